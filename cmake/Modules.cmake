@@ -1,0 +1,53 @@
+# Shared build settings and the helpers that turn a folder into a library or a test program.
+
+add_library(pf_options INTERFACE)
+target_compile_options(pf_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(PF_WERROR)
+  target_compile_options(pf_options INTERFACE -Werror)
+endif()
+if(PF_SANITIZE)
+  target_compile_options(pf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(pf_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# pf_module(<target> <folder> [DEPS ...]): an object library of every .cpp in the folder.
+function(pf_module target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(sources)
+    add_library(${target} OBJECT ${sources})
+    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC pf_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} INTERFACE pf_options ${ARG_DEPS})
+  endif()
+  pf_register_module(${target})
+endfunction()
+
+# pf_test(<target> <folder> [DEPS ...]): one GoogleTest program of every .cpp in the folder.
+function(pf_test target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE pf_options pf_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  pf_link_modules(${target})
+  target_compile_definitions(${target} PRIVATE PF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data" PF_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# Types register themselves from static initialisers, so no module may be dropped by the linker:
+# modules are object libraries, and pf_link_modules(<exe>) links every module declared so far
+# directly (only direct links bring an object library's files into a program).
+function(pf_register_module target)
+  set_property(GLOBAL APPEND PROPERTY PF_MODULES ${target})
+endfunction()
+
+function(pf_link_modules exe)
+  get_property(modules GLOBAL PROPERTY PF_MODULES)
+  target_link_libraries(${exe} PRIVATE ${modules})
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+// Quaternion: rotations of transforms. The game rotates only about the view axis (z).
+
+#include <cmath>
+
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+struct Quaternion {
+  float x = 0, y = 0, z = 0, w = 1;
+
+  static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+  // A rotation of `degrees` counter-clockwise about the view axis.
+  static Quaternion AboutZ(float degrees) {
+    float half = degrees * 0.5f * 0.0174532924f;
+    return {0, 0, std::sin(half), std::cos(half)};
+  }
+  // The angle about the view axis, in degrees, in [0, 360).
+  float ZDegrees() const {
+    float deg = 2.0f * std::atan2(z, w) * 57.29578f;
+    deg = std::fmod(deg, 360.0f);
+    return deg < 0 ? deg + 360.0f : deg;
+  }
+  constexpr Quaternion operator*(Quaternion q) const {
+    return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
+            w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
+  }
+  Vector3 operator*(Vector3 v) const {
+    // v' = q v q*, expanded.
+    Vector3 u{x, y, z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
+  constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
+  friend bool operator==(Quaternion a, Quaternion b) {
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    return dot > 0.999999f || dot < -0.999999f;
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Vector2 and Vector2Int: the plain 2D value types of every geometric computation.
+
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+struct Vector2 {
+  float x = 0, y = 0;
+
+  constexpr Vector2() = default;
+  constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+
+  static constexpr Vector2 zero() { return {0, 0}; }
+  static constexpr Vector2 one() { return {1, 1}; }
+  static constexpr Vector2 up() { return {0, 1}; }
+  static constexpr Vector2 down() { return {0, -1}; }
+  static constexpr Vector2 left() { return {-1, 0}; }
+  static constexpr Vector2 right() { return {1, 0}; }
+
+  constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vector2 operator-() const { return {-x, -y}; }
+  constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
+  constexpr Vector2 operator*(Vector2 o) const { return {x * o.x, y * o.y}; }
+  constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
+  constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+  constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
+  friend constexpr Vector2 operator*(float s, Vector2 v) { return {v.x * s, v.y * s}; }
+
+  float Magnitude() const { return std::sqrt(x * x + y * y); }
+  constexpr float SqrMagnitude() const { return x * x + y * y; }
+  // A vector of length 0.00001 or less normalises to zero.
+  Vector2 Normalized() const {
+    float m = Magnitude();
+    return m > 1e-5f ? Vector2{x / m, y / m} : Vector2{};
+  }
+  static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+  static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
+  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  }
+  static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  }
+  static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y}; }
+  static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y}; }
+
+  // Approximate equality: the squared distance is below 1e-10, as value-type comparisons go.
+  friend constexpr bool operator==(Vector2 a, Vector2 b) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy < 9.99999944e-11f;
+  }
+};
+
+struct Vector2Int {
+  int32_t x = 0, y = 0;
+
+  constexpr Vector2Int() = default;
+  constexpr Vector2Int(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+
+  static constexpr Vector2Int zero() { return {0, 0}; }
+  static constexpr Vector2Int one() { return {1, 1}; }
+  static constexpr Vector2Int up() { return {0, 1}; }
+  static constexpr Vector2Int down() { return {0, -1}; }
+  static constexpr Vector2Int left() { return {-1, 0}; }
+  static constexpr Vector2Int right() { return {1, 0}; }
+
+  constexpr Vector2Int operator+(Vector2Int o) const { return {x + o.x, y + o.y}; }
+  constexpr Vector2Int operator-(Vector2Int o) const { return {x - o.x, y - o.y}; }
+  constexpr Vector2Int operator-() const { return {-x, -y}; }
+  constexpr Vector2Int operator*(int32_t s) const { return {x * s, y * s}; }
+  constexpr Vector2Int& operator+=(Vector2Int o) { x += o.x; y += o.y; return *this; }
+  constexpr Vector2Int& operator-=(Vector2Int o) { x -= o.x; y -= o.y; return *this; }
+  constexpr bool operator==(const Vector2Int&) const = default;
+
+  // Exact: every 32-bit integer the game uses fits a float's mantissa.
+  constexpr operator Vector2() const { return {float(x), float(y)}; }
+  constexpr int32_t SqrMagnitude() const { return x * x + y * y; }
+  float Magnitude() const { return std::sqrt(float(SqrMagnitude())); }
+};
+
+}  // namespace engine
