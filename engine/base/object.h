@@ -62,6 +62,7 @@ class Object {
   detail::Life* LifeBlock() const { return m_Life; }
 
  protected:
+  friend class World;
   // Cuts every Ref to this object; called when destruction begins.
   void MarkDestroyed() { m_Life->target = nullptr; }
 

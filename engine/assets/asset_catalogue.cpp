@@ -1,0 +1,98 @@
+#include "engine/assets/asset_catalogue.h"
+
+#include <filesystem>
+
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/serialize/reflect.h"
+#include "engine/serialize/scene_io.h"
+
+namespace engine {
+
+AssetCatalogue& AssetCatalogue::Get() {
+  static AssetCatalogue s_Catalogue;
+  return s_Catalogue;
+}
+
+bool AssetCatalogue::Init(std::string& error) {
+  Clear();
+  m_Addresses.clear();
+  std::string file = (std::filesystem::path(AssetDatabase::Get().root()) / "catalogue.yaml").string();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  YAML::Node root;
+  if (!ParseYamlFile(file, root, error)) return false;
+  const YAML::Node& addresses = root["addresses"];
+  if (!root.IsMap() || !addresses || !addresses.IsMap()) {
+    error = Format("{0}: expected a map 'addresses' of address: template name", file);
+    return false;
+  }
+  for (auto it = addresses.begin(); it != addresses.end(); ++it) {
+    std::string name;
+    if (!ReadScalar(it->second, name) || name.empty()) {
+      error = Format("{0}: address '{1}' names no template", file, it->first.Scalar());
+      return false;
+    }
+    m_Addresses[it->first.Scalar()] = name;
+  }
+  return true;
+}
+
+void AssetCatalogue::SetAddress(const std::string& address, const std::string& templateName) {
+  m_Addresses[address] = templateName;
+}
+
+std::shared_ptr<AssetLoadHandle> AssetCatalogue::LoadTemplateAsync(const std::string& address) {
+  auto handle = std::make_shared<AssetLoadHandle>();
+  handle->m_Address = address;
+  m_Pending.push_back(handle);
+  return handle;
+}
+
+void AssetCatalogue::Update() {
+  if (m_Pending.empty()) return;
+  std::vector<std::shared_ptr<AssetLoadHandle>> work;
+  work.swap(m_Pending);
+  for (auto& h : work) {
+    if (h->m_Released) continue;
+    auto it = m_Addresses.find(h->m_Address);
+    ObjectTemplate* t = nullptr;
+    if (it == m_Addresses.end()) {
+      h->m_Error = Format("No template at address '{0}'", h->m_Address);
+    } else if (!(t = AssetDatabase::Get().Find<ObjectTemplate>(it->second))) {
+      h->m_Error = Format("Template '{0}' of address '{1}' couldn't be loaded", it->second, h->m_Address);
+    }
+    if (t) {
+      h->m_Result = t;
+      ++m_Holders[t];
+    } else {
+      h->m_Failed = true;
+      Log::Error("{0}", h->m_Error);
+    }
+    h->m_IsDone = true;
+    try {
+      h->completed.Raise(*h);
+    } catch (const std::exception& e) {
+      Log::Error("Unhandled error in asset load callback: {0}", e.what());
+    }
+  }
+}
+
+void AssetCatalogue::Release(const std::shared_ptr<AssetLoadHandle>& handle) {
+  if (!handle || handle->m_Released) return;
+  handle->m_Released = true;
+  ObjectTemplate* t = handle->m_Result.Get();
+  handle->m_Result = nullptr;
+  if (!t) return;
+  if (--m_Holders[t] <= 0) {
+    m_Holders.erase(t);
+    AssetDatabase::Get().Unload(t);
+  }
+}
+
+void AssetCatalogue::Clear() {
+  m_Pending.clear();
+  m_Holders.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/assets/asset_database.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "engine/serialize/scene_io.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+PF_DEFINE_TYPE(Asset, "Engine.Asset", Object)
+PF_DEFINE_TYPE(ObjectTemplate, "Engine.ObjectTemplate", Asset)
+
+GameObject* ObjectTemplate::Instantiate(Transform* parent, Scene* scene) const {
+  std::string error;
+  GameObject* o = InstantiateNode(objectNode, assetPath(), scene, parent, error);
+  if (!o) Log::Error("{0}", error);
+  return o;
+}
+
+namespace {
+bool IsAssetFile(const fs::path& p) { return p.extension() == ".asset" || p.extension() == ".template"; }
+}  // namespace
+
+AssetDatabase& AssetDatabase::Get() {
+  static AssetDatabase s_Database;
+  return s_Database;
+}
+
+bool AssetDatabase::Init(const std::string& root, std::string& error) {
+  Clear();
+  m_ByName.clear();
+  m_Root = root;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) {
+    error = Format("Data folder '{0}' not found", root);
+    return false;
+  }
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file() && IsAssetFile(it->path())) files.push_back(fs::relative(it->path(), root).generic_string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) m_ByName[fs::path(f).stem().string()].push_back(f);
+
+  AssetLinks::resolve = [this](const TypeInfo& type, const std::string& name) -> Object* { return Find(type, name); };
+  AssetLinks::nameOf = [](const Object* o) -> std::string {
+    auto* a = dynamic_cast<const Asset*>(o);
+    return a ? a->Name() : std::string();
+  };
+  return true;
+}
+
+std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativePath) {
+  std::string file = (fs::path(m_Root) / relativePath).string();
+  YAML::Node root;
+  std::string error;
+  if (!ParseYamlFile(file, root, error)) {
+    Log::Error("{0}", error);
+    return nullptr;
+  }
+  std::string name = fs::path(relativePath).stem().string();
+  ReadContext ctx;
+  ctx.file = file;
+  ctx.object = name;
+  ctx.resolveAsset = [this](const TypeInfo& type, const std::string& n) -> Object* { return Find(type, n); };
+
+  std::unique_ptr<Asset> asset;
+  if (fs::path(relativePath).extension() == ".template") {
+    if (!root.IsMap() || !root["object"] || !root["object"].IsMap()) {
+      Log::Error("{0}: a template is a map with an 'object' node", file);
+      return nullptr;
+    }
+    auto t = std::make_unique<ObjectTemplate>();
+    t->objectNode = root["object"];
+    asset = std::move(t);
+  } else {
+    std::string typeName;
+    if (!root.IsMap() || !root["type"] || !ReadScalar(root["type"], typeName)) {
+      Log::Error("{0}: an asset is a map with a 'type'", file);
+      return nullptr;
+    }
+    const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+    if (!type || !type->IsA(TypeOf<Asset>()) || type->IsAbstract()) {
+      Log::Error("{0}: unknown asset type '{1}'", file, typeName);
+      return nullptr;
+    }
+    asset.reset(static_cast<Asset*>(type->create()));
+    asset->SetName(name);
+    asset->m_AssetPath = relativePath;
+    // Registered before its fields are read, so a reference back to itself resolves.
+    m_ByPath[relativePath] = asset.get();
+    bool ok = ReadObjectFields(*asset, root, ctx, {"type"});
+    m_ByPath.erase(relativePath);
+    if (!ok) {
+      for (const std::string& e : ctx.errors) Log::Error("{0}", e);
+      return nullptr;
+    }
+  }
+  asset->SetName(name);
+  asset->m_AssetPath = relativePath;
+  return asset;
+}
+
+Asset* AssetDatabase::Load(const std::string& relativePath) {
+  if (auto it = m_ByPath.find(relativePath); it != m_ByPath.end()) return it->second;
+  if (relativePath.find("..") != std::string::npos) {
+    Log::Error("Asset path '{0}' leaves the data folder", relativePath);
+    return nullptr;
+  }
+  std::unique_ptr<Asset> asset = ReadAssetFile(relativePath);
+  if (!asset) return nullptr;
+  Asset* raw = asset.get();
+  m_Loaded.push_back(std::move(asset));
+  m_ByPath[relativePath] = raw;
+  try {
+    raw->OnAfterLoad();
+  } catch (const std::exception& e) {
+    Log::Error("Unhandled error in {0}.OnAfterLoad on '{1}': {2}", raw->GetType().fullName, raw->Name(), e.what());
+  }
+  return raw;
+}
+
+Asset* AssetDatabase::Find(const TypeInfo& type, const std::string& name) {
+  for (const auto& a : m_Loaded)
+    if (a->Name() == name && a->IsA(type)) return a.get();
+  auto it = m_ByName.find(name);
+  if (it == m_ByName.end()) return nullptr;
+  for (const std::string& path : it->second) {
+    if (m_ByPath.count(path)) {
+      Asset* loaded = m_ByPath[path];
+      if (loaded->IsA(type)) return loaded;
+      continue;
+    }
+    if (Asset* a = Load(path); a && a->IsA(type)) return a;
+  }
+  return nullptr;
+}
+
+std::vector<Asset*> AssetDatabase::LoadAll(const TypeInfo& type, const std::string& folder) {
+  std::vector<Asset*> out;
+  std::string prefix = folder.empty() ? "" : folder + "/";
+  std::vector<std::string> paths;
+  for (const auto& [name, list] : m_ByName)
+    for (const std::string& p : list)
+      if (p.rfind(prefix, 0) == 0) paths.push_back(p);
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& p : paths)
+    if (Asset* a = Load(p); a && a->IsA(type)) out.push_back(a);
+  return out;
+}
+
+bool AssetDatabase::IsLoaded(const std::string& relativePath) const { return m_ByPath.count(relativePath) > 0; }
+
+void AssetDatabase::Unload(Asset* asset) {
+  auto it = std::find_if(m_Loaded.begin(), m_Loaded.end(), [&](const auto& p) { return p.get() == asset; });
+  if (it == m_Loaded.end()) return;
+  m_ByPath.erase(asset->assetPath());
+  m_Loaded.erase(it);
+}
+
+void AssetDatabase::Clear() {
+  m_ByPath.clear();
+  // Newest first, so an asset goes before those it was read from.
+  while (!m_Loaded.empty()) m_Loaded.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,362 @@
+#pragma once
+// Field reflection: each type declares its authored fields once, by their data names
+// (`m_PaperSettings`), and the same declaration reads and writes scenes, templates and assets.
+//
+//   class Door : public Component {
+//     PF_OBJECT(Door, Component)
+//    public:
+//     static void DeclareFields(engine::Fields<Door>& f) { f.Add("m_IsOpen", &Door::m_IsOpen); f.Method("Open", &Door::Open); }
+//   };
+//   PF_REGISTER_TYPE(Door, "Project.Door", Component)   // in door.cpp
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "engine/base/format.h"
+#include "engine/base/object.h"
+#include "engine/base/type_registry.h"
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+// What a reader needs while it fills fields: where it is (for messages) and how to resolve references.
+struct ReadContext {
+  std::string file;
+  std::string object;     // hierarchy path of the object being read
+  std::string component;  // type of the component being read, empty for objects and assets
+  std::vector<std::string> errors;
+  std::function<Object*(int64_t localId)> resolveLocal;
+  std::function<Object*(const TypeInfo& type, const std::string& name)> resolveAsset;
+
+  void Error(const std::string& field, const std::string& message);
+  // Resolves a reference node: an integer is a local id in this file, a string an asset name.
+  Object* Resolve(const YAML::Node& node, const TypeInfo& type, const std::string& field);
+};
+
+struct WriteContext {
+  std::function<int64_t(const Object*)> localIdOf;      // 0 when the object is not in the written set
+  std::function<std::string(const Object*)> assetNameOf;  // empty when the object is not an asset
+  YAML::Node Reference(const Object* target) const;
+};
+
+template <class T, class = void>
+struct Codec;  // Read(const YAML::Node&, T&, ReadContext&, const std::string& field) -> bool; Write(const T&, WriteContext&) -> YAML::Node
+
+class FieldInfo {
+ public:
+  explicit FieldInfo(std::string name) : m_Name(std::move(name)) {}
+  virtual ~FieldInfo() = default;
+  const std::string& name() const { return m_Name; }
+  virtual bool Read(void* instance, const YAML::Node& node, ReadContext& ctx) const = 0;
+  virtual YAML::Node Write(const void* instance, WriteContext& ctx) const = 0;
+
+ private:
+  std::string m_Name;
+};
+
+// The argument a serialized event passes to its bound method.
+using EventArgument = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+enum class ArgumentKind { None, Bool, Int, Float, String, Object };
+
+struct MethodInfo {
+  std::string name;
+  ArgumentKind argument = ArgumentKind::None;
+  const TypeInfo* objectType = nullptr;  // for ArgumentKind::Object
+  std::function<void(Object&, const EventArgument&)> invoke;
+};
+
+class Reflection {
+ public:
+  std::vector<std::unique_ptr<FieldInfo>> fields;  // own fields only; bases are walked by the reader
+  std::vector<MethodInfo> methods;
+  const FieldInfo* FindField(std::string_view name) const;
+  const MethodInfo* FindMethod(std::string_view name) const;
+};
+
+// The reflection of one type (its own declarations), empty for types that declare nothing.
+const Reflection& ReflectionOf(const TypeInfo& type);
+// Field lookup through the type and its bases.
+const FieldInfo* FindField(const TypeInfo& type, std::string_view name);
+const MethodInfo* FindMethod(const TypeInfo& type, std::string_view name);
+
+template <class C>
+class Fields {
+ public:
+  explicit Fields(Reflection& r) : m_R(r) {}
+
+  template <class M>
+  Fields& Add(const char* name, M C::*member);
+
+  Fields& Method(const char* name, void (C::*method)());
+  template <class A>
+  Fields& Method(const char* name, void (C::*method)(A));
+
+ private:
+  Reflection& m_R;
+};
+
+template <class C, class M>
+class MemberField : public FieldInfo {
+ public:
+  MemberField(std::string name, M C::*member) : FieldInfo(std::move(name)), m_Member(member) {}
+  bool Read(void* instance, const YAML::Node& node, ReadContext& ctx) const override {
+    return Codec<M>::Read(node, Self(instance)->*m_Member, ctx, name());
+  }
+  YAML::Node Write(const void* instance, WriteContext& ctx) const override {
+    return Codec<M>::Write(Self(const_cast<void*>(instance))->*m_Member, ctx);
+  }
+
+ private:
+  // Objects are passed as Object*, plain structs as themselves.
+  static C* Self(void* instance) {
+    if constexpr (std::is_base_of_v<Object, C>)
+      return static_cast<C*>(static_cast<Object*>(instance));
+    else
+      return static_cast<C*>(instance);
+  }
+
+  M C::*m_Member;
+};
+
+template <class C>
+template <class M>
+Fields<C>& Fields<C>::Add(const char* name, M C::*member) {
+  m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, member));
+  return *this;
+}
+
+template <class C>
+Fields<C>& Fields<C>::Method(const char* name, void (C::*method)()) {
+  m_R.methods.push_back({name, ArgumentKind::None, nullptr,
+                         [method](Object& o, const EventArgument&) { (static_cast<C&>(o).*method)(); }});
+  return *this;
+}
+
+namespace detail {
+template <class A>
+constexpr ArgumentKind KindOf() {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, bool>) return ArgumentKind::Bool;
+  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgumentKind::Int;
+  else if constexpr (std::is_floating_point_v<D>) return ArgumentKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>) return ArgumentKind::String;
+  else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>) return ArgumentKind::Object;
+  else static_assert(sizeof(A) == 0, "serialized events pass bool, integer, float, string or object arguments");
+}
+}  // namespace detail
+
+template <class C>
+template <class A>
+Fields<C>& Fields<C>::Method(const char* name, void (C::*method)(A)) {
+  constexpr ArgumentKind kind = detail::KindOf<A>();
+  const TypeInfo* objectType = nullptr;
+  using D = std::decay_t<A>;
+  if constexpr (kind == ArgumentKind::Object) objectType = &TypeOf<std::remove_pointer_t<D>>();
+  m_R.methods.push_back({name, kind, objectType, [method](Object& o, const EventArgument& arg) {
+                           C& self = static_cast<C&>(o);
+                           if constexpr (kind == ArgumentKind::Bool) (self.*method)(std::get<bool>(arg));
+                           else if constexpr (kind == ArgumentKind::Int) (self.*method)(static_cast<D>(std::get<int>(arg)));
+                           else if constexpr (kind == ArgumentKind::Float) (self.*method)(static_cast<D>(std::get<float>(arg)));
+                           else if constexpr (kind == ArgumentKind::String) (self.*method)(std::get<std::string>(arg));
+                           else (self.*method)(static_cast<D>(std::get<Ref<Object>>(arg).Get()));
+                         }});
+  return *this;
+}
+
+template <class C>
+concept DeclaresFields = requires(Fields<C>& f) { C::DeclareFields(f); };
+
+namespace detail {
+template <class C>
+void DeclareReflection(const TypeInfo& type) {
+  auto r = std::make_shared<Reflection>();
+  if constexpr (DeclaresFields<C>) {
+    Fields<C> f(*r);
+    C::DeclareFields(f);
+  }
+  type.reflection = r;
+}
+}  // namespace detail
+
+// --- codecs of the value types --------------------------------------------------------------------
+
+bool ReadScalar(const YAML::Node& n, bool& out);
+bool ReadScalar(const YAML::Node& n, int64_t& out);
+bool ReadScalar(const YAML::Node& n, double& out);
+bool ReadScalar(const YAML::Node& n, std::string& out);
+bool ReadFloats(const YAML::Node& n, float* out, size_t count);
+YAML::Node WriteFloats(const float* v, size_t count);
+
+template <>
+struct Codec<bool> {
+  static bool Read(const YAML::Node& n, bool& v, ReadContext& ctx, const std::string& f) {
+    if (ReadScalar(n, v)) return true;
+    ctx.Error(f, "expected true or false");
+    return false;
+  }
+  static YAML::Node Write(bool v, WriteContext&) { return YAML::Node(v); }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
+  static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
+    int64_t x;
+    if (!ReadScalar(n, x)) {
+      ctx.Error(f, "expected a whole number");
+      return false;
+    }
+    v = static_cast<T>(x);
+    return true;
+  }
+  static YAML::Node Write(T v, WriteContext&) { return YAML::Node(static_cast<int64_t>(v)); }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
+    double x;
+    if (!ReadScalar(n, x)) {
+      ctx.Error(f, "expected a number");
+      return false;
+    }
+    v = static_cast<T>(x);
+    return true;
+  }
+  static YAML::Node Write(T v, WriteContext&) { return YAML::Node(static_cast<double>(v)); }
+};
+
+template <>
+struct Codec<std::string> {
+  static bool Read(const YAML::Node& n, std::string& v, ReadContext& ctx, const std::string& f) {
+    if (ReadScalar(n, v)) return true;
+    ctx.Error(f, "expected a text");
+    return false;
+  }
+  static YAML::Node Write(const std::string& v, WriteContext&) { return YAML::Node(v); }
+};
+
+// Vectors and colours are written as flow lists of their components: [x, y].
+template <class T, size_t N>
+struct FloatTupleCodec {
+  static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
+    float tmp[N];
+    if (!ReadFloats(n, tmp, N)) {
+      ctx.Error(f, Format("expected a list of {0} numbers", N));
+      return false;
+    }
+    v = FromFloats(tmp);
+    return true;
+  }
+  static YAML::Node Write(const T& v, WriteContext&) {
+    float tmp[N];
+    ToFloats(v, tmp);
+    return WriteFloats(tmp, N);
+  }
+  static T FromFloats(const float* f);
+  static void ToFloats(const T& v, float* f);
+};
+
+template <> struct Codec<Vector2> : FloatTupleCodec<Vector2, 2> {};
+template <> struct Codec<Vector3> : FloatTupleCodec<Vector3, 3> {};
+template <> struct Codec<Color> : FloatTupleCodec<Color, 4> {};
+
+template <>
+struct Codec<Vector2Int> {
+  static bool Read(const YAML::Node& n, Vector2Int& v, ReadContext& ctx, const std::string& f);
+  static YAML::Node Write(const Vector2Int& v, WriteContext&);
+};
+
+// Rotations are authored as degrees about the view axis.
+template <>
+struct Codec<Quaternion> {
+  static bool Read(const YAML::Node& n, Quaternion& v, ReadContext& ctx, const std::string& f);
+  static YAML::Node Write(const Quaternion& v, WriteContext&);
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static bool Read(const YAML::Node& n, std::vector<T>& v, ReadContext& ctx, const std::string& f) {
+    if (n.IsNull()) {
+      v.clear();
+      return true;
+    }
+    if (!n.IsSequence()) {
+      ctx.Error(f, "expected a list");
+      return false;
+    }
+    std::vector<T> out(n.size());
+    bool ok = true;
+    for (size_t i = 0; i < n.size(); ++i) ok &= Codec<T>::Read(n[i], out[i], ctx, Format("{0}[{1}]", f, i));
+    if (ok) v = std::move(out);
+    return ok;
+  }
+  static YAML::Node Write(const std::vector<T>& v, WriteContext& ctx) {
+    YAML::Node n(YAML::NodeType::Sequence);
+    for (const T& item : v) n.push_back(Codec<T>::Write(item, ctx));
+    return n;
+  }
+};
+
+template <class T>
+struct Codec<Ref<T>> {
+  static bool Read(const YAML::Node& n, Ref<T>& v, ReadContext& ctx, const std::string& f) {
+    if (!n || n.IsNull()) {
+      v = nullptr;
+      return true;
+    }
+    Object* o = ctx.Resolve(n, TypeOf<T>(), f);
+    if (!o) return false;
+    v = Ref<T>(static_cast<T*>(o));
+    return true;
+  }
+  static YAML::Node Write(const Ref<T>& v, WriteContext& ctx) { return ctx.Reference(v.Get()); }
+};
+
+// Plain structs that declare fields are written as maps.
+bool ReadDeclared(const Reflection& r, void* instance, const YAML::Node& n, ReadContext& ctx, const std::string& f);
+YAML::Node WriteDeclared(const Reflection& r, const void* instance, WriteContext& ctx);
+
+template <class T>
+struct Codec<T, std::enable_if_t<DeclaresFields<T> && !std::is_base_of_v<Object, T>>> {
+  static const Reflection& Get() {
+    static const Reflection s_R = [] {
+      Reflection r;
+      Fields<T> f(r);
+      T::DeclareFields(f);
+      return r;
+    }();
+    return s_R;
+  }
+  static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
+    return ReadDeclared(Get(), &v, n, ctx, f);
+  }
+  static YAML::Node Write(const T& v, WriteContext& ctx) { return WriteDeclared(Get(), &v, ctx); }
+};
+
+// Hooks through which readers find assets by name and writers name them; set by the asset database.
+struct AssetLinks {
+  static inline std::function<Object*(const TypeInfo&, const std::string&)> resolve;
+  static inline std::function<std::string(const Object*)> nameOf;
+};
+
+// Reads every key of `node` into the object's declared fields (and its bases'); `reserved` keys
+// belong to the reader and are skipped. Unknown keys and bad values are errors in `ctx`.
+bool ReadObjectFields(Object& object, const YAML::Node& node, ReadContext& ctx,
+                      std::initializer_list<std::string_view> reserved = {});
+void WriteObjectFields(const Object& object, YAML::Node& node, WriteContext& ctx);
+
+}  // namespace engine
+
+// In the class's source file: defines and registers its run-time information and declared fields.
+#define PF_REGISTER_TYPE(Class, FullName, Base) \
+  PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, &::engine::detail::DeclareReflection<Class>)

@@ -1,0 +1,338 @@
+#include "engine/serialize/scene_io.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/base/log.h"
+#include "engine/serialize/reflect.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error) {
+  try {
+    out = YAML::Load(text);
+    return true;
+  } catch (const YAML::Exception& e) {
+    error = Format("{0}: bad YAML at line {1}, column {2}: {3}", file, e.mark.line + 1, e.mark.column + 1, e.msg);
+    return false;
+  }
+}
+
+bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = Format("{0}: can't open the file", path);
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ParseYaml(buffer.str(), path, out, error);
+}
+
+std::string YamlSceneSource::FileOf(const std::string& path) const { return (fs::path(m_Root) / (path + ".scene")).string(); }
+
+bool YamlSceneSource::Exists(const std::string& path) const {
+  std::error_code ec;
+  return !path.empty() && path.find("..") == std::string::npos && fs::is_regular_file(FileOf(path), ec);
+}
+
+bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& error) {
+  std::string file = FileOf(path);
+  YAML::Node root;
+  if (!ParseYamlFile(file, root, error)) return false;
+  if (!root.IsMap() || !root["objects"] || !root["objects"].IsSequence()) {
+    error = Format("{0}: a scene is a map with an 'objects' list", file);
+    return false;
+  }
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    if (it->first.Scalar() != "objects") {
+      error = Format("{0}: unknown key '{1}'", file, it->first.Scalar());
+      return false;
+    }
+  }
+  std::vector<GameObject*> roots;
+  std::vector<std::string> errors;
+  if (!ReadObjectList(root["objects"], into, nullptr, file, roots, errors)) {
+    error = errors.front();
+    for (size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct PendingFields {
+  Component* component;
+  YAML::Node node;
+  std::string objectPath;
+};
+
+class ListReader {
+ public:
+  ListReader(Scene& scene, const std::string& file, const ExternalRefs* externals) : m_Scene(scene) {
+    m_Ctx.file = file;
+    m_Ctx.resolveLocal = [this, externals](int64_t id) -> Object* {
+      const ExternalRefs& table = id < 0 && externals ? *externals : m_Ids;
+      auto it = table.find(id);
+      return it == table.end() ? nullptr : it->second.Get();
+    };
+    m_Ctx.resolveAsset = [](const TypeInfo& type, const std::string& name) -> Object* {
+      return AssetLinks::resolve ? AssetLinks::resolve(type, name) : nullptr;
+    };
+  }
+
+  bool Read(const YAML::Node& list, Transform* parent, std::vector<GameObject*>& roots) {
+    if (!list.IsSequence()) {
+      m_Ctx.Error("", "expected a list of objects");
+      return false;
+    }
+    for (const YAML::Node& n : list)
+      if (GameObject* o = ReadObject(n, parent, parent ? parent->gameObject()->Name() : "")) roots.push_back(o);
+    for (PendingFields& p : m_Pending) {
+      m_Ctx.object = p.objectPath;
+      m_Ctx.component = p.component->GetType().fullName;
+      ReadObjectFields(*p.component, p.node, m_Ctx, {"type", "id", "enabled"});
+    }
+    m_Ctx.object.clear();
+    m_Ctx.component.clear();
+    return m_Ctx.errors.empty();
+  }
+
+  std::vector<std::string>& errors() { return m_Ctx.errors; }
+
+ private:
+  void RecordId(const YAML::Node& n, Object& o) {
+    if (!n["id"]) return;
+    int64_t id;
+    if (!ReadScalar(n["id"], id) || id <= 0) {
+      m_Ctx.Error("id", "expected a positive whole number");
+      return;
+    }
+    if (!m_Ids.emplace(id, Ref<Object>(&o)).second) m_Ctx.Error("id", Format("local id {0} is used twice", id));
+  }
+
+  GameObject* ReadObject(const YAML::Node& n, Transform* parent, const std::string& parentPath) {
+    m_Ctx.component.clear();
+    if (!n.IsMap()) {
+      m_Ctx.object = parentPath;
+      m_Ctx.Error("", "an object is a map");
+      return nullptr;
+    }
+    std::string name = "GameObject";
+    if (n["name"]) ReadScalar(n["name"], name);
+    std::string path = parentPath.empty() ? name : parentPath + "." + name;
+    m_Ctx.object = path;
+
+    GameObject* object = GameObject::Create(name, &m_Scene);
+    if (parent) object->transform().SetParent(parent, false);
+    RecordId(n, *object);
+
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      const std::string key = it->first.Scalar();
+      const YAML::Node v = it->second;
+      if (key == "name" || key == "id" || key == "components" || key == "children") continue;
+      if (key == "active") {
+        bool active = true;
+        Codec<bool>::Read(v, active, m_Ctx, key);
+        object->SetActive(active);
+      } else if (key == "layer") {
+        Codec<int>::Read(v, object->layer, m_Ctx, key);
+      } else if (key == "tag") {
+        Codec<std::string>::Read(v, object->tag, m_Ctx, key);
+      } else if (key == "position") {
+        Codec<Vector3>::Read(v, object->transform().localPosition, m_Ctx, key);
+      } else if (key == "rotation") {
+        Codec<Quaternion>::Read(v, object->transform().localRotation, m_Ctx, key);
+      } else if (key == "scale") {
+        Codec<Vector3>::Read(v, object->transform().localScale, m_Ctx, key);
+      } else {
+        m_Ctx.Error(key, "unknown key of an object");
+      }
+    }
+
+    if (const YAML::Node& comps = n["components"]) {
+      if (!comps.IsSequence()) m_Ctx.Error("components", "expected a list");
+      else
+        for (const YAML::Node& c : comps) ReadComponent(c, *object, path);
+    }
+    if (const YAML::Node& children = n["children"]) {
+      if (!children.IsSequence()) {
+        m_Ctx.Error("children", "expected a list");
+      } else {
+        for (const YAML::Node& c : children) ReadObject(c, &object->transform(), path);
+      }
+    }
+    return object;
+  }
+
+  void ReadComponent(const YAML::Node& n, GameObject& object, const std::string& path) {
+    m_Ctx.object = path;
+    m_Ctx.component.clear();
+    std::string typeName;
+    if (!n.IsMap() || !n["type"] || !ReadScalar(n["type"], typeName)) {
+      m_Ctx.Error("", "a component is a map with a 'type'");
+      return;
+    }
+    const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+    if (!type || !type->IsA(TypeOf<Component>()) || type->IsAbstract()) {
+      m_Ctx.Error("", Format("unknown component type '{0}'", typeName));
+      return;
+    }
+    Component* c = object.AddComponent(*type);
+    if (!c) return;
+    m_Ctx.component = type->fullName;
+    RecordId(n, *c);
+    if (n["enabled"]) {
+      bool enabled = true;
+      if (Codec<bool>::Read(n["enabled"], enabled, m_Ctx, "enabled")) c->SetEnabled(enabled);
+    }
+    m_Pending.push_back({c, n, path});
+  }
+
+  Scene& m_Scene;
+  ReadContext m_Ctx;
+  ExternalRefs m_Ids;
+  std::vector<PendingFields> m_Pending;
+};
+
+}  // namespace
+
+bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, const std::string& file,
+                    std::vector<GameObject*>& roots, std::vector<std::string>& errors, const ExternalRefs* externals) {
+  World& world = World::Get();
+  world.SuspendLifecycle();
+  ListReader reader(scene, file, externals);
+  bool ok = false;
+  try {
+    ok = reader.Read(list, parent, roots);
+  } catch (const YAML::Exception& e) {
+    reader.errors().push_back(Format("{0}: {1}", file, e.what()));
+  }
+  world.ResumeLifecycle();
+  if (!ok) {
+    errors = std::move(reader.errors());
+    for (GameObject* root : roots)
+      if (IsAlive(root)) world.DestroyNow(*root);
+    roots.clear();
+  }
+  return ok;
+}
+
+// --- writing --------------------------------------------------------------------------------------
+
+namespace {
+
+void CollectIds(const GameObject& o, std::unordered_map<const Object*, int64_t>& ids) {
+  ids.emplace(&o, int64_t(ids.size() + 1));
+  for (const auto& c : o.components()) ids.emplace(c.get(), int64_t(ids.size() + 1));
+  for (Transform* child : o.transform().children()) CollectIds(*child->gameObject(), ids);
+}
+
+YAML::Node WriteObject(const GameObject& o, const std::unordered_map<const Object*, int64_t>& ids, WriteContext& ctx) {
+  YAML::Node n(YAML::NodeType::Map);
+  n["name"] = o.Name();
+  n["id"] = ids.at(&o);
+  if (!o.activeSelf()) n["active"] = false;
+  if (o.layer != 0) n["layer"] = o.layer;
+  if (!o.tag.empty()) n["tag"] = o.tag;
+  const Transform& t = o.transform();
+  if (!(t.localPosition == Vector3::zero())) n["position"] = Codec<Vector3>::Write(t.localPosition, ctx);
+  if (!(t.localRotation == Quaternion::identity())) n["rotation"] = Codec<Quaternion>::Write(t.localRotation, ctx);
+  if (!(t.localScale == Vector3::one())) n["scale"] = Codec<Vector3>::Write(t.localScale, ctx);
+  if (!o.components().empty()) {
+    YAML::Node comps(YAML::NodeType::Sequence);
+    for (const auto& c : o.components()) {
+      if (c->IsPendingDestroy()) continue;
+      YAML::Node cn(YAML::NodeType::Map);
+      cn["type"] = c->GetType().fullName;
+      cn["id"] = ids.at(c.get());
+      if (!c->enabled()) cn["enabled"] = false;
+      WriteObjectFields(*c, cn, ctx);
+      comps.push_back(cn);
+    }
+    n["components"] = comps;
+  }
+  if (t.childCount() > 0) {
+    YAML::Node children(YAML::NodeType::Sequence);
+    for (Transform* child : t.children()) children.push_back(WriteObject(*child->gameObject(), ids, ctx));
+    n["children"] = children;
+  }
+  return n;
+}
+
+}  // namespace
+
+YAML::Node WriteObjectList(const std::vector<const GameObject*>& roots, ExternalRefs* externals) {
+  std::unordered_map<const Object*, int64_t> ids;
+  for (const GameObject* r : roots) CollectIds(*r, ids);
+  auto assetName = [](const Object* o) { return AssetLinks::nameOf ? AssetLinks::nameOf(o) : std::string(); };
+  WriteContext ctx;
+  ctx.localIdOf = [&](const Object* o) -> int64_t {
+    if (auto it = ids.find(o); it != ids.end()) return it->second;
+    if (!externals || !assetName(o).empty()) return 0;
+    int64_t id = -int64_t(externals->size() + 1);
+    for (const auto& [key, ref] : *externals)
+      if (ref.Get() == o) return key;
+    externals->emplace(id, Ref<Object>(const_cast<Object*>(o)));
+    return id;
+  };
+  ctx.assetNameOf = assetName;
+  YAML::Node list(YAML::NodeType::Sequence);
+  for (const GameObject* r : roots) list.push_back(WriteObject(*r, ids, ctx));
+  return list;
+}
+
+std::string WriteScene(const Scene& scene) {
+  std::vector<const GameObject*> roots(scene.GetRootGameObjects().begin(), scene.GetRootGameObjects().end());
+  YAML::Node doc(YAML::NodeType::Map);
+  doc["objects"] = WriteObjectList(roots);
+  YAML::Emitter out;
+  out << doc;
+  return std::string(out.c_str()) + "\n";
+}
+
+GameObject* InstantiateNode(const YAML::Node& objectNode, const std::string& file, Scene* scene, Transform* parent,
+                            std::string& error, const ExternalRefs* externals) {
+  World& world = World::Get();
+  if (parent) scene = parent->gameObject()->scene();
+  if (!scene) scene = world.activeScene();
+  if (!scene) {
+    scene = world.CreateScene("Untitled");
+    world.SetActiveScene(scene);
+  }
+  YAML::Node list(YAML::NodeType::Sequence);
+  list.push_back(objectNode);
+  std::vector<GameObject*> roots;
+  std::vector<std::string> errors;
+  if (!ReadObjectList(list, *scene, parent, file, roots, errors, externals) || roots.empty()) {
+    error = errors.empty() ? Format("{0}: nothing to place", file) : errors.front();
+    return nullptr;
+  }
+  world.Awaken(*roots.front());
+  return roots.front();
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  ExternalRefs externals;
+  YAML::Node list = WriteObjectList({&original}, &externals);
+  std::string error;
+  GameObject* copy =
+      InstantiateNode(list[0], original.Name(), parent ? nullptr : original.scene(), parent, error, &externals);
+  if (!copy) {
+    Log::Error("Instantiate of '{0}' failed: {1}", original.Name(), error);
+    return nullptr;
+  }
+  if (!parent) {
+    // A copy at the root keeps the original's place in the world.
+    copy->transform().localPosition = original.transform().position();
+    copy->transform().localRotation = original.transform().rotation();
+  }
+  return copy;
+}
+
+}  // namespace engine
