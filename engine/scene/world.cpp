@@ -321,7 +321,7 @@ Scene* World::ReadScene(const std::string& path, std::string& error) {
   return scene;
 }
 
-void World::RemoveScene(Scene* scene) {
+std::unique_ptr<Scene> World::RemoveScene(Scene* scene) {
   std::vector<GameObject*> roots = scene->GetRootGameObjects();
   for (GameObject* root : roots)
     if (IsAlive(root)) DestroyGameObjectNow(*root);
@@ -338,6 +338,7 @@ void World::RemoveScene(Scene* scene) {
     Scene* next = m_Scenes.empty() ? nullptr : m_Scenes.front().get();
     if (next) SetActiveScene(next);
   }
+  return owned;
 }
 
 void World::UnloadAllExcept(Scene* keep) {
@@ -365,11 +366,10 @@ Scene* World::LoadScene(const std::string& path, LoadSceneMode mode) {
 }
 
 bool World::UnloadScene(Scene* scene) {
-  if (!scene || scene->IsPersistent()) return false;
   auto it = std::find_if(m_Scenes.begin(), m_Scenes.end(), [&](const auto& p) { return p.get() == scene; });
-  if (it == m_Scenes.end()) return false;
-  Ref<Scene> ref(scene);
-  RemoveScene(scene);
+  if (!scene || it == m_Scenes.end()) return false;
+  // Handlers see the scene (empty, no longer loaded) before it goes.
+  std::unique_ptr<Scene> gone = RemoveScene(scene);
   sceneUnloaded.Raise(scene);
   return true;
 }
@@ -382,7 +382,8 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, L
 
 std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(Scene* scene) {
   auto op = std::make_shared<AsyncOperation>();
-  if (!scene || scene->IsPersistent() || !GetSceneByName(scene->path())) {
+  bool loaded = std::any_of(m_Scenes.begin(), m_Scenes.end(), [&](const auto& p) { return p.get() == scene; });
+  if (!loaded) {
     op->failed = true;
     op->error = "Scene to unload is invalid";
     op->isDone = true;
@@ -409,8 +410,7 @@ void World::RunSceneLoads() {
       continue;
     }
     if (p.unload) {
-      Scene* scene = op.scene;
-      if (scene && GetSceneByName(scene->path()) == scene) UnloadScene(scene);
+      UnloadScene(op.scene);  // a no-op when the scene went meanwhile
       op.scene = nullptr;
     } else {
       if (p.mode == LoadSceneMode::Single) UnloadAllExcept(nullptr);

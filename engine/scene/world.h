@@ -121,7 +121,7 @@ class World {
   void DestroyGameObjectNow(GameObject& object);
   void CallAwakeAndEnable(GameObject& object);
   void CompactBehaviours();
-  void RemoveScene(Scene* scene);
+  std::unique_ptr<Scene> RemoveScene(Scene* scene);
 
   SceneSource* m_Source = nullptr;
   std::vector<std::unique_ptr<Scene>> m_Scenes;

@@ -1,0 +1,169 @@
+// Scene loading as levels use it: synchronous and asynchronous additive loads, unloads, the active
+// scene, persistent objects surviving loads, and templates loaded by catalogue address.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/reflect.h"
+#include "engine/serialize/scene_io.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Marker : public Component {
+  PF_OBJECT(Marker, Component)
+ public:
+  static inline int s_Destroyed = 0;
+  int value = 0;
+  static void DeclareFields(Fields<Marker>& f) { f.Add("m_Value", &Marker::value); }
+
+ protected:
+  void OnDestroy() override { ++s_Destroyed; }
+};
+PF_REGISTER_TYPE(Marker, "Test.Marker", Component)
+
+class SceneLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Root = fs::temp_directory_path() / ("pf_loading_" + std::to_string(::getpid()));
+    fs::remove_all(m_Root);
+    fs::create_directories(m_Root / "Scenes");
+    fs::create_directories(m_Root / "Templates");
+    for (const char* name : {"Menu", "Level", "Extra"})
+      std::ofstream(m_Root / "Scenes" / (std::string(name) + ".scene"))
+          << "objects:\n  - name: " << name << "Root\n    components:\n      - type: Test.Marker\n        m_Value: 1\n";
+    std::ofstream(m_Root / "Templates" / "Lamp.template")
+        << "object:\n  name: Lamp\n  components:\n    - type: Test.Marker\n      m_Value: 7\n";
+    std::ofstream(m_Root / "catalogue.yaml") << "addresses:\n  \"Platform/Linux\": Lamp\n  \"Platform/Broken\": Nothing\n";
+    std::string error;
+    ASSERT_TRUE(AssetDatabase::Get().Init(m_Root.string(), error)) << error;
+    ASSERT_TRUE(AssetCatalogue::Get().Init(error)) << error;
+    m_Source = std::make_unique<YamlSceneSource>(m_Root.string());
+    World::Get().SetSceneSource(m_Source.get());
+    Marker::s_Destroyed = 0;
+  }
+  void TearDown() override {
+    World::Get().Shutdown();
+    World::Get().SetSceneSource(nullptr);
+    AssetCatalogue::Get().Clear();
+    AssetDatabase::Get().Clear();
+    fs::remove_all(m_Root);
+  }
+  void Frame() {
+    World::Get().RunSceneLoads();
+    AssetCatalogue::Get().Update();
+    World::Get().RunPendingStarts();
+    World::Get().RunDeferredDestroys();
+  }
+  fs::path m_Root;
+  std::unique_ptr<YamlSceneSource> m_Source;
+};
+
+TEST_F(SceneLoadingTest, AsyncAdditiveLoadCompletesOverFramesAndRaisesEvents) {
+  World& w = World::Get();
+  ASSERT_TRUE(w.LoadScene("Scenes/Menu"));
+  std::vector<std::string> loaded;
+  w.sceneLoaded.Add([&](Scene* s, LoadSceneMode) { loaded.push_back(s->Name()); });
+  auto op = w.LoadSceneAsync("Scenes/Level", LoadSceneMode::Additive);
+  int completions = 0;
+  op->completed.Add([&](AsyncOperation&) { ++completions; });
+  EXPECT_FALSE(op->isDone);
+  EXPECT_TRUE(w.IsLoadingAny());
+  Frame();
+  EXPECT_FALSE(op->isDone);
+  Frame();
+  ASSERT_TRUE(op->isDone);
+  EXPECT_FALSE(op->failed);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(loaded, std::vector<std::string>{"Level"});
+  EXPECT_EQ(w.sceneCount(), 2u);
+  EXPECT_EQ(w.activeScene()->Name(), "Menu");  // additive loads do not take the active scene
+  ASSERT_TRUE(w.SetActiveScene(op->scene));
+  EXPECT_EQ(w.activeScene()->Name(), "Level");
+}
+
+TEST_F(SceneLoadingTest, UnloadDestroysTheScenesObjectsAndMovesTheActiveScene) {
+  World& w = World::Get();
+  Scene* menu = w.LoadScene("Scenes/Menu");
+  Scene* level = w.LoadScene("Scenes/Level", LoadSceneMode::Additive);
+  ASSERT_TRUE(menu && level);
+  Ref<Scene> menuRef(menu);
+  auto op = w.UnloadSceneAsync(menu);
+  Frame();
+  Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(Marker::s_Destroyed, 1);
+  EXPECT_FALSE(menuRef);
+  EXPECT_EQ(w.sceneCount(), 1u);
+  EXPECT_EQ(w.activeScene(), level);
+  // A scene that is already gone cannot be unloaded again.
+  Ref<Scene> levelRef(level);
+  auto again = w.UnloadSceneAsync(level);
+  Frame();
+  Frame();
+  EXPECT_TRUE(again->isDone);
+  EXPECT_FALSE(levelRef);
+  auto gone = w.UnloadSceneAsync(levelRef.Get());
+  EXPECT_TRUE(gone->isDone);
+  EXPECT_TRUE(gone->failed);
+}
+
+TEST_F(SceneLoadingTest, SingleLoadKeepsPersistentObjects) {
+  World& w = World::Get();
+  Scene* menu = w.LoadScene("Scenes/Menu");
+  GameObject* keeper = GameObject::Create("Keeper", menu);
+  keeper->AddComponent<Marker>();
+  DontDestroyOnLoad(keeper);
+  Ref<GameObject> keeperRef(keeper);
+  ASSERT_TRUE(w.LoadScene("Scenes/Level", LoadSceneMode::Single));
+  EXPECT_EQ(w.sceneCount(), 1u);
+  EXPECT_EQ(w.activeScene()->Name(), "Level");
+  EXPECT_TRUE(keeperRef);
+  EXPECT_EQ(Marker::s_Destroyed, 1);  // MenuRoot's marker only
+  EXPECT_EQ(w.Find("Keeper"), keeper);
+}
+
+TEST_F(SceneLoadingTest, FailedAsyncLoadCompletesAsFailed) {
+  LogCapture log;
+  auto op = World::Get().LoadSceneAsync("Scenes/Nowhere");
+  Frame();
+  Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(op->failed);
+  EXPECT_TRUE(log.Contains("Scene 'Scenes/Nowhere' couldn't be loaded because it was not found", LogLevel::Error));
+}
+
+TEST_F(SceneLoadingTest, CatalogueLoadsTemplatesByAddressAndReleasesThem) {
+  World::Get().CreateScene("Main");
+  auto handle = AssetCatalogue::Get().LoadTemplateAsync("Platform/Linux");
+  EXPECT_FALSE(handle->isDone());
+  Frame();
+  ASSERT_TRUE(handle->isDone());
+  ASSERT_FALSE(handle->failed()) << handle->error();
+  GameObject* lamp = handle->result()->Instantiate();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->GetComponent<Marker>()->value, 7);
+  EXPECT_TRUE(AssetDatabase::Get().IsLoaded("Templates/Lamp.template"));
+  AssetCatalogue::Get().Release(handle);
+  EXPECT_FALSE(AssetDatabase::Get().IsLoaded("Templates/Lamp.template"));
+  EXPECT_EQ(handle->result(), nullptr);
+
+  LogCapture log;
+  auto missing = AssetCatalogue::Get().LoadTemplateAsync("Platform/Nowhere");
+  auto broken = AssetCatalogue::Get().LoadTemplateAsync("Platform/Broken");
+  Frame();
+  EXPECT_TRUE(missing->failed());
+  EXPECT_TRUE(broken->failed());
+  EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere'"));
+  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded"));
+}
+
+}  // namespace
+}  // namespace engine
