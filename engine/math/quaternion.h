@@ -32,7 +32,21 @@ struct Quaternion {
     Vector3 t = Vector3::Cross(u, v) * 2.0f;
     return v + t * w + Vector3::Cross(u, t);
   }
+  // The inverse of a unit quaternion (its conjugate).
   constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
+  static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  Quaternion Normalized() const {
+    float len = std::sqrt(Dot(*this, *this));
+    return len > 1e-5f ? Quaternion{x / len, y / len, z / len, w / len} : identity();
+  }
+  // A rotation of `degrees` about an axis (counter-clockwise looking down the axis toward the origin).
+  static Quaternion AngleAxis(float degrees, Vector3 axis) {
+    Vector3 n = axis.Normalized();
+    if (n.x == 0 && n.y == 0 && n.z == 0) return identity();
+    float half = degrees * 0.5f * 0.0174532924f;
+    float s = std::sin(half);
+    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+  }
   friend bool operator==(Quaternion a, Quaternion b) {
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     return dot > 0.999999f || dot < -0.999999f;
