@@ -94,8 +94,10 @@ class Fields {
  public:
   explicit Fields(Reflection& r) : m_R(r) {}
 
-  template <class M>
-  Fields& Add(const char* name, M C::*member);
+  // The member may be declared by a base class of C.
+  template <class M, class B>
+    requires std::is_base_of_v<B, C>
+  Fields& Add(const char* name, M B::*member);
 
   Fields& Method(const char* name, void (C::*method)());
   template <class A>
@@ -129,9 +131,10 @@ class MemberField : public FieldInfo {
 };
 
 template <class C>
-template <class M>
-Fields<C>& Fields<C>::Add(const char* name, M C::*member) {
-  m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, member));
+template <class M, class B>
+  requires std::is_base_of_v<B, C>
+Fields<C>& Fields<C>::Add(const char* name, M B::*member) {
+  m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, static_cast<M C::*>(member)));
   return *this;
 }
 

@@ -1,0 +1,61 @@
+#include "engine/runtime/builtin_components.h"
+
+#include "engine/base/time.h"
+#include "engine/render/render_device.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+
+namespace engine {
+
+PF_REGISTER_TYPE(Drawable, "Engine.Drawable", Component)
+PF_REGISTER_TYPE(Camera, "Engine.Camera", Component)
+PF_REGISTER_TYPE(PolygonRenderer, "Engine.PolygonRenderer", Drawable)
+PF_REGISTER_TYPE(TextRenderer, "Engine.TextRenderer", Drawable)
+PF_REGISTER_TYPE(Rotator, "Engine.Rotator", Component)
+
+void Camera::DeclareFields(Fields<Camera>& f) {
+  f.Add("m_OrthographicSize", &Camera::orthographicSize)
+      .Add("m_BackgroundColor", &Camera::backgroundColor)
+      .Add("m_Depth", &Camera::depth);
+}
+
+void PolygonRenderer::DeclareFields(Fields<PolygonRenderer>& f) {
+  f.Add("m_SortingOrder", &PolygonRenderer::sortingOrder)
+      .Add("m_Points", &PolygonRenderer::points)
+      .Add("m_Color", &PolygonRenderer::color)
+      .Add("m_OutlineColor", &PolygonRenderer::outlineColor)
+      .Add("m_OutlineWidth", &PolygonRenderer::outlineWidth);
+}
+
+void TextRenderer::DeclareFields(Fields<TextRenderer>& f) {
+  f.Add("m_SortingOrder", &TextRenderer::sortingOrder)
+      .Add("m_Text", &TextRenderer::text)
+      .Add("m_Color", &TextRenderer::color)
+      .Add("m_Height", &TextRenderer::height);
+}
+
+void Rotator::DeclareFields(Fields<Rotator>& f) {
+  f.Add("m_DegreesPerSecond", &Rotator::degreesPerSecond).Add("m_Target", &Rotator::target);
+}
+
+void PolygonRenderer::Draw(RenderDevice& device) {
+  if (points.size() < 3) return;
+  m_World.resize(points.size());
+  const Transform& t = transform();
+  for (size_t i = 0; i < points.size(); ++i) m_World[i] = t.TransformPoint(points[i]);
+  device.DrawPolygon(m_World, color);
+  if (outlineWidth > 0 && outlineColor.a > 0) device.DrawLines(m_World, true, outlineColor, outlineWidth);
+}
+
+void TextRenderer::Draw(RenderDevice& device) {
+  if (text.empty()) return;
+  device.DrawText(text, transform().position(), height, color, TextAnchor::MiddleCenter);
+}
+
+void Rotator::Update() {
+  GameObject* o = target ? target.Get() : gameObject();
+  Transform& t = o->transform();
+  t.localRotation = t.localRotation * Quaternion::AboutZ(degreesPerSecond * Time::deltaTime());
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Drawable and Camera: the components the frame driver draws and draws through. Drawables draw in
+// world space through the first enabled camera, lowest sorting order first.
+
+#include "engine/math/color.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class RenderDevice;
+template <class C>
+class Fields;
+
+class Drawable : public Component {
+  PF_OBJECT(Drawable, Component)
+
+ public:
+  int sortingOrder = 0;
+  virtual void Draw(RenderDevice& device) = 0;
+};
+
+class Camera : public Component {
+  PF_OBJECT(Camera, Component)
+
+ public:
+  float orthographicSize = 5;  // half the view height in world units
+  Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
+  int depth = 0;
+
+  static void DeclareFields(Fields<Camera>& f);
+  static Camera* main();
+};
+
+}  // namespace engine

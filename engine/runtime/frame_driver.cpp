@@ -1,0 +1,135 @@
+#include "engine/runtime/frame_driver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/async/main_thread_context.h"
+#include "engine/async/routine_runner.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
+#include "engine/render/png.h"
+#include "engine/render/render_device.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/drawable.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+FrameDriver::FrameDriver(Platform& platform) : m_Platform(platform), m_Routines(std::make_unique<RoutineRunner>()) {
+  s_Current = this;
+  MainThreadContext::Get().BindToCurrentThread();
+  Application::SetPlaying(true);
+  Application::ClearQuitRequest();
+}
+
+FrameDriver::~FrameDriver() {
+  Shutdown();
+  if (s_Current == this) s_Current = nullptr;
+}
+
+void FrameDriver::Step(float unscaledDt) {
+  World& world = World::Get();
+  Time::Advance(unscaledDt);
+
+  m_Input.BeginFrame();
+  m_Platform.PollEvents(m_Input);
+  if (m_Script) m_Script->Apply(Time::frameCount(), m_Input);
+  if (m_Platform.QuitRequested()) Application::Quit();
+
+  world.RunSceneLoads();
+  AssetCatalogue::Get().Update();
+  world.RunPendingStarts();
+  world.RunUpdates();
+  m_Routines->Step();
+  MainThreadContext::Get().Drain();
+  world.RunLateUpdates();
+  world.RunPreRenders();
+  if (!m_Platform.IsHeadless()) Render();
+  world.RunDeferredDestroys();
+  ++m_Frames;
+}
+
+void FrameDriver::Render() {
+  RenderDevice& device = m_Platform.Renderer();
+  m_Cameras.clear();
+  World::Get().FindObjectsOfType(m_Cameras);
+  Camera* camera = nullptr;
+  for (Camera* c : m_Cameras)
+    if (!camera || c->depth < camera->depth) camera = c;
+
+  Camera2D view;
+  Color clear = Color::black();
+  if (camera) {
+    view.position = Vector2(camera->transform().position());
+    view.orthographicSize = camera->orthographicSize;
+    clear = camera->backgroundColor;
+  }
+  device.BeginFrame(m_Platform.RenderSize(), clear);
+  device.SetCamera(view);
+  m_Drawables.clear();
+  World::Get().FindObjectsOfType(m_Drawables);
+  std::stable_sort(m_Drawables.begin(), m_Drawables.end(),
+                   [](const Drawable* a, const Drawable* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Drawable* d : m_Drawables) World::Get().Guard(*d, "Draw", [&] { d->Draw(device); });
+  device.EndFrame();
+}
+
+bool FrameDriver::SaveScreenshot(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!m_Platform.Renderer().ReadPixels(rgba, w, h) || w == 0 || h == 0) {
+    Log::Error("Screenshot '{0}' failed: nothing was drawn", path);
+    return false;
+  }
+  std::string error;
+  if (!SavePng(path, rgba, w, h, error)) {
+    Log::Error("Screenshot '{0}' failed: {1}", path, error);
+    return false;
+  }
+  Log::Info("Screenshot written to '{0}'", path);
+  return true;
+}
+
+int FrameDriver::Run(const RunOptions& options) {
+  int exitCode = 0;
+  double last = m_Platform.Seconds();
+  while (!Application::quitRequested()) {
+    if (options.maxFrames && m_Frames >= *options.maxFrames) break;
+    float dt;
+    if (options.fixedDt) {
+      dt = *options.fixedDt;
+    } else {
+      double now = m_Platform.Seconds();
+      // A long stall (a debugger, a slow load) must not become one huge step.
+      dt = float(std::min(now - last, 0.25));
+      last = now;
+    }
+    bool lastFrame = options.maxFrames && m_Frames + 1 >= *options.maxFrames;
+    Step(dt);
+    if (lastFrame && !options.screenshotPath.empty() && !m_Platform.IsHeadless() && !SaveScreenshot(options.screenshotPath))
+      exitCode = 1;
+    if (!m_Platform.IsHeadless()) m_Platform.Present();
+  }
+  if (!options.screenshotPath.empty() && m_Platform.IsHeadless()) {
+    Log::Error("--screenshot needs a window: nothing is drawn with --headless");
+    exitCode = 1;
+  }
+  return exitCode;
+}
+
+void FrameDriver::Shutdown() {
+  if (m_ShutDown) return;
+  m_ShutDown = true;
+  World::Get().Shutdown();
+  m_Routines->StopAll();
+  MainThreadContext::Get().Drain();
+  AssetCatalogue::Get().Clear();
+  AssetDatabase::Get().Clear();
+  Application::SetPlaying(false);
+}
+
+}  // namespace engine

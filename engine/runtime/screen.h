@@ -1,0 +1,93 @@
+#pragma once
+// Screen: the display and window settings the game reads and changes (render size, resolution
+// and refresh rate, full-screen mode, vsync, frame-rate targets, DPI, cursor), behind an interface
+// with a platform backend and a settable fake for tests.
+
+#include <memory>
+
+#include "engine/math/vector2.h"
+
+namespace engine {
+
+enum class FullScreenMode { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
+
+struct Resolution {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;  // Hz; 0 means unknown
+};
+
+class DisplaySettings {
+ public:
+  virtual ~DisplaySettings() = default;
+  virtual Vector2Int renderSize() const = 0;  // the window's drawable size in pixels
+  virtual Resolution currentResolution() const = 0;
+  virtual FullScreenMode fullScreenMode() const = 0;
+  virtual void SetResolution(int width, int height, FullScreenMode mode, int refreshRate) = 0;
+  virtual float dpi() const = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+  virtual bool cursorVisible() const = 0;
+  virtual void ApplyVSync(int count) = 0;
+};
+
+// A display that does what it is told and reports it; the headless backend and tests use it.
+class FakeDisplay : public DisplaySettings {
+ public:
+  Vector2Int size{1280, 720};
+  Resolution resolution{1920, 1080, 60};
+  FullScreenMode mode = FullScreenMode::Windowed;
+  float dotsPerInch = 96;
+  bool cursor = true;
+  int appliedVSync = 0;
+  int setResolutionCalls = 0;
+
+  Vector2Int renderSize() const override { return size; }
+  Resolution currentResolution() const override { return resolution; }
+  FullScreenMode fullScreenMode() const override { return mode; }
+  void SetResolution(int width, int height, FullScreenMode m, int refreshRate) override {
+    ++setResolutionCalls;
+    size = {width, height};
+    mode = m;
+    if (refreshRate > 0) resolution.refreshRate = refreshRate;
+  }
+  float dpi() const override { return dotsPerInch; }
+  void SetCursorVisible(bool visible) override { cursor = visible; }
+  bool cursorVisible() const override { return cursor; }
+  void ApplyVSync(int count) override { appliedVSync = count; }
+};
+
+// The values of the frame pacing and the current display, as the game sees them.
+class Screen {
+ public:
+  static DisplaySettings& display();
+  // Installs the display (null restores a fake); the caller keeps ownership.
+  static void SetDisplay(DisplaySettings* display);
+
+  static int width() { return display().renderSize().x; }
+  static int height() { return display().renderSize().y; }
+  static Resolution currentResolution() { return display().currentResolution(); }
+  static float dpi() { return display().dpi(); }
+
+  // 0 = no vsync; n = wait n vertical blanks per frame.
+  static int vSyncCount() { return s_VSyncCount; }
+  static void SetVSyncCount(int count);
+  // -1 = the platform's default.
+  static int targetFrameRate() { return s_TargetFrameRate; }
+  static void SetTargetFrameRate(int rate) { s_TargetFrameRate = rate; }
+  // Render every n-th frame (on-demand rendering); 1 = every frame.
+  static int renderFrameInterval() { return s_RenderFrameInterval; }
+  static void SetRenderFrameInterval(int interval) { s_RenderFrameInterval = interval < 1 ? 1 : interval; }
+  // Resolution scale for fixed-DPI rendering.
+  static float resolutionScalingFixedDPIFactor() { return s_DpiScale; }
+  static void SetResolutionScalingFixedDPIFactor(float f) { s_DpiScale = f; }
+
+  static void Reset();
+
+ private:
+  static inline int s_VSyncCount = 1;
+  static inline int s_TargetFrameRate = -1;
+  static inline int s_RenderFrameInterval = 1;
+  static inline float s_DpiScale = 1;
+};
+
+}  // namespace engine
