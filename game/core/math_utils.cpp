@@ -30,6 +30,16 @@ Edge EdgeAt(MathUtils::Points points, size_t i) {
   return {points[i], points[next]};
 }
 
+// Float and integer rectangles alike: xMin, yMin, xMax, yMax set in that order through the
+// rectangle's own setters (a minimum edge keeps the maximum where it was).
+template <class R, class V>
+void SetEdges(R& rect, V xMin, V yMin, V xMax, V yMax) {
+  rect.SetXMin(xMin);
+  rect.SetYMin(yMin);
+  rect.SetXMax(xMax);
+  rect.SetYMax(yMax);
+}
+
 }  // namespace
 
 // ---- Lines and segments ---------------------------------------------------------------------
@@ -297,26 +307,17 @@ bool MathUtils::Contains(const RectInt& rect, Vector2 point) { return SimpleRect
 void MathUtils::SetMinMax(Rect& rect, Vector2 min, Vector2 max) { SetMinMax(rect, min.x, min.y, max.x, max.y); }
 
 void MathUtils::SetMinMax(Rect& rect, float xMin, float yMin, float xMax, float yMax) {
-  rect.SetXMin(xMin);
-  rect.SetYMin(yMin);
-  rect.SetXMax(xMax);
-  rect.SetYMax(yMax);
+  SetEdges(rect, xMin, yMin, xMax, yMax);
 }
 
 void MathUtils::SetMinMax(RectInt& rect, int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax) {
-  rect.SetXMin(xMin);
-  rect.SetYMin(yMin);
-  rect.SetXMax(xMax);
-  rect.SetYMax(yMax);
+  SetEdges(rect, xMin, yMin, xMax, yMax);
 }
 
 void MathUtils::Encapsulate(Rect& rect, Vector2 point) { Encapsulate(rect, point.x, point.y); }
 
 void MathUtils::Encapsulate(Rect& rect, float x, float y) {
-  rect.SetXMin(std::min(rect.xMin(), x));
-  rect.SetYMin(std::min(rect.yMin(), y));
-  rect.SetXMax(std::max(rect.xMax(), x));
-  rect.SetYMax(std::max(rect.yMax(), y));
+  SetEdges(rect, std::min(rect.xMin(), x), std::min(rect.yMin(), y), std::max(rect.xMax(), x), std::max(rect.yMax(), y));
 }
 
 void MathUtils::Encapsulate(Rect& rect, const Rect& other) {
@@ -325,10 +326,7 @@ void MathUtils::Encapsulate(Rect& rect, const Rect& other) {
 }
 
 void MathUtils::Encapsulate(RectInt& rect, int32_t x, int32_t y) {
-  rect.SetXMin(std::min(rect.xMin(), x));
-  rect.SetYMin(std::min(rect.yMin(), y));
-  rect.SetXMax(std::max(rect.xMax(), x));
-  rect.SetYMax(std::max(rect.yMax(), y));
+  SetEdges(rect, std::min(rect.xMin(), x), std::min(rect.yMin(), y), std::max(rect.xMax(), x), std::max(rect.yMax(), y));
 }
 
 void MathUtils::Encapsulate(RectInt& rect, const RectInt& other) {
