@@ -336,8 +336,12 @@ bool ScriptedInput::Parse(std::string_view script, std::string& error) {
     ++lineNumber;
     line = Trim(line);
     if (line.empty() || line.front() == '#') continue;
-    std::string reason = ParseLine(line, *this);
-    if (!reason.empty()) {
+    // A line's events count only once the whole line has parsed.
+    ScriptedInput parsed;
+    std::string reason = ParseLine(line, parsed);
+    if (reason.empty()) {
+      for (InputEvent& e : parsed.m_Events) Add(std::move(e));
+    } else {
       if (!error.empty()) error += '\n';
       error += Format("Input script line {0}: {1}", lineNumber, reason);
     }

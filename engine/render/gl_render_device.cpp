@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/base/log.h"
+#include "engine/render/driver_allocations.h"
 #include "engine/render/text_layout.h"
 
 namespace engine {
@@ -180,7 +181,10 @@ void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
   glViewport(0, 0, viewportSize.x, viewportSize.y);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  {
+    DriverAllocations quiet;
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glBindVertexArray(m_Vao);
   UploadProjection();
   m_BatchTexture = m_WhiteTexture;
@@ -224,7 +228,10 @@ void GlRenderDevice::Flush() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Batch.indices.size() * sizeof(uint32_t)),
                m_Batch.indices.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_Batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+  {
+    DriverAllocations quiet;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_Batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+  }
   ++MutableStats().batches;
   m_Batch.Clear();
 }
@@ -297,8 +304,11 @@ void GlRenderDevice::OnEndFrame() {
   Flush();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, m_TargetSize.x, m_TargetSize.y, 0, 0, m_TargetSize.x, m_TargetSize.y, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  {
+    DriverAllocations quiet;
+    glBlitFramebuffer(0, 0, m_TargetSize.x, m_TargetSize.y, 0, 0, m_TargetSize.x, m_TargetSize.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m_HasFrame = true;
 }

@@ -6,24 +6,11 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "engine/render/driver_allocations.h"
 
 namespace engine {
 
 namespace {
-
-// Mesa's GL loader keeps a few allocations for the life of the process, and by exit its
-// library is unloaded so they cannot even be named; they are not ours to report.
-class DriverAllocations {
- public:
-#if defined(__SANITIZE_ADDRESS__)
-  DriverAllocations() { __lsan_disable(); }
-  ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 GamepadType ToGamepadType(SDL_GameControllerType t) {
   switch (t) {

@@ -1,0 +1,198 @@
+// The OpenGL device checked by its pixels, in a real GL 3.3 core context. SDL's offscreen video
+// driver with Mesa's software GL needs no display server, so this runs on any build machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/gl_render_device.h"
+#include "engine/runtime/sdl_platform.h"
+
+namespace engine {
+namespace {
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+class GlRenderDeviceTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 64, kHeight = 48;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    m_Platform = CreateSdlPlatform();
+    std::string error;
+    WindowSettings settings;
+    settings.title = "render test";
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.vsync = 0;
+    if (!m_Platform->Open(settings, error)) GTEST_SKIP() << "No GL context can be made here: " << error;
+    ASSERT_FALSE(m_Platform->Renderer().IsNull());
+    ASSERT_EQ(m_Platform->RenderSize(), Vector2Int(kWidth, kHeight));
+  }
+
+  RenderDevice& Device() { return m_Platform->Renderer(); }
+
+  // One world unit per pixel, the origin in the middle: x -32..32, y -24..24.
+  void BeginPixelFrame(Color clear) {
+    Device().BeginFrame({kWidth, kHeight}, clear);
+    Device().SetCamera({{0, 0}, kHeight / 2.0f});
+  }
+
+  void Read() {
+    ASSERT_TRUE(Device().ReadPixels(m_Pixels, m_W, m_H));
+    ASSERT_EQ(m_W, kWidth);
+    ASSERT_EQ(m_H, kHeight);
+    ASSERT_EQ(m_Pixels.size(), size_t(kWidth * kHeight * 4));
+  }
+
+  // Screen pixel (x right, y down from the top-left).
+  Rgba At(int x, int y) const {
+    const uint8_t* p = &m_Pixels[(size_t(y) * size_t(m_W) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  void ExpectColor(int x, int y, Rgba want, int tolerance = 2) const {
+    Rgba got = At(x, y);
+    EXPECT_NEAR(got.r, want.r, tolerance) << "pixel (" << x << ", " << y << ")";
+    EXPECT_NEAR(got.g, want.g, tolerance) << "pixel (" << x << ", " << y << ")";
+    EXPECT_NEAR(got.b, want.b, tolerance) << "pixel (" << x << ", " << y << ")";
+  }
+
+  std::unique_ptr<Platform> m_Platform;
+  std::vector<uint8_t> m_Pixels;
+  int m_W = 0, m_H = 0;
+};
+
+constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255}, kGreen{0, 255, 0, 255},
+    kWhite{255, 255, 255, 255};
+
+TEST_F(GlRenderDeviceTest, FilledSquareOverClearColour) {
+  BeginPixelFrame(Color::blue());
+  // World -10..10 on both axes: screen columns 22..41 and rows 14..33 (x + 32, 24 - y).
+  std::vector<Vector2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  Device().DrawPolygon(square, Color::red());
+  Device().EndFrame();
+  m_Platform->Present();
+  Read();  // after Present: the device keeps its own copy of the frame
+  ExpectColor(32, 24, kRed);
+  ExpectColor(23, 15, kRed);
+  ExpectColor(40, 32, kRed);
+  ExpectColor(20, 24, kBlue);
+  ExpectColor(43, 24, kBlue);
+  ExpectColor(32, 12, kBlue);
+  ExpectColor(32, 35, kBlue);
+  ExpectColor(0, 0, kBlue);
+  ExpectColor(63, 47, kBlue);
+  EXPECT_EQ(At(32, 24).a, 255);
+}
+
+TEST_F(GlRenderDeviceTest, ConcavePolygonLeavesItsNotchEmpty) {
+  BeginPixelFrame(Color::black());
+  // An L of world 0..20: the upper-right quarter (10..20, 10..20) is outside it.
+  std::vector<Vector2> l = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+  Device().DrawPolygon(l, Color::green());
+  Device().EndFrame();
+  Read();
+  ExpectColor(32 + 5, 24 - 5, kGreen);    // world (5, 5)
+  ExpectColor(32 + 15, 24 - 5, kGreen);   // world (15, 5)
+  ExpectColor(32 + 5, 24 - 15, kGreen);   // world (5, 15)
+  ExpectColor(32 + 15, 24 - 15, kBlack);  // world (15, 15): the notch
+}
+
+TEST_F(GlRenderDeviceTest, LinesHaveTheirWidth) {
+  BeginPixelFrame(Color::black());
+  std::vector<Vector2> line = {{-20, 0}, {20, 0}};
+  Device().DrawLines(line, false, Color::white(), 6.0f);  // 3 pixels above and below y = 0
+  Device().EndFrame();
+  Read();
+  ExpectColor(32, 24, kWhite);
+  ExpectColor(32, 22, kWhite);  // world y 1.5
+  ExpectColor(32, 26, kWhite);  // world y -2.5
+  ExpectColor(32, 19, kBlack);  // world y 4.5
+  ExpectColor(32, 29, kBlack);
+  ExpectColor(5, 24, kBlack);   // past the end at x -20
+}
+
+TEST_F(GlRenderDeviceTest, CameraMovesTheView) {
+  BeginPixelFrame(Color::black());
+  Device().SetCamera({{10, 0}, kHeight / 2.0f});  // looking 10 units right: everything shifts 10 pixels left
+  std::vector<Vector2> square = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+  Device().DrawPolygon(square, Color::red());
+  Device().EndFrame();
+  Read();
+  ExpectColor(22, 24, kRed);
+  ExpectColor(32, 24, kBlack);
+}
+
+TEST_F(GlRenderDeviceTest, HalfTransparentColourBlends) {
+  BeginPixelFrame(Color::black());
+  std::vector<Vector2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  Device().DrawPolygon(square, Color(1, 1, 1, 0.5f));
+  Device().EndFrame();
+  Read();
+  // 0.5 * 255 + 0.5 * 0, rounded either way.
+  ExpectColor(32, 24, {128, 128, 128, 255}, 2);
+}
+
+TEST_F(GlRenderDeviceTest, TexturedTrianglesSampleTheImageTopRowFirst) {
+  // 2 x 2: red, green on the top row; blue, white below.
+  const std::vector<uint8_t> image = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  TextureHandle texture = Device().CreateTexture(2, 2, image, TextureFilter::Point);
+  ASSERT_TRUE(texture);
+  BeginPixelFrame(Color::black());
+  // The whole view, uv (0, 0) at the top-left.
+  const Color w = Color::white();
+  std::vector<Vertex> quad = {{{-32, 24}, w, {0, 0}}, {{32, 24}, w, {1, 0}}, {{32, -24}, w, {1, 1}},
+                              {{-32, -24}, w, {0, 1}}};
+  std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
+  Device().DrawTriangles(quad, indices, texture);
+  Device().EndFrame();
+  Read();
+  ExpectColor(10, 10, kRed);
+  ExpectColor(54, 10, kGreen);
+  ExpectColor(10, 38, kBlue);
+  ExpectColor(54, 38, kWhite);
+  Device().DestroyTexture(texture);
+}
+
+TEST_F(GlRenderDeviceTest, TextInksItsBoxAndNothingElse) {
+  BeginPixelFrame(Color::black());
+  // 16 pixels high, centred: the box reaches about 19 pixels tall and well under 64 wide.
+  Device().DrawText("Fold", {0, 0}, 16.0f, Color::white(), TextAnchor::MiddleCenter);
+  Device().EndFrame();
+  Read();
+  int inked = 0, strayInk = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      bool ink = At(x, y).r > 64;
+      inked += ink;
+      bool inBox = std::abs(x - 32) <= 20 && std::abs(y - 24) <= 12;
+      strayInk += ink && !inBox;
+    }
+  }
+  EXPECT_GT(inked, 40);
+  EXPECT_EQ(strayInk, 0);
+  EXPECT_GT(Device().Stats().batches, 0u);
+}
+
+TEST_F(GlRenderDeviceTest, EmptyViewportAndRepeatedFramesAreSafe) {
+  Device().BeginFrame({0, 0}, Color::red());
+  std::vector<Vector2> tri = {{0, 0}, {1, 0}, {0, 1}};
+  Device().DrawPolygon(tri, Color::red());
+  Device().EndFrame();
+  // Several frames of different sizes: the target follows the viewport.
+  for (Vector2Int size : {Vector2Int{32, 16}, Vector2Int{kWidth, kHeight}}) {
+    Device().BeginFrame(size, Color::green());
+    Device().EndFrame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Device().ReadPixels(rgba, w, h));
+    EXPECT_EQ(Vector2Int(w, h), size);
+    EXPECT_EQ(rgba[1], 255);
+  }
+}
+
+}  // namespace
+}  // namespace engine
