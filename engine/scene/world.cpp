@@ -112,32 +112,19 @@ void World::RunPendingStarts() {
   m_StartQueue.clear();
 }
 
-void World::RunUpdates() {
+void World::RunStep(const char* name, void (Component::*step)()) {
+  // Components added during the step wait for the next frame (they have not started yet).
   const size_t count = m_Behaviours.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = m_Behaviours[i];
     if (!c || !c->m_Started || !c->m_IsEnabledCalled || c->m_PendingDestroy) continue;
-    Guard(*c, "Update", [&] { c->Update(); });
+    Guard(*c, name, [&] { (c->*step)(); });
   }
 }
 
-void World::RunLateUpdates() {
-  const size_t count = m_Behaviours.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = m_Behaviours[i];
-    if (!c || !c->m_Started || !c->m_IsEnabledCalled || c->m_PendingDestroy) continue;
-    Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-  }
-}
-
-void World::RunPreRenders() {
-  const size_t count = m_Behaviours.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = m_Behaviours[i];
-    if (!c || !c->m_Started || !c->m_IsEnabledCalled || c->m_PendingDestroy) continue;
-    Guard(*c, "OnPreRender", [&] { c->OnPreRender(); });
-  }
-}
+void World::RunUpdates() { RunStep("Update", &Component::Update); }
+void World::RunLateUpdates() { RunStep("LateUpdate", &Component::LateUpdate); }
+void World::RunPreRenders() { RunStep("OnPreRender", &Component::OnPreRender); }
 
 void World::RunDeferredDestroys() {
   while (!m_DestroyQueue.empty()) {

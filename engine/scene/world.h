@@ -116,6 +116,7 @@ class World {
     bool unload = false;
   };
 
+  void RunStep(const char* name, void (Component::*step)());
   Scene* ReadScene(const std::string& path, std::string& error);
   void UnloadAllExcept(Scene* keep);
   void DestroyGameObjectNow(GameObject& object);
