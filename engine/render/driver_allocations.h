@@ -17,7 +17,9 @@ class DriverAllocations {
   DriverAllocations() { __lsan_disable(); }
   ~DriverAllocations() { __lsan_enable(); }
 #else
-  DriverAllocations() = default;
+  // User-provided, so a scope object that does nothing is not an unused variable.
+  DriverAllocations() {}
+  ~DriverAllocations() {}
 #endif
   DriverAllocations(const DriverAllocations&) = delete;
   DriverAllocations& operator=(const DriverAllocations&) = delete;
