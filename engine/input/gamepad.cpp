@@ -21,18 +21,8 @@ std::string_view GamepadButtonName(GamepadButton button) { return NameOf(kButton
 std::string_view GamepadAxisName(GamepadAxis axis) { return NameOf(kAxisNames, static_cast<int>(axis)); }
 std::string_view GamepadTypeName(GamepadType type) { return NameOf(kTypeNames, static_cast<int>(type)); }
 
-bool ParseGamepadButton(std::string_view name, GamepadButton& out) {
-  int i = IndexOfName(kButtonNames, name);
-  if (i < 0) return false;
-  out = static_cast<GamepadButton>(i);
-  return true;
-}
-
-bool ParseGamepadAxis(std::string_view name, GamepadAxis& out) {
-  int i = IndexOfName(kAxisNames, name);
-  if (i < 0) return false;
-  out = static_cast<GamepadAxis>(i);
-  return true;
-}
+bool ParseGamepadButton(std::string_view name, GamepadButton& out) { return ParseName(kButtonNames, name, out); }
+bool ParseGamepadAxis(std::string_view name, GamepadAxis& out) { return ParseName(kAxisNames, name, out); }
+bool ParseGamepadType(std::string_view name, GamepadType& out) { return ParseName(kTypeNames, name, out); }
 
 }  // namespace engine

@@ -36,6 +36,7 @@ std::string_view GamepadAxisName(GamepadAxis axis);
 std::string_view GamepadTypeName(GamepadType type);
 bool ParseGamepadButton(std::string_view name, GamepadButton& out);
 bool ParseGamepadAxis(std::string_view name, GamepadAxis& out);
+bool ParseGamepadType(std::string_view name, GamepadType& out);
 
 // A finger on the touchpad of a DualShock 4 or DualSense pad; position 0..1 from the top-left.
 struct GamepadTouchpadFinger {

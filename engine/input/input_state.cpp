@@ -15,13 +15,9 @@ bool IsFinished(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase
 
 std::string_view MouseButtonName(MouseButton button) { return NameOf(kMouseButtonNames, static_cast<int>(button)); }
 std::string_view TouchPhaseName(TouchPhase phase) { return NameOf(kTouchPhaseNames, static_cast<int>(phase)); }
+bool ParseTouchPhase(std::string_view name, TouchPhase& out) { return ParseName(kTouchPhaseNames, name, out); }
 
-bool ParseMouseButton(std::string_view name, MouseButton& out) {
-  int i = IndexOfName(kMouseButtonNames, name);
-  if (i < 0) return false;
-  out = static_cast<MouseButton>(i);
-  return true;
-}
+bool ParseMouseButton(std::string_view name, MouseButton& out) { return ParseName(kMouseButtonNames, name, out); }
 
 InputState::InputState() {
   // Room for every finger and pad a device is likely to report, so frames do not allocate.

@@ -24,6 +24,7 @@ enum class TouchType : uint8_t { Direct, Indirect, Stylus };
 std::string_view MouseButtonName(MouseButton button);
 bool ParseMouseButton(std::string_view name, MouseButton& out);
 std::string_view TouchPhaseName(TouchPhase phase);
+bool ParseTouchPhase(std::string_view name, TouchPhase& out);
 
 struct Touch {
   int64_t fingerId = 0;

@@ -23,6 +23,15 @@ inline int IndexOfName(std::span<const std::string_view> names, std::string_view
   return -1;
 }
 
+// The enumerator whose name this is (enumerators numbered like the table).
+template <class Enum>
+bool ParseName(std::span<const std::string_view> names, std::string_view name, Enum& out) {
+  int i = IndexOfName(names, name);
+  if (i < 0) return false;
+  out = static_cast<Enum>(i);
+  return true;
+}
+
 inline std::string_view NameOf(std::span<const std::string_view> names, int index) {
   return index >= 0 && static_cast<size_t>(index) < names.size() ? names[index] : std::string_view("Unknown");
 }

@@ -50,106 +50,95 @@ ScriptedInput& ScriptedInput::Add(InputEvent event) {
 }
 
 namespace {
-InputEvent Make(uint64_t frame, InputEventType type) {
+InputEvent Make(uint64_t frame, InputEventType type, int64_t id = 0, bool down = false) {
   InputEvent e;
   e.frame = frame;
   e.type = type;
+  e.id = id;
+  e.down = down;
   return e;
 }
 }  // namespace
 
-ScriptedInput& ScriptedInput::KeyDown(uint64_t frame, Key key) {
-  InputEvent e = Make(frame, InputEventType::Key);
+ScriptedInput& ScriptedInput::AddKey(uint64_t frame, Key key, bool down) {
+  InputEvent e = Make(frame, InputEventType::Key, 0, down);
   e.key = key;
-  e.down = true;
   return Add(std::move(e));
 }
 
-ScriptedInput& ScriptedInput::KeyUp(uint64_t frame, Key key) {
-  InputEvent e = Make(frame, InputEventType::Key);
-  e.key = key;
+ScriptedInput& ScriptedInput::AddMouseButton(uint64_t frame, MouseButton button, bool down) {
+  InputEvent e = Make(frame, InputEventType::MouseButton, 0, down);
+  e.mouseButton = button;
   return Add(std::move(e));
 }
+
+ScriptedInput& ScriptedInput::AddGamepadButton(uint64_t frame, int32_t id, GamepadButton button, bool down) {
+  InputEvent e = Make(frame, InputEventType::GamepadButton, id, down);
+  e.gamepadButton = button;
+  return Add(std::move(e));
+}
+
+ScriptedInput& ScriptedInput::AddAt(uint64_t frame, InputEventType type, Vector2 position, int64_t id) {
+  InputEvent e = Make(frame, type, id);
+  e.position = position;
+  return Add(std::move(e));
+}
+
+ScriptedInput& ScriptedInput::KeyDown(uint64_t frame, Key key) { return AddKey(frame, key, true); }
+ScriptedInput& ScriptedInput::KeyUp(uint64_t frame, Key key) { return AddKey(frame, key, false); }
 
 ScriptedInput& ScriptedInput::KeyPress(uint64_t frame, Key key, uint64_t frames) {
   return KeyDown(frame, key).KeyUp(frame + std::max<uint64_t>(frames, 1), key);
 }
 
 ScriptedInput& ScriptedInput::MousePresent(uint64_t frame, bool present) {
-  InputEvent e = Make(frame, InputEventType::MousePresent);
-  e.down = present;
-  return Add(std::move(e));
+  return Add(Make(frame, InputEventType::MousePresent, 0, present));
 }
 
 ScriptedInput& ScriptedInput::MouseMove(uint64_t frame, Vector2 screen) {
-  InputEvent e = Make(frame, InputEventType::MouseMove);
-  e.position = screen;
-  return Add(std::move(e));
+  return AddAt(frame, InputEventType::MouseMove, screen);
 }
 
 ScriptedInput& ScriptedInput::MouseDown(uint64_t frame, MouseButton button) {
-  InputEvent e = Make(frame, InputEventType::MouseButton);
-  e.mouseButton = button;
-  e.down = true;
-  return Add(std::move(e));
+  return AddMouseButton(frame, button, true);
 }
-
 ScriptedInput& ScriptedInput::MouseUp(uint64_t frame, MouseButton button) {
-  InputEvent e = Make(frame, InputEventType::MouseButton);
-  e.mouseButton = button;
-  return Add(std::move(e));
+  return AddMouseButton(frame, button, false);
 }
 
 ScriptedInput& ScriptedInput::Click(uint64_t frame, Vector2 screen, MouseButton button) {
   return MouseMove(frame, screen).MouseDown(frame, button).MouseUp(frame + 1, button);
 }
 
-ScriptedInput& ScriptedInput::Scroll(uint64_t frame, Vector2 delta) {
-  InputEvent e = Make(frame, InputEventType::Scroll);
-  e.position = delta;
-  return Add(std::move(e));
-}
+ScriptedInput& ScriptedInput::Scroll(uint64_t frame, Vector2 delta) { return AddAt(frame, InputEventType::Scroll, delta); }
 
 ScriptedInput& ScriptedInput::TouchAt(uint64_t frame, int64_t fingerId, TouchPhase phase, Vector2 screen) {
-  InputEvent e = Make(frame, InputEventType::Touch);
-  e.id = fingerId;
+  InputEvent e = Make(frame, InputEventType::Touch, fingerId);
   e.phase = phase;
   e.position = screen;
   return Add(std::move(e));
 }
 
 ScriptedInput& ScriptedInput::ConnectGamepad(uint64_t frame, int32_t id, GamepadType type, std::string name) {
-  InputEvent e = Make(frame, InputEventType::GamepadConnect);
-  e.id = id;
+  InputEvent e = Make(frame, InputEventType::GamepadConnect, id);
   e.gamepadType = type;
   e.text = std::move(name);
   return Add(std::move(e));
 }
 
 ScriptedInput& ScriptedInput::DisconnectGamepad(uint64_t frame, int32_t id) {
-  InputEvent e = Make(frame, InputEventType::GamepadDisconnect);
-  e.id = id;
-  return Add(std::move(e));
+  return Add(Make(frame, InputEventType::GamepadDisconnect, id));
 }
 
 ScriptedInput& ScriptedInput::GamepadButtonDown(uint64_t frame, int32_t id, GamepadButton button) {
-  InputEvent e = Make(frame, InputEventType::GamepadButton);
-  e.id = id;
-  e.gamepadButton = button;
-  e.down = true;
-  return Add(std::move(e));
+  return AddGamepadButton(frame, id, button, true);
 }
-
 ScriptedInput& ScriptedInput::GamepadButtonUp(uint64_t frame, int32_t id, GamepadButton button) {
-  InputEvent e = Make(frame, InputEventType::GamepadButton);
-  e.id = id;
-  e.gamepadButton = button;
-  return Add(std::move(e));
+  return AddGamepadButton(frame, id, button, false);
 }
 
 ScriptedInput& ScriptedInput::GamepadAxisValue(uint64_t frame, int32_t id, GamepadAxis axis, float value) {
-  InputEvent e = Make(frame, InputEventType::GamepadAxis);
-  e.id = id;
+  InputEvent e = Make(frame, InputEventType::GamepadAxis, id);
   e.gamepadAxis = axis;
   e.value = value;
   return Add(std::move(e));
@@ -213,16 +202,6 @@ bool ParseDownUp(std::string_view w, bool& down) {
   return false;
 }
 
-bool ParsePadType(std::string_view w, GamepadType& out) {
-  for (int i = 0; i <= static_cast<int>(GamepadType::NvidiaShield); ++i) {
-    if (EqualsIgnoringCase(GamepadTypeName(static_cast<GamepadType>(i)), w)) {
-      out = static_cast<GamepadType>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 // One line into the script; the reason when it does not parse.
 std::string ParseLine(std::string_view line, ScriptedInput& script) {
   LineReader r(line);
@@ -281,13 +260,12 @@ std::string ParseLine(std::string_view line, ScriptedInput& script) {
     if (!r.Point(d)) return "expected 'scroll <dx> <dy>'";
     script.Scroll(frame, d);
   } else if (EqualsIgnoringCase(kind, "touch")) {
-    static constexpr std::string_view kPhases[] = {"began", "moved", "stationary", "ended", "canceled"};
     int64_t finger = 0;
     Vector2 p;
+    TouchPhase phase;
     if (!r.Word(word) || !r.Number(finger) || !r.Point(p)) return "expected 'touch <phase> <finger> <x> <y>'";
-    int phase = IndexOfName(kPhases, word);
-    if (phase < 0) return Format("unknown touch phase '{0}'", word);
-    script.TouchAt(frame, finger, static_cast<TouchPhase>(phase), p);
+    if (!ParseTouchPhase(word, phase)) return Format("unknown touch phase '{0}'", word);
+    script.TouchAt(frame, finger, phase, p);
   } else if (EqualsIgnoringCase(kind, "pad")) {
     int32_t id = 0;
     if (!r.Word(word) || !r.Number(id)) return "expected 'pad <action> <id> ...'";
@@ -295,7 +273,7 @@ std::string ParseLine(std::string_view line, ScriptedInput& script) {
     if (EqualsIgnoringCase(word, "connect")) {
       GamepadType type = GamepadType::XboxOne;
       std::string_view typeName;
-      if (r.Word(typeName) && !ParsePadType(typeName, type)) return Format("unknown pad type '{0}'", typeName);
+      if (r.Word(typeName) && !ParseGamepadType(typeName, type)) return Format("unknown pad type '{0}'", typeName);
       std::string_view name = Trim(r.Rest());
       script.ConnectGamepad(frame, id, type, name.empty() ? "Scripted Controller" : std::string(name));
     } else if (EqualsIgnoringCase(word, "disconnect")) {

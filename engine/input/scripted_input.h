@@ -80,6 +80,11 @@ class ScriptedInput {
   bool LoadFile(const std::string& path, std::string& error);
 
  private:
+  ScriptedInput& AddKey(uint64_t frame, Key key, bool down);
+  ScriptedInput& AddMouseButton(uint64_t frame, MouseButton button, bool down);
+  ScriptedInput& AddGamepadButton(uint64_t frame, int32_t id, GamepadButton button, bool down);
+  ScriptedInput& AddAt(uint64_t frame, InputEventType type, Vector2 position, int64_t id = 0);
+
   std::vector<InputEvent> m_Events;  // kept in frame order; equal frames in the order added
   size_t m_Next = 0;
 };

@@ -42,6 +42,13 @@ void main() {
 }
 )";
 
+// What the driver said about a shader or program that failed.
+std::string InfoLog(GLuint object, bool program) {
+  char log[1024] = {};
+  (program ? glGetProgramInfoLog : glGetShaderInfoLog)(object, sizeof log, nullptr, log);
+  return log;
+}
+
 GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -49,9 +56,8 @@ GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = Format("The {0} shader does not compile: {1}", kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+    error = Format("The {0} shader does not compile: {1}", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                   InfoLog(shader, false));
     glDeleteShader(shader);
     return 0;
   }
@@ -97,9 +103,7 @@ bool GlRenderDevice::Init(std::string& error) {
   GLint linked = GL_FALSE;
   glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(m_Program, sizeof log, nullptr, log);
-    error = Format("The shaders do not link: {0}", log);
+    error = Format("The shaders do not link: {0}", InfoLog(m_Program, true));
     return false;
   }
   m_ProjectionLocation = glGetUniformLocation(m_Program, "u_projection");

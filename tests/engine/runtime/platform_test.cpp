@@ -115,6 +115,14 @@ class SdlWindowTest : public ::testing::Test {
   void TearDown() override { m_Platform.reset(); }
 
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void PushKey(SDL_Scancode key, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    e.key.keysym.scancode = key;
+    e.key.repeat = repeat;
+    Push(e);
+  }
 
   std::unique_ptr<Platform> m_Platform;
   InputState m_Input;
@@ -144,13 +152,8 @@ TEST_F(SdlWindowTest, OpensAWindowWithAGlDevice) {
 
 TEST_F(SdlWindowTest, KeyboardMouseAndTextEventsReachTheInputState) {
   uint32_t window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = window;
-  e.key.keysym.scancode = SDL_SCANCODE_A;
-  Push(e);
-  e.key.repeat = 1;  // auto-repeat of the same key: not a new press
-  Push(e);
+  PushKey(SDL_SCANCODE_A, true);
+  PushKey(SDL_SCANCODE_A, true, true);  // auto-repeat of the same key: not a new press
   SDL_Event m{};
   m.type = SDL_MOUSEMOTION;
   m.motion.windowID = window;
@@ -186,11 +189,7 @@ TEST_F(SdlWindowTest, KeyboardMouseAndTextEventsReachTheInputState) {
   EXPECT_EQ(m_Input.MouseScrollDelta(), Vector2(0, 2));
   EXPECT_EQ(m_Input.Text(), "ok");
 
-  SDL_Event up{};
-  up.type = SDL_KEYUP;
-  up.key.windowID = window;
-  up.key.keysym.scancode = SDL_SCANCODE_A;
-  Push(up);
+  PushKey(SDL_SCANCODE_A, false);
   m_Input.BeginFrame();
   m_Platform->PollEvents(m_Input);
   EXPECT_TRUE(m_Input.GetKeyUp(Key::A));
