@@ -44,10 +44,15 @@ class FakeDisplay : public DisplaySettings {
   Vector2Int renderSize() const override { return size; }
   Resolution currentResolution() const override { return resolution; }
   FullScreenMode fullScreenMode() const override { return mode; }
+  // A window takes the size; exclusive full screen switches the display's mode as well.
   void SetResolution(int width, int height, FullScreenMode m, int refreshRate) override {
     ++setResolutionCalls;
     size = {width, height};
     mode = m;
+    if (m == FullScreenMode::ExclusiveFullScreen) {
+      resolution.width = width;
+      resolution.height = height;
+    }
     if (refreshRate > 0) resolution.refreshRate = refreshRate;
   }
   float dpi() const override { return dotsPerInch; }
@@ -56,7 +61,8 @@ class FakeDisplay : public DisplaySettings {
   void ApplyVSync(int count) override { appliedVSync = count; }
 };
 
-// The values of the frame pacing and the current display, as the game sees them.
+// The values of the frame pacing and the current display, as the game sees them. The time scale
+// is Time's and the device language Application's.
 class Screen {
  public:
   static DisplaySettings& display();
@@ -67,6 +73,13 @@ class Screen {
   static int height() { return display().renderSize().y; }
   static Resolution currentResolution() { return display().currentResolution(); }
   static float dpi() { return display().dpi(); }
+  static FullScreenMode fullScreenMode() { return display().fullScreenMode(); }
+  // Windowed: the window's size; full screen: the display mode closest to it (refresh 0 = any).
+  static void SetResolution(int width, int height, FullScreenMode mode, int refreshRate) {
+    display().SetResolution(width, height, mode, refreshRate);
+  }
+  static bool cursorVisible() { return display().cursorVisible(); }
+  static void SetCursorVisible(bool visible) { display().SetCursorVisible(visible); }
 
   // 0 = no vsync; n = wait n vertical blanks per frame.
   static int vSyncCount() { return s_VSyncCount; }

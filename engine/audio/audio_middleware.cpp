@@ -1,0 +1,26 @@
+#include "engine/audio/audio_middleware.h"
+
+namespace engine {
+
+namespace {
+RecordingAudioMiddleware& DefaultMiddleware() {
+  static RecordingAudioMiddleware s_Recording;
+  return s_Recording;
+}
+AudioMiddleware* s_Instance = &DefaultMiddleware();
+}  // namespace
+
+AudioMiddleware* AudioMiddleware::instance() { return s_Instance; }
+void AudioMiddleware::SetInstance(AudioMiddleware* middleware) { s_Instance = middleware; }
+
+void AudioMiddleware::Reset() {
+  DefaultMiddleware() = RecordingAudioMiddleware();
+  s_Instance = &DefaultMiddleware();
+}
+
+void RecordingAudioMiddleware::SetCurrentLanguage(const std::string& languageName) {
+  language = languageName;
+  languagesSet.push_back(languageName);
+}
+
+}  // namespace engine

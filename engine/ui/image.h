@@ -1,0 +1,44 @@
+#pragma once
+// Image: a picture of the screen-space UI (a logo, a background, a loading spinner) with its
+// colour, its enabled state and an alpha that fades over time. It draws nothing yet: the UI
+// renderer takes its colour and fade alpha once screen-space drawing exists.
+
+#include "engine/math/color.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+template <class C>
+class Fields;
+
+class Image : public Component {
+  PF_OBJECT(Image, Component)
+
+ public:
+  Color color = Color::white();
+
+  // The alpha the fade multiplies the colour by (1 when no fade ever ran).
+  float fadeAlpha() const { return m_FadeAlpha; }
+  // The colour as drawn: its alpha times the fade alpha.
+  Color drawnColor() const { return {color.r, color.g, color.b, color.a * m_FadeAlpha}; }
+  bool isFading() const { return m_FadeDuration > 0; }
+
+  // Moves the fade alpha from where it is to `alpha` over `duration` seconds of frame time,
+  // unscaled time when `ignoreTimeScale` is set; a duration of 0 or less sets it at once.
+  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
+  static void DeclareFields(Fields<Image>& f);
+
+ protected:
+  void Update() override;
+
+ private:
+  float m_FadeAlpha = 1;
+  float m_FadeFrom = 1;
+  float m_FadeTo = 1;
+  float m_FadeElapsed = 0;
+  float m_FadeDuration = 0;  // 0: no fade running
+  bool m_FadeUnscaled = true;
+};
+
+}  // namespace engine

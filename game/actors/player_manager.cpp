@@ -1,0 +1,26 @@
+#include "game/actors/player_manager.h"
+
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+
+PF_REGISTER_TYPE(PlayerCamera, "Project.PlayerCamera", engine::Component)
+PF_REGISTER_TYPE(PlayerManager, "Project.PlayerManager", GlobalManagers::Manager)
+
+void PlayerCamera::BeginCameraAnimation(float animationScale) {
+  m_AnimationScale = animationScale;
+  m_AnimationStartTime = engine::Time::time();
+}
+
+void PlayerCamera::UpdatePanningState() {
+  engine::Vector3 p = transform().position();
+  engine::Vector2 position(p.x, p.y);
+  m_PanningDelta = position - m_LastPosition;
+  if (m_PanningDelta.Magnitude() > 0.01f) m_IsPanning = true;
+  m_LastPosition = position;
+}
+
+engine::Camera* PlayerManager::camera() const {
+  PlayerCamera* c = m_PlayerCamera.Get();
+  return c ? c->GetComponent<engine::Camera>() : nullptr;
+}

@@ -1,0 +1,134 @@
+#pragma once
+// GlobalManagers: the single host of the game's thirteen managers, a component on the persistent
+// object "[Global Systems]". It finds one data asset per manager, begins play on them in a fixed
+// order, drives them every frame (frame step, late step, pre-render step, each raising a static
+// event) and ends play on them in another fixed order when it is destroyed. Every other part
+// reaches a manager through its static properties; `isPlaying` tells teardown code whether
+// managers may still be touched.
+
+#include "engine/assets/asset.h"
+#include "engine/assets/asset_database.h"
+#include "engine/async/routine.h"
+#include "engine/async/routine_runner.h"
+#include "engine/base/log.h"
+#include "engine/event/event.h"
+#include "engine/scene/component.h"
+#include "engine/serialize/reflect.h"
+
+class AnalyticsManager;
+class BuildManager;
+class PlatformManager;
+class AudioManager;
+class GameManager;
+class InputManager;
+class SaveManager;
+class LevelManager;
+class MenuManager;
+class PaperManager;
+class ActorManager;
+class MapManager;
+class PlayerManager;
+
+class GlobalManagers : public engine::Component {
+  PF_OBJECT(GlobalManagers, engine::Component)
+
+ public:
+  class Manager;
+
+  // Creates the host unless a live one exists; every manager has begun play when it returns.
+  static void CreateInstance();
+  static GlobalManagers* instance() { return s_Instance; }
+  static bool isPlaying() { return s_IsPlaying; }
+  static bool isValid() { return s_IsPlaying; }
+
+  // Null before the host exists, after it is gone, and for a manager whose asset was not found.
+  static BuildManager* buildManager();
+  static PlatformManager* platformManager();
+  static GameManager* gameManager();
+  static InputManager* inputManager();
+  static PlayerManager* playerManager();
+  static AudioManager* audioManager();
+  static MenuManager* menuManager();
+  static PaperManager* paperManager();
+  static SaveManager* saveManager();
+  static LevelManager* levelManager();
+  static ActorManager* actorManager();
+  static MapManager* mapManager();
+  static AnalyticsManager* analyticsManager();
+
+  // Runs a routine on the host, so it outlives scene changes; managers run theirs here.
+  engine::RoutineHandle DoRoutine(engine::Routine routine);
+
+  // The loaded asset of manager class T, else the first one in the data folder "Managers".
+  template <class T>
+  static T* FindManager();
+
+  // Fire-and-forget: once the online service is ready, starts the default game flow.
+  static void StartGame();
+  // Waits, a frame at a time, until the online service reports ready, then 1 ms.
+  static engine::Routine ConfigureOstrel();
+
+  static inline engine::Event<> onBeginPlay;
+  static inline engine::Event<> onEarlyUpdate;
+  static inline engine::Event<> onLateUpdate;
+  static inline engine::Event<> onStartRender;
+  static inline engine::Event<> onEndPlay;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnPreRender() override;
+  void OnDestroy() override;
+
+ private:
+  static engine::Routine StartGameRoutine();
+
+  engine::Ref<BuildManager> m_BuildManager;
+  engine::Ref<PlatformManager> m_PlatformManager;
+  engine::Ref<GameManager> m_GameManager;
+  engine::Ref<MenuManager> m_MenuManager;
+  engine::Ref<AudioManager> m_AudioManager;
+  engine::Ref<InputManager> m_InputManager;
+  engine::Ref<PlayerManager> m_PlayerManager;
+  engine::Ref<PaperManager> m_PaperManager;
+  engine::Ref<SaveManager> m_SaveManager;
+  engine::Ref<LevelManager> m_LevelManager;
+  engine::Ref<ActorManager> m_ActorManager;
+  engine::Ref<MapManager> m_MapManager;
+  engine::Ref<AnalyticsManager> m_AnalyticsManager;
+
+  static inline bool s_IsPlaying = false;
+  // Set from the start of the host's start-up until the end of its destruction, so end-play hooks
+  // still reach the managers (a Ref would read null as soon as destruction begins).
+  static inline GlobalManagers* s_Instance = nullptr;
+};
+
+// The base of every manager: a data asset whose settings are authored, alive for the whole run.
+class GlobalManagers::Manager : public engine::Asset {
+  PF_OBJECT(Manager, engine::Asset)
+
+ public:
+  bool isPlaying() const { return m_IsPlaying; }
+  // Sets the playing flag, then runs OnBeginPlay.
+  void BeginPlay();
+  // Runs OnEndPlay, then clears the playing flag.
+  void EndPlay();
+
+ protected:
+  Manager() = default;
+  virtual void OnBeginPlay() {}
+  virtual void OnEndPlay() {}
+
+ private:
+  bool m_IsPlaying = false;
+};
+
+template <class T>
+T* GlobalManagers::FindManager() {
+  engine::AssetDatabase& assets = engine::AssetDatabase::Get();
+  if (std::vector<T*> loaded = assets.FindObjectsOfType<T>(); !loaded.empty()) return loaded.front();
+  if (std::vector<T*> stored = assets.LoadAll<T>("Managers"); !stored.empty()) return stored.front();
+  engine::Log::Error("Can't find, or is not loaded '{0}' in Resources", engine::TypeOf<T>().fullName);
+  return nullptr;
+}

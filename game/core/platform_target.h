@@ -1,0 +1,43 @@
+#pragma once
+// PlatformTarget: the platforms the game is built for, as a flag set; Mobile and Standalone name
+// the groups, and a set with every bit on (-1) stands for all platforms.
+
+#include <cstdint>
+#include <iterator>
+
+#include "game/core/flag_names.h"
+
+enum class PlatformTarget : int32_t {
+  StandaloneOSX = 2,
+  StandaloneWindows = 4,
+  iOS = 8,
+  Android = 16,
+  StandaloneLinux64 = 32,
+  PS4 = 64,
+  XboxOne = 128,
+  Switch = 256,
+  XboxSeries = 512,
+  PS5 = 1024,
+  Mobile = 24,
+  Standalone = 38,
+  All = -1,
+};
+
+constexpr PlatformTarget operator|(PlatformTarget a, PlatformTarget b) {
+  return PlatformTarget(int32_t(a) | int32_t(b));
+}
+constexpr PlatformTarget operator&(PlatformTarget a, PlatformTarget b) {
+  return PlatformTarget(int32_t(a) & int32_t(b));
+}
+// True when the two sets share at least one platform.
+constexpr bool Overlaps(PlatformTarget a, PlatformTarget b) { return (int32_t(a) & int32_t(b)) != 0; }
+
+inline constexpr FlagName kPlatformTargetNames[] = {
+    {"StandaloneOSX", 2}, {"StandaloneWindows", 4}, {"iOS", 8},         {"Android", 16},   {"StandaloneLinux64", 32},
+    {"PS4", 64},          {"XboxOne", 128},         {"Switch", 256},    {"XboxSeries", 512}, {"PS5", 1024},
+    {"Mobile", 24},       {"Standalone", 38},       {"All", -1},
+};
+
+template <>
+struct engine::Codec<PlatformTarget>
+    : FlagSetCodec<PlatformTarget, kPlatformTargetNames, std::size(kPlatformTargetNames)> {};

@@ -1,0 +1,19 @@
+#pragma once
+// PaperManager: the manager of the paper sheets, their handles and the paper events. Interim:
+// only the two per-frame calls the host makes exist; sheets, handles and visibility come with the
+// paper.
+
+#include "game/core/global_managers.h"
+
+class PaperManager : public GlobalManagers::Manager {
+  PF_OBJECT(PaperManager, GlobalManagers::Manager)
+
+ public:
+  // Every sheet's handle set refreshes its dirty handles on it.
+  engine::Event<> onUpdateHandles;
+
+  void UpdateHandles() { onUpdateHandles.Raise(); }
+  // The host's late step: flags sheets entering or leaving the camera's view while it pans.
+  // Interim: there are no sheets to flag yet.
+  virtual void UpdatePaperVisiblity() {}
+};

@@ -1,0 +1,15 @@
+#pragma once
+// MenuManager: the manager that owns every UI object and opens screens and confirmation windows.
+// Interim: only the text-size notice exists; the screens and the HUD come with the menus.
+
+#include "game/core/global_managers.h"
+
+class MenuManager : public GlobalManagers::Manager {
+  PF_OBJECT(MenuManager, GlobalManagers::Manager)
+
+ public:
+  // Raised by NotifyTextSizeChanged; text lays itself out again on it.
+  engine::Event<> onTextScaleChange;
+
+  void NotifyTextSizeChanged() { onTextScaleChange.Raise(); }
+};

@@ -1,0 +1,248 @@
+// The start-up sequence: the overlay's timed exit, the platform-specific object, the host's
+// creation and the start of the game once the online service is ready; the spinner, overlay
+// replacement and clean-up; and the shipped start scene run end to end.
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/runtime/application.h"
+#include "engine/scene/world.h"
+#include "game/core/global_managers.h"
+#include "game/core/loading_transition.h"
+#include "game/core/platform_init.h"
+#include "game/core/platform_specific_asset_loader.h"
+#include "game/core/start_game_on_enable.h"
+#include "game/core/transition_cleanup.h"
+#include "game/services/ostrel_helper.h"
+#include "tests/game/core/manager_host_fixture.h"
+
+using engine::GameObject;
+using engine::Image;
+using engine::World;
+
+namespace {
+
+constexpr const char* kFlowStarted = "Game flow 'TestFlow' asked to start";
+
+struct StartScene {
+  bool logo = true;
+  std::string linuxAddress;  // empty: nothing to load on Linux
+};
+
+class StartUpTest : public ManagerHostTest {
+ protected:
+  void WriteStartScene(const StartScene& s) {
+    std::string overlay =
+        "  - name: Overlay\n"
+        "    components:\n"
+        "      - type: Project.LoadingTransition\n" +
+        std::string(s.logo ? "        LogoImage: 11\n" : "") +
+        "        BackgroundImage: 12\n"
+        "        LoadingSpinnerImage: 13\n"
+        "    children:\n"
+        "      - name: Logo\n"
+        "        components:\n"
+        "          - type: Engine.Image\n"
+        "            id: 11\n"
+        "            enabled: false\n"
+        "      - name: Background\n"
+        "        components:\n"
+        "          - type: Engine.Image\n"
+        "            id: 12\n"
+        "            enabled: false\n"
+        "      - name: Spinner\n"
+        "        components:\n"
+        "          - type: Engine.Image\n"
+        "            id: 13\n"
+        "            enabled: false\n";
+    std::string loader =
+        "  - name: Loader\n"
+        "    components:\n"
+        "      - type: Project.PlatformSpecificAssetLoader\n"
+        "        m_TargetObjectPath:\n"
+        "          m_Elements:\n"
+        "            - platformTarget: StandaloneLinux64\n"
+        "              targetObject: \"" + s.linuxAddress + "\"\n";
+    std::string init =
+        "  - name: Platform Init\n"
+        "    components:\n"
+        "      - type: Project.PlatformInit\n"
+        "        StartSceneInitTemplate: Initial\n";
+    WriteFile("Scenes/Start.scene", "objects:\n" + overlay + loader + init);
+    WriteFile("Templates/Initial.template", "object:\n  name: Initial\n");
+    WriteFile("Templates/LinuxThings.template", "object:\n  name: Linux Things Node\n");
+    WriteFile("catalogue.yaml", "addresses:\n  \"Platform/Linux\": LinuxThings\n  \"Platform/Broken\": Missing\n");
+  }
+  void StartWith(const StartScene& s) {
+    WriteManagers();
+    WriteStartScene(s);
+    StartDriver();
+    ASSERT_TRUE(World::Get().LoadScene("Scenes/Start"));
+  }
+  // Steps until the host exists (at most `limit` frames); the frame it appeared in, or -1.
+  int FramesUntilHost(int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      Frame();
+      if (GlobalManagers::instance()) return frame;
+    }
+    return -1;
+  }
+  static LoadingTransition& Overlay() { return *LoadingTransition::Instance(); }
+};
+
+TEST_F(StartUpTest, WithAnInstantLoadTheHostComesAfterTheTwoTimedWaits) {
+  StartWith({});
+  // 0.25 s frames: the first 1 s wait adds frames 1-4, the fade's 1 s wait frames 5-8 and reports
+  // completion; the start-up routine, which tested the flag earlier in frame 8, finds it in frame 9.
+  EXPECT_EQ(FramesUntilHost(20), 9);
+  EXPECT_TRUE(Overlay().BackgroundImage->enabled());
+  EXPECT_TRUE(Overlay().LoadingSpinnerImage->enabled());
+  EXPECT_TRUE(Overlay().isSpinnerTurning());
+  EXPECT_FALSE(Overlay().LogoImage->enabled());
+  EXPECT_EQ(Overlay().LogoImage->fadeAlpha(), 0.0f);
+  EXPECT_NE(World::Get().Find("Initial"), nullptr);
+  EXPECT_EQ(World::Get().Find("Platform Init"), nullptr) << "the start-up removes its own object";
+  EXPECT_EQ(Trace({"Begin play"}), BeginPlayTrace());
+
+  EXPECT_FALSE(log.Contains(kFlowStarted)) << "the 1 ms wait after the service is ready";
+  Frame();
+  EXPECT_TRUE(log.Contains(kFlowStarted));
+  EXPECT_NE(World::Get().Find("OstrelHelper"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(StartUpTest, OverlayWithoutALogoCompletesItsExitAtOnce) {
+  StartWith({.logo = false});
+  EXPECT_EQ(FramesUntilHost(20), 1);
+  EXPECT_TRUE(Overlay().isSpinnerTurning());
+}
+
+TEST_F(StartUpTest, PlatformObjectIsPlacedUnderTheLoaderWithTheTemplatesName) {
+  StartWith({.linuxAddress = "Platform/Linux"});
+  EXPECT_EQ(FramesUntilHost(20), 9) << "the catalogue answers at the next frame, well inside the exit";
+  PlatformSpecificAssetLoader& loader = *PlatformSpecificAssetLoader::Instance();
+  ASSERT_NE(loader.loadedInstance(), nullptr);
+  EXPECT_EQ(loader.loadedInstance()->Name(), "LinuxThings");
+  EXPECT_EQ(loader.loadedInstance()->transform().parent(), &loader.transform());
+
+  // Destroyed while the host plays, the loader gives its template back.
+  ASSERT_TRUE(engine::AssetDatabase::Get().IsLoaded("Templates/LinuxThings.template"));
+  engine::DestroyImmediate(loader.gameObject());
+  EXPECT_FALSE(engine::AssetDatabase::Get().IsLoaded("Templates/LinuxThings.template"));
+}
+
+TEST_F(StartUpTest, EmptyOrBrokenAddressesLeaveThePlatformObjectOut) {
+  StartWith({.linuxAddress = "Platform/Broken"});
+  EXPECT_EQ(FramesUntilHost(20), 9);
+  EXPECT_EQ(PlatformSpecificAssetLoader::Instance()->loadedInstance(), nullptr);
+
+  TearDown();
+  SetUp();
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);  // the scene names no Android address
+  StartWith({.linuxAddress = "Platform/Linux"});
+  EXPECT_EQ(FramesUntilHost(20), 9);
+  EXPECT_EQ(PlatformSpecificAssetLoader::Instance()->loadHandle(), nullptr) << "no catalogue request at all";
+}
+
+TEST_F(StartUpTest, StartGameWaitsForTheServiceAndThenOneMillisecond) {
+  WriteManagers();
+  StartDriver();
+  GlobalManagers::CreateInstance();
+  OstrelHelper::sdkInitialized = false;
+  GlobalManagers::StartGame();
+  Frame(5);
+  EXPECT_FALSE(log.Contains(kFlowStarted));
+  ASSERT_NE(OstrelHelper::Instance(), nullptr);
+  EXPECT_FALSE(OstrelHelper::Instance()->IsReady());
+
+  OstrelHelper::sdkInitialized = true;
+  Frame();  // the helper sees the SDK ready; the wait sees the helper ready and starts the 1 ms
+  EXPECT_FALSE(log.Contains(kFlowStarted));
+  Frame();
+  EXPECT_TRUE(log.Contains(kFlowStarted));
+
+  ClearTrace();
+  GlobalManagers::StartGame();  // ready already: still the 1 ms
+  EXPECT_FALSE(log.Contains(kFlowStarted));
+  Frame();
+  EXPECT_TRUE(log.Contains(kFlowStarted));
+}
+
+TEST_F(StartUpTest, StartGameOnEnableWithoutAHostEndsWithAnError) {
+  WriteManagers();
+  StartDriver();
+  GameObject::Create("Starter")->AddComponent<StartGameOnEnable>();
+  Frame(3);
+  EXPECT_TRUE(log.Contains("StartGame needs the manager host", engine::LogLevel::Error));
+  EXPECT_FALSE(log.Contains(kFlowStarted));
+}
+
+TEST_F(StartUpTest, SpinnerTurnsClockwiseInThirtyDegreeStepsUntilHidden) {
+  StartWith({.logo = false});
+  dt = 0.05f;  // one spinner step a frame
+  LoadingTransition& overlay = Overlay();
+  Image& spinner = *overlay.LoadingSpinnerImage;
+  overlay.ShowLoadingSpinner(false);
+  EXPECT_FALSE(spinner.enabled());
+  EXPECT_FALSE(overlay.BackgroundImage->enabled());
+
+  overlay.ShowLoadingSpinner(true);  // the first step runs at once
+  for (int steps = 1; steps <= 14; ++steps) {
+    SCOPED_TRACE(steps);
+    // -(30 n mod 360) degrees, read back in [0, 360): 330 after one step, 0 after twelve.
+    const float expected = float((360 - (30 * steps) % 360) % 360);
+    EXPECT_NEAR(spinner.transform().localRotation.ZDegrees(), expected, 0.01f);
+    Frame();
+  }
+  overlay.ShowLoadingSpinner(false);
+  EXPECT_FALSE(overlay.isSpinnerTurning());
+  const float stoppedAt = spinner.transform().localRotation.ZDegrees();
+  Frame(3);
+  EXPECT_EQ(spinner.transform().localRotation.ZDegrees(), stoppedAt);
+}
+
+TEST_F(StartUpTest, NewestOverlayReplacesTheOldOneAndCleanupRemovesIt) {
+  StartWith({.logo = false});
+  Frame();
+  LoadingTransition* first = LoadingTransition::Instance();
+  GameObject* newer = GameObject::Create("Newer Overlay");
+  LoadingTransition* second = newer->AddComponent<LoadingTransition>();
+  EXPECT_EQ(LoadingTransition::Instance(), second);
+  Frame();
+  EXPECT_EQ(World::Get().Find("Overlay"), nullptr);
+  (void)first;
+
+  GameObject* cleaner = GameObject::Create("Next Scene Root");
+  cleaner->AddComponent<TransitionCleanup>();
+  Frame();
+  EXPECT_EQ(LoadingTransition::Instance(), nullptr);
+  EXPECT_EQ(World::Get().Find("Newer Overlay"), nullptr);
+  EXPECT_EQ(cleaner->GetComponent<TransitionCleanup>(), nullptr);
+  EXPECT_NE(World::Get().Find("Next Scene Root"), nullptr);
+}
+
+// The start scene and manager assets the game ships with, run as the executable runs them.
+TEST_F(StartUpTest, ShippedStartSceneBeginsEveryManagerStartsTheGameAndEndsThemAll) {
+  std::string error;
+  ASSERT_TRUE(engine::AssetDatabase::Get().Init(PF_TEST_DATA_DIR, error)) << error;
+  ASSERT_TRUE(engine::AssetCatalogue::Get().Init(error)) << error;
+  scenes = std::make_unique<engine::YamlSceneSource>(PF_TEST_DATA_DIR);
+  World::Get().SetSceneSource(scenes.get());
+  platform = engine::CreateHeadlessPlatform();
+  ASSERT_TRUE(platform->Open(engine::WindowSettings{}, error)) << error;
+  driver = std::make_unique<engine::FrameDriver>(*platform);
+  ASSERT_TRUE(World::Get().LoadScene("Scenes/Start"));
+  dt = 0.016f;
+  Frame(300);
+  EXPECT_EQ(Trace({"Begin play"}), BeginPlayTrace());
+  EXPECT_TRUE(log.Contains("Game flow 'DefaultGameFlow' asked to start"));
+  ASSERT_NE(PlatformSpecificAssetLoader::Instance(), nullptr);
+  ASSERT_NE(PlatformSpecificAssetLoader::Instance()->loadedInstance(), nullptr);
+  EXPECT_EQ(PlatformSpecificAssetLoader::Instance()->loadedInstance()->Name(), "StandalonePlatformSystems");
+  driver->Shutdown();
+  EXPECT_EQ(Trace({"End play"}), EndPlayTrace());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+}
+
+}  // namespace
