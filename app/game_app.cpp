@@ -9,6 +9,8 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
+#include "engine/runtime/platform_display.h"
+#include "engine/runtime/screen.h"
 #include "engine/runtime/platform.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
@@ -53,6 +55,9 @@ int RunGame(const AppOptions& options) {
   window.height = options.height;
   if (!platform->Open(window, error)) return Fail(error);
 
+  PlatformDisplay display(*platform);
+  Screen::SetDisplay(&display);
+
   int exitCode = 0;
   {
     FrameDriver driver(*platform);
@@ -70,6 +75,7 @@ int RunGame(const AppOptions& options) {
     driver.Shutdown();
     World::Get().SetSceneSource(nullptr);
   }
+  Screen::SetDisplay(nullptr);
   platform->Close();
   if (exitCode == 0) Log::Info("Shut down cleanly");
   return exitCode;

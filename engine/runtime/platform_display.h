@@ -1,0 +1,32 @@
+#pragma once
+// PlatformDisplay: the display settings the game sees, served by the running platform's window.
+
+#include "engine/runtime/platform.h"
+#include "engine/runtime/screen.h"
+
+namespace engine {
+
+class PlatformDisplay final : public DisplaySettings {
+ public:
+  explicit PlatformDisplay(Platform& platform) : m_Platform(platform) {}
+
+  Vector2Int renderSize() const override { return m_Platform.RenderSize(); }
+  Resolution currentResolution() const override { return m_Platform.Display().resolution; }
+  FullScreenMode fullScreenMode() const override { return m_Platform.Fullscreen(); }
+  void SetResolution(int width, int height, FullScreenMode mode, int refreshRate) override {
+    m_Platform.SetResolution(width, height, mode, refreshRate);
+  }
+  // An unknown DPI (0) reads as the desktop's usual 96.
+  float dpi() const override {
+    float d = m_Platform.Display().dpi;
+    return d > 0 ? d : 96.0f;
+  }
+  void SetCursorVisible(bool visible) override { m_Platform.SetCursorVisible(visible); }
+  bool cursorVisible() const override { return m_Platform.CursorVisible(); }
+  void ApplyVSync(int count) override { m_Platform.SetVSync(count); }
+
+ private:
+  Platform& m_Platform;
+};
+
+}  // namespace engine
