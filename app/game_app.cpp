@@ -1,9 +1,11 @@
 #include "app/game_app.h"
 
 #include <filesystem>
+#include <string>
 
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
+#include "engine/async/routine_runner.h"
 #include "engine/base/log.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/application.h"
@@ -14,6 +16,9 @@
 #include "engine/runtime/platform.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
+#include "game/core/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
 
 namespace app {
 
@@ -24,6 +29,45 @@ namespace {
 int Fail(const std::string& message) {
   Log::Error("{0}", message);
   return 1;
+}
+
+// --level NAME: once start-up has made the level manager, changes to that level and reports its
+// sections when it is ready. Until the game flow starts levels itself, this is the way in.
+Routine StartLevelWhenReady(std::string name, bool& failed) {
+  co_await WaitUntil{[] { return GlobalManagers::isPlaying() && GlobalManagers::levelManager(); }};
+  LevelManager* levels = GlobalManagers::levelManager();
+  LevelReference* level = levels->GetLevelReferenceByName(name);
+  if (!level) {
+    std::string known;
+    for (int i = 0; i < levels->levelReferencesCount(); ++i)
+      if (LevelReference* l = levels->GetLevelReferenceByIndex(i)) known += (known.empty() ? "" : ", ") + l->Name();
+    Log::Error("Level '{0}' is not one of the game's levels ({1})", name, known.empty() ? "none" : known);
+    failed = true;
+    Application::Quit();
+    co_return;
+  }
+  // Start-up may still be busy with a change of its own: wait for it rather than be refused.
+  co_await WaitWhile{[levels] {
+    return levels->isLoadingScene() || levels->isUnloadingScene() || levels->isPreparingLevelScene();
+  }};
+  if (!levels->ChangeLevel(level)) {
+    failed = true;
+    co_return;
+  }
+  co_await WaitUntil{[levels, level] {
+    return levels->currentLevel() == level && !levels->isLoadingScene() && !levels->isPreparingLevelScene();
+  }};
+  std::string sections;
+  for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
+    LevelSectionReference* s = levels->GetLevelSectionReferenceByIndex(i);
+    if (!s) continue;
+    const engine::RectInt r = s->cameraRect();
+    sections += Format("{0}{1} [{2}, {3}) x [{4}, {5}) {6}", sections.empty() ? "" : ", ", s->gameObject()->Name(),
+                       r.xMin(), r.xMax(), r.yMin(), r.yMax(), s->linkedSection() ? "linked" : "not linked");
+  }
+  LevelSectionReference* active = levels->GetActiveSection();
+  Log::Info("Level '{0}' ready with {1} sections: {2}; active section: {3}", level->Name(),
+            levels->levelSectionReferenceCount(), sections, active ? active->gameObject()->Name() : "none");
 }
 }  // namespace
 
@@ -63,14 +107,17 @@ int RunGame(const AppOptions& options) {
     FrameDriver driver(*platform);
     driver.SetScriptedInput(&script);
     World::Get().SetSceneSource(&scenes);
+    bool levelFailed = false;
     if (!World::Get().LoadScene(kStartScene)) {
       exitCode = 1;  // the scene reader has said what is wrong with the file
     } else {
+      if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFailed));
       RunOptions run;
       run.maxFrames = options.frames;
       run.fixedDt = options.fixedDt;
       run.screenshotPath = options.screenshot;
       exitCode = driver.Run(run);
+      if (levelFailed) exitCode = 1;
     }
     driver.Shutdown();
     World::Get().SetSceneSource(nullptr);

@@ -24,3 +24,10 @@ engine::Camera* PlayerManager::camera() const {
   PlayerCamera* c = m_PlayerCamera.Get();
   return c ? c->GetComponent<engine::Camera>() : nullptr;
 }
+
+void PlayerManager::SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority) {
+  if (priority < m_SpawnPriority) return;
+  m_SpawnPosition = nodePosition;
+  m_SpawnRotation = rotation;
+  m_SpawnPriority = priority;
+}

@@ -72,7 +72,16 @@ class PlayerManager : public GlobalManagers::Manager {
   // The host's frame step, after the input manager.
   virtual void Update() {}
 
+  // Interim: the spawn node and its priority; teleporting the player there comes with the player actor.
+  engine::Vector2Int spawnPosition() const { return m_SpawnPosition; }
+  int spawnPriority() const { return m_SpawnPriority; }
+  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority);
+  void ApplySpawnPosition() { m_SpawnPriority = -1; }
+
  private:
   PlayerLocksFlags m_Locks = PlayerLocksFlags::None;
   engine::Ref<PlayerCamera> m_PlayerCamera;
+  engine::Vector2Int m_SpawnPosition;
+  float m_SpawnRotation = 0;
+  int m_SpawnPriority = -1;
 };

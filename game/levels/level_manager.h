@@ -1,31 +1,205 @@
 #pragma once
-// LevelManager: the manager that loads menu scenes and levels behind the screen transition and
-// keeps the busy flags other parts test. Interim: the flags, the game-flow controller and the
-// loaded level's dialogue runner are here; the loading itself comes with the level manager.
+// LevelManager: the manager that loads and unloads what the player sees: a menu scene, or a level
+// (gameplay or cutscene) made of a main scene and its dependent scenes. Every change runs behind
+// the screen transition: the screen is covered, the old scenes are unloaded, the new ones loaded,
+// the level's saved state restored, the player placed and the active section chosen, and only
+// then is the screen uncovered. Each stage is announced by an event, in a fixed order:
+//
+//   onBeforeUnloadLevel, onAfterUnloadGameplayLevel | onAfterUnloadCutsceneLevel   (old level)
+//   onBeforeLoadGameplayLevel | onBeforeLoadCutsceneLevel, onBeforeLoadLevel        (new level)
+//   gameplay: onActiveSectionChange, onAfterLoadGameplayLevel; cutscene: onAfterLoadCutsceneLevel
+//
+// The unload events are skipped when no level was current; a menu scene raises none. While a
+// change runs the busy flags are set and further changes are refused with a warning. The manager
+// also keeps the loaded level's sections, the active section and the sets derived from it.
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/async/task.h"
 #include "engine/dialogue/dialogue_runner.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector2.h"
 #include "game/core/global_managers.h"
 #include "game/levels/game_flow_controller.h"
+#include "game/levels/level_enum.h"
+#include "game/levels/level_reference.h"
+#include "game/levels/level_section_registry.h"
+#include "game/levels/scene_reference.h"
+#include "game/levels/transition_controller.h"
+
+namespace engine {
+class GameObject;
+class ObjectTemplate;
+class Scene;
+}  // namespace engine
+class LevelSectionGroup;
+class LevelSectionReference;
 
 class LevelManager : public GlobalManagers::Manager {
   PF_OBJECT(LevelManager, GlobalManagers::Manager)
 
  public:
+  // --- events, each without arguments -----------------------------------------------------------
+  engine::Event<> onBeforeUnloadLevel;
+  engine::Event<> onAfterUnloadGameplayLevel;
+  engine::Event<> onBeforeLoadGameplayLevel;
+  engine::Event<> onAfterLoadGameplayLevel;
+  engine::Event<> onBeforeLoadLevel;
+  engine::Event<> onAfterUnloadCutsceneLevel;
+  engine::Event<> onBeforeLoadCutsceneLevel;
+  engine::Event<> onAfterLoadCutsceneLevel;
+  // After every change of the active section, once the sets are rebuilt.
+  engine::Event<> onActiveSectionChange;
+
+  // --- state --------------------------------------------------------------------------------------
+  bool isInGameplayLevel() const { return bool(m_CurrentGameplayLevel); }
+  bool isInCutsceneLevel() const { return bool(m_CurrentCutsceneLevel); }
+  // The gameplay level, else the cutscene level, else null.
+  LevelReference* currentLevel() const;
+  LevelReference* lastLoadedLevel() const { return m_LastLoadedLevel.Get(); }
+  const SceneReference& currentMainScene() const { return m_CurrentMainScene; }
   GameFlowController* gameFlowController() const { return m_GameFlowController.Get(); }
+  TransitionController* transitionController() const { return m_TransitionController.Get(); }
   bool isInMenuScene() const { return m_IsInMenuScene; }
   bool isLoadingScene() const { return m_IsLoadingScene; }
+  bool isUnloadingScene() const { return m_IsUnloadingScene; }
   bool isPreparingLevelScene() const { return m_IsPreparingLevelScene; }
+  bool skippingLevelSave() const { return m_ResetNextLoadLevelData; }
+  bool activePaperClipRunning() const { return m_ActivePaperClipRunning; }
+  void SetActivePaperClipRunning(bool running) { m_ActivePaperClipRunning = running; }
   // The dialogue runner of the loaded level instance, null outside levels.
   engine::DialogueRunner* levelDialogueRunner() const { return m_LevelDialogueRunner.Get(); }
 
-  // Interim: written by the scene loading and the level instance once they exist.
+  // Read directly by other parts (and set by their tests) as the level's own fields.
   bool m_IsInMenuScene = false;
   bool m_IsLoadingScene = false;
+  bool m_IsUnloadingScene = false;
   bool m_IsPreparingLevelScene = false;
+  // While set, the player manager leaves the active section where a timeline put it.
+  bool playableActive = false;
+  // Interim: set by the level instance, which comes with the checkpoints and level state.
   engine::Ref<engine::DialogueRunner> m_LevelDialogueRunner;
+
+  // --- scene changes --------------------------------------------------------------------------
+  // Unloads whatever is loaded and loads the level, to be restored at the checkpoint. False, with
+  // the busy warning, while a scene loads, unloads or is being prepared.
+  bool ChangeLevel(LevelReference* level, const std::string& checkpoint = {});
+  // Unloads whatever is loaded and loads the menu scene; refused as ChangeLevel is.
+  void LoadMenuScene(const SceneReference& scene);
+  void LoadSplashScene() { LoadMenuScene(m_SplashScene); }
+  void LoadLevelSelectionScene() { LoadMenuScene(m_LevelSelectionScene); }
+  void LoadStartMenuScene() { LoadMenuScene(m_StartMenuScene); }
+  // Unloads whatever is loaded, then calls the callback; refused while busy.
+  void UnloadAll(std::function<void()> callback);
+  // Completes once no level is loading or being prepared, tested once per frame.
+  engine::Task<> WaitForLevelReady();
+
+  // The next gameplay level restored starts from a reset record.
+  void LoadNextGameplayLevelWithoutSave() { m_ResetNextLoadLevelData = true; }
+  void CancelLoadNextGameplayLevelWithoutSave() { m_ResetNextLoadLevelData = false; }
+
+  bool IsCutscenePlayedBefore(const LevelReference* level) const;
+  bool ContainsPersistentCollectable(const std::string& guid) const;
+  void AddPersistentCollectable(const std::string& guid);
+
+  // Kept so old callers are told what to use; both refuse.
+  bool ChangeLevel(LevelEnum level);
+  bool TryChangeLevelCutscene(LevelEnum level, CutsceneLevelReference::CutsceneType type);
+
+  // --- level references -----------------------------------------------------------------------
+  int levelReferencesCount() const { return int(m_LevelReferences.size()); }
+  LevelReference* GetLevelReferenceByIndex(int index) const;
+  LevelReference* GetLevelReferenceByScenePath(std::string_view scenePath) const;
+  LevelReference* GetLevelReferenceByName(std::string_view name) const;
+  LevelReference* GetLevelReferenceByLevel(LevelEnum level) const;
+  // The level whose main scene's file is `name` (its path is `name` or ends with "/" + name).
+  LevelReference* GetLevelReferenceByMainSceneName(std::string_view name) const;
+
+  // --- sections -------------------------------------------------------------------------------
+  void RegisterLevelSection(LevelSectionReference& section) { m_Sections.Register(section); }
+  void UnregisterLevelSection(LevelSectionReference& section) { m_Sections.Unregister(section); }
+  void RegisterLevelSectionGroup(LevelSectionGroup& group) { m_Sections.RegisterGroup(group); }
+  void UnregisterLevelSectionGroup(LevelSectionGroup& group) { m_Sections.UnregisterGroup(group); }
+  void ClearLevelSections() { m_Sections.Clear(); }
+
+  // Refused with a warning while a scene loads or unloads; nothing when the section is already
+  // active; otherwise the sets are rebuilt, the live map is reset (not in cutscene levels) and
+  // onActiveSectionChange is raised.
+  void SetActiveSectionReference(LevelSectionReference* section);
+  // The registered section of that scene; null for an empty path or no match.
+  void SetActiveSectionReference(const SceneReference* scene);
+  LevelSectionReference* GetActiveSection() const { return m_Sections.activeSection(); }
+  bool IsSectionActive(const LevelSectionReference* section, bool considerNeighbors) const {
+    return m_Sections.IsSectionActive(section, considerNeighbors);
+  }
+  void GetAllActiveSections(std::vector<LevelSectionReference*>& out, bool includeNeighbors) const {
+    m_Sections.GetAllActiveSections(out, includeNeighbors);
+  }
+  void GetAllGroupedPaperSheetsInSectionReference(LevelSectionReference* section,
+                                                  std::vector<LevelSectionReference*>& out) const {
+    m_Sections.GetAllGroupedPaperSheetsInSectionReference(section, out);
+  }
+  bool GetActivePapersBoundsRect(engine::Rect& bounds) const { return m_Sections.GetActivePapersBoundsRect(bounds); }
+  LevelSectionGroup* GetLevelSectionGroup() const { return m_Sections.GetLevelSectionGroup(); }
+  bool IsSectionPartOfGroup(const LevelSectionReference* section, LevelSectionGroup*& group) const {
+    return m_Sections.IsSectionPartOfGroup(section, group);
+  }
+  LevelSectionReference* GetLevelSectionReferenceByNodePosition(engine::Vector2Int node) const {
+    return m_Sections.GetByNodePosition(node);
+  }
+  LevelSectionReference* GetLevelSectionReferenceByName(std::string_view sceneName) const {
+    return m_Sections.GetByName(sceneName);
+  }
+  LevelSectionReference* GetLevelSectionReferenceByIndex(int index) const { return m_Sections.GetByIndex(index); }
+  int levelSectionReferenceCount() const { return m_Sections.count(); }
+  int GetLevelSectionIndex(const LevelSectionReference* section) const { return m_Sections.IndexOf(section); }
+  const LevelSectionRegistry& sections() const { return m_Sections; }
 
   static void DeclareFields(engine::Fields<LevelManager>& f);
 
+ protected:
+  void OnBeginPlay() override;
+  void OnEndPlay() override;
+
  private:
+  bool RefuseWhileBusy();
+  bool StartRoutine(engine::Routine routine);
+  bool ScreenIsOpen() const;
+  void CloseScreen();
+  void OpenScreen();
+
+  engine::Routine ChangeLevelRoutine(engine::Ref<LevelReference> level, std::string checkpoint);
+  engine::Routine LoadMenuSceneRoutine(SceneReference scene);
+  engine::Routine UnloadAllRoutine(std::function<void()> callback);
+  engine::Routine UnloadLevel();
+  engine::Routine LoadLevel(engine::Ref<LevelReference> level, std::string checkpoint);
+  engine::Routine LoadLevelScenes(engine::Ref<LevelReference> level);
+  engine::Routine UnloadLevelScenes(engine::Ref<LevelReference> level);
+  engine::Routine LoadSingleScene(SceneReference scene);
+  engine::Routine UnloadSingleScene(SceneReference scene);
+
+  // Authored.
+  std::vector<engine::Ref<LevelReference>> m_LevelReferences;
   engine::Ref<GameFlowController> m_GameFlowController;
+  engine::Ref<engine::ObjectTemplate> m_TransitionControllerTemplate;
+  SceneReference m_StartScene;
+  SceneReference m_SplashScene;
+  SceneReference m_LevelSelectionScene;
+  SceneReference m_StartMenuScene;
+
+  // Run time.
+  engine::Ref<TransitionController> m_TransitionController;
+  engine::Ref<engine::GameObject> m_TransitionObject;
+  std::vector<std::string> m_PersistentCollectables;
+  std::vector<engine::Ref<LevelReference>> m_CutscenesPlayed;
+  engine::Ref<LevelReference> m_CurrentGameplayLevel;
+  engine::Ref<LevelReference> m_CurrentCutsceneLevel;
+  engine::Ref<LevelReference> m_LastLoadedLevel;
+  SceneReference m_CurrentMainScene;
+  bool m_ResetNextLoadLevelData = false;
+  bool m_ActivePaperClipRunning = false;
+  LevelSectionRegistry m_Sections;
 };

@@ -11,4 +11,12 @@ class MapManager : public GlobalManagers::Manager {
  public:
   // The host's late step: rebuilds the dirty part of the map and advances the moves.
   virtual void LateUpdate() {}
+
+  // Interim: the dirty flag, the live move count and the graph reset stand in for the map graph and the move transactions.
+  bool mapDirty() const { return m_MapDirty; }
+  bool hasTransactions() const { return m_LiveTransactions > 0; }
+  void ResetMapGraph() { ++m_MapGraphResets; }
+  bool m_MapDirty = false;
+  int m_LiveTransactions = 0;
+  int m_MapGraphResets = 0;
 };

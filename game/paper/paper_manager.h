@@ -3,7 +3,9 @@
 // only the two per-frame calls the host makes exist; sheets, handles and visibility come with the
 // paper.
 
+#include "engine/math/vector2.h"
 #include "game/core/global_managers.h"
+#include "game/levels/paper_side.h"
 
 class PaperManager : public GlobalManagers::Manager {
   PF_OBJECT(PaperManager, GlobalManagers::Manager)
@@ -16,4 +18,15 @@ class PaperManager : public GlobalManagers::Manager {
   // The host's late step: flags sheets entering or leaving the camera's view while it pans.
   // Interim: there are no sheets to flag yet.
   virtual void UpdatePaperVisiblity() {}
+
+  // Interim: the two settings the level sections place themselves by, at their default values.
+  float cameraDistance() const { return m_CameraDistance; }
+  engine::Vector2Int GetPaperSideOffset(PaperSide side) const {
+    return side == PaperSide::Front ? engine::Vector2Int(m_PaperSideDistance, m_PaperSideDistance)
+                                    : engine::Vector2Int(-m_PaperSideDistance, -m_PaperSideDistance);
+  }
+
+ private:
+  int m_PaperSideDistance = 1000;
+  float m_CameraDistance = -10;
 };

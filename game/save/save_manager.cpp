@@ -35,3 +35,5 @@ void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_Autos
 void SaveManager::OnBeginPlay() { m_AutosaveTimer = m_AutosaveInterval; }
 
 void SaveManager::Update() { m_AutosaveTimer -= engine::Time::deltaTime(); }
+
+engine::Task<> SaveManager::LoadLevelInstanceFromSaveSlotAsync(std::string) { co_return; }

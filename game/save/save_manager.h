@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/async/task.h"
+
 #include "game/core/global_managers.h"
 
 class SaveManager : public GlobalManagers::Manager {
@@ -41,6 +43,9 @@ class SaveManager : public GlobalManagers::Manager {
   };
 
   float autosaveTimer() const { return m_AutosaveTimer; }
+
+  // Interim: completes at once, as it does while saving is off; restoring the slot comes with the save system.
+  engine::Task<> LoadLevelInstanceFromSaveSlotAsync(std::string checkpoint);
 
   // The host's frame step: counts the autosave timer down by the frame time.
   virtual void Update();

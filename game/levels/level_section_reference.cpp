@@ -1,0 +1,69 @@
+#include "game/levels/level_section_reference.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "game/core/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section.h"
+
+PF_REGISTER_TYPE(LevelSectionReference, "Project.LevelSectionReference", engine::Component)
+
+void LevelSectionReference::DeclareFields(engine::Fields<LevelSectionReference>& f) {
+  f.Add("m_SectionNeighbors", &LevelSectionReference::m_SectionNeighbors)
+      .Add("m_SceneReference", &LevelSectionReference::m_SceneReference)
+      .Add("m_SheetBoundsPosition", &LevelSectionReference::m_SheetBoundsPosition)
+      .Add("m_SheetBoundsSize", &LevelSectionReference::m_SheetBoundsSize);
+}
+
+engine::Vector2 LevelSectionReference::cameraPosition2D() const { return cameraRect().center(); }
+
+engine::Vector2 LevelSectionReference::cameraSize() const {
+  const engine::RectInt r = cameraRect();
+  return {float(r.xMax() - r.xMin()), float(r.yMax() - r.yMin())};
+}
+
+void LevelSectionReference::SetSheetBounds(engine::RectInt bounds) {
+  m_SheetBoundsPosition = bounds.position();
+  m_SheetBoundsSize = bounds.size();
+}
+
+bool LevelSectionReference::IsNeighboring(const LevelSectionReference* section) const {
+  if (!section) return false;
+  for (const auto& n : m_SectionNeighbors)
+    if (n.Get() == section) return true;
+  return false;
+}
+
+bool LevelSectionReference::AnyNeighborIsActive() const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return false;
+  for (const auto& n : m_SectionNeighbors)
+    if (n && levels->IsSectionActive(n.Get(), false)) return true;
+  return false;
+}
+
+LevelSection* LevelSectionReference::linkedSection() const { return m_LevelSection.Get(); }
+
+void LevelSectionReference::Link(LevelSection* section) { m_LevelSection = engine::Ref<LevelSection>(section); }
+
+LevelSection* LevelSectionReference::levelSection() const {
+  LevelSection* section = m_LevelSection.Get();
+  if (section || !GlobalManagers::isPlaying()) return section;
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (levels && !levels->isLoadingScene() && !levels->isUnloadingScene())
+    engine::Log::Warning(
+        "Level Section Scene \"{0}\" is not loaded, make sure the level scene is valid, added to scene builds and is "
+        "included as dependency in the level desciptor",
+        gameObject()->Name());
+  return nullptr;
+}
+
+void LevelSectionReference::Awake() {
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->RegisterLevelSection(*this);
+}
+
+void LevelSectionReference::OnDestroy() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->UnregisterLevelSection(*this);
+}

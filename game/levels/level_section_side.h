@@ -1,0 +1,60 @@
+#pragma once
+// LevelSectionSide: the front or the back face of a level section, in the section scene. It sits
+// at the paper manager's offset for its face over the section's paper position, and follows the
+// level manager's section sets with its own active flag: active while its section is active or
+// neighbouring, with an event when that changes.
+
+#include <string>
+
+#include "engine/event/event.h"
+#include "engine/event/event_token.h"
+#include "engine/scene/component.h"
+#include "game/levels/paper_side.h"
+
+namespace engine {
+template <class C>
+class Fields;
+}
+class LevelSection;
+class PaperSideRenderer;
+
+class LevelSectionSide : public engine::Component {
+  PF_OBJECT(LevelSectionSide, engine::Component)
+
+ public:
+  PaperSide side() const { return m_PaperSide; }
+  void SetSide(PaperSide side) { m_PaperSide = side; }
+  LevelSection* levelSection() const;
+  void SetLevelSection(LevelSection* section);
+  bool active() const { return m_Active; }
+
+  // Stores the flag and raises `onChangeActiveState`, only when it changes.
+  void ChangeActiveStatus(bool active);
+  void UpdateComponents();
+  // Places the side over its section's paper position at its face's offset; an unlinked side
+  // of the current level that the level does not load is reported.
+  void UpdatePositionToCurrent();
+
+  // Called by the side's renderer around drawing it.
+  void StartRendering(PaperSideRenderer* renderer);
+  void EndRendering(PaperSideRenderer* renderer);
+
+  engine::Event<> onChangeActiveState;
+
+  static void DeclareFields(engine::Fields<LevelSectionSide>& f);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void OnActiveSectionChange();
+
+  PaperSide m_PaperSide = PaperSide::Back;
+  engine::Ref<LevelSection> m_LevelSection;
+  bool m_RelativeLevelAssets = false;
+  bool m_Active = true;
+  engine::EventToken m_ActiveSectionToken;
+};

@@ -1,0 +1,104 @@
+#include "game/levels/transition_controller.h"
+
+#include "engine/animation/screen_fade.h"
+#include "engine/animation/transition_animator.h"
+#include "engine/audio/audio_middleware.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+
+PF_REGISTER_TYPE(TransitionController, "Project.TransitionController", engine::Component)
+
+namespace {
+// Resolved once, as the animator's own ids are.
+const int s_DiamondInStringHash = engine::TransitionAnimator::StringToHash("DiamondIn");
+const int s_DiamondOutStringHash = engine::TransitionAnimator::StringToHash("DiamondOut");
+const int s_FadeInStringHash = engine::TransitionAnimator::StringToHash("FadeIn");
+const int s_FadeOutStringHash = engine::TransitionAnimator::StringToHash("FadeOut");
+const int s_FoldInStringHash = engine::TransitionAnimator::StringToHash("FoldIn");
+const int s_FoldOutStringHash = engine::TransitionAnimator::StringToHash("FoldOut");
+}  // namespace
+
+void TransitionController::DeclareFields(engine::Fields<TransitionController>& f) {
+  f.Add("screenTransitionType", &TransitionController::screenTransitionType)
+      .Add("m_Animator", &TransitionController::m_Animator)
+      .Method("TransitionInStart", &TransitionController::TransitionInStart)
+      .Method("TransitionInEnd", &TransitionController::TransitionInEnd)
+      .Method("TransitionOutStart", &TransitionController::TransitionOutStart)
+      .Method("TransitionOutEnd", &TransitionController::TransitionOutEnd);
+}
+
+engine::TransitionAnimator* TransitionController::animator() const { return m_Animator.Get(); }
+engine::ScreenFade* TransitionController::canvas() const { return m_Canvas.Get(); }
+
+void TransitionController::Awake() {
+  m_Canvas = engine::Ref<engine::ScreenFade>(gameObject()->GetComponent<engine::ScreenFade>());
+  if (!m_Animator) m_Animator = engine::Ref<engine::TransitionAnimator>(gameObject()->GetComponent<engine::TransitionAnimator>());
+}
+
+void TransitionController::CloseScreen() {
+  engine::TransitionAnimator* a = m_Animator.Get();
+  if (!a) return;
+  a->ResetTrigger(s_DiamondOutStringHash);
+  a->ResetTrigger(s_FadeOutStringHash);
+  a->ResetTrigger(s_FoldOutStringHash);
+  switch (screenTransitionType) {
+    case ScreenTransitionType::Fade: a->SetTrigger(s_FadeInStringHash); break;
+    case ScreenTransitionType::Fold: a->SetTrigger(s_FoldInStringHash); break;
+    default: a->SetTrigger(s_DiamondInStringHash); break;  // Diamond, and None (its canvas stays hidden)
+  }
+}
+
+void TransitionController::OpenScreen() {
+  engine::TransitionAnimator* a = m_Animator.Get();
+  if (!a) return;
+  a->ResetTrigger(s_DiamondInStringHash);
+  a->ResetTrigger(s_FadeInStringHash);
+  a->ResetTrigger(s_FoldInStringHash);
+  switch (screenTransitionType) {
+    case ScreenTransitionType::Fade: a->SetTrigger(s_FadeOutStringHash); break;
+    case ScreenTransitionType::Fold: a->SetTrigger(s_FoldOutStringHash); break;
+    default: a->SetTrigger(s_DiamondOutStringHash); break;
+  }
+}
+
+void TransitionController::TransitionInStart() {
+  m_IsScreenOpen = true;
+  if (screenTransitionType == ScreenTransitionType::Diamond) PostAudioEvent("UI/Woosh1");
+  onTransitionInStart.Raise();
+  if (screenTransitionType != ScreenTransitionType::None) SetCanvasEnabled(true);
+  RequestSnapshot("TransitionOut");
+}
+
+void TransitionController::TransitionInEnd() {
+  m_IsScreenOpen = false;
+  onTransitionInEnd.Raise();
+  if (screenTransitionType == ScreenTransitionType::None) SetCanvasEnabled(true);
+}
+
+void TransitionController::TransitionOutStart() {
+  m_IsScreenOpen = true;
+  if (screenTransitionType == ScreenTransitionType::Diamond) PostAudioEvent("UI/Woosh2");
+  onTransitionOutStart.Raise();
+  if (screenTransitionType != ScreenTransitionType::None) SetCanvasEnabled(true);
+  RequestSnapshot("Default");
+}
+
+void TransitionController::TransitionOutEnd() {
+  m_IsScreenOpen = true;
+  onTransitionOutEnd.Raise();
+  SetCanvasEnabled(false);
+}
+
+void TransitionController::SetCanvasEnabled(bool enabled) {
+  if (engine::ScreenFade* c = m_Canvas.Get()) c->SetEnabled(enabled);
+}
+
+void TransitionController::RequestSnapshot(const char* snapshot) {
+  m_SnapshotRequest.snapshot = snapshot;
+  m_SnapshotRequest.time = 1;
+  PostAudioEvent("AudioMixer");
+}
+
+void TransitionController::PostAudioEvent(const char* eventName) {
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) audio->PostEvent(eventName);
+}
