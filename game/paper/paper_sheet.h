@@ -1,0 +1,111 @@
+#pragma once
+// PaperSheet: the paper of one level section, a scene component. It holds the outline as an
+// array of points (counter-clockwise, sheet-local cells), owns the fold solver and the visual
+// mesh definition, and keeps the solutions current: the visual one whenever its meshes are dirty
+// (every frame of a drag), the gameplay one when asked (after every committed change).
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/rect_int.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "game/core/math_utils.h"
+#include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet_collisions.h"
+#include "game/render/paper_mesh_definition.h"
+#include "game/render/polygon_complex_mesh.h"
+#include "game/render/polygon_mesh.h"
+
+class PaperSheet : public engine::Component {
+  PF_OBJECT(PaperSheet, engine::Component)
+
+ public:
+  PaperSheet();
+  ~PaperSheet() override;
+
+  static void DeclareFields(engine::Fields<PaperSheet>& f);
+
+  static constexpr const char* kFrontMeshName = "[FrontPolygonMesh]";
+  static constexpr const char* kBackMeshName = "[BackPolygonMesh]";
+  static constexpr const char* kShadowsMeshName = "[ShadowsPolygonMesh]";
+
+  // The point at index, wrapping (-1 is the last point, pointsCount is point 0). A sheet without
+  // points has none to give: null, reported.
+  PaperPoint* GetPointAt(int index);
+  int pointsCount() const { return int(m_PaperPoints.size()); }
+  std::vector<PaperPoint>& paperPoints() { return m_PaperPoints; }
+
+  const engine::RectInt& boundsRect_raw() const { return m_BoundsRect; }
+  const MathUtils::SimpleRectInt& boundsRect() const { return m_BoundsRect_Simple; }
+  engine::Vector2Int paperOffset() const { return m_BoundsRect_Simple.min(); }
+
+  PaperSheetCollisions* collisions() const { return m_PaperSheetCollisions.get(); }
+  bool hasPaperCollisions() const { return m_HasPaperCollisions; }
+  PaperMeshDefinition* meshDefinition() const { return m_PaperMeshDefinition.get(); }
+  bool wasFrameRendered() const { return m_WasFrameRendered; }
+  bool isMeshDirty() const { return m_MeshesDirty; }
+  bool isMaterialDirty() const { return m_MaterialDirty; }
+
+  PolygonMesh* frontPolygonMesh() const { return m_FrontPolygonMesh.Get(); }
+  PolygonComplexMesh* backPolygonMesh() const { return m_BackPolygonMesh.Get(); }
+  PolygonComplexMesh* shadowsPolygonMesh() const { return m_ShadowsPolygonMesh.Get(); }
+
+  void SetMeshDirty() { m_MeshesDirty = true; }
+  void SetMaterialDirty() { m_MaterialDirty = true; }
+  // Set by the render pass when it has drawn the sheet this frame.
+  void MarkFrameRendered() { m_WasFrameRendered = true; }
+
+  // The visual solution, when the meshes are dirty or forced.
+  void UpdateVisualColliders(bool force);
+  // The gameplay solution, always.
+  void UpdateGameplayColliders();
+  // Applies the materials when dirty or forced; until the paper render subsystem brings them
+  // this only consumes the flag.
+  void UpdateMaterials(bool force);
+
+  // Rebuilds the bounds kept as edges; run after the authored data has been read.
+  void OnAfterDeserialize() { m_BoundsRect_Simple = MathUtils::SimpleRectInt(m_BoundsRect); }
+  // The authoring tool's reset: everything made again from the authored data.
+  void ResetFromAuthoring();
+
+  // The drop-shadow distance of folds, a paper manager setting read through here until that
+  // manager exists.
+  static float paperDropShadowDistance() { return s_PaperDropShadowDistance; }
+  static void SetPaperDropShadowDistance(float distance) { s_PaperDropShadowDistance = distance; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void VerifyComponents();
+  void RenovatePoints();
+  void CreateMeshDefinition();
+  void CreatePaperCollisions();
+  void SetDependenciesEnabled(bool enabled);
+  void UpdatePolygonMeshes(bool force);
+
+  std::vector<PaperPoint> m_PaperPoints;
+  engine::RectInt m_BoundsRect;
+  MathUtils::SimpleRectInt m_BoundsRect_Simple;
+  engine::Ref<engine::GameObject> m_FrontPolygonObject;
+  engine::Ref<engine::GameObject> m_BackPolygonObject;
+  engine::Ref<engine::GameObject> m_ShadowsPolygonObject;
+  engine::Ref<PolygonMesh> m_FrontPolygonMesh;
+  engine::Ref<PolygonComplexMesh> m_BackPolygonMesh;
+  engine::Ref<PolygonComplexMesh> m_ShadowsPolygonMesh;
+  std::unique_ptr<PaperMeshDefinition> m_PaperMeshDefinition;
+  std::unique_ptr<PaperSheetCollisions> m_PaperSheetCollisions;
+  bool m_MeshesDirty = true;
+  bool m_MaterialDirty = true;
+  bool m_InitializedComponents = false;
+  bool m_HasPaperCollisions = false;
+  bool m_WasFrameRendered = false;
+
+  static inline float s_PaperDropShadowDistance = 0;
+};
