@@ -91,7 +91,7 @@ void PaperPoint::SetGameplayPositionOffset(Vector2Int offset) {
   if (Vector2::Dot(Vector2(offset), inward) < 0) offset = Vector2Int::zero();
   m_GameplayPositionOffset = offset;
   Vector2 n = MathUtils::Normalized(offset);
-  SetGameplayFlags(Classify(Vector2::Dot(Vector2(offset), inward), n));
+  m_GameplayFold = Classify(Vector2::Dot(Vector2(offset), inward), n);
 }
 
 void PaperPoint::SetVisualPositionOffset(Vector2 offset) {
@@ -100,22 +100,6 @@ void PaperPoint::SetVisualPositionOffset(Vector2 offset) {
   m_VisualPositionOffset = offset;
   // The direction decides, so a vanishing offset (normalised to zero) is no fold.
   Vector2 n = offset.Normalized();
-  SetVisualFlags(Classify(Vector2::Dot(n, inward), n));
+  m_VisualFold = Classify(Vector2::Dot(n, inward), n);
   if (m_PaperSheet) m_PaperSheet->SetMeshDirty();
-}
-
-void PaperPoint::SetVisualFlags(const FoldFlags& flags) {
-  m_HasVisualFold = flags.has;
-  m_IsVisualCornerFold = flags.corner;
-  m_IsVisualEdgeFold = flags.edge;
-  m_IsVisualNextEdgeFold = flags.nextEdge;
-  m_IsVisualPrevEdgeFold = flags.prevEdge;
-}
-
-void PaperPoint::SetGameplayFlags(const FoldFlags& flags) {
-  m_HasGameplayFold = flags.has;
-  m_IsGameplayCornerFold = flags.corner;
-  m_IsGameplayEdgeFold = flags.edge;
-  m_IsGameplayNextEdgeFold = flags.nextEdge;
-  m_IsGameplayPrevEdgeFold = flags.prevEdge;
 }

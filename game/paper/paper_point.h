@@ -33,16 +33,16 @@ class PaperPoint {
   float internalAngle() const { return m_InternalAngle; }
   bool isConvex() const { return m_Convex; }
 
-  bool hasVisualFold() const { return m_HasVisualFold; }
-  bool hasGameplayFold() const { return m_HasGameplayFold; }
-  bool isVisualCornerFold() const { return m_IsVisualCornerFold; }
-  bool isGameplayCornerFold() const { return m_IsGameplayCornerFold; }
-  bool isVisualEdgeFold() const { return m_IsVisualEdgeFold; }
-  bool isGameplayEdgeFold() const { return m_IsGameplayEdgeFold; }
-  bool isVisualNextEdgeFold() const { return m_IsVisualNextEdgeFold; }
-  bool isGameplayNextEdgeFold() const { return m_IsGameplayNextEdgeFold; }
-  bool isVisualPrevEdgeFold() const { return m_IsVisualPrevEdgeFold; }
-  bool isGameplayPrevEdgeFold() const { return m_IsGameplayPrevEdgeFold; }
+  bool hasVisualFold() const { return m_VisualFold.has; }
+  bool hasGameplayFold() const { return m_GameplayFold.has; }
+  bool isVisualCornerFold() const { return m_VisualFold.corner; }
+  bool isGameplayCornerFold() const { return m_GameplayFold.corner; }
+  bool isVisualEdgeFold() const { return m_VisualFold.edge; }
+  bool isGameplayEdgeFold() const { return m_GameplayFold.edge; }
+  bool isVisualNextEdgeFold() const { return m_VisualFold.nextEdge; }
+  bool isGameplayNextEdgeFold() const { return m_GameplayFold.nextEdge; }
+  bool isVisualPrevEdgeFold() const { return m_VisualFold.prevEdge; }
+  bool isGameplayPrevEdgeFold() const { return m_GameplayFold.prevEdge; }
 
   // The neighbours at index - 1 and index + 1 (wrapping), looked up on first use. Null while
   // the point has no sheet, or its sheet has no points.
@@ -69,6 +69,8 @@ class PaperPoint {
   bool isBeingHolded = false;
 
  private:
+  // One classification per solution: all false unless has; exactly one of corner and edge
+  // with has; nextEdge and prevEdge only with edge.
   struct FoldFlags {
     bool has = false, corner = false, edge = false, nextEdge = false, prevEdge = false;
   };
@@ -77,8 +79,6 @@ class PaperPoint {
   // direction.
   FoldFlags Classify(float towardPaper, engine::Vector2 n);
   engine::Vector2 InwardDirection() const;
-  void SetVisualFlags(const FoldFlags& flags);
-  void SetGameplayFlags(const FoldFlags& flags);
   PaperPoint* Neighbour(PaperPoint*& cache, int step);
 
   PaperSheet* m_PaperSheet = nullptr;
@@ -88,16 +88,8 @@ class PaperPoint {
   engine::Vector2 m_VisualPositionOffset;
   float m_InternalAngle = 0;
   bool m_Convex = false;
-  bool m_HasVisualFold = false;
-  bool m_HasGameplayFold = false;
-  bool m_IsVisualCornerFold = false;
-  bool m_IsGameplayCornerFold = false;
-  bool m_IsVisualEdgeFold = false;
-  bool m_IsGameplayEdgeFold = false;
-  bool m_IsVisualNextEdgeFold = false;
-  bool m_IsGameplayNextEdgeFold = false;
-  bool m_IsVisualPrevEdgeFold = false;
-  bool m_IsGameplayPrevEdgeFold = false;
+  FoldFlags m_VisualFold;
+  FoldFlags m_GameplayFold;
   PaperPoint* m_PrevPoint = nullptr;
   PaperPoint* m_NextPoint = nullptr;
 };

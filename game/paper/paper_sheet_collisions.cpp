@@ -72,32 +72,34 @@ PaperSheetCollisions::~PaperSheetCollisions() {
 
 // ---- Point states -------------------------------------------------------------------------------
 
-void PaperSheetCollisions::FillVisualStates() {
+template <class Fill>
+void PaperSheetCollisions::FillStates(Fill&& fill) {
   size_t count = paperPoints ? paperPoints->size() : 0;
   paperPointStates.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const PaperPoint& p = (*paperPoints)[i];
     PaperPointState& s = paperPointStates[i];
-    s.isBeingHolded = false;
-    s.hasFold = p.hasVisualFold();
     s.startPosition = Vector2(p.startPosition());
-    s.positionOffset = p.visualPositionOffset();
-    s.positionHalfOffset = p.visualPositionHalfOffset();
+    fill(p, s);
   }
 }
 
+void PaperSheetCollisions::FillVisualStates() {
+  FillStates([](const PaperPoint& p, PaperPointState& s) {
+    s.isBeingHolded = false;  // a held point is drawn where the pointer has it
+    s.hasFold = p.hasVisualFold();
+    s.positionOffset = p.visualPositionOffset();
+    s.positionHalfOffset = p.visualPositionHalfOffset();
+  });
+}
+
 void PaperSheetCollisions::FillGameplayStates() {
-  size_t count = paperPoints ? paperPoints->size() : 0;
-  paperPointStates.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const PaperPoint& p = (*paperPoints)[i];
-    PaperPointState& s = paperPointStates[i];
+  FillStates([](const PaperPoint& p, PaperPointState& s) {
     s.isBeingHolded = p.isBeingHolded;
     s.hasFold = p.hasGameplayFold();
-    s.startPosition = Vector2(p.startPosition());
     s.positionOffset = Vector2(p.gameplayPositionOffset());
     s.positionHalfOffset = p.gameplayPositionHalfOffset();
-  }
+  });
 }
 
 // ---- Solves -------------------------------------------------------------------------------------

@@ -163,6 +163,8 @@ class PaperSheetCollisions {
   engine::Rect GetVisualPolylineFoldCullingRect(int foldIndex) const;
 
  private:
+  template <class Fill>
+  void FillStates(Fill&& fill);
   void FillVisualStates();
   void FillGameplayStates();
   void FillGameplayPositions();
