@@ -16,11 +16,8 @@ class PlatformDisplay final : public DisplaySettings {
   void SetResolution(int width, int height, FullScreenMode mode, int refreshRate) override {
     m_Platform.SetResolution(width, height, mode, refreshRate);
   }
-  // An unknown DPI (0) reads as the desktop's usual 96.
-  float dpi() const override {
-    float d = m_Platform.Display().dpi;
-    return d > 0 ? d : 96.0f;
-  }
+  // 0 when the platform cannot tell; the game decides what an unknown DPI means.
+  float dpi() const override { return m_Platform.Display().dpi; }
   void SetCursorVisible(bool visible) override { m_Platform.SetCursorVisible(visible); }
   bool cursorVisible() const override { return m_Platform.CursorVisible(); }
   void ApplyVSync(int count) override { m_Platform.SetVSync(count); }
