@@ -102,6 +102,7 @@ class LevelManager : public GlobalManagers::Manager {
   void CancelLoadNextGameplayLevelWithoutSave() { m_ResetNextLoadLevelData = false; }
 
   bool IsCutscenePlayedBefore(const LevelReference* level) const;
+  const std::vector<engine::Ref<LevelReference>>& cutscenesPlayed() const { return m_CutscenesPlayed; }
   bool ContainsPersistentCollectable(const std::string& guid) const;
   void AddPersistentCollectable(const std::string& guid);
 
