@@ -14,31 +14,25 @@ auto Find(std::vector<engine::Ref<T>>& list, const T* item) {
 }
 }  // namespace
 
-void LevelSectionRegistry::Register(LevelSectionReference& section) {
-  if (Find(m_LevelSections, &section) != m_LevelSections.end()) return;
-  m_LevelSections.emplace_back(&section);
-  section.m_Registered = true;
+template <class T>
+void LevelSectionRegistry::Add(std::vector<engine::Ref<T>>& list, T& item) {
+  if (Find(list, &item) != list.end()) return;
+  list.emplace_back(&item);
+  item.m_Registered = true;
 }
 
-void LevelSectionRegistry::Unregister(LevelSectionReference& section) {
-  auto it = Find(m_LevelSections, &section);
-  if (it == m_LevelSections.end()) return;
-  m_LevelSections.erase(it);
-  section.m_Registered = false;
+template <class T>
+void LevelSectionRegistry::Remove(std::vector<engine::Ref<T>>& list, T& item) {
+  auto it = Find(list, &item);
+  if (it == list.end()) return;
+  list.erase(it);
+  item.m_Registered = false;
 }
 
-void LevelSectionRegistry::RegisterGroup(LevelSectionGroup& group) {
-  if (Find(m_LevelSectionGroups, &group) != m_LevelSectionGroups.end()) return;
-  m_LevelSectionGroups.emplace_back(&group);
-  group.m_Registered = true;
-}
-
-void LevelSectionRegistry::UnregisterGroup(LevelSectionGroup& group) {
-  auto it = Find(m_LevelSectionGroups, &group);
-  if (it == m_LevelSectionGroups.end()) return;
-  m_LevelSectionGroups.erase(it);
-  group.m_Registered = false;
-}
+void LevelSectionRegistry::Register(LevelSectionReference& section) { Add(m_LevelSections, section); }
+void LevelSectionRegistry::Unregister(LevelSectionReference& section) { Remove(m_LevelSections, section); }
+void LevelSectionRegistry::RegisterGroup(LevelSectionGroup& group) { Add(m_LevelSectionGroups, group); }
+void LevelSectionRegistry::UnregisterGroup(LevelSectionGroup& group) { Remove(m_LevelSectionGroups, group); }
 
 void LevelSectionRegistry::Clear() {
   for (auto& s : m_LevelSections)

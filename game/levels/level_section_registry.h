@@ -64,6 +64,10 @@ class LevelSectionRegistry {
   const std::vector<engine::Ref<LevelSectionReference>>& neighbourSet() const { return m_ActiveNeighboringSectionReferences; }
 
  private:
+  template <class T>
+  static void Add(std::vector<engine::Ref<T>>& list, T& item);
+  template <class T>
+  static void Remove(std::vector<engine::Ref<T>>& list, T& item);
   void RebuildSets();
   static void AddOnce(std::vector<engine::Ref<LevelSectionReference>>& set, LevelSectionReference* section);
   static bool Holds(const std::vector<engine::Ref<LevelSectionReference>>& set, const LevelSectionReference* section);

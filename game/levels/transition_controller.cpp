@@ -35,31 +35,36 @@ void TransitionController::Awake() {
   if (!m_Animator) m_Animator = engine::Ref<engine::TransitionAnimator>(gameObject()->GetComponent<engine::TransitionAnimator>());
 }
 
-void TransitionController::CloseScreen() {
-  engine::TransitionAnimator* a = m_Animator.Get();
-  if (!a) return;
-  a->ResetTrigger(s_DiamondOutStringHash);
-  a->ResetTrigger(s_FadeOutStringHash);
-  a->ResetTrigger(s_FoldOutStringHash);
-  switch (screenTransitionType) {
-    case ScreenTransitionType::Fade: a->SetTrigger(s_FadeInStringHash); break;
-    case ScreenTransitionType::Fold: a->SetTrigger(s_FoldInStringHash); break;
-    default: a->SetTrigger(s_DiamondInStringHash); break;  // Diamond, and None (its canvas stays hidden)
+namespace {
+// The covering and uncovering triggers of a style; None plays the diamond animations (its canvas
+// stays hidden while it covers).
+struct StyleTriggers {
+  int in;
+  int out;
+};
+StyleTriggers TriggersOf(ScreenTransitionType type) {
+  switch (type) {
+    case ScreenTransitionType::Fade: return {s_FadeInStringHash, s_FadeOutStringHash};
+    case ScreenTransitionType::Fold: return {s_FoldInStringHash, s_FoldOutStringHash};
+    default: return {s_DiamondInStringHash, s_DiamondOutStringHash};
   }
 }
+// Clears the half of every style that is not wanted, so a trigger left from a change cut short
+// cannot play after this one.
+void Trigger(engine::TransitionAnimator* a, bool covering, ScreenTransitionType type) {
+  if (!a) return;
+  for (ScreenTransitionType t : {ScreenTransitionType::Diamond, ScreenTransitionType::Fade, ScreenTransitionType::Fold}) {
+    const StyleTriggers other = TriggersOf(t);
+    a->ResetTrigger(covering ? other.out : other.in);
+  }
+  const StyleTriggers wanted = TriggersOf(type);
+  a->SetTrigger(covering ? wanted.in : wanted.out);
+}
+}  // namespace
 
-void TransitionController::OpenScreen() {
-  engine::TransitionAnimator* a = m_Animator.Get();
-  if (!a) return;
-  a->ResetTrigger(s_DiamondInStringHash);
-  a->ResetTrigger(s_FadeInStringHash);
-  a->ResetTrigger(s_FoldInStringHash);
-  switch (screenTransitionType) {
-    case ScreenTransitionType::Fade: a->SetTrigger(s_FadeOutStringHash); break;
-    case ScreenTransitionType::Fold: a->SetTrigger(s_FoldOutStringHash); break;
-    default: a->SetTrigger(s_DiamondOutStringHash); break;
-  }
-}
+void TransitionController::CloseScreen() { Trigger(m_Animator.Get(), true, screenTransitionType); }
+
+void TransitionController::OpenScreen() { Trigger(m_Animator.Get(), false, screenTransitionType); }
 
 void TransitionController::TransitionInStart() {
   m_IsScreenOpen = true;
