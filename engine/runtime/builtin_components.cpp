@@ -47,6 +47,15 @@ void PolygonRenderer::Draw(RenderDevice& device) {
   if (outlineWidth > 0 && outlineColor.a > 0) device.DrawLines(m_World, true, outlineColor, outlineWidth);
 }
 
+bool PolygonRenderer::GetWorldBounds(Bounds& out) const {
+  if (points.empty()) return false;
+  const Transform& t = transform();
+  Vector3 first = t.TransformPoint(points[0]);
+  out.SetMinMax(first, first);
+  for (const Vector2& p : points) out.Encapsulate(t.TransformPoint(p));
+  return true;
+}
+
 void TextRenderer::Draw(RenderDevice& device) {
   if (text.empty()) return;
   device.DrawText(text, transform().position(), height, color, TextAnchor::MiddleCenter);

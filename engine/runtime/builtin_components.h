@@ -22,6 +22,7 @@ class PolygonRenderer : public Drawable {
   float outlineWidth = 0;
 
   void Draw(RenderDevice& device) override;
+  bool GetWorldBounds(Bounds& out) const override;
   static void DeclareFields(Fields<PolygonRenderer>& f);
 
  private:

@@ -2,6 +2,7 @@
 // Drawable and Camera: the components the frame driver draws and draws through. Drawables draw in
 // world space through the first enabled camera, lowest sorting order first.
 
+#include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
 
@@ -17,6 +18,8 @@ class Drawable : public Component {
  public:
   int sortingOrder = 0;
   virtual void Draw(RenderDevice& device) = 0;
+  // The world-space box of what it draws; false when it draws nothing measurable.
+  virtual bool GetWorldBounds(Bounds& out) const { (void)out; return false; }
 };
 
 class Camera : public Component {

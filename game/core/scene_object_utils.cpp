@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/runtime/drawable.h"
 #include "engine/runtime/screen.h"
 
 using engine::Component;
@@ -167,4 +168,23 @@ Rect SceneObjectUtils::GUIGetTextArea(TextAnchor anchor, float width, float heig
     case TextAnchor::UpperLeft:
     default: return {left, top, w, h};
   }
+}
+
+engine::Rect SceneObjectUtils::GetBoundsRect(const engine::GameObject& object) {
+  std::vector<engine::Drawable*> drawables;
+  object.GetComponentsInChildren(drawables, true);
+  bool any = false;
+  engine::Bounds all;
+  for (const engine::Drawable* d : drawables) {
+    engine::Bounds b;
+    if (!d->isActiveAndEnabled() || !d->GetWorldBounds(b)) continue;
+    if (any)
+      all.Encapsulate(b);
+    else
+      all = b;
+    any = true;
+  }
+  if (!any) return engine::Rect(0, 0, 0, 0);
+  engine::Vector3 min = all.min(), max = all.max();
+  return engine::Rect(min.x, min.y, max.x - min.x, max.y - min.y);
 }

@@ -117,6 +117,10 @@ class SceneObjectUtils {
   // Bits per pixel of a render-texture colour format, by the format's number; 0 past the table.
   static int GetColorFormatBitSize(int format);
 
+  // The smallest rectangle (x and y only) enclosing the bounds of every enabled drawable on the object
+  // and its descendants; (0, 0, 0, 0) when there is none.
+  static engine::Rect GetBoundsRect(const engine::GameObject& object);
+
   // A screen rectangle for development text, y down: width and height in -1..1 map to
   // (v + 1) / 2 of the screen size; the anchor places it (any other anchor: upper left).
   static engine::Rect GUIGetTextArea(engine::TextAnchor anchor, float width, float height);
