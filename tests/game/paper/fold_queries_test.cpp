@@ -164,6 +164,18 @@ TEST_F(FoldQueriesTest, RotationKeepsTheSignOfTheDividend) {
   ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(0, -5), 0), {0, -2.014f});
 }
 
+TEST_F(FoldQueriesTest, TheWholeCellBackLookupRoundsTheMirroredCell) {
+  PaperSheet* sheet = MakeSquare();
+  ASSERT_TRUE(sheet);
+  Commit(*sheet, 2, {0, 4});  // the bottom edge over y = -3.007: flap y in [-3.007, -1.014]
+  const PaperSheetCollisions& s = *sheet->collisions();
+  // Cell (0, -2): its centre (0.5, -1.5) mirrors to (0.5, -4.514), 1.507 below the flap's lower
+  // side. The whole-cell form rounds the mirrored cell (0, -5.014) to (0, -5), centre -4.5: 1.493
+  // below. With a radius of 1.5 only that one is on the flap's outline.
+  EXPECT_EQ(s.GetGameplayFoldIndexOfBackNodePosition(Vector2(0, -2), 1.5f), -1);
+  EXPECT_EQ(s.GetGameplayFoldIndexOfBackNodePosition(Vector2Int(0, -2), 1.5f), 0);
+}
+
 TEST_F(FoldQueriesTest, TouchTests) {
   PaperSheet* sheet = MakeSquare();
   ASSERT_TRUE(sheet);

@@ -118,6 +118,24 @@ TEST_F(FoldSolverTest, TwoFoldsGiveTheSameSolutionInEitherCommitOrder) {
   }
 }
 
+TEST_F(FoldSolverTest, TwoFoldsCrossingOneEdgeKeepTheirOrderAlongIt) {
+  PaperSheet* sheet = MakeSquare();
+  ASSERT_TRUE(sheet);
+  // Point 0 by (-2, -2): the line x + y = c, c = 8 + 0.014 sqrt 1/2, enters the right edge at
+  // (5, c - 5). Point 3 by (-2, 2): the line x - y = c leaves the same edge at (5, 5 - c).
+  // Walking that edge up, the staying paper must leave point 3's flap before entering point 0's.
+  Commit(*sheet, 0, {-2, -2});
+  Commit(*sheet, 3, {-2, 2});
+  const float k = 3 + 2 * kGameplayDiagonalPull;  // c - 5 = 3.0099
+  const PaperSheetCollisions& s = *sheet->collisions();
+  ASSERT_EQ(s.gameplayCollisionFolds->size(), 2u);
+  EXPECT_EQ((*s.gameplayCollisionFolds)[0].toEdgeIndex, 3);
+  EXPECT_EQ((*s.gameplayCollisionFolds)[1].fromEdgeIndex, 3);
+  ExpectPointsNear(*s.gameplayPolylinePaper, {{k, 5}, {-5, 5}, {-5, -5}, {k, -5}, {5, -k}, {5, k}});
+  // Point 3's flap: the crossings, then the corner (5, -5) mirrored to (c - 5, 5 - c).
+  ExpectPointsNear(GameplayFlap(*sheet, 1), {{k, -5}, {5, -k}, {k, -k}});
+}
+
 TEST_F(FoldSolverTest, AnInvalidFoldKeepsItsSlotWithAnEmptyFlap) {
   PaperSheet* sheet = MakeSquare();
   ASSERT_TRUE(sheet);
@@ -167,6 +185,17 @@ TEST_F(FoldSolverTest, AVisualOffsetShorterThanTwiceThePullBackIsAnInvalidFold) 
   EXPECT_EQ((*s.visualCollisionFolds)[0].pointIndex, -1);
   EXPECT_TRUE(VisualFlap(*sheet, 0).empty());
   ExpectPointsNear(*s.visualPolylinePaper, {{5, 5}, {-5, 5}, {-5, -5}, {5, -5}});
+
+  // On the L the short fold line does cross the paper elsewhere: (0, -0.003) on (6, 3) puts it
+  // at y = 3 - 0.0015 + 0.005 = 3.0035, across the upper arm. The corner's own edge lies wholly
+  // on the staying side, so the walk stops there instead of folding the upper arm away.
+  PaperSheet* l = MakeL();
+  ASSERT_TRUE(l);
+  Drag(*l, 2, {0, -0.003f});
+  EXPECT_TRUE(l->GetPointAt(2)->isVisualEdgeFold());
+  ASSERT_EQ(l->collisions()->visualCollisionFolds->size(), 1u);
+  EXPECT_EQ((*l->collisions()->visualCollisionFolds)[0].pointIndex, -1);
+  EXPECT_EQ(l->collisions()->visualPolylinePaper->size(), 6u);
 }
 
 TEST_F(FoldSolverTest, PointsCloserThanTheMergeDistanceBecomeOne) {
