@@ -3,6 +3,7 @@
 // and cutscene changes, the refusals while busy, the waits on moves and the dirty map, a level
 // without sections, and the level reference lookups.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,19 @@ TEST_F(LevelManagerTest, ALevelWithoutSectionsIsReportedAndDoesNotLockTheGame) {
   EXPECT_EQ(TakeTrace().at(3), "onAfterUnloadGameplayLevel");
   EXPECT_EQ(engine::World::Get().GetSceneByName("Scenes/Empty"), nullptr);
   EXPECT_EQ(l.currentLevel(), Level("Alpha"));
+}
+
+TEST_F(LevelManagerTest, AFailingSubscriberDoesNotStopTheChange) {
+  Start();
+  LevelManager& l = levels();
+  l.onBeforeLoadLevel.Add([] { throw std::runtime_error("broken subscriber"); });
+  ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(log.Contains("Unhandled error in LevelManager.onBeforeLoadLevel handler: broken subscriber",
+                           engine::LogLevel::Error));
+  EXPECT_EQ(TakeTrace().back(), "uncover end");
+  EXPECT_EQ(l.GetActiveSection(), Section("Alpha_S1"));
+  EXPECT_TRUE(l.ChangeLevel(Level("Beta")));  // nothing was left busy
 }
 
 TEST_F(LevelManagerTest, UnloadAllAndWaitForLevelReady) {
