@@ -47,6 +47,17 @@ TEST(GameExecutable, HeadlessRunOfFramesExitsCleanly) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
+TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
+  RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Level 'Demo' ready with 2 sections"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+
+  RunResult unknown = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Nowhere --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
+  EXPECT_NE(unknown.output.find("Nowhere"), std::string::npos) << unknown.output;
+}
+
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
   const char* cases[] = {"--bogus", "--frames", "--frames ten", "--fixed-dt -1", "--log-level loud", "--size 10"};
   for (const char* args : cases) {
