@@ -2,6 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/game_manager.h"
+#include "game/core/global_managers.h"
 #include "game/core/scene_object_utils.h"
 #include "game/paper/rect_int_codec.h"
 
@@ -39,12 +41,18 @@ void PaperSheet::Awake() {
 }
 
 void PaperSheet::OnEnable() {
+  // High contrast changes the paper's materials.
+  if (GameManager* game = GlobalManagers::gameManager())
+    m_HighContrastToken = game->onHighContrastChange.Add([this] { SetMaterialDirty(); }, this);
   SetDependenciesEnabled(true);
   m_MaterialDirty = true;
   UpdatePolygonMeshes(false);
 }
 
 void PaperSheet::OnDisable() {
+  if (GlobalManagers::isPlaying())
+    if (GameManager* game = GlobalManagers::gameManager()) game->onHighContrastChange.Remove(m_HighContrastToken);
+  m_HighContrastToken = {};
   SetDependenciesEnabled(false);
   UpdateMaterials(false);
   UpdatePolygonMeshes(false);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/event/event_token.h"
 #include "engine/math/rect_int.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -34,7 +35,7 @@ class PaperSheet : public engine::Component {
   // points has none to give: null, reported.
   PaperPoint* GetPointAt(int index);
   int pointsCount() const { return int(m_PaperPoints.size()); }
-  std::vector<PaperPoint>& paperPoints() { return m_PaperPoints; }
+  const std::vector<PaperPoint>& paperPoints() const { return m_PaperPoints; }
 
   const engine::RectInt& boundsRect_raw() const { return m_BoundsRect; }
   const MathUtils::SimpleRectInt& boundsRect() const { return m_BoundsRect_Simple; }
@@ -106,6 +107,7 @@ class PaperSheet : public engine::Component {
   bool m_InitializedComponents = false;
   bool m_HasPaperCollisions = false;
   bool m_WasFrameRendered = false;
+  engine::EventToken m_HighContrastToken;
 
   static inline float s_PaperDropShadowDistance = 0;
 };

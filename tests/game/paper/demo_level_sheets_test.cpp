@@ -1,0 +1,43 @@
+// The demo level as shipped: one paper sheet under each section's handle, covering exactly the
+// cells the handle says, unfolded and ready to fold.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/serialize/scene_io.h"
+#include "engine/scene/world.h"
+#include "game/levels/level_section_reference.h"
+#include "game/paper/paper_sheet.h"
+
+namespace {
+
+TEST(DemoLevelSheets, EverySectionHasItsSheetOverItsCells) {
+  engine::LogCapture log;
+  engine::YamlSceneSource source(PF_TEST_DATA_DIR);
+  engine::World& world = engine::World::Get();
+  world.SetSceneSource(&source);
+  engine::Scene* scene = world.LoadScene("Scenes/Demo/Demo");
+  ASSERT_NE(scene, nullptr);
+  std::vector<LevelSectionReference*> sections;
+  for (engine::GameObject* root : scene->GetRootGameObjects())
+    if (auto* section = root->GetComponent<LevelSectionReference>()) sections.push_back(section);
+  ASSERT_EQ(sections.size(), 2u);
+  for (LevelSectionReference* section : sections) {
+    auto* sheet = section->gameObject()->GetComponentInChildren<PaperSheet>();
+    ASSERT_NE(sheet, nullptr) << section->gameObject()->Name();
+    EXPECT_EQ(sheet->boundsRect_raw(), section->cameraRect()) << section->gameObject()->Name();
+    EXPECT_EQ(sheet->pointsCount(), 4);
+    for (int i = 0; i < sheet->pointsCount(); ++i) EXPECT_TRUE(sheet->GetPointAt(i)->isConvex());
+    // Every one of the 10 x 10 cells lies inside the outline and is still covered.
+    PaperSheetCollisions& solver = *sheet->collisions();
+    EXPECT_EQ(solver.allCachedPositionsWithin().positions().size(), 100u);
+    for (engine::Vector2Int cell : solver.allCachedPositionsWithin())
+      EXPECT_TRUE(solver.NodePointInsideGameplayFrontPolygon(cell));
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  world.Shutdown();
+  world.SetSceneSource(nullptr);
+}
+
+}  // namespace
