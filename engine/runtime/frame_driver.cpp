@@ -72,8 +72,14 @@ void FrameDriver::Render() {
   device.SetCamera(view);
   m_Drawables.clear();
   World::Get().FindObjectsOfType(m_Drawables);
-  std::stable_sort(m_Drawables.begin(), m_Drawables.end(),
-                   [](const Drawable* a, const Drawable* b) { return a->sortingOrder < b->sortingOrder; });
+  // Stable by sorting order without the scratch buffer std::stable_sort would allocate every frame;
+  // the list is nearly sorted from one frame to the next.
+  for (size_t i = 1; i < m_Drawables.size(); ++i) {
+    Drawable* d = m_Drawables[i];
+    size_t j = i;
+    for (; j > 0 && m_Drawables[j - 1]->sortingOrder > d->sortingOrder; --j) m_Drawables[j] = m_Drawables[j - 1];
+    m_Drawables[j] = d;
+  }
   for (Drawable* d : m_Drawables) World::Get().Guard(*d, "Draw", [&] { d->Draw(device); });
   device.EndFrame();
 }
