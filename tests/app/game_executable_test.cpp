@@ -21,6 +21,8 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args, const std::string& prefix = "") {
+  // The window backend loads system libraries whose leaks are not ours (sanitizer builds only).
+  ::setenv("LSAN_OPTIONS", "suppressions=" PF_FIXTURES_DIR "/../lsan.supp:print_suppressions=0", 0);
   std::string command = prefix + "'" PF_GAME_EXE "' " + args + " 2>&1";
   RunResult r;
   FILE* pipe = ::popen(command.c_str(), "r");
