@@ -175,6 +175,64 @@ bool Codec<Quaternion>::Read(const YAML::Node& n, Quaternion& v, ReadContext& ct
 
 YAML::Node Codec<Quaternion>::Write(const Quaternion& v, WriteContext&) { return YAML::Node(double(v.ZDegrees())); }
 
+namespace {
+// Reads the four keys of a rectangle map as T (double or int64_t).
+template <class T>
+bool ReadRectMap(const YAML::Node& n, T (&values)[4], ReadContext& ctx, const std::string& f) {
+  static const char* const kKeys[4] = {"x", "y", "width", "height"};
+  if (!n.IsMap()) {
+    ctx.Error(f, "expected a map of x, y, width and height");
+    return false;
+  }
+  for (auto it = n.begin(); it != n.end(); ++it) {
+    const std::string key = it->first.Scalar();
+    auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* name) { return key == name; });
+    if (k == std::end(kKeys)) {
+      ctx.Error(f, Format("unknown key '{0}' (expected x, y, width and height)", key));
+      return false;
+    }
+    if (!ReadScalar(it->second, values[k - std::begin(kKeys)])) {
+      ctx.Error(f, Format("'{0}' is not a {1}", key, std::is_integral_v<T> ? "whole number" : "number"));
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+YAML::Node WriteRectMap(T x, T y, T width, T height) {
+  YAML::Node n(YAML::NodeType::Map);
+  n["x"] = x;
+  n["y"] = y;
+  n["width"] = width;
+  n["height"] = height;
+  n.SetStyle(YAML::EmitterStyle::Flow);
+  return n;
+}
+}  // namespace
+
+bool Codec<Rect>::Read(const YAML::Node& n, Rect& v, ReadContext& ctx, const std::string& f) {
+  double values[4] = {0, 0, 0, 0};
+  if (!ReadRectMap(n, values, ctx, f)) return false;
+  v = Rect(float(values[0]), float(values[1]), float(values[2]), float(values[3]));
+  return true;
+}
+
+YAML::Node Codec<Rect>::Write(const Rect& v, WriteContext&) {
+  return WriteRectMap<double>(v.x, v.y, v.width, v.height);
+}
+
+bool Codec<RectInt>::Read(const YAML::Node& n, RectInt& v, ReadContext& ctx, const std::string& f) {
+  int64_t values[4] = {0, 0, 0, 0};
+  if (!ReadRectMap(n, values, ctx, f)) return false;
+  v = RectInt(int32_t(values[0]), int32_t(values[1]), int32_t(values[2]), int32_t(values[3]));
+  return true;
+}
+
+YAML::Node Codec<RectInt>::Write(const RectInt& v, WriteContext&) {
+  return WriteRectMap<int64_t>(v.x, v.y, v.width, v.height);
+}
+
 // --- declared fields ------------------------------------------------------------------------------
 
 bool ReadDeclared(const Reflection& r, void* instance, const YAML::Node& n, ReadContext& ctx, const std::string& f) {

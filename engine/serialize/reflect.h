@@ -24,6 +24,8 @@
 #include "engine/base/type_registry.h"
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
+#include "engine/math/rect.h"
+#include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
@@ -284,6 +286,18 @@ template <>
 struct Codec<Quaternion> {
   static bool Read(const YAML::Node& n, Quaternion& v, ReadContext& ctx, const std::string& f);
   static YAML::Node Write(const Quaternion& v, WriteContext&);
+};
+
+// Rectangles are authored as maps: { x: 0, y: 0, width: 10, height: 4 }; an absent key is 0.
+template <>
+struct Codec<Rect> {
+  static bool Read(const YAML::Node& n, Rect& v, ReadContext& ctx, const std::string& f);
+  static YAML::Node Write(const Rect& v, WriteContext&);
+};
+template <>
+struct Codec<RectInt> {
+  static bool Read(const YAML::Node& n, RectInt& v, ReadContext& ctx, const std::string& f);
+  static YAML::Node Write(const RectInt& v, WriteContext&);
 };
 
 template <class T>

@@ -5,7 +5,6 @@
 #include "game/core/game_manager.h"
 #include "game/core/global_managers.h"
 #include "game/core/scene_object_utils.h"
-#include "game/paper/rect_int_codec.h"
 
 using engine::GameObject;
 using engine::HideFlags;

@@ -41,6 +41,7 @@ class Lamp : public Component {
   Vector2 offset;
   Vector2Int cell;
   Spring spring;
+  Rect area;
   Ref<Lamp> partner;
   Ref<GameObject> holder;
   Ref<Palette> palette;
@@ -60,6 +61,7 @@ class Lamp : public Component {
         .Add("m_Offset", &Lamp::offset)
         .Add("m_Cell", &Lamp::cell)
         .Add("m_Spring", &Lamp::spring)
+        .Add("m_Area", &Lamp::area)
         .Add("m_Partner", &Lamp::partner)
         .Add("m_Holder", &Lamp::holder)
         .Add("m_Palette", &Lamp::palette)
@@ -117,6 +119,7 @@ constexpr const char* kGoodScene = R"(objects:
             m_Offset: [0.5, -1]
             m_Cell: [3, -4]
             m_Spring: { stiffness: 2.5, stops: [1, 2, 3] }
+            m_Area: { x: 1, y: -2, width: 3.5 }
             m_Partner: 4
             m_Holder: 1
             m_Palette: Warm
@@ -150,6 +153,10 @@ TEST_F(SceneFilesTest, ReadsFieldsReferencesAssetsAndEvents) {
   EXPECT_EQ(lamp->cell, Vector2Int(3, -4));
   EXPECT_FLOAT_EQ(lamp->spring.stiffness, 2.5f);
   EXPECT_EQ(lamp->spring.stops, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(lamp->area.x, 1);
+  EXPECT_EQ(lamp->area.y, -2);
+  EXPECT_EQ(lamp->area.width, 3.5f);
+  EXPECT_EQ(lamp->area.height, 0);  // absent keys are 0
   EXPECT_EQ(lamp->partner.Get(), partner);
   EXPECT_EQ(lamp->holder.Get(), stand);
   ASSERT_TRUE(lamp->palette);
@@ -218,6 +225,8 @@ TEST_F(SceneFilesTest, MalformedScenesAreReportedAndSkipped) {
        "{file}: object 'A.B', component 'Test.Lamp', field 'm_Brightness': expected a number"},
       {"WrongVector", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Cell: [1, 2, 3]\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_Cell': expected a list of 2 whole numbers"},
+      {"WrongRect", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Area: {x: 1, depth: 2}\n",
+       "{file}: object 'A', component 'Test.Lamp', field 'm_Area': unknown key 'depth' (expected x, y, width and height)"},
       {"Dangling", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Partner: 7\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_Partner': no object with local id 7"},
       {"WrongRefType", "objects:\n  - name: A\n    id: 1\n    components:\n      - type: Test.Lamp\n        m_Partner: 1\n",
