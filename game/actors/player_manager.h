@@ -10,6 +10,7 @@
 #include "engine/runtime/drawable.h"
 #include "engine/scene/component.h"
 #include "game/core/global_managers.h"
+#include "game/save/save_manager.h"
 
 enum class PlayerLocksFlags : int32_t {
   None = 0,
@@ -77,6 +78,17 @@ class PlayerManager : public GlobalManagers::Manager {
   int spawnPriority() const { return m_SpawnPriority; }
   void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority);
   void ApplySpawnPosition() { m_SpawnPriority = -1; }
+  float spawnRotation() const { return m_SpawnRotation; }
+
+  // Interim: seconds of play on gameplay levels and the main game's end, set by the player's
+  // progress that comes with the player.
+  float m_TimeOnGameplayLevel = 0;
+  bool m_MainGameCompleted = false;
+  // Interim: the player's node is its spawn node until the player actor exists.
+  void CaptureLevelSaveState(SaveManager::LevelStateData& state) const;
+  // A valid state's node becomes the spawn node with priority 1000 (the teleport waits for the
+  // next ApplySpawnPosition).
+  void RestoreLevelSaveState(const SaveManager::LevelStateData& state);
 
  private:
   PlayerLocksFlags m_Locks = PlayerLocksFlags::None;

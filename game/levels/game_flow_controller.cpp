@@ -1,14 +1,199 @@
 #include "game/levels/game_flow_controller.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/player_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/save/save_manager.h"
 
 PF_REGISTER_TYPE(GameFlowController, "Project.GameFlowController", engine::Asset)
 
-void GameFlowController::DeclareFields(engine::Fields<GameFlowController>& f) {
-  f.Add("m_DefaultGameFlow", &GameFlowController::m_DefaultGameFlow);
+using engine::Log;
+using FlowStateType = GameFlow::FlowStateType;
+
+namespace {
+
+// The loaded endgame is saved as a return to the village at night.
+constexpr const char* kAfterEndgameFlow = "GameFlow_Village_Night";
+
+engine::Routine LoadLastSave() {
+  SaveManager* save = GlobalManagers::saveManager();
+  if (!save) co_return;
+  co_await save->RetrieveAllSaveSlots();
+  if ((save = GlobalManagers::saveManager())) save->LoadLastSaveSlot();
 }
 
-void GameFlowController::StartGameFlow(const std::string& path) {
-  engine::Log::Info("Game flow '{0}' asked to start; game flows are not built yet", path);
+}  // namespace
+
+void GameFlowController::DeclareFields(engine::Fields<GameFlowController>& f) {
+  f.Add("m_GameFlows", &GameFlowController::m_GameFlows)
+      .Add("m_DefaultGameFlow", &GameFlowController::m_DefaultGameFlow)
+      .Add("m_NewSaveGameFlow", &GameFlowController::m_NewSaveGameFlow)
+      .Add("m_SaveErrorGameFlow", &GameFlowController::m_SaveErrorGameFlow)
+      .Add("m_LoadGameFlow", &GameFlowController::m_LoadGameFlow)
+      .Add("m_EndGameFlow", &GameFlowController::m_EndGameFlow);
+}
+
+GameFlow* GameFlowController::GetGameFlow(const std::string& path) const {
+  for (const auto& flow : m_GameFlows)
+    if (flow && flow->Name() == path) return flow.Get();
+  for (const auto& flow : m_GameFlows)
+    if (flow && flow->Name().find(path) != std::string::npos) return flow.Get();
+  return nullptr;
+}
+
+std::string GameFlowController::GetCurrentGameFlowPath() const {
+  GameFlow* flow = m_CurrentGameFlow.Get();
+  return flow ? flow->Name() : std::string();
+}
+
+// --- running flows ----------------------------------------------------------------------------------
+
+void GameFlowController::StartGameFlow(const std::string& path, std::optional<std::string> checkpoint) {
+  Log::Info("Game flow '{0}' asked to start", path);
+  GameFlow* flow = GetGameFlow(path);
+  if (!flow) flow = GetGameFlow(m_DefaultGameFlow);
+  StartGameFlow(flow, std::move(checkpoint));
+}
+
+void GameFlowController::StartGameFlow(GameFlow* flow, std::optional<std::string> checkpoint) {
+  if (!flow) flow = GetGameFlow(m_SaveErrorGameFlow);
+  if (!flow) {
+    // Running the zeroed state of no flow would only report an invalid state: say what is missing.
+    Log::Warning("There is no game flow to start: none is registered under '{0}'", m_SaveErrorGameFlow);
+    return;
+  }
+  ChangeGameFlow(flow);
+  GameFlow::FlowState first = flow->GetFlowState(0);
+  if (checkpoint) first.m_Checkpoint = std::move(*checkpoint);
+  ProcessFlowState(first);
+}
+
+void GameFlowController::ChangeGameFlow(GameFlow* flow) {
+  SetCurrentGameFlow(flow);
+  m_CurrentFlowStateIndex = 0;
+}
+
+void GameFlowController::SetCurrentGameFlow(GameFlow* flow) {
+  m_CurrentGameFlow = flow;
+  onGameFlowChange.Raise();
+}
+
+bool GameFlowController::NextGameFlowState() {
+  GameFlow* flow = m_CurrentGameFlow.Get();
+  if (!flow) {
+    Log::Error("Current State Flow is null");
+    StartGameFlow(m_DefaultGameFlow);
+    return false;
+  }
+  ++m_CurrentFlowStateIndex;
+  if (ProcessFlowState(flow->GetFlowState(m_CurrentFlowStateIndex))) return true;
+  --m_CurrentFlowStateIndex;
+  return false;
+}
+
+void GameFlowController::Reset() {
+  SetCurrentGameFlow(nullptr);
+  m_CurrentFlowStateIndex = 0;
+  m_FlowStates.clear();
+}
+
+bool GameFlowController::HasPlayed(const std::string& key) const {
+  return std::find(m_FlowStates.begin(), m_FlowStates.end(), key) != m_FlowStates.end();
+}
+
+void GameFlowController::ForgetPlayed(const std::string& key) {
+  m_FlowStates.erase(std::remove(m_FlowStates.begin(), m_FlowStates.end(), key), m_FlowStates.end());
+}
+
+bool GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
+  if (!state.valid()) {
+    Log::Error("Invalid Game Flow State");
+    return false;
+  }
+  const std::string key = GetCurrentGameFlowPath() + "@" + state.path();
+  engine::Asset* object = state.stateObject();
+  Log::Info("{0}, {1}, {2}", key, ToString(state.type()), object ? object->Name() : std::string("null"));
+
+  bool addedKey = false;
+  if (state.dontRepeat()) {
+    if (HasPlayed(key)) return NextGameFlowState();
+    m_FlowStates.push_back(key);
+    addedKey = true;
+  }
+
+  LevelManager* levels = GlobalManagers::levelManager();
+  auto notRun = [&](bool reportMissingLevel) {
+    if (reportMissingLevel) Log::Error("Game flow state '{0}' names no level to load", key);
+    // A state that never ran must run when the flow comes back to it.
+    if (addedKey) ForgetPlayed(key);
+    return false;
+  };
+  switch (state.type()) {
+    case FlowStateType::MenuScene:
+      if (!levels) return notRun(false);
+      levels->CancelLoadNextGameplayLevelWithoutSave();
+      levels->LoadMenuScene(state.sceneReference());
+      return true;
+    case FlowStateType::Cutscene:
+    case FlowStateType::Gameplay: {
+      if (!levels) return notRun(false);
+      LevelReference* level = state.type() == FlowStateType::Cutscene
+                                  ? dynamic_cast<CutsceneLevelReference*>(object)
+                                  : dynamic_cast<LevelReference*>(object);
+      // Without a level the change would leave the screen covered for good.
+      if (!level) return notRun(true);
+      // A refused change (a scene is still changing) did not run: the index must not pass a level
+      // that never loaded.
+      const std::string checkpoint = state.type() == FlowStateType::Cutscene ? std::string() : state.checkpoint();
+      if (!levels->ChangeLevel(level, checkpoint)) return notRun(false);
+      return true;
+    }
+    case FlowStateType::LoadLastSave:
+      if (levels) levels->CancelLoadNextGameplayLevelWithoutSave();
+      if (GlobalManagers* host = GlobalManagers::instance()) host->DoRoutine(LoadLastSave());
+      return true;
+    case FlowStateType::NextFlow:
+      StartGameFlow(dynamic_cast<GameFlow*>(object));
+      return true;
+  }
+  return true;
+}
+
+// --- save record ------------------------------------------------------------------------------------
+
+void GameFlowController::CaptureSaveData(SaveManager::GameData& data) const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (levels && levels->isInGameplayLevel()) {
+    PlayerManager* player = GlobalManagers::playerManager();
+    LevelReference* endgame = levels->GetLevelReferenceByLevel(LevelEnum::Endgame);
+    if (player && player->m_MainGameCompleted && endgame && levels->currentLevel() == endgame) {
+      LevelReference* village = levels->GetLevelReferenceByLevel(LevelEnum::Village);
+      data.lastPlayedLevel = village ? village->Name() : std::string();
+      data.gameFlowPath = kAfterEndgameFlow;
+      data.playedGameFlows = m_FlowStates;
+      return;
+    }
+    data.lastPlayedLevel = levels->currentLevel()->Name();
+    if (GameFlow* flow = m_CurrentGameFlow.Get()) data.gameFlowPath = flow->Name();
+  }
+  data.playedGameFlows = m_FlowStates;
+}
+
+void GameFlowController::RestoreSaveData(const SaveManager::GameData& data, bool changeGameFlow) {
+  if (changeGameFlow) {
+    const std::string path = data.gameFlowPath.empty() ? m_SaveErrorGameFlow : data.gameFlowPath;
+    GameFlow* flow = GetGameFlow(path);
+    if (!flow) {
+      Log::Warning("The GameFlow '{0}' could not be loaded because is not registered", path);
+      return;
+    }
+    SetCurrentGameFlow(flow);
+    m_FlowStates.clear();
+    for (const std::string& key : data.playedGameFlows)
+      if (!HasPlayed(key)) m_FlowStates.push_back(key);
+  }
+  if (!m_CurrentGameFlow) SetCurrentGameFlow(GetGameFlow(m_SaveErrorGameFlow));
 }

@@ -1,11 +1,17 @@
 #pragma once
-// GameFlowController: the game-flow state machine the level manager holds, which moves the game
-// from screen to screen and level to level. Interim: it knows the default flow by name and logs
-// the flow it is asked to start; the flows and their states come with the game flow.
+// GameFlowController: the game-flow state machine the level manager holds. It runs the current
+// flow: starting a flow runs its first state, and whenever a level is finished the level manager
+// saves and asks for the next state. States marked do-not-repeat run once per save: the keys of
+// those already run ("flow@state path") are saved with the slot.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/event/event.h"
+#include "game/levels/game_flow.h"
+#include "game/save/save_manager.h"
 
 namespace engine {
 template <class C>
@@ -16,11 +22,60 @@ class GameFlowController : public engine::Asset {
   PF_OBJECT(GameFlowController, engine::Asset)
 
  public:
+  // Raised whenever the current flow is set, also to the same flow or to none.
+  engine::Event<> onGameFlowChange;
+
+  // The registered flow whose name is exactly `path`, else the first whose name contains it; null
+  // when none does. An exact name wins, so "X" never finds "X_Night" registered before "X".
+  GameFlow* GetGameFlow(const std::string& path) const;
+
+  // The five named flows are authored by name.
   const std::string& GetDefaultGameFlowPath() const { return m_DefaultGameFlow; }
-  void StartGameFlow(const std::string& path);
+  const std::string& GetNewSaveGameFlowPath() const { return m_NewSaveGameFlow; }
+  const std::string& GetSaveErrorGameFlowPath() const { return m_SaveErrorGameFlow; }
+  const std::string& GetLoadGameFlowPath() const { return m_LoadGameFlow; }
+  const std::string& GetEndGameFlowPath() const { return m_EndGameFlow; }
+  // Empty when no flow is current.
+  std::string GetCurrentGameFlowPath() const;
+  GameFlow* currentGameFlow() const { return m_CurrentGameFlow.Get(); }
+  int currentFlowStateIndex() const { return m_CurrentFlowStateIndex; }
+  const std::vector<std::string>& playedFlowStates() const { return m_FlowStates; }
+
+  // The flow found by path, else the default flow; a checkpoint replaces the first state's.
+  void StartGameFlow(const std::string& path, std::optional<std::string> checkpoint = std::nullopt);
+  // A null flow is replaced by the save-error flow.
+  void StartGameFlow(GameFlow* flow, std::optional<std::string> checkpoint = std::nullopt);
+  // Makes the flow current at state 0 without running anything.
+  void ChangeGameFlow(GameFlow* flow);
+  // Runs the state after the current one; false when it did not run (the index stays).
+  bool NextGameFlowState();
+  // No current flow, index 0, no played keys. Called at the end of play.
+  void Reset();
+
+  void CaptureSaveData(SaveManager::GameData& data) const;
+  void RestoreSaveData(const SaveManager::GameData& data, bool changeGameFlow);
+
+  // For controllers built in code (tests, tools): what the asset file would author.
+  void RegisterGameFlow(GameFlow* flow) { m_GameFlows.emplace_back(flow); }
 
   static void DeclareFields(engine::Fields<GameFlowController>& f);
 
  private:
+  void SetCurrentGameFlow(GameFlow* flow);
+  bool ProcessFlowState(const GameFlow::FlowState& state);
+  bool HasPlayed(const std::string& key) const;
+  void ForgetPlayed(const std::string& key);
+
+  // Authored.
+  std::vector<engine::Ref<GameFlow>> m_GameFlows;
   std::string m_DefaultGameFlow;
+  std::string m_NewSaveGameFlow;
+  std::string m_SaveErrorGameFlow;
+  std::string m_LoadGameFlow;
+  std::string m_EndGameFlow;
+
+  // Run time. The played keys keep the order they were run in, so saves come out stable.
+  std::vector<std::string> m_FlowStates;
+  engine::Ref<GameFlow> m_CurrentGameFlow;
+  int m_CurrentFlowStateIndex = 0;
 };

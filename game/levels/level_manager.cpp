@@ -12,11 +12,13 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
 #include "game/core/scene_object_utils.h"
+#include "game/levels/level_instance.h"
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
 #include "game/levels/transition_controller.h"
 #include "game/map/map_manager.h"
 #include "game/save/save_manager.h"
+#include "game/services/ostrel_helper.h"
 
 PF_REGISTER_TYPE(LevelManager, "Project.LevelManager", GlobalManagers::Manager)
 
@@ -123,6 +125,10 @@ void LevelManager::OnEndPlay() {
   m_IsLoadingScene = false;
   m_IsPreparingLevelScene = false;
   m_ActivePaperClipRunning = false;
+  m_SaveAndAdvancePending = false;
+  m_CurrentLevelInstance = nullptr;
+  m_LevelDialogueRunner = nullptr;
+  if (GameFlowController* flow = m_GameFlowController.Get()) flow->Reset();
 }
 
 // --- requests -------------------------------------------------------------------------------------
@@ -186,6 +192,96 @@ bool LevelManager::ContainsPersistentCollectable(const std::string& guid) const 
 
 void LevelManager::AddPersistentCollectable(const std::string& guid) {
   if (!ContainsPersistentCollectable(guid)) m_PersistentCollectables.push_back(guid);
+}
+
+// --- the loaded level ----------------------------------------------------------------------------
+
+void LevelManager::SetCurrentLevelInstance(LevelInstance* instance) {
+  m_CurrentLevelInstance = instance;
+  m_LevelDialogueRunner = instance ? instance->dialogueRunner() : nullptr;
+}
+
+std::string LevelManager::GetCurrentLevelCheckpoint() const {
+  LevelInstance* instance = m_CurrentLevelInstance.Get();
+  return instance ? instance->GetCurrentCheckpoint() : std::string();
+}
+
+LevelCollectables* LevelManager::GetCurrentLevelCollectables() const {
+  LevelInstance* instance = m_CurrentLevelInstance.Get();
+  return instance ? &instance->levelCollectables() : nullptr;
+}
+
+// --- save record ----------------------------------------------------------------------------------
+
+void LevelManager::CaptureSaveState(SaveManager::LevelsData& data) const {
+  data.collectables = m_PersistentCollectables;
+  data.cutscenesPlayed.clear();
+  for (const auto& cutscene : m_CutscenesPlayed)
+    if (cutscene) data.cutscenesPlayed.push_back(cutscene->Name());
+  LevelInstance* instance = m_CurrentLevelInstance.Get();
+  if (!instance || !isInGameplayLevel()) return;
+  const std::string& key = m_CurrentGameplayLevel->Name();
+  SaveManager::LevelReferenceData record;
+  data.TryGetLevelReference(key, record);
+  instance->CaptureSaveState(record);
+  data.SetLevelReference(key, record);
+}
+
+void LevelManager::RestoreSaveState(const SaveManager::LevelsData& data, const std::string& checkpoint) {
+  m_PersistentCollectables.clear();
+  for (const std::string& guid : data.collectables) AddPersistentCollectable(guid);
+  m_CutscenesPlayed.clear();
+  for (const std::string& name : data.cutscenesPlayed) {
+    LevelReference* level = GetLevelReferenceByName(name);
+    if (level && level->isCutscene() && !IsCutscenePlayedBefore(level)) m_CutscenesPlayed.emplace_back(level);
+  }
+  LevelInstance* instance = m_CurrentLevelInstance.Get();
+  if (instance && isInGameplayLevel()) {
+    SaveManager::LevelReferenceData record;
+    if (data.TryGetLevelReference(m_CurrentGameplayLevel->Name(), record) && (m_ResetNextLoadLevelData || record.completed))
+      instance->ResetSaveState(record);
+    instance->RestoreSaveState(record, checkpoint);
+  }
+  m_ResetNextLoadLevelData = false;
+}
+
+// --- moving the game flow on ----------------------------------------------------------------------
+
+void LevelManager::SaveAndNextGameFlow() { RequestSaveAndAdvance(nullptr, false); }
+
+void LevelManager::SaveAndStartGameFlow(GameFlow* flow) { RequestSaveAndAdvance(flow, true); }
+
+bool LevelManager::RequestSaveAndAdvance(GameFlow* flow, bool startFlow) {
+  // Two exits reached while one save is still being written would move the flow on twice.
+  if (m_IsUnloadingScene || m_IsLoadingScene || m_IsPreparingLevelScene || m_SaveAndAdvancePending) return false;
+  m_SaveAndAdvancePending = true;
+  if (StartRoutine(SaveAndAdvance(engine::Ref<GameFlow>(flow), startFlow))) return true;
+  m_SaveAndAdvancePending = false;
+  return false;
+}
+
+Routine LevelManager::SaveAndAdvance(engine::Ref<GameFlow> flow, bool startFlow) {
+  struct ClearPending {
+    bool& pending;
+    ~ClearPending() { pending = false; }
+  } clear{m_SaveAndAdvancePending};
+  if (SaveManager* save = GlobalManagers::saveManager()) co_await save->SaveSlotAsync();
+  GameFlowController* controller = m_GameFlowController.Get();
+  if (!controller) {
+    Log::Error("The level manager has no game-flow controller to move on with");
+    co_return;
+  }
+  if (startFlow)
+    controller->StartGameFlow(flow.Get());
+  else
+    controller->NextGameFlowState();
+}
+
+void LevelManager::StartLoadGameFlow() {
+  OstrelHelper* helper = OstrelHelper::Instance();
+  if (!helper || !helper->IsOstrelUserLoggedIn() || m_IsLoadingScene || m_IsPreparingLevelScene) return;
+  if (GameFlowController* controller = m_GameFlowController.Get())
+    controller->StartGameFlow(controller->GetLoadGameFlowPath());
 }
 
 // --- the screen -----------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "game/core/global_managers.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_enum.h"
+#include "game/levels/level_instance.h"
 #include "game/levels/level_reference.h"
 #include "game/levels/level_section_registry.h"
 #include "game/levels/scene_reference.h"
@@ -35,6 +36,8 @@ class GameObject;
 class ObjectTemplate;
 class Scene;
 }  // namespace engine
+class GameFlow;
+class LevelCollectables;
 class LevelSectionGroup;
 class LevelSectionReference;
 
@@ -80,8 +83,30 @@ class LevelManager : public GlobalManagers::Manager {
   bool m_IsPreparingLevelScene = false;
   // While set, the player manager leaves the active section where a timeline put it.
   bool playableActive = false;
-  // Interim: set by the level instance, which comes with the checkpoints and level state.
+  // The loaded level instance's dialogue runner, kept here by the instance.
   engine::Ref<engine::DialogueRunner> m_LevelDialogueRunner;
+
+  // --- the loaded level -----------------------------------------------------------------------
+  LevelInstance* levelInstance() const { return m_CurrentLevelInstance.Get(); }
+  // Set by the instance when it wakes and cleared when it goes.
+  void SetCurrentLevelInstance(LevelInstance* instance);
+  // The instance's current checkpoint; empty without an instance.
+  std::string GetCurrentLevelCheckpoint() const;
+  // The instance's record of keys and collectables; null without an instance.
+  LevelCollectables* GetCurrentLevelCollectables() const;
+
+  // --- save record ----------------------------------------------------------------------------
+  void CaptureSaveState(SaveManager::LevelsData& data) const;
+  void RestoreSaveState(const SaveManager::LevelsData& data, const std::string& checkpoint);
+
+  // --- moving the game flow on ----------------------------------------------------------------
+  // Unless a scene loads, unloads or is being prepared, or another request is on its way: saves
+  // the current slot, then runs the flow's next state (or starts the given flow).
+  void SaveAndNextGameFlow();
+  void SaveAndStartGameFlow(GameFlow* flow);
+  // With a signed-in user of the online service and no level loading or being prepared, starts
+  // the controller's load flow.
+  void StartLoadGameFlow();
 
   // --- scene changes --------------------------------------------------------------------------
   // Unloads whatever is loaded and loads the level, to be restored at the checkpoint. False, with
@@ -172,6 +197,8 @@ class LevelManager : public GlobalManagers::Manager {
   void CloseScreen();
   void OpenScreen();
 
+  bool RequestSaveAndAdvance(GameFlow* flow, bool startFlow);
+  engine::Routine SaveAndAdvance(engine::Ref<GameFlow> flow, bool startFlow);
   engine::Routine ChangeLevelRoutine(engine::Ref<LevelReference> level, std::string checkpoint);
   engine::Routine LoadMenuSceneRoutine(SceneReference scene);
   engine::Routine UnloadAllRoutine(std::function<void()> callback);
@@ -202,5 +229,7 @@ class LevelManager : public GlobalManagers::Manager {
   SceneReference m_CurrentMainScene;
   bool m_ResetNextLoadLevelData = false;
   bool m_ActivePaperClipRunning = false;
+  bool m_SaveAndAdvancePending = false;
+  engine::Ref<LevelInstance> m_CurrentLevelInstance;
   LevelSectionRegistry m_Sections;
 };

@@ -16,7 +16,10 @@ class MapManager : public GlobalManagers::Manager {
   bool mapDirty() const { return m_MapDirty; }
   bool hasTransactions() const { return m_LiveTransactions > 0; }
   void ResetMapGraph() { ++m_MapGraphResets; }
+  // Interim: counts the requests to rebuild the whole map.
+  void SetAllMapDirty() { ++m_AllMapDirtyRequests; }
   bool m_MapDirty = false;
   int m_LiveTransactions = 0;
   int m_MapGraphResets = 0;
+  int m_AllMapDirtyRequests = 0;
 };

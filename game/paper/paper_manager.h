@@ -15,6 +15,8 @@ class PaperManager : public GlobalManagers::Manager {
   engine::Event<> onUpdateHandles;
 
   void UpdateHandles() { onUpdateHandles.Raise(); }
+  // Interim: raised when a paper handle starts being dragged, once the handles exist.
+  engine::Event<> onPaperHandleBeginDrag;
   // The host's late step: flags sheets entering or leaving the camera's view while it pans.
   // Interim: there are no sheets to flag yet.
   virtual void UpdatePaperVisiblity() {}

@@ -1,5 +1,6 @@
 #include "game/services/analytics_manager.h"
 
+#include "engine/base/format.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/main_thread_dispatcher.h"
 
@@ -15,4 +16,39 @@ void AnalyticsManager::OnBeginPlay() {
   MainThreadDispatcher::Enqueue([self] {
     if (self && self->isPlaying()) self->m_ClientStarted = true;
   });
+}
+
+namespace {
+
+std::string LevelName(LevelEnum level) { return ToString(level); }
+std::string Text(int value) { return engine::Format("{0}", value); }
+
+}  // namespace
+
+void AnalyticsManager::PushLevelCompleteEvent(LevelEnum level, int playTime) {
+  pushedEvents.push_back({"levelComplete", {{"levelName", LevelName(level)}, {"playTime", Text(playTime)}}});
+}
+
+void AnalyticsManager::PushLoadLevelEvent(LevelEnum level, const std::string& checkpointName, bool firstTime) {
+  pushedEvents.push_back({"loadLevel",
+                          {{"levelName", LevelName(level)},
+                           {"checkpointName", checkpointName},
+                           {"firstTime", firstTime ? "true" : "false"}}});
+}
+
+void AnalyticsManager::PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) {
+  pushedEvents.push_back({"reachedCheckpoint",
+                          {{"levelName", LevelName(level)}, {"checkpointName", checkpointName}, {"playTime", Text(playTime)}}});
+}
+
+void AnalyticsManager::PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount,
+                                                 int reverseCount, int hintUsed, int time, int frameRate) {
+  pushedEvents.push_back({"sectionCompleted",
+                          {{"levelName", LevelName(level)},
+                           {"checkpointName", checkpointName},
+                           {"foldCount", Text(foldCount)},
+                           {"reverseCount", Text(reverseCount)},
+                           {"hintUsed", Text(hintUsed)},
+                           {"timeInCheckpoint", Text(time)},
+                           {"averageFrameRate", Text(frameRate)}}});
 }

@@ -1,0 +1,60 @@
+#pragma once
+// GameFlow: a data asset holding an ordered list of flow states, each one step of the game: show
+// a menu scene, play a cutscene level, play a gameplay level at a checkpoint, load the last save,
+// or go on to another flow. The asset's name is its path, by which flows are found and saved.
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "game/levels/scene_reference.h"
+
+namespace engine {
+template <class C>
+class Fields;
+}
+
+class GameFlow : public engine::Asset {
+  PF_OBJECT(GameFlow, engine::Asset)
+
+ public:
+  enum class FlowStateType : int32_t { MenuScene = 0, Cutscene = 1, Gameplay = 2, LoadLastSave = 3, NextFlow = 4 };
+
+  // One step; copied by value. A state that is not valid is never run.
+  struct FlowState {
+    bool m_Valid = false;
+    std::string m_Path;
+    bool m_DontRepeat = false;
+    FlowStateType m_Type = FlowStateType::MenuScene;
+    // The cutscene level, the gameplay level or the next flow, by type; not read for the others.
+    engine::Ref<engine::Asset> m_StateObject;
+    std::string m_Checkpoint;
+    std::string m_SceneReference;
+
+    bool valid() const { return m_Valid; }
+    const std::string& path() const { return m_Path; }
+    bool dontRepeat() const { return m_DontRepeat; }
+    FlowStateType type() const { return m_Type; }
+    engine::Asset* stateObject() const { return m_StateObject.Get(); }
+    const std::string& checkpoint() const { return m_Checkpoint; }
+    SceneReference sceneReference() const { return SceneReference(m_SceneReference); }
+
+    static void DeclareFields(engine::Fields<FlowState>& f);
+  };
+
+  // A copy of state `index`; a zeroed, invalid state for -1 or an index past the end.
+  FlowState GetFlowState(int index) const;
+  // The checkpoint of the first state that names one; empty when none does.
+  std::string GetFirstCheckpointName() const;
+  int stateCount() const { return int(m_Flow.size()); }
+  // For flows built in code (tests, tools): what the asset file would author.
+  void SetStates(std::vector<FlowState> states) { m_Flow = std::move(states); }
+
+  static void DeclareFields(engine::Fields<GameFlow>& f);
+
+ private:
+  // A new flow has one zeroed state.
+  std::vector<FlowState> m_Flow = std::vector<FlowState>(1);
+};
+
+const char* ToString(GameFlow::FlowStateType type);

@@ -1,0 +1,229 @@
+#include "game/levels/level_instance.h"
+
+#include <algorithm>
+
+#include "engine/base/time.h"
+#include "engine/serialize/reflect.h"
+#include "game/actors/player_manager.h"
+#include "game/core/game_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_group.h"
+#include "game/levels/level_section_reference.h"
+#include "game/map/map_manager.h"
+#include "game/paper/paper_manager.h"
+#include "game/services/analytics_manager.h"
+
+PF_REGISTER_TYPE(LevelInstance, "Project.LevelInstance", engine::Component)
+
+namespace {
+
+LevelEnum CurrentLevelEnum() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  LevelReference* level = levels ? levels->currentLevel() : nullptr;
+  return level ? level->level() : LevelEnum::Other;
+}
+
+std::string CurrentLevelName() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  LevelReference* level = levels ? levels->currentLevel() : nullptr;
+  return level ? level->Name() : std::string();
+}
+
+// Whole seconds of play on gameplay levels, as analytics reports them.
+int PlayTime() {
+  PlayerManager* player = GlobalManagers::playerManager();
+  return player ? int(player->m_TimeOnGameplayLevel) : 0;
+}
+
+}  // namespace
+
+void LevelInstance::CheckpointDescrption::DeclareFields(engine::Fields<CheckpointDescrption>& f) {
+  f.Add("name", &CheckpointDescrption::name)
+      .Add("type", &CheckpointDescrption::type)
+      .Add("levelSection", &CheckpointDescrption::levelSection)
+      .Add("levelSectionGroup", &CheckpointDescrption::levelSectionGroup);
+}
+
+bool LevelInstance::CheckpointDescrption::Contains(const LevelSectionReference* section) const {
+  switch (type) {
+    case CheckpointType::Level: return section && levelSection.Get() == section;
+    case CheckpointType::LevelGroup: {
+      LevelSectionGroup* group = levelSectionGroup.Get();
+      return group && group->Contains(section);
+    }
+    default: return false;
+  }
+}
+
+void LevelInstance::DeclareFields(engine::Fields<LevelInstance>& f) {
+  f.Add("m_Checkpoints", &LevelInstance::m_Checkpoints);
+}
+
+// --- life -------------------------------------------------------------------------------------------
+
+void LevelInstance::Awake() {
+  m_CurrentCheckpoint.clear();
+  if (!GlobalManagers::isPlaying()) return;
+  if (SaveManager* save = GlobalManagers::saveManager())
+    m_EndSavingToken = save->onEndSavingSlotData.Add([this] { m_IsCapturingCheckpoint = false; }, this);
+  if (PaperManager* paper = GlobalManagers::paperManager())
+    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add([this] { ++m_FoldPerCheckpoint; }, this);
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->SetCurrentLevelInstance(this);
+}
+
+void LevelInstance::OnDestroy() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (SaveManager* save = GlobalManagers::saveManager()) save->onEndSavingSlotData.Remove(m_EndSavingToken);
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
+  if (LevelManager* levels = GlobalManagers::levelManager(); levels && levels->levelInstance() == this)
+    levels->SetCurrentLevelInstance(nullptr);
+}
+
+void LevelInstance::SetDialogueRunner(engine::DialogueRunner* runner) {
+  m_DialogueRunner = runner;
+  GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
+  if (runner && game)
+    if (engine::LineProvider* lines = runner->lineProvider.Get()) lines->textLanguageCode = game->textLanguage();
+  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+      levels && levels->levelInstance() == this)
+    levels->m_LevelDialogueRunner = runner;
+}
+
+void LevelInstance::Update() {
+  // A paused frame (time scale 0) has no length: it would add an infinite frame rate.
+  const float dt = engine::Time::deltaTime();
+  if (!(dt > 0)) return;
+  m_TimeInCheckpoint += dt;
+  m_AverageCheckpointFrameRate += 1.0f / dt;
+  ++m_CheckpointFrameCount;
+}
+
+// --- checkpoints ------------------------------------------------------------------------------------
+
+bool LevelInstance::DeclaresCheckpoint(const std::string& name) const {
+  return std::any_of(m_Checkpoints.begin(), m_Checkpoints.end(), [&](const auto& c) { return c.name == name; });
+}
+
+std::vector<std::string> LevelInstance::CheckpointNames() const {
+  std::vector<std::string> names;
+  names.reserve(m_Checkpoints.size());
+  for (const auto& c : m_Checkpoints) names.push_back(c.name);
+  return names;
+}
+
+int LevelInstance::averageCheckpointFrameRate() const {
+  return m_CheckpointFrameCount > 0 ? int(m_AverageCheckpointFrameRate / float(m_CheckpointFrameCount)) : 0;
+}
+
+void LevelInstance::ResetFigures() {
+  m_AverageCheckpointFrameRate = 0;
+  m_CheckpointFrameCount = 0;
+  m_ReversePerCheckpoint = 0;
+  m_FoldPerCheckpoint = 0;
+  m_HintsPerCheckpoint = 0;
+  m_TimeInCheckpoint = 0;
+}
+
+void LevelInstance::ChangeCheckpoint(const std::string& requested, bool save) {
+  if (requested == m_CurrentCheckpoint) return;
+  const std::string name = DeclaresCheckpoint(requested) ? requested : std::string();
+  // An undeclared name while no checkpoint is current changes nothing: no analytics for it.
+  if (name == m_CurrentCheckpoint) return;
+
+  if (AnalyticsManager* analytics = GlobalManagers::analyticsManager()) {
+    const LevelEnum level = CurrentLevelEnum();
+    if (m_CurrentCheckpoint.empty()) {
+      analytics->PushLoadLevelEvent(level, name, save);
+      if (save) analytics->PushReachedCheckpointEvent(level, name, PlayTime());
+    } else {
+      analytics->PushSectionCompletedEvent(level, m_CurrentCheckpoint, m_FoldPerCheckpoint, m_ReversePerCheckpoint,
+                                           m_HintsPerCheckpoint, int(m_TimeInCheckpoint), averageCheckpointFrameRate());
+      analytics->PushReachedCheckpointEvent(level, name, PlayTime());
+    }
+  }
+  m_CurrentCheckpoint = name;
+  ResetFigures();
+  if (save) m_IsCapturingCheckpoint = true;
+}
+
+const std::string& LevelInstance::GetCurrentCheckpoint() {
+  if (m_CurrentCheckpoint.empty() && !m_Checkpoints.empty()) m_CurrentCheckpoint = m_Checkpoints.front().name;
+  return m_CurrentCheckpoint;
+}
+
+bool LevelInstance::IsLevelSectionCheckpoint(const LevelSectionReference* section, std::string& name) const {
+  for (const auto& c : m_Checkpoints)
+    if (c.Contains(section)) {
+      name = c.name;
+      return true;
+    }
+  name.clear();
+  return false;
+}
+
+void LevelInstance::SetComplete() {
+  if (m_Completed) return;
+  m_Completed = true;
+  if (AnalyticsManager* analytics = GlobalManagers::analyticsManager())
+    analytics->PushLevelCompleteEvent(CurrentLevelEnum(), PlayTime());
+}
+
+// --- save record ------------------------------------------------------------------------------------
+
+void LevelInstance::CaptureSaveState(SaveManager::LevelReferenceData& record) {
+  record.levelName = CurrentLevelName();
+  record.lastCheckpoint = GetCurrentCheckpoint();
+  record.checkpoints = CheckpointNames();
+  SaveManager::LevelStateData state;
+  CaptureLevelStateData(state);
+  record.valid = true;
+  record.completed = m_Completed;
+  record.levelStateData = state;
+  if (m_IsCapturingCheckpoint) {
+    record.SetCheckpoint(state);
+    // One snapshot per checkpoint reached: when the write that follows fails, later captures
+    // must not move the snapshot on to wherever the player has gone since.
+    m_IsCapturingCheckpoint = false;
+  }
+}
+
+void LevelInstance::CaptureLevelStateData(SaveManager::LevelStateData& state) {
+  state.name = GetCurrentCheckpoint();
+  state.valid = false;
+  if (PlayerManager* player = GlobalManagers::playerManager()) player->CaptureLevelSaveState(state);
+  m_LevelCollectables.Capture(state.levelCollectablesData);
+  state.valid = true;
+}
+
+void LevelInstance::ResetSaveState(SaveManager::LevelReferenceData& record) const {
+  record.levelName = CurrentLevelName();
+  record.lastCheckpoint = m_Checkpoints.empty() ? std::string() : m_Checkpoints.front().name;
+  record.checkpoints = CheckpointNames();
+  record.completed = false;
+  record.valid = true;
+  record.levelStateData = SaveManager::LevelStateData{};
+  record.levelStateData.name = record.levelName;
+}
+
+void LevelInstance::RestoreSaveState(const SaveManager::LevelReferenceData& record, const std::string& checkpoint) {
+  if (!record.valid) return;
+  m_Completed = record.completed;
+  if (checkpoint.empty()) {
+    RestoreLevelStateData(record.levelStateData);
+    return;
+  }
+  ChangeCheckpoint(checkpoint, false);
+  if (m_Checkpoints.size() != record.checkpoints.size()) return;
+  SaveManager::LevelStateData snapshot;
+  if (record.TryGetCheckpoint(GetCurrentCheckpoint(), snapshot)) RestoreLevelStateData(snapshot);
+}
+
+void LevelInstance::RestoreLevelStateData(const SaveManager::LevelStateData& state) {
+  if (!state.valid) return;
+  ChangeCheckpoint(state.name, false);
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels || !levels->isInGameplayLevel()) return;
+  m_LevelCollectables.Restore(state.levelCollectablesData);
+  if (PlayerManager* player = GlobalManagers::playerManager()) player->RestoreLevelSaveState(state);
+  if (MapManager* map = GlobalManagers::mapManager()) map->SetAllMapDirty();
+}
