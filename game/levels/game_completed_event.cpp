@@ -1,0 +1,28 @@
+#include "game/levels/game_completed_event.h"
+
+#include "engine/serialize/reflect.h"
+#include "game/actors/player_manager.h"
+
+PF_REGISTER_TYPE(GameCompletedEvent, "Project.GameCompletedEvent", engine::Component)
+
+void GameCompletedEvent::DeclareFields(engine::Fields<GameCompletedEvent>& f) {
+  f.Add("onMainGameCompletedAtWake", &GameCompletedEvent::onMainGameCompletedAtWake)
+      .Add("OnMainGameCompleted", &GameCompletedEvent::OnMainGameCompleted);
+}
+
+bool GameCompletedEvent::IsMainGameCompleted() {
+  PlayerManager* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  return player && player->m_MainGameCompleted;
+}
+
+void GameCompletedEvent::Awake() {
+  if (IsMainGameCompleted()) onMainGameCompletedAtWake.Raise();
+}
+
+void GameCompletedEvent::OnEnable() {
+  m_AfterLoad.Subscribe([this] {
+    if (IsMainGameCompleted()) OnMainGameCompleted.Raise();
+  }, this);
+}
+
+void GameCompletedEvent::OnDisable() { m_AfterLoad.Unsubscribe(); }

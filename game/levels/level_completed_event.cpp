@@ -1,0 +1,54 @@
+#include "game/levels/level_completed_event.h"
+
+#include <algorithm>
+
+#include "engine/serialize/reflect.h"
+#include "game/save/save_manager.h"
+
+PF_REGISTER_TYPE(LevelCompletedEvent, "Project.LevelCompletedEvent", engine::Component)
+
+namespace {
+
+// The newest save slot, when there is a valid one.
+bool NewestSlot(SaveManager::SaveSlot& slot) {
+  SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr;
+  return save && save->GetSaveSlot(save->GetLastSaveSlotIndex(), slot) && slot.valid;
+}
+
+LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
+
+}  // namespace
+
+void LevelCompletedEvent::DeclareFields(engine::Fields<LevelCompletedEvent>& f) {
+  f.Add("onLevelCompletedAtWake", &LevelCompletedEvent::onLevelCompletedAtWake)
+      .Add("OnLevelCompleted", &LevelCompletedEvent::OnLevelCompleted);
+}
+
+bool LevelCompletedEvent::IsLevelComplete() {
+  LevelManager* levels = Levels();
+  SaveManager::SaveSlot slot;
+  if (!levels || !levels->isInGameplayLevel() || !NewestSlot(slot)) return false;
+  SaveManager::LevelReferenceData record;
+  return slot.levelsData.TryGetLevelReference(levels->currentLevel()->Name(), record) && record.valid &&
+         record.completed;
+}
+
+bool LevelCompletedEvent::IsCutsceneComplete() {
+  LevelManager* levels = Levels();
+  SaveManager::SaveSlot slot;
+  if (!levels || !levels->isInCutsceneLevel() || !NewestSlot(slot)) return false;
+  const auto& played = slot.levelsData.cutscenesPlayed;
+  return std::find(played.begin(), played.end(), levels->currentLevel()->Name()) != played.end();
+}
+
+void LevelCompletedEvent::Awake() {
+  if (IsLevelComplete() || IsCutsceneComplete()) onLevelCompletedAtWake.Raise();
+}
+
+void LevelCompletedEvent::OnEnable() {
+  m_AfterLoad.Subscribe([this] {
+    if (IsLevelComplete() || IsCutsceneComplete()) OnLevelCompleted.Raise();
+  }, this);
+}
+
+void LevelCompletedEvent::OnDisable() { m_AfterLoad.Unsubscribe(); }

@@ -1,0 +1,34 @@
+#include "game/levels/level_portal_event.h"
+
+#include "engine/serialize/reflect.h"
+#include "game/levels/level_instance.h"
+#include "game/levels/level_manager.h"
+
+PF_REGISTER_TYPE(LevelPortalEvent, "Project.LevelPortalEvent", engine::Component)
+
+void LevelPortalEvent::DeclareFields(engine::Fields<LevelPortalEvent>& f) {
+  f.Add("m_ForcedGameFlow", &LevelPortalEvent::m_ForcedGameFlow)
+      .Add("m_TriggerLevelComplete", &LevelPortalEvent::m_TriggerLevelComplete)
+      .Add("m_LevelReference", &LevelPortalEvent::m_LevelReference)
+      .Add("m_SpawnNodePosition", &LevelPortalEvent::m_SpawnNodePosition)
+      .Add("m_UseDefaultSpawn", &LevelPortalEvent::m_UseDefaultSpawn)
+      .Add("onPortal", &LevelPortalEvent::onPortal)
+      .Method("TriggerPortal", &LevelPortalEvent::TriggerPortal);
+}
+
+void LevelPortalEvent::TriggerPortal() {
+  // Latched: a signal repeated, or two bindings firing in one frame, must move the flow on once.
+  if (m_Triggered) return;
+  m_Triggered = true;
+  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  if (levels) {
+    if (m_TriggerLevelComplete)
+      if (LevelInstance* instance = levels->levelInstance()) instance->SetComplete();
+    levels->LoadNextGameplayLevelWithoutSave();
+    if (GameFlow* forced = m_ForcedGameFlow.Get())
+      levels->SaveAndStartGameFlow(forced);
+    else
+      levels->SaveAndNextGameFlow();
+  }
+  onPortal.Raise();
+}

@@ -1,0 +1,15 @@
+#include "game/levels/level_start_player_position.h"
+
+#include "engine/serialize/reflect.h"
+#include "game/actors/player_manager.h"
+
+PF_REGISTER_TYPE(LevelStartPlayerPosition, "Project.LevelStartPlayerPosition", engine::Component)
+
+void LevelStartPlayerPosition::DeclareFields(engine::Fields<LevelStartPlayerPosition>& f) {
+  f.Add("m_NodePositionBuild", &LevelStartPlayerPosition::m_NodePositionBuild);
+}
+
+void LevelStartPlayerPosition::SetPlayerSpawnPosition() {
+  if (PlayerManager* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+    player->SetSpawnPosition(m_NodePositionBuild, 0, 0);
+}
