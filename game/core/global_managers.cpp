@@ -103,6 +103,14 @@ void GlobalManagers::Awake() {
 }
 
 void GlobalManagers::OnDestroy() {
+  // An end-play hook that fails ends this step where it failed, but the component is gone all
+  // the same: the instance must not be left pointing at it.
+  struct ForgetInstance {
+    const GlobalManagers* host;
+    ~ForgetInstance() {
+      if (s_Instance == host) s_Instance = nullptr;
+    }
+  } forget{this};
   s_IsPlaying = false;
   onEndPlay.Raise();
   Manager* const order[] = {m_BuildManager.Get(), m_PlatformManager.Get(), m_PlayerManager.Get(),
@@ -112,8 +120,8 @@ void GlobalManagers::OnDestroy() {
                             m_AnalyticsManager.Get()};
   for (Manager* manager : order)
     if (manager) manager->EndPlay();
-  // Only now: the end-play hooks may still reach every manager through the static properties.
-  if (s_Instance == this) s_Instance = nullptr;
+  // The instance is forgotten only now, on the way out: the end-play hooks may still reach every
+  // manager through the static properties.
 }
 
 // --- frame steps ------------------------------------------------------------------------------------

@@ -17,7 +17,8 @@ void PlatformInit::DeclareFields(engine::Fields<PlatformInit>& f) {
 void PlatformInit::Start() { StartRoutine(StartUp(), this); }
 
 engine::Routine PlatformInit::StartUp() {
-  if (LoadingTransition* overlay = LoadingTransition::Instance()) {
+  engine::Ref<LoadingTransition> exiting(LoadingTransition::Instance());
+  if (LoadingTransition* overlay = exiting.Get()) {
     engine::Ref<PlatformInit> self(this);
     overlay->TransitionOut([self] {
       if (self) self->transitionComplete = true;
@@ -33,7 +34,14 @@ engine::Routine PlatformInit::StartUp() {
   else
     engine::Log::Warning("The start scene has no platform-specific asset loader; nothing platform-specific is loaded");
 
-  while (!transitionComplete) co_await engine::NextFrame{};
+  while (!transitionComplete) {
+    // The exit's waits end with the overlay: once it is gone no completion will come.
+    if (!exiting) {
+      engine::Log::Warning("The loading overlay went away before its exit finished; starting without it");
+      break;
+    }
+    co_await engine::NextFrame{};
+  }
 
   GlobalManagers::CreateInstance();
   if (engine::ObjectTemplate* initial = StartSceneInitTemplate.Get()) initial->Instantiate();

@@ -3,11 +3,23 @@
 // its late step.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/scene/world.h"
 #include "game/core/global_managers.h"
 #include "game/core/main_thread_dispatcher.h"
 #include "game/levels/level_manager.h"
+#include "game/ui/menu_manager.h"
 #include "tests/game/core/manager_host_fixture.h"
+
+// A menu manager whose end-play hook fails.
+class FailingMenuManager : public MenuManager {
+  PF_OBJECT(FailingMenuManager, MenuManager)
+
+ protected:
+  void OnEndPlay() override { throw std::runtime_error("menu end-play failed"); }
+};
+PF_REGISTER_TYPE(FailingMenuManager, "Test.Host.FailingMenuManager", MenuManager)
 
 using engine::GameObject;
 using engine::Log;
@@ -78,6 +90,26 @@ TEST_F(GlobalManagersTest, OneRunCallsEveryHookInItsOrder) {
   // The save manager's own record comes with its hook, right after its "End play" line.
   end.insert(std::find(end.begin(), end.end(), "End play: RecordingSaveManager") + 1, reach);
   EXPECT_EQ(Trace(), end);
+  EXPECT_FALSE(GlobalManagers::isPlaying());
+  EXPECT_EQ(GlobalManagers::instance(), nullptr);
+  EXPECT_EQ(GlobalManagers::gameManager(), nullptr);
+}
+
+TEST_F(GlobalManagersTest, FailingEndPlayHookEndsTheShutdownThereAndTheHostIsStillForgotten) {
+  WriteRecordingManagers({{"MenuManager", "type: Test.Host.FailingMenuManager\n"}});
+  StartDriver();
+  GlobalManagers::CreateInstance();
+  ClearTrace();
+  DestroyHost();
+  // The end order runs up to the menu manager, whose hook fails: the game, audio and analytics
+  // managers are not ended, but the host is gone and must not be reachable any more.
+  std::map<std::string, std::string> names = kRecordingNames;
+  names["MenuManager"] = "FailingMenuManager";
+  std::vector<std::string> ended = EndPlayTrace(names);
+  ended.erase(std::find(ended.begin(), ended.end(), "End play: FailingMenuManager") + 1, ended.end());
+  EXPECT_EQ(Trace({"End play"}), ended);
+  EXPECT_TRUE(log.Contains("Unhandled error in Project.GlobalManagers.OnDestroy on '[Global Systems]': menu end-play failed",
+                           engine::LogLevel::Error));
   EXPECT_FALSE(GlobalManagers::isPlaying());
   EXPECT_EQ(GlobalManagers::instance(), nullptr);
   EXPECT_EQ(GlobalManagers::gameManager(), nullptr);

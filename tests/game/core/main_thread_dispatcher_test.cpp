@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/async/wait.h"
@@ -55,6 +56,19 @@ TEST_F(MainThreadDispatcherTest, QueuedWorkRunsInOrderAndWorkQueuedByItJoinsTheS
   Frame();
   EXPECT_EQ(ran.size(), 3u) << "each action runs once";
   EXPECT_EQ(MainThreadDispatcher::queuedCount(), 0u);
+}
+
+TEST_F(MainThreadDispatcherTest, FailingActionEndsAloneAndTheDrainGoesOn) {
+  GlobalManagers::CreateInstance();
+  MainThreadDispatcher::Enqueue([&] {
+    ran.push_back("failing");
+    throw std::runtime_error("queued work failed");
+  });
+  MainThreadDispatcher::Enqueue([&] { ran.push_back("next"); });
+  Frame();
+  EXPECT_EQ(ran, (std::vector<std::string>{"failing", "next"}));
+  EXPECT_TRUE(log.Contains("queued work failed", engine::LogLevel::Error));
+  EXPECT_EQ(Trace({"Unhandled error in Project.GlobalManagers"}).size(), 0u) << "the host's frame step was not cut short";
 }
 
 TEST_F(MainThreadDispatcherTest, QueuedRoutineStartsAtTheDrainAndGoesOnOverFrames) {

@@ -27,6 +27,7 @@ constexpr const char* kFlowStarted = "Game flow 'TestFlow' asked to start";
 struct StartScene {
   bool logo = true;
   std::string linuxAddress;  // empty: nothing to load on Linux
+  bool cleanupInStartScene = false;  // a TransitionCleanup authored into the start scene by mistake
 };
 
 class StartUpTest : public ManagerHostTest {
@@ -68,7 +69,11 @@ class StartUpTest : public ManagerHostTest {
         "    components:\n"
         "      - type: Project.PlatformInit\n"
         "        StartSceneInitTemplate: Initial\n";
-    WriteFile("Scenes/Start.scene", "objects:\n" + overlay + loader + init);
+    std::string cleanup = s.cleanupInStartScene ? "  - name: Early Cleanup\n"
+                                                  "    components:\n"
+                                                  "      - type: Project.TransitionCleanup\n"
+                                                : "";
+    WriteFile("Scenes/Start.scene", "objects:\n" + overlay + loader + init + cleanup);
     WriteFile("Templates/Initial.template", "object:\n  name: Initial\n");
     WriteFile("Templates/LinuxThings.template", "object:\n  name: Linux Things Node\n");
     WriteFile("catalogue.yaml", "addresses:\n  \"Platform/Linux\": LinuxThings\n  \"Platform/Broken\": Missing\n");
@@ -115,6 +120,15 @@ TEST_F(StartUpTest, OverlayWithoutALogoCompletesItsExitAtOnce) {
   StartWith({.logo = false});
   EXPECT_EQ(FramesUntilHost(20), 1);
   EXPECT_TRUE(Overlay().isSpinnerTurning());
+}
+
+TEST_F(StartUpTest, OverlayRemovedBeforeItsExitEndsDoesNotHoldTheStartUpForever) {
+  StartWith({.cleanupInStartScene = true});
+  // The clean-up removes the overlay at the end of frame 1, and the exit's waits go with it, so
+  // no completion will ever come; the start-up's per-frame test in frame 2 finds the overlay gone.
+  EXPECT_EQ(FramesUntilHost(20), 2);
+  EXPECT_TRUE(log.Contains("The loading overlay went away before its exit finished", engine::LogLevel::Warning));
+  EXPECT_EQ(World::Get().Find("Platform Init"), nullptr);
 }
 
 TEST_F(StartUpTest, PlatformObjectIsPlacedUnderTheLoaderWithTheTemplatesName) {
