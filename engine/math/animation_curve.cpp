@@ -26,7 +26,9 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 
 float AnimationCurve::Evaluate(float t) const {
   if (m_Keys.empty()) return 0;
-  if (m_Keys.size() == 1 || t <= m_Keys.front().time) return m_Keys.front().value;
+  // A time that is not a number fits no segment: it is held at the first key like any time
+  // before the curve.
+  if (m_Keys.size() == 1 || !(t > m_Keys.front().time)) return m_Keys.front().value;
   if (t >= m_Keys.back().time) return m_Keys.back().value;
   // The first key strictly after t; the segment starts one before it.
   auto next = std::upper_bound(m_Keys.begin(), m_Keys.end(), t,
@@ -45,6 +47,7 @@ float AnimationCurve::Evaluate(float t) const {
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
+  if (std::isnan(key.time)) return -1;
   auto at = std::lower_bound(m_Keys.begin(), m_Keys.end(), key.time,
                              [](const Keyframe& k, float time) { return k.time < time; });
   if (at != m_Keys.end() && at->time == key.time) return -1;
@@ -68,6 +71,8 @@ void AnimationCurve::RemoveKey(int index) {
 }
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
+  // A key without a time has no place in the order, and the search by time relies on it.
+  std::erase_if(keys, [](const Keyframe& k) { return std::isnan(k.time); });
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
   keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
              keys.end());

@@ -33,11 +33,13 @@ class AnimationCurve {
   static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
   static AnimationCurve Constant(float t0, float t1, float value);
 
-  // 0 with no keys, the key's value with one; clamped to the end keys outside their times.
+  // 0 with no keys, the key's value with one; clamped to the end keys outside their times (a time
+  // that is not a number reads as the first key's).
   // An infinite tangent holds the left key's value up to the next key (a step).
   float Evaluate(float t) const;
 
-  // Inserts in time order; returns the new key's index, or -1 when a key already sits at that time.
+  // Inserts in time order; returns the new key's index, or -1 when a key already sits at that time
+  // or the time is not a number.
   int AddKey(Keyframe key);
   int AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
   // Replaces the key at index and re-sorts; returns its new index, or -1 for a bad index or a
@@ -46,7 +48,8 @@ class AnimationCurve {
   void RemoveKey(int index);
 
   const std::vector<Keyframe>& keys() const { return m_Keys; }
-  // Replaces every key; they are sorted by time (later duplicates of a time are dropped).
+  // Replaces every key; they are sorted by time (later duplicates of a time, and keys whose time is
+  // not a number, are dropped).
   void SetKeys(std::vector<Keyframe> keys);
   int length() const { return static_cast<int>(m_Keys.size()); }
   const Keyframe& operator[](int index) const { return m_Keys[static_cast<size_t>(index)]; }

@@ -79,8 +79,25 @@ struct Vector2Int {
 
   // Exact: every 32-bit integer the game uses fits a float's mantissa.
   constexpr operator Vector2() const { return {float(x), float(y)}; }
-  constexpr int32_t SqrMagnitude() const { return x * x + y * y; }
-  float Magnitude() const { return std::sqrt(float(SqrMagnitude())); }
+  // Saturates at the largest 32-bit integer: a single axis past 46340 already squares past it.
+  constexpr int32_t SqrMagnitude() const { return SqrDistance(*this, zero()); }
+  float Magnitude() const {
+    double dx = x, dy = y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+  }
+  // The squared distance of two cells, saturating likewise. Their difference alone can need 33
+  // bits and its square nearly 64, so each square is tested before the sum.
+  static constexpr int32_t SqrDistance(Vector2Int a, Vector2Int b) {
+    constexpr uint64_t kLargest = 2147483647u;
+    auto square = [](int32_t p, int32_t q) {
+      int64_t d = int64_t(p) - int64_t(q);
+      uint64_t m = uint64_t(d < 0 ? -d : d);
+      return m * m;
+    };
+    uint64_t sx = square(a.x, b.x), sy = square(a.y, b.y);
+    if (sx > kLargest || sy > kLargest || sx + sy > kLargest) return int32_t(kLargest);
+    return int32_t(sx + sy);
+  }
 };
 
 }  // namespace engine

@@ -407,7 +407,14 @@ int32_t MathUtils::Mod(int32_t value, int32_t length) {
 
 Vector2 MathUtils::Abs(Vector2 v) { return {std::fabs(v.x), std::fabs(v.y)}; }
 
-Vector2Int MathUtils::Abs(Vector2Int v) { return {v.x < 0 ? -v.x : v.x, v.y < 0 ? -v.y : v.y}; }
+Vector2Int MathUtils::Abs(Vector2Int v) {
+  // |-2^31| does not fit: it saturates at 2^31 - 1 rather than overflowing.
+  auto abs = [](int32_t c) {
+    if (c >= 0) return c;
+    return c == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -c;
+  };
+  return {abs(v.x), abs(v.y)};
+}
 
 Vector2 MathUtils::Max(Vector2 v, float max) { return {v.x < max ? max : v.x, v.y < max ? max : v.y}; }
 
@@ -432,18 +439,7 @@ float MathUtils::SqrDistance(Vector2 a, Vector2 b) {
   return dx * dx + dy * dy;
 }
 
-int32_t MathUtils::CalculateSqrtDistance(Vector2Int a, Vector2Int b) {
-  constexpr uint64_t kMax = uint64_t(std::numeric_limits<int32_t>::max());
-  // Differences reach 2^32 - 1 and their squares nearly 2^64: test each square before adding.
-  auto square = [](int32_t p, int32_t q) {
-    int64_t d = int64_t(p) - int64_t(q);
-    uint64_t m = uint64_t(d < 0 ? -d : d);
-    return m * m;
-  };
-  uint64_t sx = square(a.x, b.x), sy = square(a.y, b.y);
-  if (sx > kMax || sy > kMax || sx + sy > kMax) return std::numeric_limits<int32_t>::max();
-  return int32_t(sx + sy);
-}
+int32_t MathUtils::CalculateSqrtDistance(Vector2Int a, Vector2Int b) { return Vector2Int::SqrDistance(a, b); }
 
 Vector2Int MathUtils::FindClosestPosition(std::span<const Vector2Int> positions, Vector2Int position) {
   Vector2Int best;

@@ -140,10 +140,11 @@ class MathUtils {
     constexpr explicit SimpleRectInt(const engine::RectInt& r)
         : xMin(r.xMin()), xMax(r.xMax()), yMin(r.yMin()), yMax(r.yMax()) {}
 
-    constexpr int32_t width() const { return xMax - xMin; }
-    constexpr int32_t height() const { return yMax - yMin; }
+    // Edges far apart can be more than 32 bits apart: the size saturates there.
+    constexpr int32_t width() const { return Saturate(Span(xMin, xMax)); }
+    constexpr int32_t height() const { return Saturate(Span(yMin, yMax)); }
     constexpr engine::Vector2 center() const {
-      return {float(xMax - xMin) * 0.5f + float(xMin), float(yMax - yMin) * 0.5f + float(yMin)};
+      return {float(Span(xMin, xMax)) * 0.5f + float(xMin), float(Span(yMin, yMax)) * 0.5f + float(yMin)};
     }
     constexpr engine::Vector2Int size() const { return {width(), height()}; }
     constexpr engine::Vector2Int min() const { return {xMin, yMin}; }
@@ -155,6 +156,12 @@ class MathUtils {
     }
     constexpr bool Contains(engine::Vector2Int p) const { return xMin <= p.x && p.x < xMax && yMin <= p.y && p.y < yMax; }
     constexpr bool operator==(const SimpleRectInt&) const = default;
+
+   private:
+    static constexpr int64_t Span(int32_t min, int32_t max) { return int64_t(max) - int64_t(min); }
+    static constexpr int32_t Saturate(int64_t v) {
+      return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v));
+    }
   };
 
   static engine::Rect RectIntToRect(const engine::RectInt& rect);

@@ -1,0 +1,84 @@
+// Degenerate input to the engine's value types: curves read at or built with a not-a-number time,
+// and squared lengths of cells too far apart for 32 bits. None of these may read out of bounds
+// or overflow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/math/animation_curve.h"
+#include "engine/math/vector2.h"
+
+using engine::AnimationCurve;
+using engine::Keyframe;
+using engine::Vector2Int;
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+TEST(AnimationCurveDegenerate, NotANumberTimeReadsAsBeforeTheFirstKey) {
+  // Every comparison with a not-a-number time is false, so no segment holds it: it is held at
+  // the first key's value like any time before the curve starts.
+  const AnimationCurve curve = AnimationCurve::Linear(0, 3, 1, 7);
+  EXPECT_EQ(curve.Evaluate(kNaN), 3);
+  const AnimationCurve three{Keyframe(0, 1), Keyframe(1, 2), Keyframe(2, 5)};
+  EXPECT_EQ(three.Evaluate(kNaN), 1);
+}
+
+TEST(AnimationCurveDegenerate, KeysWithoutATimeAreRefused) {
+  struct Case {
+    std::string name;
+    std::vector<Keyframe> keys;
+    std::vector<float> times;  // what the curve keeps
+  };
+  const std::vector<Case> cases = {
+      {"one key without a time", {Keyframe(0, 0), Keyframe(kNaN, 1), Keyframe(1, 2)}, {0, 1}},
+      {"two at the end", {Keyframe(0, 0), Keyframe(kNaN, 1), Keyframe(kNaN, 2)}, {0}},
+      {"first of all", {Keyframe(kNaN, 9), Keyframe(2, 4), Keyframe(1, 3)}, {1, 2}},
+      {"nothing else", {Keyframe(kNaN, 9)}, {}},
+  };
+  for (const auto& c : cases) {
+    AnimationCurve curve(c.keys);
+    std::vector<float> times;
+    for (const Keyframe& k : curve.keys()) times.push_back(k.time);
+    EXPECT_EQ(times, c.times) << c.name;
+    // Reading between the kept keys stays inside them: 0.5 is between 0 and 1 or before the first.
+    EXPECT_FALSE(std::isnan(curve.Evaluate(0.5f))) << c.name;
+  }
+
+  AnimationCurve curve{Keyframe(0, 0), Keyframe(1, 1)};
+  EXPECT_EQ(curve.AddKey(kNaN, 5), -1);
+  EXPECT_EQ(curve.length(), 2);
+  EXPECT_EQ(curve.MoveKey(1, Keyframe(kNaN, 5)), -1);  // refused: the old key stays
+  ASSERT_EQ(curve.length(), 2);
+  EXPECT_EQ(curve[1], Keyframe(1, 1));
+}
+
+TEST(Vector2IntDegenerate, SquaredLengthSaturatesInsteadOfOverflowing) {
+  struct Case {
+    Vector2Int v;
+    int32_t sqr;
+    float length;
+  };
+  const std::vector<Case> cases = {
+      {{3, -4}, 25, 5},
+      {{46340, 0}, 46340 * 46340, 46340},  // 2147395600: the largest square of a single axis that fits
+      {{46341, 0}, kMax, 46341},           // 2147488281 does not fit 32 bits
+      {{40000, 40000}, kMax, 56568.542f},  // each square fits, their sum 3.2e9 does not
+      {{kMin, kMin}, kMax, 3037000499.97605f},  // 2^31 * sqrt(2)
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.v.SqrMagnitude(), c.sqr) << c.v.x << "," << c.v.y;
+    EXPECT_FLOAT_EQ(c.v.Magnitude(), c.length) << c.v.x << "," << c.v.y;
+  }
+  // The difference of two cells may not fit 32 bits either: (2^31 - 1) - (-2^31) = 2^32 - 1.
+  EXPECT_EQ(Vector2Int::SqrDistance({kMax, 0}, {kMin, 0}), kMax);
+  EXPECT_EQ(Vector2Int::SqrDistance({1, 2}, {4, 6}), 25);
+}
+
+}  // namespace
