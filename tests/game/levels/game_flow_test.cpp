@@ -1,0 +1,196 @@
+// The game flow driven through real scene changes: each kind of state, do-not-repeat keys per
+// flow, refusals that must not move the flow, the end of a flow, advancing without a flow, flow
+// lookups by path, and the game record captured and restored.
+#include <string>
+#include <vector>
+
+#include "game/actors/player_manager.h"
+#include "tests/game/levels/flow_test_bed.h"
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+class GameFlowTest : public FlowTestBed {};
+
+TEST_F(GameFlowTest, StatesRunInOrderAndDoNotRepeatStatesRunOncePerFlow) {
+  StartFlows();
+  GameFlowController& c = flows();
+  int changes = 0;
+  c.onGameFlowChange.Add([&] { ++changes; });
+
+  c.StartGameFlow("Main");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+  EXPECT_EQ(levels().currentMainScene().scenePath(), "Scenes/Menu");
+  EXPECT_TRUE(log.Contains("Main@Menu, MenuScene, null", engine::LogLevel::Info));
+  EXPECT_EQ(changes, 1);
+
+  ASSERT_TRUE(c.NextGameFlowState());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
+  EXPECT_TRUE(log.Contains("Main@Alpha, Gameplay, Alpha"));
+
+  ASSERT_TRUE(c.NextGameFlowState());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Intro"));
+  EXPECT_TRUE(levels().isInCutsceneLevel());
+
+  // On to the other flow: its menu state has the same path but its own key.
+  ASSERT_TRUE(c.NextGameFlowState());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+  EXPECT_EQ(c.currentFlowStateIndex(), 0);
+  EXPECT_TRUE(levels().isInMenuScene());
+  EXPECT_EQ(c.playedFlowStates(), (Keys{"Main@Menu", "Other@Menu"}));
+
+  // Main again in the same save: its first state was run, so Alpha runs in its place.
+  c.StartGameFlow("Main");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(c.currentFlowStateIndex(), 1);
+  EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
+}
+
+TEST_F(GameFlowTest, RefusedChangeLeavesTheFlowOnTheStateThatRanLast) {
+  StartFlows();
+  GameFlowController& c = flows();
+  c.ChangeGameFlow(Flow("Main"));
+  levels().LoadStartMenuScene();  // busy from here until the menu is up
+  EXPECT_FALSE(c.NextGameFlowState());
+  EXPECT_EQ(c.currentFlowStateIndex(), 0);
+  EXPECT_TRUE(log.Contains("There's a scene being loaded at the moment", engine::LogLevel::Warning));
+
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(c.NextGameFlowState()) << "the level that never loaded is the next state still";
+  EXPECT_EQ(c.currentFlowStateIndex(), 1);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
+}
+
+TEST_F(GameFlowTest, RefusedDoNotRepeatStateRunsWhenTheFlowComesBackToIt) {
+  StartFlows();
+  GameFlowController& c = flows();
+  GameFlow::FlowState beta = Flow("Main_Night")->GetFlowState(0);
+  beta.m_DontRepeat = true;
+  Flow("Main_Night")->SetStates({beta});
+
+  levels().LoadStartMenuScene();
+  c.StartGameFlow("Main_Night");  // refused: the key is not kept
+  EXPECT_TRUE(c.playedFlowStates().empty());
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+
+  c.StartGameFlow("Main_Night");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Beta"));
+  EXPECT_EQ(c.playedFlowStates(), (Keys{"Main_Night@Beta"}));
+}
+
+TEST_F(GameFlowTest, EndOfFlowAndMissingFlowAreReportedAndChangeNothing) {
+  StartFlows();
+  GameFlowController& c = flows();
+  c.StartGameFlow(Flow("Main_Night"), "Late");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Beta"));
+  EXPECT_FALSE(c.NextGameFlowState());
+  EXPECT_TRUE(log.Contains("Invalid Game Flow State", engine::LogLevel::Error));
+  EXPECT_EQ(c.currentFlowStateIndex(), 0);
+
+  // No flow at all: the error, then the default flow from its start.
+  c.Reset();
+  EXPECT_FALSE(c.NextGameFlowState());
+  EXPECT_TRUE(log.Contains("Current State Flow is null", engine::LogLevel::Error));
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Main");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+
+  // Unknown paths start the default flow; no flow starts the save-error flow.
+  c.Reset();
+  c.StartGameFlow("Nowhere");
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Main");
+  c.StartGameFlow(static_cast<GameFlow*>(nullptr));
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+}
+
+TEST_F(GameFlowTest, PathsFindTheExactNameFirstThenTheFirstNameContainingThem) {
+  StartFlows();
+  struct Row {
+    const char* path;
+    const char* found;  // null: none
+  };
+  // Registered in the order Main_Night, Main, Other.
+  const Row rows[] = {
+      {"Main", "Main"},             // exact, although Main_Night comes first and contains it
+      {"Main_Night", "Main_Night"},
+      {"Night", "Main_Night"},
+      {"ai", "Main_Night"},         // the first containing it
+      {"", "Main_Night"},           // an empty path is in every name
+      {"Oth", "Other"},
+      {"main", nullptr},            // ordinal: case counts
+      {"Main_Day", nullptr},
+  };
+  for (const Row& r : rows) {
+    GameFlow* f = flows().GetGameFlow(r.path);
+    EXPECT_EQ(f ? f->Name() : std::string("none"), r.found ? r.found : "none") << "path '" << r.path << "'";
+  }
+}
+
+TEST_F(GameFlowTest, GameRecordKeepsLevelFlowAndKeysAndRestoresThem) {
+  StartFlows();
+  GameFlowController& c = flows();
+  c.StartGameFlow("Main");
+  ASSERT_TRUE(Settle());
+  SaveManager::GameData inMenu;
+  c.CaptureSaveData(inMenu);
+  EXPECT_EQ(inMenu.lastPlayedLevel, "");
+  EXPECT_EQ(inMenu.gameFlowPath, "") << "only the keys are written outside gameplay levels";
+  EXPECT_EQ(inMenu.playedGameFlows, (Keys{"Main@Menu"}));
+
+  c.NextGameFlowState();
+  ASSERT_TRUE(Settle());
+  SaveManager::GameData g;
+  c.CaptureSaveData(g);
+  EXPECT_EQ(g.lastPlayedLevel, "Alpha");
+  EXPECT_EQ(g.gameFlowPath, "Main");
+  EXPECT_EQ(g.playedGameFlows, (Keys{"Main@Menu"}));
+
+  // Restoring with a change of flow: the flow becomes current (index kept), the keys replaced.
+  c.Reset();
+  g.playedGameFlows = {"Other@Menu", "Main@Menu", "Other@Menu"};
+  c.RestoreSaveData(g, true);
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Main");
+  EXPECT_EQ(c.playedFlowStates(), (Keys{"Other@Menu", "Main@Menu"}));
+
+  // Without a change only an empty controller is given the save-error flow.
+  c.Reset();
+  c.RestoreSaveData(g, false);
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+  EXPECT_TRUE(c.playedFlowStates().empty());
+
+  // A flow that is not registered is reported and leaves the controller as it was.
+  g.gameFlowPath = "Gone";
+  c.RestoreSaveData(g, true);
+  EXPECT_TRUE(log.Contains("The GameFlow 'Gone' could not be loaded because is not registered", engine::LogLevel::Warning));
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+  EXPECT_TRUE(c.playedFlowStates().empty());
+}
+
+TEST_F(GameFlowTest, CompletedGameInTheEndgameLevelIsSavedAsTheVillageAtNight) {
+  // Beta becomes the endgame level; Alpha is the first village level.
+  WriteFile("Levels/Beta.asset", "type: Project.LevelReference\nm_Level: 10\nm_SceneReference: Scenes/Beta\n"
+                                 "m_SceneDependencies:\n  - m_SceneReference: Scenes/Beta_S1\n");
+  StartFlows();
+  flows().StartGameFlow("Main_Night");
+  ASSERT_TRUE(Settle());
+  SaveManager::GameData g;
+  flows().CaptureSaveData(g);
+  EXPECT_EQ(g.lastPlayedLevel, "Beta");
+  EXPECT_EQ(g.gameFlowPath, "Main_Night");
+
+  GlobalManagers::playerManager()->m_MainGameCompleted = true;
+  flows().CaptureSaveData(g);
+  EXPECT_EQ(g.lastPlayedLevel, "Alpha");
+  EXPECT_EQ(g.gameFlowPath, "GameFlow_Village_Night");
+}
+
+}  // namespace
