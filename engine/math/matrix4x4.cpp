@@ -156,6 +156,12 @@ Vector3 Matrix4x4::lossyScale() const {
 Quaternion Matrix4x4::rotation() const {
   Vector3 s = lossyScale();
   if (s.x == 0 || s.y == 0 || s.z == 0) return Quaternion::identity();  // a flattened axis has no rotation to read
+  // A mirror (negative determinant) is no rotation: read it as a mirror in x, then the turn, so a
+  // flipped object keeps its turn instead of yielding a quaternion that is not one.
+  const Matrix4x4& a = *this;
+  float det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) - a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
+              a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
+  if (det < 0) s.x = -s.x;
   auto at = [&](int row, int col) {
     float len = col == 0 ? s.x : (col == 1 ? s.y : s.z);
     return (*this)(row, col) / len;

@@ -45,7 +45,8 @@ struct Matrix4x4 {
 
   // The translation column.
   constexpr Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
-  // The rotation of a TRS matrix with positive scale (scale divided out of the columns).
+  // The rotation of a TRS matrix (scale divided out of the columns); a mirrored one is read as a
+  // mirror in x followed by the rotation.
   Quaternion rotation() const;
   // Lengths of the first three columns.
   Vector3 lossyScale() const;

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "engine/math/animation_curve.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 
 using engine::AnimationCurve;
 using engine::Keyframe;
+using engine::Matrix4x4;
+using engine::Quaternion;
 using engine::Vector2Int;
+using engine::Vector3;
 
 namespace {
 
@@ -79,6 +83,24 @@ TEST(Vector2IntDegenerate, SquaredLengthSaturatesInsteadOfOverflowing) {
   // The difference of two cells may not fit 32 bits either: (2^31 - 1) - (-2^31) = 2^32 - 1.
   EXPECT_EQ(Vector2Int::SqrDistance({kMax, 0}, {kMin, 0}), kMax);
   EXPECT_EQ(Vector2Int::SqrDistance({1, 2}, {4, 6}), 25);
+}
+
+TEST(Matrix4x4Degenerate, MirroredMatricesKeepTheirTurn) {
+  // A mirror has a negative determinant and is no rotation: it is read as a mirror in x followed
+  // by the turn, so the turn comes back whole and as a unit quaternion (dividing the columns by
+  // positive lengths alone gives (0, 0, 0, 0.707) and loses it).
+  struct Case {
+    float degrees;
+    Vector3 scale;
+  };
+  const std::vector<Case> cases = {
+      {90, {-1, 1, 1}}, {30, {-2, 3, 1}}, {0, {-1, 1, 1}}, {210, {-0.5f, 0.5f, 4}}, {90, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    Quaternion q = Matrix4x4::TRS({5, 6, 0}, Quaternion::AboutZ(c.degrees), c.scale).rotation();
+    EXPECT_NEAR(Quaternion::Dot(q, q), 1, 1e-5f) << c.degrees;
+    EXPECT_TRUE(q == Quaternion::AboutZ(c.degrees)) << c.degrees << ": got " << q.ZDegrees();
+  }
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/quaternion.h"
 #include "game/core/math_utils.h"
 
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Rect;
 using engine::Vector2;
 using engine::Vector2Int;
 using SimpleRectInt = MathUtils::SimpleRectInt;
@@ -45,6 +49,20 @@ TEST(MathUtilsIntegersExtreme, SimpleRectIntSizesOfFarEdges) {
     EXPECT_EQ(c.rect.size(), Vector2Int(c.width, c.height)) << c.name;
     EXPECT_NEAR(c.rect.center().x, c.center.x, 1.0f) << c.name;
     EXPECT_NEAR(c.rect.center().y, c.center.y, 1.0f) << c.name;
+  }
+}
+
+TEST(MathUtilsRectsExtreme, TransformedIgnoresAMirrorLikeAnyScale) {
+  // Corners (0,0), (0,1), (2,1), (2,0) turned a quarter: (0,0), (-1,0), (-1,2), (0,2); moved by
+  // (5, 5): x 4..5, y 5..7. The scale is not applied, and a negative scale (a flipped object) is
+  // scale too: the quarter turn must survive it.
+  const Rect expected(4, 5, 1, 2);
+  for (Vector2 scale : {Vector2(3, 3), Vector2(-3, 3), Vector2(-1, 1)}) {
+    Rect r = MathUtils::Transformed(Rect(0, 0, 2, 1), Matrix4x4::TRS({5, 5, 0}, Quaternion::AboutZ(90), {scale.x, scale.y, 1}));
+    EXPECT_NEAR(r.x, expected.x, 1e-5f) << scale.x;
+    EXPECT_NEAR(r.y, expected.y, 1e-5f) << scale.x;
+    EXPECT_NEAR(r.width, expected.width, 1e-5f) << scale.x;
+    EXPECT_NEAR(r.height, expected.height, 1e-5f) << scale.x;
   }
 }
 
