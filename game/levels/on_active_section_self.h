@@ -6,9 +6,9 @@
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/levels/level_event_subscription.h"
+#include "game/levels/level_section.h"
 #include "game/levels/level_manager.h"
 
-class LevelSection;
 
 class OnActiveSectionSelf : public engine::Component {
   PF_OBJECT(OnActiveSectionSelf, engine::Component)

@@ -56,6 +56,8 @@ const char* const kAlphaS2 =
     "  - name: S2 enter\n    components:\n      - type: Test.SceneCounter\n        id: 301\n"
     "  - name: S2 leave\n    components:\n      - type: Test.SceneCounter\n        id: 302\n"
     "  - name: Front\n    components:\n      - type: Project.LevelSectionSide\n        m_PaperSide: 0\n"
+    "    children:\n"
+    "      - name: Decor\n        components:\n          - type: Project.OnlyActiveWithLevelSectionSide\n"
     "  - name: Back\n    components:\n      - type: Project.LevelSectionSide\n        m_PaperSide: 1\n";
 
 }  // namespace

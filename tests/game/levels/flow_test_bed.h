@@ -3,7 +3,7 @@
 // (menu once, Alpha at checkpoint B, the Intro cutscene, then on to "Other"), "Main_Night" (Beta)
 // registered before it, and "Other" (the menu once; also the save-error flow). Alpha's main scene
 // holds the level instance (checkpoints A, B and Hidden), two exits and a start position; its
-// second section scene holds a one-time section event. SceneCounter components count the
+// second section scene holds a one-time section event and, on its front side, a side-bound object. SceneCounter components count the
 // designer events bound to them, by their object's name.
 
 #include <map>
