@@ -3,7 +3,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
 
-PF_REGISTER_TYPE(GameCompletedEvent, "Project.GameCompletedEvent", engine::Component)
+PF_REGISTER_TYPE(GameCompletedEvent, "Project.GameCompletedEvent", CompletionEvent)
 
 void GameCompletedEvent::DeclareFields(engine::Fields<GameCompletedEvent>& f) {
   f.Add("onMainGameCompletedAtWake", &GameCompletedEvent::onMainGameCompletedAtWake)
@@ -14,15 +14,3 @@ bool GameCompletedEvent::IsMainGameCompleted() {
   PlayerManager* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
   return player && player->m_MainGameCompleted;
 }
-
-void GameCompletedEvent::Awake() {
-  if (IsMainGameCompleted()) onMainGameCompletedAtWake.Raise();
-}
-
-void GameCompletedEvent::OnEnable() {
-  m_AfterLoad.Subscribe([this] {
-    if (IsMainGameCompleted()) OnMainGameCompleted.Raise();
-  }, this);
-}
-
-void GameCompletedEvent::OnDisable() { m_AfterLoad.Unsubscribe(); }

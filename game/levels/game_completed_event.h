@@ -2,13 +2,10 @@
 // GameCompletedEvent: raises designer events when the main game is completed: once when it wakes,
 // and after every gameplay level load while it is enabled.
 
-#include "engine/event/scene_event.h"
-#include "engine/scene/component.h"
-#include "game/levels/level_event_subscription.h"
-#include "game/levels/level_manager.h"
+#include "game/levels/completion_event.h"
 
-class GameCompletedEvent : public engine::Component {
-  PF_OBJECT(GameCompletedEvent, engine::Component)
+class GameCompletedEvent : public CompletionEvent {
+  PF_OBJECT(GameCompletedEvent, CompletionEvent)
 
  public:
   engine::SceneEvent onMainGameCompletedAtWake;
@@ -19,10 +16,7 @@ class GameCompletedEvent : public engine::Component {
   static void DeclareFields(engine::Fields<GameCompletedEvent>& f);
 
  protected:
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  LevelEventSubscription m_AfterLoad{&LevelManager::onAfterLoadGameplayLevel};
+  bool IsCompleted() const override { return IsMainGameCompleted(); }
+  const engine::SceneEvent& atWake() const override { return onMainGameCompletedAtWake; }
+  const engine::SceneEvent& afterLoad() const override { return OnMainGameCompleted; }
 };

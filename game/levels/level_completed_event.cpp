@@ -5,7 +5,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/save/save_manager.h"
 
-PF_REGISTER_TYPE(LevelCompletedEvent, "Project.LevelCompletedEvent", engine::Component)
+PF_REGISTER_TYPE(LevelCompletedEvent, "Project.LevelCompletedEvent", CompletionEvent)
 
 namespace {
 
@@ -40,15 +40,3 @@ bool LevelCompletedEvent::IsCutsceneComplete() {
   const auto& played = slot.levelsData.cutscenesPlayed;
   return std::find(played.begin(), played.end(), levels->currentLevel()->Name()) != played.end();
 }
-
-void LevelCompletedEvent::Awake() {
-  if (IsLevelComplete() || IsCutsceneComplete()) onLevelCompletedAtWake.Raise();
-}
-
-void LevelCompletedEvent::OnEnable() {
-  m_AfterLoad.Subscribe([this] {
-    if (IsLevelComplete() || IsCutsceneComplete()) OnLevelCompleted.Raise();
-  }, this);
-}
-
-void LevelCompletedEvent::OnDisable() { m_AfterLoad.Unsubscribe(); }

@@ -3,13 +3,10 @@
 // newest save (a gameplay level recorded completed, or a cutscene recorded played): once when it
 // wakes, and after every gameplay level load while it is enabled.
 
-#include "engine/event/scene_event.h"
-#include "engine/scene/component.h"
-#include "game/levels/level_event_subscription.h"
-#include "game/levels/level_manager.h"
+#include "game/levels/completion_event.h"
 
-class LevelCompletedEvent : public engine::Component {
-  PF_OBJECT(LevelCompletedEvent, engine::Component)
+class LevelCompletedEvent : public CompletionEvent {
+  PF_OBJECT(LevelCompletedEvent, CompletionEvent)
 
  public:
   engine::SceneEvent onLevelCompletedAtWake;
@@ -23,10 +20,7 @@ class LevelCompletedEvent : public engine::Component {
   static void DeclareFields(engine::Fields<LevelCompletedEvent>& f);
 
  protected:
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  LevelEventSubscription m_AfterLoad{&LevelManager::onAfterLoadGameplayLevel};
+  bool IsCompleted() const override { return IsLevelComplete() || IsCutsceneComplete(); }
+  const engine::SceneEvent& atWake() const override { return onLevelCompletedAtWake; }
+  const engine::SceneEvent& afterLoad() const override { return OnLevelCompleted; }
 };

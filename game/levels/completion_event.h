@@ -1,0 +1,24 @@
+#pragma once
+// CompletionEvent: the base of the components that raise a designer event when something is
+// already completed: once when they wake, and after every gameplay level load while enabled.
+
+#include "engine/event/scene_event.h"
+#include "engine/scene/component.h"
+#include "game/levels/level_event_subscription.h"
+#include "game/levels/level_manager.h"
+
+class CompletionEvent : public engine::Component {
+  PF_OBJECT(CompletionEvent, engine::Component)
+
+ protected:
+  virtual bool IsCompleted() const = 0;
+  virtual const engine::SceneEvent& atWake() const = 0;
+  virtual const engine::SceneEvent& afterLoad() const = 0;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  LevelEventSubscription m_AfterLoad{&LevelManager::onAfterLoadGameplayLevel};
+};
