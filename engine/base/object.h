@@ -2,6 +2,7 @@
 // Object: the root of everything the engine owns or refers to (scene objects, components, assets),
 // and Ref<T>, the weak handle that reads as null once its target is destroyed.
 
+#include "engine/base/flags.h"
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -24,8 +25,7 @@ enum class HideFlags : uint32_t {
   DontSave = 52,
   HideAndDontSave = 61,
 };
-constexpr HideFlags operator|(HideFlags a, HideFlags b) { return HideFlags(uint32_t(a) | uint32_t(b)); }
-constexpr HideFlags operator&(HideFlags a, HideFlags b) { return HideFlags(uint32_t(a) & uint32_t(b)); }
+PF_FLAG_OPERATORS(HideFlags)
 
 namespace detail {
 // Shared between an object and every Ref to it; outlives the object while a Ref holds it.

@@ -4,6 +4,7 @@
 // and the frame step's camera aiming come with the player and camera. PlayerCamera is the camera
 // component as far as the host and the game manager reach it.
 
+#include "engine/base/flags.h"
 #include <cstdint>
 
 #include "engine/math/vector2.h"
@@ -24,13 +25,7 @@ enum class PlayerLocksFlags : int32_t {
   TutorialMovementLock = 1024,
   GameplayLocks = 1626,
 };
-constexpr PlayerLocksFlags operator|(PlayerLocksFlags a, PlayerLocksFlags b) {
-  return PlayerLocksFlags(int32_t(a) | int32_t(b));
-}
-constexpr PlayerLocksFlags operator&(PlayerLocksFlags a, PlayerLocksFlags b) {
-  return PlayerLocksFlags(int32_t(a) & int32_t(b));
-}
-constexpr PlayerLocksFlags operator~(PlayerLocksFlags a) { return PlayerLocksFlags(~int32_t(a)); }
+PF_FLAG_OPERATORS(PlayerLocksFlags)
 
 class PlayerCamera : public engine::Component {
   PF_OBJECT(PlayerCamera, engine::Component)

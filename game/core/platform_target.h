@@ -2,6 +2,7 @@
 // PlatformTarget: the platforms the game is built for, as a flag set; Mobile and Standalone name
 // the groups, and a set with every bit on (-1) stands for all platforms.
 
+#include "engine/base/flags.h"
 #include <cstdint>
 #include <iterator>
 
@@ -23,14 +24,7 @@ enum class PlatformTarget : int32_t {
   All = -1,
 };
 
-constexpr PlatformTarget operator|(PlatformTarget a, PlatformTarget b) {
-  return PlatformTarget(int32_t(a) | int32_t(b));
-}
-constexpr PlatformTarget operator&(PlatformTarget a, PlatformTarget b) {
-  return PlatformTarget(int32_t(a) & int32_t(b));
-}
-// True when the two sets share at least one platform.
-constexpr bool Overlaps(PlatformTarget a, PlatformTarget b) { return (int32_t(a) & int32_t(b)) != 0; }
+PF_FLAG_OPERATORS(PlatformTarget)
 
 inline constexpr FlagName kPlatformTargetNames[] = {
     {"StandaloneOSX", 2}, {"StandaloneWindows", 4}, {"iOS", 8},         {"Android", 16},   {"StandaloneLinux64", 32},

@@ -3,6 +3,7 @@
 // read as the value of the game manager's current quality level (the first element whose levels
 // include it). A plain value converts into one element for every level.
 
+#include "engine/base/flags.h"
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -19,7 +20,7 @@ enum class QualityTarget : int32_t {
   All = -1,
 };
 
-constexpr QualityTarget operator|(QualityTarget a, QualityTarget b) { return QualityTarget(int32_t(a) | int32_t(b)); }
+PF_FLAG_OPERATORS(QualityTarget)
 
 inline constexpr FlagName kQualityTargetNames[] = {{"Low", 1}, {"Medium", 2}, {"High", 4}, {"All", -1}};
 
