@@ -22,7 +22,8 @@ bool AssetCatalogue::Init(std::string& error) {
   if (!std::filesystem::exists(file, ec)) return true;
   YAML::Node root;
   if (!ParseYamlFile(file, root, error)) return false;
-  const YAML::Node& addresses = root["addresses"];
+  // Indexing a scalar throws: the root must be a map before it is asked for a key.
+  const YAML::Node addresses = root.IsMap() ? root["addresses"] : YAML::Node();
   if (!root.IsMap() || !addresses || !addresses.IsMap()) {
     error = Format("{0}: expected a map 'addresses' of address: template name", file);
     return false;

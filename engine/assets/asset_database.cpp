@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
 
@@ -88,12 +89,23 @@ std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativeP
       Log::Error("{0}: unknown asset type '{1}'", file, typeName);
       return nullptr;
     }
-    asset.reset(static_cast<Asset*>(type->create()));
+    // Every registered type has a factory; an abstract one makes nothing.
+    Object* made = type->create ? type->create() : nullptr;
+    if (!made) {
+      Log::Error("{0}: asset type '{1}' is abstract", file, typeName);
+      return nullptr;
+    }
+    asset.reset(static_cast<Asset*>(made));
     asset->SetName(name);
     asset->m_AssetPath = relativePath;
     // Registered before its fields are read, so a reference back to itself resolves.
     m_ByPath[relativePath] = asset.get();
-    bool ok = ReadObjectFields(*asset, root, ctx, {"type"});
+    bool ok = false;
+    try {
+      ok = ReadObjectFields(*asset, root, ctx, {"type"});
+    } catch (const std::exception& e) {
+      ctx.errors.push_back(Format("{0}: {1}", file, e.what()));
+    }
     m_ByPath.erase(relativePath);
     if (!ok) {
       for (const std::string& e : ctx.errors) Log::Error("{0}", e);
@@ -105,12 +117,13 @@ std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativeP
   return asset;
 }
 
-Asset* AssetDatabase::Load(const std::string& relativePath) {
-  if (auto it = m_ByPath.find(relativePath); it != m_ByPath.end()) return it->second;
-  if (relativePath.find("..") != std::string::npos) {
-    Log::Error("Asset path '{0}' leaves the data folder", relativePath);
+Asset* AssetDatabase::Load(const std::string& path) {
+  std::string relativePath;
+  if (!NormalizeDataPath(path, relativePath)) {
+    Log::Error("Asset path '{0}' leaves the data folder", path);
     return nullptr;
   }
+  if (auto it = m_ByPath.find(relativePath); it != m_ByPath.end()) return it->second;
   std::unique_ptr<Asset> asset = ReadAssetFile(relativePath);
   if (!asset) return nullptr;
   Asset* raw = asset.get();
@@ -153,7 +166,10 @@ std::vector<Asset*> AssetDatabase::LoadAll(const TypeInfo& type, const std::stri
   return out;
 }
 
-bool AssetDatabase::IsLoaded(const std::string& relativePath) const { return m_ByPath.count(relativePath) > 0; }
+bool AssetDatabase::IsLoaded(const std::string& path) const {
+  std::string relativePath;
+  return NormalizeDataPath(path, relativePath) && m_ByPath.count(relativePath) > 0;
+}
 
 void AssetDatabase::Unload(Asset* asset) {
   auto it = std::find_if(m_Loaded.begin(), m_Loaded.end(), [&](const auto& p) { return p.get() == asset; });

@@ -1,6 +1,7 @@
 #include "engine/event/scene_event.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -68,7 +69,11 @@ bool ReadArgument(const YAML::Node& n, const MethodInfo& m, EventArgument& out, 
 }  // namespace
 
 void SceneEventBase::Invoke(const EventArgument& raised) const {
-  for (const SceneEventBinding& b : bindings) {
+  // A bound method may destroy the event's owner, and the event with it: the scope keeps the list
+  // in memory, and a destroyed target is skipped. By index, as a method may also change the list.
+  World::CallbackScope scope;
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const SceneEventBinding& b = bindings[i];
     Object* target = b.target.Get();
     if (!target || !b.info) continue;
     if (b.info->argument == ArgumentKind::None)
@@ -98,6 +103,11 @@ bool ReadSceneEvent(const YAML::Node& n, SceneEventBase& v, ReadContext& ctx, co
     if (!b.IsMap() || !b["target"] || !b["method"] || !ReadScalar(b["method"], method)) {
       ctx.Error(field, "a binding is a map with a target and a method");
       ok = false;
+      continue;
+    }
+    if (b["target"].IsNull()) {
+      // What the writer gives a target outside what it wrote: kept, unbound, and skipped when raised.
+      out.push_back({Ref<Object>(), method, {}, nullptr});
       continue;
     }
     Object* target = ctx.Resolve(b["target"], TypeOf<Object>(), field);

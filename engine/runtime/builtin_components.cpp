@@ -62,9 +62,13 @@ void TextRenderer::Draw(RenderDevice& device) {
 }
 
 void Rotator::Update() {
+  // A target that was set and is gone turns nothing; it does not hand the turning to this object.
+  if (target.WasSet() && !target) return;
   GameObject* o = target ? target.Get() : gameObject();
   Transform& t = o->transform();
-  t.localRotation = t.localRotation * Quaternion::AboutZ(degreesPerSecond * Time::deltaTime());
+  // Normalised each frame: float error in a long run of products would grow the length, and with
+  // it a scale, into the rotation.
+  t.localRotation = (t.localRotation * Quaternion::AboutZ(degreesPerSecond * Time::deltaTime())).Normalized();
 }
 
 }  // namespace engine

@@ -33,6 +33,9 @@ FrameDriver::~FrameDriver() {
 
 void FrameDriver::Step(float unscaledDt) {
   World& world = World::Get();
+  // Routines and posted work hold raw pointers too (a member routine's `this`): what the frame
+  // destroys keeps its memory until the frame ends.
+  World::CallbackScope scope(world);
   Time::Advance(unscaledDt);
 
   m_Input.BeginFrame();
@@ -58,8 +61,9 @@ void FrameDriver::Render() {
   m_Cameras.clear();
   World::Get().FindObjectsOfType(m_Cameras);
   Camera* camera = nullptr;
+  // Found objects include disabled components: those take no part.
   for (Camera* c : m_Cameras)
-    if (!camera || c->depth < camera->depth) camera = c;
+    if (c->isActiveAndEnabled() && (!camera || c->depth < camera->depth)) camera = c;
 
   Camera2D view;
   Color clear = Color::black();
@@ -80,7 +84,9 @@ void FrameDriver::Render() {
     for (; j > 0 && m_Drawables[j - 1]->sortingOrder > d->sortingOrder; --j) m_Drawables[j] = m_Drawables[j - 1];
     m_Drawables[j] = d;
   }
-  for (Drawable* d : m_Drawables) World::Get().Guard(*d, "Draw", [&] { d->Draw(device); });
+  // A draw may destroy or disable a drawable further down the list: judged when its turn comes.
+  for (Drawable* d : m_Drawables)
+    if (IsAlive(d) && d->isActiveAndEnabled()) World::Get().Guard(*d, "Draw", [&] { d->Draw(device); });
   device.EndFrame();
 }
 

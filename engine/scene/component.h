@@ -53,6 +53,7 @@ class Component : public Object {
   bool m_Started = false;
   bool m_StartQueued = false;
   bool m_PendingDestroy = false;
+  bool m_Destroying = false;  // its own destroy is running its hooks
   size_t m_BehaviourIndex = size_t(-1);
 };
 

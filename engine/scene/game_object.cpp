@@ -55,7 +55,13 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     Log::Error("Can't add '{0}' to '{1}': not a component type", type.fullName, Name());
     return nullptr;
   }
-  std::unique_ptr<Component> component(static_cast<Component*>(type.create()));
+  // Every registered type has a factory; an abstract one makes nothing.
+  Object* made = type.create ? type.create() : nullptr;
+  if (!made) {
+    Log::Error("Can't add '{0}' to '{1}': the type is abstract", type.fullName, Name());
+    return nullptr;
+  }
+  std::unique_ptr<Component> component(static_cast<Component*>(made));
   component->m_GameObject = this;
   Component* raw = component.get();
   m_Components.push_back(std::move(component));

@@ -64,6 +64,7 @@ class GameObject : public Object {
   Scene* m_Scene = nullptr;
   bool m_ActiveSelf = true;
   bool m_PendingDestroy = false;
+  bool m_Destroying = false;  // its destroy is running its hooks: a nested destroy of it is a no-op
   std::vector<std::unique_ptr<Component>> m_Components;
 };
 

@@ -42,6 +42,7 @@ class Scene : public Object {
   std::string m_Path;
   bool m_IsLoaded = false;
   bool m_IsPersistent = false;
+  bool m_Unloading = false;  // its objects are being destroyed; objects made in it meanwhile don't wake
   std::vector<std::unique_ptr<GameObject>> m_Objects;
   std::vector<GameObject*> m_Roots;
 };

@@ -31,23 +31,78 @@ void World::ReportUnhandled(const Object& who, const char* step, const char* wha
   Log::Error("Unhandled error in {0}.{1} on '{2}': {3}", who.GetType().fullName, step, name, what);
 }
 
+// --- callback scopes and walks ---------------------------------------------------------------------
+
+World::CallbackScope::~CallbackScope() {
+  if (--m_World.m_ScopeDepth == 0 && !m_World.m_Buried.empty()) m_World.FreeBuried();
+}
+
+void World::Bury(std::unique_ptr<Object> dead) {
+  if (!dead) return;
+  m_Buried.push_back(std::move(dead));
+  if (m_ScopeDepth == 0) FreeBuried();
+}
+
+void World::FreeBuried() {
+  // Destructors that destroy more bury it for the next round rather than free it under this one.
+  ++m_ScopeDepth;
+  while (!m_Buried.empty()) {
+    m_Freeing.swap(m_Buried);
+    m_Freeing.clear();
+  }
+  --m_ScopeDepth;
+}
+
+World::WalkList::WalkList(World& world)
+    : items(world.m_WalkDepth < world.m_WalkLists.size() ? world.m_WalkLists[world.m_WalkDepth]
+                                                          : world.m_WalkLists.emplace_back()),
+      m_World(world) {
+  ++world.m_WalkDepth;
+}
+
+World::WalkList::~WalkList() {
+  items.clear();
+  --m_World.m_WalkDepth;
+}
+
 // --- lifecycle ------------------------------------------------------------------------------------
+
+bool World::CanWake(const GameObject& object) const {
+  if (m_Suspended > 0 || m_ShuttingDown || object.m_PendingDestroy || object.IsDestroyed()) return false;
+  if (object.scene() && object.scene()->m_Unloading) return false;
+  return object.activeInHierarchy();
+}
+
+void World::Wake(Component& c) {
+  if (c.IsDestroyed() || c.m_PendingDestroy || !CanWake(*c.gameObject())) return;
+  if (!c.m_Awoken) {
+    c.m_Awoken = true;
+    Guard(c, "Awake", [&] { c.Awake(); });
+  }
+  EnableComponent(c);  // checks again: Awake may have disabled it, or switched its object off
+}
 
 void World::OnComponentAdded(Component& c) {
   c.m_BehaviourIndex = m_Behaviours.size();
   m_Behaviours.push_back(&c);
-  if (m_Suspended == 0 && c.gameObject()->activeInHierarchy()) {
-    c.m_Awoken = true;
-    Guard(c, "Awake", [&] { c.Awake(); });
-    if (c.m_Enabled && !c.m_PendingDestroy && !c.IsDestroyed()) EnableComponent(c);
-  }
+  // A component added to an object on its way out takes no part, as the object doesn't.
+  if (c.gameObject()->m_PendingDestroy) c.m_PendingDestroy = true;
+  if (m_Suspended > 0)
+    m_WakeOnResume.push_back(Ref<Object>(&c));
+  else
+    Wake(c);
 }
 
 void World::EnableComponent(Component& c) {
-  if (m_Suspended > 0 || c.m_IsEnabledCalled || !c.m_Enabled || !c.gameObject()->activeInHierarchy()) return;
+  if (c.IsDestroyed() || c.m_IsEnabledCalled || !c.m_Enabled || c.m_PendingDestroy) return;
+  if (m_Suspended > 0) {
+    m_WakeOnResume.push_back(Ref<Object>(&c));
+    return;
+  }
+  if (!CanWake(*c.gameObject())) return;
   if (!c.m_Awoken) {
-    c.m_Awoken = true;
-    Guard(c, "Awake", [&] { c.Awake(); });
+    Wake(c);
+    return;
   }
   c.m_IsEnabledCalled = true;
   Guard(c, "OnEnable", [&] { c.OnEnable(); });
@@ -63,26 +118,45 @@ void World::DisableComponent(Component& c) {
   Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
-void World::CallAwakeAndEnable(GameObject& object) {
-  // Components added by a callback are woken by OnComponentAdded itself.
-  for (size_t i = 0; i < object.m_Components.size(); ++i) {
-    Component& c = *object.m_Components[i];
-    if (c.m_PendingDestroy) continue;
-    if (!c.m_Awoken) {
-      c.m_Awoken = true;
-      Guard(c, "Awake", [&] { c.Awake(); });
-    }
-    if (c.m_Enabled) EnableComponent(c);
+void World::ResumeLifecycle() {
+  if (m_Suspended == 0 || --m_Suspended > 0 || m_WakeOnResume.empty()) return;
+  CallbackScope scope(*this);
+  // In the order asked for, which for a read is parents before children. A wake that reads more
+  // (an Instantiate in Awake) queues and resumes on a list of its own.
+  std::vector<Ref<Object>> work;
+  work.swap(m_WakeOnResume);
+  for (Ref<Object>& ref : work) {
+    Object* o = ref.Get();
+    if (!o) continue;
+    if (auto* go = dynamic_cast<GameObject*>(o))
+      Awaken(*go);
+    else
+      Wake(*static_cast<Component*>(o));
+  }
+  if (m_WakeOnResume.empty()) {
+    work.clear();
+    m_WakeOnResume.swap(work);  // keeps the capacity
   }
 }
 
 void World::Activate(GameObject& root) {
-  if (m_Suspended > 0) return;
-  // Only the parts of the tree that are now active in the hierarchy.
+  if (m_Suspended > 0) {
+    m_WakeOnResume.push_back(Ref<Object>(&root));
+    return;
+  }
+  CallbackScope scope(*this);
+  // Each object is judged when the walk reaches it, so callbacks that switch objects off, move
+  // them or destroy them are followed; the lists are taken first, so no sibling is skipped.
   auto walk = [&](auto& self, GameObject& object) -> void {
-    if (!object.m_ActiveSelf || object.m_PendingDestroy) return;
-    CallAwakeAndEnable(object);
-    for (size_t i = 0; i < object.transform().childCount(); ++i) self(self, *object.transform().GetChild(i)->gameObject());
+    if (!CanWake(object)) return;
+    WalkList list(*this);
+    for (const auto& c : object.m_Components) list.items.push_back(c.get());
+    for (Object* o : list.items)
+      if (auto* c = static_cast<Component*>(o); !c->IsDestroyed() && c->gameObject() == &object) Wake(*c);
+    list.items.clear();
+    for (Transform* child : object.transform().children()) list.items.push_back(child->gameObject());
+    for (Object* o : list.items)
+      if (!o->IsDestroyed()) self(self, *static_cast<GameObject*>(o));
   };
   walk(walk, root);
 }
@@ -92,9 +166,21 @@ void World::Awaken(GameObject& root) {
 }
 
 void World::Deactivate(GameObject& root) {
-  ForEachInTree(root, [&](GameObject& object) {
-    for (size_t i = 0; i < object.m_Components.size(); ++i) DisableComponent(*object.m_Components[i]);
-  });
+  CallbackScope scope(*this);
+  // Objects a callback moved to an active place, or switched back on, stay on.
+  auto walk = [&](auto& self, GameObject& object) -> void {
+    if (object.IsDestroyed() || object.activeInHierarchy()) return;
+    WalkList list(*this);
+    for (const auto& c : object.m_Components) list.items.push_back(c.get());
+    for (Object* o : list.items) {
+      auto* c = static_cast<Component*>(o);
+      if (!c->IsDestroyed() && c->gameObject() == &object && !object.activeInHierarchy()) DisableComponent(*c);
+    }
+    list.items.clear();
+    for (Transform* child : object.transform().children()) list.items.push_back(child->gameObject());
+    for (Object* o : list.items) self(self, *static_cast<GameObject*>(o));
+  };
+  walk(walk, root);
 }
 
 // --- frame steps ----------------------------------------------------------------------------------
@@ -113,6 +199,7 @@ void World::RunPendingStarts() {
 }
 
 void World::RunStep(const char* name, void (Component::*step)()) {
+  CallbackScope scope(*this);
   // Components added during the step wait for the next frame (they have not started yet).
   const size_t count = m_Behaviours.size();
   for (size_t i = 0; i < count; ++i) {
@@ -127,6 +214,7 @@ void World::RunLateUpdates() { RunStep("LateUpdate", &Component::LateUpdate); }
 void World::RunPreRenders() { RunStep("OnPreRender", &Component::OnPreRender); }
 
 void World::RunDeferredDestroys() {
+  CallbackScope scope(*this);
   while (!m_DestroyQueue.empty()) {
     m_DestroyScratch.swap(m_DestroyQueue);
     for (Ref<Object>& ref : m_DestroyScratch)
@@ -176,10 +264,15 @@ void World::DestroyNow(Object& object) {
     return;
   }
   auto* c = dynamic_cast<Component*>(&object);
-  if (!c || c->IsDestroyed()) return;
+  // A component whose object is being destroyed goes with it, each hook once.
+  if (!c || c->IsDestroyed() || c->m_Destroying || c->gameObject()->m_Destroying) return;
+  CallbackScope scope(*this);
+  c->m_Destroying = true;
   c->m_PendingDestroy = true;
   DisableComponent(*c);
+  if (c->IsDestroyed()) return;  // its OnDisable destroyed its object, and it with it
   if (c->m_Awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+  if (c->IsDestroyed()) return;
   c->MarkDestroyed();
   if (c->m_BehaviourIndex < m_Behaviours.size() && m_Behaviours[c->m_BehaviourIndex] == c) {
     m_Behaviours[c->m_BehaviourIndex] = nullptr;
@@ -187,28 +280,37 @@ void World::DestroyNow(Object& object) {
   }
   auto& list = c->gameObject()->m_Components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
-  if (it != list.end()) list.erase(it);
+  if (it == list.end()) return;
+  std::unique_ptr<Component> dead = std::move(*it);
+  list.erase(it);
+  Bury(std::move(dead));
 }
 
 void World::DestroyGameObjectNow(GameObject& root) {
-  if (root.IsDestroyed()) return;
+  if (root.IsDestroyed() || root.m_Destroying) return;
+  CallbackScope scope(*this);
   std::vector<GameObject*> tree;
-  ForEachInTree(root, [&](GameObject& o) {
-    o.m_PendingDestroy = true;
-    tree.push_back(&o);
-  });
-  // Every OnDisable of the tree runs before any OnDestroy.
-  for (GameObject* o : tree)
-    for (size_t i = 0; i < o->m_Components.size(); ++i) {
-      Component& c = *o->m_Components[i];
-      c.m_PendingDestroy = true;
-      DisableComponent(c);
-    }
-  for (GameObject* o : tree)
-    for (size_t i = 0; i < o->m_Components.size(); ++i) {
-      Component& c = *o->m_Components[i];
-      if (c.m_Awoken && !c.IsDestroyed()) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    }
+  // Rounds until the hooks add nothing: an object parented into the tree by one of its hooks goes
+  // with it. Within a round every OnDisable runs before any OnDestroy.
+  for (size_t done = 0;;) {
+    ForEachInTree(root, [&](GameObject& o) {
+      if (o.m_Destroying) return;
+      o.m_Destroying = true;
+      o.m_PendingDestroy = true;
+      for (auto& c : o.m_Components) c->m_PendingDestroy = true;
+      tree.push_back(&o);
+    });
+    if (tree.size() == done) break;
+    // Components added by a hook are marked on arrival and never wake, so they need neither step.
+    for (size_t t = done; t < tree.size(); ++t)
+      for (size_t i = 0; i < tree[t]->m_Components.size(); ++i) DisableComponent(*tree[t]->m_Components[i]);
+    for (size_t t = done; t < tree.size(); ++t)
+      for (size_t i = 0; i < tree[t]->m_Components.size(); ++i) {
+        Component& c = *tree[t]->m_Components[i];
+        if (c.m_Awoken && !c.IsDestroyed()) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+      }
+    done = tree.size();
+  }
   for (GameObject* o : tree) {
     for (auto& c : o->m_Components) {
       c->MarkDestroyed();
@@ -219,13 +321,32 @@ void World::DestroyGameObjectNow(GameObject& root) {
     }
     o->MarkDestroyed();
   }
-  root.transform().DetachFromParent();
+  // A hook may have moved a member of the tree anywhere: each leaves its parent (or roots) itself.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
+    o->m_Transform.DetachFromParent();
     o->m_Transform.m_Children.clear();
-    o->m_Transform.m_Parent = nullptr;
-    if (Scene* scene = o->scene()) scene->Release(o);  // the released pointer deletes the object
+    if (Scene* scene = o->scene()) Bury(scene->Release(o));
   }
+}
+
+bool World::DestroyRoots(Scene& scene) {
+  scene.m_Unloading = true;
+  // Objects made in the scene by the hooks of those going (an OnDestroy that spawns) don't wake,
+  // and go in the next round. A root whose destroy is already running is left to that destroy.
+  std::vector<Ref<GameObject>> roots;
+  bool any = false;
+  for (bool progress = true; progress;) {
+    progress = false;
+    roots.assign(scene.m_Roots.begin(), scene.m_Roots.end());
+    for (Ref<GameObject>& ref : roots) {
+      GameObject* o = ref.Get();
+      if (!o || o->m_Destroying) continue;
+      DestroyGameObjectNow(*o);
+      progress = any = true;
+    }
+  }
+  return any;
 }
 
 void World::MoveToScene(GameObject& root, Scene& scene) {
@@ -287,7 +408,9 @@ Scene* World::ReadScene(const std::string& path, std::string& error) {
     error = Format("Scene '{0}' couldn't be loaded because it was not found", path);
     return nullptr;
   }
+  CallbackScope scope(*this);
   Scene* scene = CreateScene(path);
+  Ref<Scene> alive(scene);
   scene->m_IsLoaded = false;
   SuspendLifecycle();
   bool ok = false;
@@ -295,23 +418,27 @@ Scene* World::ReadScene(const std::string& path, std::string& error) {
     ok = m_Source->Read(path, *scene, error);
   } catch (const std::exception& e) {
     error = e.what();
+  } catch (...) {
+    error = Format("Scene '{0}' couldn't be read: unknown error", path);
   }
-  ResumeLifecycle();
   if (!ok) {
-    RemoveScene(scene);
+    // Gone before the lifecycle resumes, so nothing of it wakes.
+    Bury(RemoveScene(scene));
+    ResumeLifecycle();
     return nullptr;
   }
   scene->m_IsLoaded = true;
-  std::vector<GameObject*> roots = scene->GetRootGameObjects();
-  for (GameObject* root : roots)
-    if (IsAlive(root)) Awaken(*root);
+  ResumeLifecycle();  // wakes the scene's active objects, parents first
+  if (!alive || scene->m_Unloading) {
+    error = Format("Scene '{0}' was unloaded while it loaded", path);
+    return nullptr;
+  }
   return scene;
 }
 
 std::unique_ptr<Scene> World::RemoveScene(Scene* scene) {
-  std::vector<GameObject*> roots = scene->GetRootGameObjects();
-  for (GameObject* root : roots)
-    if (IsAlive(root)) DestroyGameObjectNow(*root);
+  CallbackScope scope(*this);
+  DestroyRoots(*scene);
   scene->m_IsLoaded = false;
   bool wasActive = scene == m_Active;
   auto it = std::find_if(m_Scenes.begin(), m_Scenes.end(), [&](const auto& p) { return p.get() == scene; });
@@ -341,6 +468,7 @@ Scene* World::LoadScene(const std::string& path, LoadSceneMode mode) {
     Log::Error("Scene '{0}' couldn't be loaded because it was not found", path);
     return nullptr;
   }
+  CallbackScope scope(*this);
   if (mode == LoadSceneMode::Single) UnloadAllExcept(nullptr);
   Scene* scene = ReadScene(path, error);
   if (!scene) {
@@ -354,16 +482,19 @@ Scene* World::LoadScene(const std::string& path, LoadSceneMode mode) {
 
 bool World::UnloadScene(Scene* scene) {
   auto it = std::find_if(m_Scenes.begin(), m_Scenes.end(), [&](const auto& p) { return p.get() == scene; });
-  if (!scene || it == m_Scenes.end()) return false;
+  // A scene already on its way out (an unload from inside its own unload) goes once.
+  if (!scene || it == m_Scenes.end() || scene->m_Unloading) return false;
+  CallbackScope scope(*this);
   // Handlers see the scene (empty, no longer loaded) before it goes.
   std::unique_ptr<Scene> gone = RemoveScene(scene);
   sceneUnloaded.Raise(scene);
+  Bury(std::move(gone));
   return true;
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {
   auto op = std::make_shared<AsyncOperation>();
-  m_Pending.push_back({path, mode, op, 0, false});
+  m_Pending.push_back({path, mode, op, 0, false, nullptr});
   return op;
 }
 
@@ -378,12 +509,13 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(Scene* scene) {
     return op;
   }
   op->scene = scene;
-  m_Pending.push_back({scene->path(), LoadSceneMode::Additive, op, 0, true});
+  m_Pending.push_back({scene->path(), LoadSceneMode::Additive, op, 0, true, Ref<Scene>(scene)});
   return op;
 }
 
 void World::RunSceneLoads() {
   if (m_Pending.empty()) return;
+  CallbackScope scope(*this);
   // One stage per frame: operations queued during this step wait for the next one.
   std::vector<PendingLoad> work;
   work.swap(m_Pending);
@@ -397,7 +529,7 @@ void World::RunSceneLoads() {
       continue;
     }
     if (p.unload) {
-      UnloadScene(op.scene);  // a no-op when the scene went meanwhile
+      if (Scene* target = p.target.Get()) UnloadScene(target);  // nothing to do when it went meanwhile
       op.scene = nullptr;
     } else {
       if (p.mode == LoadSceneMode::Single) UnloadAllExcept(nullptr);
@@ -442,19 +574,25 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 void World::Shutdown() {
-  m_ShuttingDown = true;
+  CallbackScope scope(*this);
+  m_ShuttingDown = true;  // from here nothing new wakes, so the hooks that make objects end
   RunDeferredDestroys();
   m_Pending.clear();
-  while (!m_Scenes.empty()) UnloadScene(m_Scenes.back().get());
+  // Rounds until nothing is left to go: an end-of-play hook may make objects, even a scene for them.
+  for (bool progress = true; progress;) {
+    progress = false;
+    std::vector<Scene*> scenes;
+    for (const auto& owned : m_Scenes) scenes.push_back(owned.get());
+    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) progress |= UnloadScene(*it);
+    if (m_Persistent) progress |= DestroyRoots(*m_Persistent);
+    RunDeferredDestroys();
+  }
   if (m_Persistent) {
-    std::vector<GameObject*> roots = m_Persistent->GetRootGameObjects();
-    for (GameObject* root : roots)
-      if (IsAlive(root)) DestroyGameObjectNow(*root);
-    m_PersistentOwner.reset();
+    Bury(std::move(m_PersistentOwner));
     m_Persistent = nullptr;
   }
-  RunDeferredDestroys();
   m_StartQueue.clear();
+  m_WakeOnResume.clear();
   CompactBehaviours();
   m_Active = nullptr;
   sceneLoaded.Clear();

@@ -2,6 +2,7 @@
 // World: every loaded scene and the lifecycle bookkeeping of their components. The frame driver
 // calls its Run* steps in frame order; each component callback runs under its own error guard.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,21 @@ class AsyncOperation {
 class World {
  public:
   static World& Get();
+
+  // While one is open, destroyed objects, components and scenes keep their memory (their Refs read
+  // null at once); it goes when the outermost scope closes. So a raw pointer held across a callback
+  // (a component's own `this`, a list being walked) can still be asked IsAlive. Every callback the
+  // world runs is inside one, and so is a frame step.
+  class CallbackScope {
+   public:
+    explicit CallbackScope(World& world = World::Get()) : m_World(world) { ++world.m_ScopeDepth; }
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+   private:
+    World& m_World;
+  };
 
   // --- scenes -------------------------------------------------------------------------------
   void SetSceneSource(SceneSource* source) { m_Source = source; }
@@ -95,10 +111,10 @@ class World {
   void DestroyNow(Object& object);
   void MoveToScene(GameObject& root, Scene& scene);
 
-  // While suspended, added components are not woken: the scene reader fills their fields first,
-  // then wakes the scene's active objects with Awaken.
+  // While suspended, added components are not woken: the scene reader fills their fields first.
+  // Whatever was added, enabled or switched on meanwhile wakes when the last suspension ends.
   void SuspendLifecycle() { ++m_Suspended; }
-  void ResumeLifecycle() { --m_Suspended; }
+  void ResumeLifecycle();
   void Awaken(GameObject& root);
 
   // Runs a callback of a component, logging an escaping error as unhandled.
@@ -114,14 +130,31 @@ class World {
     std::shared_ptr<AsyncOperation> op;
     int stage = 0;
     bool unload = false;
+    Ref<Scene> target;  // of an unload: the scene itself, not whatever later lives at its address
+  };
+
+  // A list for one level of a walk that runs callbacks, taken from a pool kept across calls (one
+  // list per nesting level), so walks allocate nothing once the pool is warm.
+  class WalkList {
+   public:
+    explicit WalkList(World& world);
+    ~WalkList();
+    std::vector<Object*>& items;
+
+   private:
+    World& m_World;
   };
 
   void RunStep(const char* name, void (Component::*step)());
   Scene* ReadScene(const std::string& path, std::string& error);
   void UnloadAllExcept(Scene* keep);
   void DestroyGameObjectNow(GameObject& object);
-  void CallAwakeAndEnable(GameObject& object);
+  bool DestroyRoots(Scene& scene);  // false when there was nothing it could destroy
+  bool CanWake(const GameObject& object) const;
+  void Wake(Component& c);
   void CompactBehaviours();
+  void Bury(std::unique_ptr<Object> dead);
+  void FreeBuried();
   std::unique_ptr<Scene> RemoveScene(Scene* scene);
 
   SceneSource* m_Source = nullptr;
@@ -138,10 +171,17 @@ class World {
   bool m_BehavioursDirty = false;
   bool m_ShuttingDown = false;
   int m_Suspended = 0;
+  std::vector<Ref<Object>> m_WakeOnResume;  // components and objects, in the order they asked
+  int m_ScopeDepth = 0;
+  std::vector<std::unique_ptr<Object>> m_Buried;  // destroyed, freed when the outermost scope closes
+  std::vector<std::unique_ptr<Object>> m_Freeing;
+  std::deque<std::vector<Object*>> m_WalkLists;
+  size_t m_WalkDepth = 0;
 };
 
 template <class F>
 void World::Guard(const Object& who, const char* step, F&& f) {
+  CallbackScope scope(*this);  // `who` may destroy itself and then throw
   try {
     f();
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -104,6 +105,42 @@ bool ReadScalar(const YAML::Node& n, int64_t& out) {
   return true;
 }
 
+bool ReadScalar(const YAML::Node& n, uint64_t& out) {
+  if (!n.IsScalar() || n.Scalar().empty()) return false;
+  const std::string& s = n.Scalar();
+  // strtoull takes "-1" as the largest value; a sign is no part of an unsigned number.
+  if (s.find('-') != std::string::npos) return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool IsWholeNumberText(const YAML::Node& n) {
+  if (!n.IsScalar()) return false;
+  std::string_view s = n.Scalar();
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool ReadScalar(const YAML::Node& n, float& out) {
+  double v;
+  if (!ReadScalar(n, v) || std::fabs(v) > double(FLT_MAX)) return false;
+  out = float(v);
+  return true;
+}
+
+bool ReadKey(const YAML::Node& key, std::string& out, ReadContext& ctx, const std::string& field) {
+  if (!key.IsScalar()) {
+    ctx.Error(field, "expected plain names as keys");
+    return false;
+  }
+  out = key.Scalar();
+  return true;
+}
+
 bool ReadScalar(const YAML::Node& n, double& out) {
   if (!n.IsScalar() || n.Scalar().empty()) return false;
   const std::string& s = n.Scalar();
@@ -123,11 +160,8 @@ bool ReadScalar(const YAML::Node& n, std::string& out) {
 
 bool ReadFloats(const YAML::Node& n, float* out, size_t count) {
   if (!n.IsSequence() || n.size() != count) return false;
-  for (size_t i = 0; i < count; ++i) {
-    double v;
-    if (!ReadScalar(n[i], v)) return false;
-    out[i] = float(v);
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (!ReadScalar(n[i], out[i])) return false;
   return true;
 }
 
@@ -146,9 +180,11 @@ template <> Color FloatTupleCodec<Color, 4>::FromFloats(const float* f) { return
 template <> void FloatTupleCodec<Color, 4>::ToFloats(const Color& v, float* f) { f[0] = v.r, f[1] = v.g, f[2] = v.b, f[3] = v.a; }
 
 bool Codec<Vector2Int>::Read(const YAML::Node& n, Vector2Int& v, ReadContext& ctx, const std::string& f) {
-  int64_t x, y;
-  if (!n.IsSequence() || n.size() != 2 || !ReadScalar(n[0], x) || !ReadScalar(n[1], y)) {
-    ctx.Error(f, "expected a list of 2 whole numbers");
+  int64_t x = 0, y = 0;
+  const bool pair = n.IsSequence() && n.size() == 2;
+  if (!pair || !ReadScalar(n[0], x) || !ReadScalar(n[1], y) || !std::in_range<int32_t>(x) || !std::in_range<int32_t>(y)) {
+    bool tooBig = pair && IsWholeNumberText(n[0]) && IsWholeNumberText(n[1]);
+    ctx.Error(f, Format("expected a list of 2 whole numbers{0}", tooBig ? " from -2147483648 to 2147483647" : ""));
     return false;
   }
   v = {int32_t(x), int32_t(y)};
@@ -169,14 +205,15 @@ bool Codec<Quaternion>::Read(const YAML::Node& n, Quaternion& v, ReadContext& ct
     ctx.Error(f, "expected an angle in degrees");
     return false;
   }
-  v = Quaternion::AboutZ(float(deg));
+  // Whole turns go first, in double: a huge angle must not become an infinite float.
+  v = Quaternion::AboutZ(float(std::fmod(deg, 360.0)));
   return true;
 }
 
 YAML::Node Codec<Quaternion>::Write(const Quaternion& v, WriteContext&) { return YAML::Node(double(v.ZDegrees())); }
 
 namespace {
-// Reads the four keys of a rectangle map as T (double or int64_t).
+// Reads the four keys of a rectangle map as T (float or int64_t, whose values must fit an int32).
 template <class T>
 bool ReadRectMap(const YAML::Node& n, T (&values)[4], ReadContext& ctx, const std::string& f) {
   static const char* const kKeys[4] = {"x", "y", "width", "height"};
@@ -185,14 +222,23 @@ bool ReadRectMap(const YAML::Node& n, T (&values)[4], ReadContext& ctx, const st
     return false;
   }
   for (auto it = n.begin(); it != n.end(); ++it) {
-    const std::string key = it->first.Scalar();
+    std::string key;
+    if (!ReadKey(it->first, key, ctx, f)) return false;
     auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* name) { return key == name; });
     if (k == std::end(kKeys)) {
       ctx.Error(f, Format("unknown key '{0}' (expected x, y, width and height)", key));
       return false;
     }
-    if (!ReadScalar(it->second, values[k - std::begin(kKeys)])) {
-      ctx.Error(f, Format("'{0}' is not a {1}", key, std::is_integral_v<T> ? "whole number" : "number"));
+    T& value = values[k - std::begin(kKeys)];
+    bool ok = ReadScalar(it->second, value);
+    if constexpr (std::is_integral_v<T>) {
+      if (!ok || !std::in_range<int32_t>(value)) {
+        bool tooBig = ok || IsWholeNumberText(it->second);
+        ctx.Error(f, Format("'{0}' is not a whole number{1}", key, tooBig ? " from -2147483648 to 2147483647" : ""));
+        return false;
+      }
+    } else if (!ok) {
+      ctx.Error(f, Format("'{0}' is not a number", key));
       return false;
     }
   }
@@ -212,9 +258,9 @@ YAML::Node WriteRectMap(T x, T y, T width, T height) {
 }  // namespace
 
 bool Codec<Rect>::Read(const YAML::Node& n, Rect& v, ReadContext& ctx, const std::string& f) {
-  double values[4] = {0, 0, 0, 0};
+  float values[4] = {0, 0, 0, 0};
   if (!ReadRectMap(n, values, ctx, f)) return false;
-  v = Rect(float(values[0]), float(values[1]), float(values[2]), float(values[3]));
+  v = Rect(values[0], values[1], values[2], values[3]);
   return true;
 }
 
@@ -242,16 +288,23 @@ bool ReadDeclared(const Reflection& r, void* instance, const YAML::Node& n, Read
     return false;
   }
   bool ok = true;
+  // Messages name a member of a struct field by its whole path ("m_Spring.stiffness").
+  std::string outer = std::exchange(ctx.fieldPrefix, f.empty() ? std::string() : f + ".");
   for (auto it = n.begin(); it != n.end(); ++it) {
-    std::string key = it->first.as<std::string>();
+    std::string key;
+    if (!ReadKey(it->first, key, ctx, f)) {
+      ok = false;
+      continue;
+    }
     const FieldInfo* field = r.FindField(key);
     if (!field) {
-      ctx.Error(f.empty() ? key : f + "." + key, "unknown field");
+      ctx.Error(ctx.fieldPrefix + key, "unknown field");
       ok = false;
       continue;
     }
     ok &= field->Read(instance, it->second, ctx);
   }
+  ctx.fieldPrefix = std::move(outer);
   return ok;
 }
 
@@ -269,7 +322,11 @@ bool ReadObjectFields(Object& object, const YAML::Node& node, ReadContext& ctx,
   }
   bool ok = true;
   for (auto it = node.begin(); it != node.end(); ++it) {
-    std::string key = it->first.Scalar();
+    std::string key;
+    if (!ReadKey(it->first, key, ctx, "")) {
+      ok = false;
+      continue;
+    }
     if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
     const FieldInfo* field = FindField(object.GetType(), key);
     if (!field) {

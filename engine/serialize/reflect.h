@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct ReadContext {
   std::string file;
   std::string object;     // hierarchy path of the object being read
   std::string component;  // type of the component being read, empty for objects and assets
+  std::string fieldPrefix;  // "m_Spring." while the fields of a struct field are read
   std::vector<std::string> errors;
   std::function<Object*(int64_t localId)> resolveLocal;
   std::function<Object*(const TypeInfo& type, const std::string& name)> resolveAsset;
@@ -114,7 +117,7 @@ class MemberField : public FieldInfo {
  public:
   MemberField(std::string name, M C::*member) : FieldInfo(std::move(name)), m_Member(member) {}
   bool Read(void* instance, const YAML::Node& node, ReadContext& ctx) const override {
-    return Codec<M>::Read(node, Self(instance)->*m_Member, ctx, name());
+    return Codec<M>::Read(node, Self(instance)->*m_Member, ctx, ctx.fieldPrefix + name());
   }
   YAML::Node Write(const void* instance, WriteContext& ctx) const override {
     return Codec<M>::Write(Self(const_cast<void*>(instance))->*m_Member, ctx);
@@ -197,9 +200,15 @@ void DeclareReflection(const TypeInfo& type) {
 
 bool ReadScalar(const YAML::Node& n, bool& out);
 bool ReadScalar(const YAML::Node& n, int64_t& out);
+bool ReadScalar(const YAML::Node& n, uint64_t& out);  // no sign allowed
 bool ReadScalar(const YAML::Node& n, double& out);
+bool ReadScalar(const YAML::Node& n, float& out);  // false past the range of a float too
 bool ReadScalar(const YAML::Node& n, std::string& out);
 bool ReadFloats(const YAML::Node& n, float* out, size_t count);
+// A scalar of an optional sign and digits only, however many.
+bool IsWholeNumberText(const YAML::Node& n);
+// The text of a map key; false, with an error in `ctx` at `field`, when the key is a list, a map or null.
+bool ReadKey(const YAML::Node& key, std::string& out, ReadContext& ctx, const std::string& field);
 YAML::Node WriteFloats(const float* v, size_t count);
 
 template <>
@@ -212,24 +221,42 @@ struct Codec<bool> {
   static YAML::Node Write(bool v, WriteContext&) { return YAML::Node(v); }
 };
 
+namespace detail {
+template <class T, bool = std::is_enum_v<T>>
+struct StoredAs {
+  using type = T;
+};
+template <class T>
+struct StoredAs<T, true> {
+  using type = std::underlying_type_t<T>;
+};
+}  // namespace detail
+
+// Whole numbers must fit the field: a value past its range is an error, not a silent wrap.
 template <class T>
 struct Codec<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
+  using U = typename detail::StoredAs<T>::type;
+  using Wide = std::conditional_t<std::is_unsigned_v<U>, uint64_t, int64_t>;
   static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
-    int64_t x;
-    if (!ReadScalar(n, x)) {
-      ctx.Error(f, "expected a whole number");
-      return false;
+    Wide x;
+    if (ReadScalar(n, x) && std::in_range<U>(x)) {
+      v = static_cast<T>(static_cast<U>(x));
+      return true;
     }
-    v = static_cast<T>(x);
-    return true;
+    if (IsWholeNumberText(n))
+      ctx.Error(f, Format("expected a whole number from {0} to {1}", Wide(std::numeric_limits<U>::min()),
+                          Wide(std::numeric_limits<U>::max())));
+    else
+      ctx.Error(f, "expected a whole number");
+    return false;
   }
-  static YAML::Node Write(T v, WriteContext&) { return YAML::Node(static_cast<int64_t>(v)); }
+  static YAML::Node Write(T v, WriteContext&) { return YAML::Node(static_cast<Wide>(static_cast<U>(v))); }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
-    double x;
+    std::conditional_t<std::is_same_v<T, float>, float, double> x;
     if (!ReadScalar(n, x)) {
       ctx.Error(f, "expected a number");
       return false;

@@ -1,11 +1,13 @@
 #include "engine/serialize/scene_io.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 
 #include "engine/base/log.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/reflect.h"
 
 namespace engine {
@@ -37,11 +39,17 @@ std::string YamlSceneSource::FileOf(const std::string& path) const { return (fs:
 
 bool YamlSceneSource::Exists(const std::string& path) const {
   std::error_code ec;
-  return !path.empty() && path.find("..") == std::string::npos && fs::is_regular_file(FileOf(path), ec);
+  std::string name;
+  return NormalizeDataPath(path, name) && fs::is_regular_file(FileOf(name), ec);
 }
 
 bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& error) {
-  std::string file = FileOf(path);
+  std::string name;
+  if (!NormalizeDataPath(path, name)) {
+    error = Format("Scene '{0}' couldn't be loaded because it was not found", path);
+    return false;
+  }
+  std::string file = FileOf(name);
   YAML::Node root;
   if (!ParseYamlFile(file, root, error)) return false;
   if (!root.IsMap() || !root["objects"] || !root["objects"].IsSequence()) {
@@ -93,7 +101,10 @@ class ListReader {
     }
     for (const YAML::Node& n : list)
       if (GameObject* o = ReadObject(n, parent, parent ? parent->gameObject()->Name() : "")) roots.push_back(o);
+    m_Ctx.object.clear();
+    m_Ctx.component.clear();
     for (PendingFields& p : m_Pending) {
+      if (!IsAlive(p.component)) continue;
       m_Ctx.object = p.objectPath;
       m_Ctx.component = p.component->GetType().fullName;
       ReadObjectFields(*p.component, p.node, m_Ctx, {"type", "id", "enabled"});
@@ -104,6 +115,8 @@ class ListReader {
   }
 
   std::vector<std::string>& errors() { return m_Ctx.errors; }
+  // Every object made so far, parents before children, so a failed read can take them all back.
+  const std::vector<Ref<GameObject>>& created() const { return m_Created; }
 
  private:
   void RecordId(const YAML::Node& n, Object& o) {
@@ -124,16 +137,19 @@ class ListReader {
       return nullptr;
     }
     std::string name = "GameObject";
-    if (n["name"]) ReadScalar(n["name"], name);
+    m_Ctx.object = parentPath.empty() ? name : parentPath + "." + name;
+    if (n["name"]) Codec<std::string>::Read(n["name"], name, m_Ctx, "name");
     std::string path = parentPath.empty() ? name : parentPath + "." + name;
     m_Ctx.object = path;
 
     GameObject* object = GameObject::Create(name, &m_Scene);
+    m_Created.push_back(Ref<GameObject>(object));
     if (parent) object->transform().SetParent(parent, false);
     RecordId(n, *object);
 
     for (auto it = n.begin(); it != n.end(); ++it) {
-      const std::string key = it->first.Scalar();
+      std::string key;
+      if (!ReadKey(it->first, key, m_Ctx, "")) continue;
       const YAML::Node v = it->second;
       if (key == "name" || key == "id" || key == "components" || key == "children") continue;
       if (key == "active") {
@@ -164,7 +180,18 @@ class ListReader {
       if (!children.IsSequence()) {
         m_Ctx.Error("children", "expected a list");
       } else {
-        for (const YAML::Node& c : children) ReadObject(c, &object->transform(), path);
+        // An alias may name an object that encloses it: reading on would never end.
+        m_Open.push_back(n);
+        for (const YAML::Node& c : children) {
+          if (std::any_of(m_Open.begin(), m_Open.end(), [&](const YAML::Node& open) { return open.is(c); })) {
+            m_Ctx.object = path;
+            m_Ctx.component.clear();
+            m_Ctx.Error("children", "an alias makes the object contain itself");
+            continue;
+          }
+          ReadObject(c, &object->transform(), path);
+        }
+        m_Open.pop_back();
       }
     }
     return object;
@@ -184,7 +211,10 @@ class ListReader {
       return;
     }
     Component* c = object.AddComponent(*type);
-    if (!c) return;
+    if (!c) {
+      m_Ctx.Error("", Format("component type '{0}' is abstract", type->fullName));
+      return;
+    }
     m_Ctx.component = type->fullName;
     RecordId(n, *c);
     if (n["enabled"]) {
@@ -198,6 +228,8 @@ class ListReader {
   ReadContext m_Ctx;
   ExternalRefs m_Ids;
   std::vector<PendingFields> m_Pending;
+  std::vector<Ref<GameObject>> m_Created;
+  std::vector<YAML::Node> m_Open;  // the object nodes being read, outermost first
 };
 
 }  // namespace
@@ -205,21 +237,25 @@ class ListReader {
 bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, const std::string& file,
                     std::vector<GameObject*>& roots, std::vector<std::string>& errors, const ExternalRefs* externals) {
   World& world = World::Get();
+  World::CallbackScope scope(world);  // what the read makes and destroys stays in memory until it ends
   world.SuspendLifecycle();
   ListReader reader(scene, file, externals);
   bool ok = false;
   try {
     ok = reader.Read(list, parent, roots);
-  } catch (const YAML::Exception& e) {
+  } catch (const std::exception& e) {
     reader.errors().push_back(Format("{0}: {1}", file, e.what()));
+  } catch (...) {
+    reader.errors().push_back(Format("{0}: unknown error", file));
   }
-  world.ResumeLifecycle();
   if (!ok) {
+    // Taken back before the lifecycle resumes, so nothing of them wakes.
     errors = std::move(reader.errors());
-    for (GameObject* root : roots)
-      if (IsAlive(root)) world.DestroyNow(*root);
+    for (const Ref<GameObject>& made : reader.created())
+      if (GameObject* o = made.Get()) world.DestroyNow(*o);
     roots.clear();
   }
+  world.ResumeLifecycle();
   return ok;
 }
 
@@ -320,17 +356,18 @@ GameObject* InstantiateNode(const YAML::Node& objectNode, const std::string& fil
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
   ExternalRefs externals;
   YAML::Node list = WriteObjectList({&original}, &externals);
+  if (!parent) {
+    // A copy at the root keeps the original's place in the world, and has it when it wakes.
+    WriteContext none;
+    list[0]["position"] = Codec<Vector3>::Write(original.transform().position(), none);
+    list[0]["rotation"] = Codec<Quaternion>::Write(original.transform().rotation(), none);
+  }
   std::string error;
   GameObject* copy =
       InstantiateNode(list[0], original.Name(), parent ? nullptr : original.scene(), parent, error, &externals);
   if (!copy) {
     Log::Error("Instantiate of '{0}' failed: {1}", original.Name(), error);
     return nullptr;
-  }
-  if (!parent) {
-    // A copy at the root keeps the original's place in the world.
-    copy->transform().localPosition = original.transform().position();
-    copy->transform().localRotation = original.transform().rotation();
   }
   return copy;
 }

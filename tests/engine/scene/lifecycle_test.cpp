@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "tests/engine/scene/frame_steps.h"
 
 namespace engine {
 namespace {
@@ -46,13 +47,7 @@ class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { s_Calls.clear(); }
   void TearDown() override { World::Get().Shutdown(); }
-  void Frame() {
-    World& w = World::Get();
-    w.RunPendingStarts();
-    w.RunUpdates();
-    w.RunLateUpdates();
-    w.RunDeferredDestroys();
-  }
+  void Frame() { StepWorldFrame(); }
 };
 
 TEST_F(LifecycleTest, OrderAcrossObjectsOverFrames) {

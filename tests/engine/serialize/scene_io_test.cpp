@@ -11,6 +11,7 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
+#include "tests/engine/serialize/data_folder_test.h"
 
 namespace engine {
 namespace {
@@ -74,33 +75,13 @@ class Lamp : public Component {
 };
 PF_REGISTER_TYPE(Lamp, "Test.Lamp", Component)
 
-class SceneFilesTest : public ::testing::Test {
+class SceneFilesTest : public DataFolderTest {
  protected:
   void SetUp() override {
-    m_Root = fs::temp_directory_path() / ("pf_scene_io_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_Root);
-    fs::create_directories(m_Root / "Palettes");
+    DataFolderTest::SetUp();
     Write("Palettes/Warm.asset", "type: Test.Palette\nm_Tint: [1, 0.5, 0, 1]\nm_Level: 3\n");
-    std::string error;
-    ASSERT_TRUE(AssetDatabase::Get().Init(m_Root.string(), error)) << error;
-    m_Source = std::make_unique<YamlSceneSource>(m_Root.string());
-    World::Get().SetSceneSource(m_Source.get());
+    Index();
   }
-  void TearDown() override {
-    World::Get().Shutdown();
-    World::Get().SetSceneSource(nullptr);
-    AssetDatabase::Get().Clear();
-    fs::remove_all(m_Root);
-  }
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((m_Root / rel).parent_path());
-    std::ofstream(m_Root / rel) << text;
-  }
-  std::string File(const std::string& rel) const { return (m_Root / rel).string(); }
-
-  fs::path m_Root;
-  std::unique_ptr<YamlSceneSource> m_Source;
 };
 
 constexpr const char* kGoodScene = R"(objects:
@@ -266,8 +247,7 @@ TEST_F(SceneFilesTest, MalformedAssetsAreReportedAndSkipped) {
       {"Palettes/BadYaml.asset", "type: [\n", "{file}: bad YAML at line 2"},
   };
   for (const BadFile& c : cases) Write(c.name, c.text);
-  std::string error;
-  ASSERT_TRUE(AssetDatabase::Get().Init(m_Root.string(), error));
+  Index();
   LogCapture log;
   std::vector<Palette*> all = AssetDatabase::Get().LoadAll<Palette>("Palettes");
   ASSERT_EQ(all.size(), 1u);

@@ -11,6 +11,7 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
+#include "tests/engine/serialize/data_folder_test.h"
 
 namespace engine {
 namespace {
@@ -29,32 +30,19 @@ class Marker : public Component {
 };
 PF_REGISTER_TYPE(Marker, "Test.Marker", Component)
 
-class SceneLoadingTest : public ::testing::Test {
+class SceneLoadingTest : public DataFolderTest {
  protected:
   void SetUp() override {
-    m_Root = fs::temp_directory_path() / ("pf_loading_" + std::to_string(::getpid()));
-    fs::remove_all(m_Root);
-    fs::create_directories(m_Root / "Scenes");
-    fs::create_directories(m_Root / "Templates");
+    DataFolderTest::SetUp();
     for (const char* name : {"Menu", "Level", "Extra"})
-      std::ofstream(m_Root / "Scenes" / (std::string(name) + ".scene"))
-          << "objects:\n  - name: " << name << "Root\n    components:\n      - type: Test.Marker\n        m_Value: 1\n";
-    std::ofstream(m_Root / "Templates" / "Lamp.template")
-        << "object:\n  name: Lamp\n  components:\n    - type: Test.Marker\n      m_Value: 7\n";
-    std::ofstream(m_Root / "catalogue.yaml") << "addresses:\n  \"Platform/Linux\": Lamp\n  \"Platform/Broken\": Nothing\n";
+      Write(std::string("Scenes/") + name + ".scene",
+            std::string("objects:\n  - name: ") + name + "Root\n    components:\n      - type: Test.Marker\n        m_Value: 1\n");
+    Write("Templates/Lamp.template", "object:\n  name: Lamp\n  components:\n    - type: Test.Marker\n      m_Value: 7\n");
+    Write("catalogue.yaml", "addresses:\n  \"Platform/Linux\": Lamp\n  \"Platform/Broken\": Nothing\n");
+    Index();
     std::string error;
-    ASSERT_TRUE(AssetDatabase::Get().Init(m_Root.string(), error)) << error;
     ASSERT_TRUE(AssetCatalogue::Get().Init(error)) << error;
-    m_Source = std::make_unique<YamlSceneSource>(m_Root.string());
-    World::Get().SetSceneSource(m_Source.get());
     Marker::s_Destroyed = 0;
-  }
-  void TearDown() override {
-    World::Get().Shutdown();
-    World::Get().SetSceneSource(nullptr);
-    AssetCatalogue::Get().Clear();
-    AssetDatabase::Get().Clear();
-    fs::remove_all(m_Root);
   }
   void Frame() {
     World::Get().RunSceneLoads();
@@ -62,8 +50,6 @@ class SceneLoadingTest : public ::testing::Test {
     World::Get().RunPendingStarts();
     World::Get().RunDeferredDestroys();
   }
-  fs::path m_Root;
-  std::unique_ptr<YamlSceneSource> m_Source;
 };
 
 TEST_F(SceneLoadingTest, AsyncAdditiveLoadCompletesOverFramesAndRaisesEvents) {

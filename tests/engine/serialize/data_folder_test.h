@@ -1,0 +1,55 @@
+#pragma once
+// A fresh data folder for each test, <temp>/pf_data_<pid>_<test>/Data (its parent stands for what
+// lies outside the data), with the world's scene source on it; the world, the catalogue and the
+// asset database are cleared and the folder removed afterwards.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
+
+namespace engine {
+
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_Root = std::filesystem::temp_directory_path() /
+             ("pf_data_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(m_Root);
+    std::filesystem::create_directories(Data());
+    m_Source = std::make_unique<YamlSceneSource>(Data().string());
+    World::Get().SetSceneSource(m_Source.get());
+  }
+  void TearDown() override {
+    World::Get().Shutdown();
+    World::Get().SetSceneSource(nullptr);
+    AssetCatalogue::Get().Clear();
+    AssetDatabase::Get().Clear();
+    std::filesystem::remove_all(m_Root);
+  }
+  std::filesystem::path Data() const { return m_Root / "Data"; }
+  void Write(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((Data() / rel).parent_path());
+    std::ofstream(Data() / rel) << text;
+  }
+  std::string File(const std::string& rel) const { return (Data() / rel).string(); }
+  // Indexes the asset files as they are now: assets are found by name only once indexed.
+  void Index() {
+    std::string error;
+    ASSERT_TRUE(AssetDatabase::Get().Init(Data().string(), error)) << error;
+  }
+
+  std::filesystem::path m_Root;
+  std::unique_ptr<YamlSceneSource> m_Source;
+};
+
+}  // namespace engine
