@@ -13,10 +13,18 @@
 
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
 
 namespace engine {
+
+// A malformed file and the message it must give, {file} standing for the file's path.
+struct BadFile {
+  const char* name;
+  const char* text;
+  const char* error;
+};
 
 class DataFolderTest : public ::testing::Test {
  protected:
@@ -46,6 +54,26 @@ class DataFolderTest : public ::testing::Test {
   void Index() {
     std::string error;
     ASSERT_TRUE(AssetDatabase::Get().Init(Data().string(), error)) << error;
+  }
+
+  // The message with {file} replaced by the path of `rel`.
+  std::string Expected(const std::string& message, const std::string& rel) const {
+    std::string s = message;
+    if (auto at = s.find("{file}"); at != std::string::npos) s.replace(at, 6, File(rel));
+    return s;
+  }
+  // Writes "<name>.scene" and loads it: the load gives null, leaves the scene count as it was
+  // and logs the case's message.
+  void ExpectSceneRefused(const BadFile& c) {
+    SCOPED_TRACE(c.name);
+    const std::string rel = std::string(c.name) + ".scene";
+    Write(rel, c.text);
+    LogCapture log;
+    size_t before = World::Get().sceneCount();
+    EXPECT_EQ(World::Get().LoadScene(c.name, LoadSceneMode::Additive), nullptr);
+    EXPECT_EQ(World::Get().sceneCount(), before);
+    EXPECT_TRUE(log.Contains(Expected(c.error, rel), LogLevel::Error))
+        << (log.Messages().empty() ? "" : log.Messages().back());
   }
 
   std::filesystem::path m_Root;

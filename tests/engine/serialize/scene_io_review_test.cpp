@@ -127,18 +127,6 @@ class SceneIoReviewTest : public DataFolderTest {
   }
 };
 
-struct BadFile {
-  const char* name;
-  const char* text;
-  const char* error;  // {file} stands for the file's path
-};
-
-std::string Expected(const char* pattern, const std::string& file) {
-  std::string s = pattern;
-  s.replace(s.find("{file}"), 6, file);
-  return s;
-}
-
 TEST_F(SceneIoReviewTest, OddScenesAreReportedAndSkippedWithoutACrash) {
   const BadFile cases[] = {
       {"AliasLoop", "objects: &all\n  - name: X\n    children: *all\n",
@@ -168,16 +156,7 @@ TEST_F(SceneIoReviewTest, OddScenesAreReportedAndSkippedWithoutACrash) {
       {"AbstractComponent", "objects:\n  - name: A\n    components:\n      - type: Engine.Drawable\n",
        "{file}: object 'A': component type 'Engine.Drawable' is abstract"},
   };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write(std::string(c.name) + ".scene", c.text);
-    LogCapture log;
-    size_t before = World::Get().sceneCount();
-    EXPECT_EQ(World::Get().LoadScene(c.name, LoadSceneMode::Additive), nullptr);
-    EXPECT_EQ(World::Get().sceneCount(), before);
-    std::string expected = Expected(c.error, File(std::string(c.name) + ".scene"));
-    EXPECT_TRUE(log.Contains(expected, LogLevel::Error)) << (log.Messages().empty() ? "" : log.Messages().back());
-  }
+  for (const BadFile& c : cases) ExpectSceneRefused(c);
 }
 
 TEST_F(SceneIoReviewTest, OddAssetsAreReportedAndSkippedWithoutACrash) {
@@ -196,7 +175,7 @@ TEST_F(SceneIoReviewTest, OddAssetsAreReportedAndSkippedWithoutACrash) {
     SCOPED_TRACE(c.name);
     LogCapture log;
     EXPECT_EQ(AssetDatabase::Get().Load(c.name), nullptr);
-    EXPECT_TRUE(log.Contains(Expected(c.error, File(c.name)), LogLevel::Error))
+    EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error))
         << (log.Messages().empty() ? "" : log.Messages().back());
   }
   Dial* fine = AssetDatabase::Get().Find<Dial>("Fine");

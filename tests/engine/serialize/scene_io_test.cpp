@@ -188,12 +188,6 @@ TEST_F(SceneFilesTest, InstantiateCopiesWithInternalReferences) {
   EXPECT_EQ(Vector2(copy->transform().position()), Vector2(1, 2));
 }
 
-struct BadFile {
-  const char* name;
-  const char* text;
-  const char* error;  // the message, with {file} standing for the file's path
-};
-
 TEST_F(SceneFilesTest, MalformedScenesAreReportedAndSkipped) {
   const BadFile cases[] = {
       {"BadYaml", "objects: [ { name: A\n", "{file}: bad YAML at line 2, column 1: end of map flow not found"},
@@ -222,17 +216,7 @@ TEST_F(SceneFilesTest, MalformedScenesAreReportedAndSkipped) {
        "{file}: object 'B', field 'id': local id 1 is used twice"},
       {"UnknownObjectKey", "objects:\n  - name: A\n    colour: red\n", "{file}: object 'A', field 'colour': unknown key of an object"},
   };
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write(std::string(c.name) + ".scene", c.text);
-    LogCapture log;
-    size_t before = World::Get().sceneCount();
-    EXPECT_EQ(World::Get().LoadScene(c.name, LoadSceneMode::Additive), nullptr);
-    EXPECT_EQ(World::Get().sceneCount(), before);
-    std::string expected = c.error;
-    expected.replace(expected.find("{file}"), 6, File(std::string(c.name) + ".scene"));
-    EXPECT_TRUE(log.Contains(expected, LogLevel::Error)) << (log.Messages().empty() ? "" : log.Messages().back());
-  }
+  for (const BadFile& c : cases) ExpectSceneRefused(c);
   LogCapture log;
   EXPECT_EQ(World::Get().LoadScene("Absent"), nullptr);
   EXPECT_TRUE(log.Contains("Scene 'Absent' couldn't be loaded because it was not found", LogLevel::Error));
@@ -254,9 +238,7 @@ TEST_F(SceneFilesTest, MalformedAssetsAreReportedAndSkipped) {
   EXPECT_EQ(all[0]->Name(), "Warm");
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string expected = c.error;
-    expected.replace(expected.find("{file}"), 6, File(c.name));
-    EXPECT_TRUE(log.Contains(expected, LogLevel::Error));
+    EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error));
   }
 }
 
