@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
 
@@ -52,7 +53,15 @@ PaperSheetCollisions::PaperSheetCollisions(PaperSheet* sheet, std::vector<PaperP
     basePointsPolygon.push_back(Vector2(p.startPosition()));
     isConvex = isConvex && p.isConvex();
   }
-  int cells = m_CellRect.width() * m_CellRect.height();
+  int64_t cells = int64_t(m_CellRect.width()) * int64_t(m_CellRect.height());
+  if (cells > kMaxCells) {
+    engine::Log::Error("PaperSheet '{0}': its bounds of {1} x {2} cells hold more than the {3} a sheet may have; "
+                       "the sheet keeps no cells",
+                       sheet && sheet->gameObject() ? sheet->gameObject()->Name() : std::string(), m_CellRect.width(),
+                       m_CellRect.height(), kMaxCells);
+    m_CellRect = {};
+    cells = 0;
+  }
   m_GameplayNodePositions.assign(size_t(cells > 0 ? cells : 0), 0);
   Reset();
 }
@@ -275,7 +284,8 @@ void PaperSheetCollisions::RebuildPositionEnumerator() {
   Points current;
   current.reserve(paperPointStates.size());
   for (const PaperPointState& s : paperPointStates) current.push_back(s.startPosition);
-  m_PaperPositionEnumerator = PaperPositionEnumerator(rect, isConvex, current);
+  engine::RectInt cells(m_CellRect.xMin, m_CellRect.yMin, m_CellRect.width(), m_CellRect.height());
+  m_PaperPositionEnumerator = PaperPositionEnumerator(cells, isConvex, current);
   m_PaperPositionEnumerator.Solve();
 }
 

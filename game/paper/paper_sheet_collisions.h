@@ -12,6 +12,7 @@
 // Fold indices handed to the queries come from the fold lists; an index past a list is reported
 // and answered "no fold" / "outside", as is every query on a sheet without points.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,9 @@ class PaperSheetCollisions {
   static constexpr float s_Epsilon = 0.0001f;
   // The cell-centre tolerance of the gameplay cell set and the front-cell fold lookup.
   static constexpr float kNodeRadius = 0.4f;
+  // The most cells a sheet's bounds may hold (1024 x 1024). Larger authored bounds are reported
+  // and the sheet keeps no cells, instead of a count past 32 bits or a grid past memory.
+  static constexpr int64_t kMaxCells = int64_t(1) << 20;
 
   // points is the sheet's own array (shared, not copied); the bounds are copied.
   PaperSheetCollisions(PaperSheet* sheet, std::vector<PaperPoint>* points, const engine::RectInt& bounds);
@@ -183,7 +187,9 @@ class PaperSheetCollisions {
   engine::Vector2 SheetToWorld(engine::Vector2 local) const;
 
   PaperPositionEnumerator m_PaperPositionEnumerator;
-  // One flag per cell of rect, row by row: the gameplay cell set, without a per-solve allocation.
+  // One flag per cell of m_CellRect, row by row: the gameplay cell set, without a per-solve
+  // allocation.
   std::vector<uint8_t> m_GameplayNodePositions;
+  // rect, or nothing when rect holds more than kMaxCells cells.
   MathUtils::SimpleRectInt m_CellRect;
 };

@@ -93,7 +93,10 @@ float PaperSheetCollisions::GetMaxCornerDistance(int pointIndex, const Polygons&
   Ray tip{c, offset};
   forEachObstacle([&](Vector2 a, Vector2 b) { tip.Lower(a, b, reach); });
 
-  // 2. The flap's two edges at that reach, moved back so the tip sits on the corner.
+  // 2. The flap's two edges at that reach, moved back so the tip sits on the corner. A fold line
+  //    parallel to one of the corner's sides never meets that side's line, so there is no flap
+  //    edge to place there and that side is not swept (a crossing of parallel lines would be a
+  //    point far off the paper).
   Vector2 mid = c + n * (reach / 2);
   MathUtils::LineIntersectionInfo alongPrev(mid, mid + r, c, p, engine::Mathf::Epsilon);
   MathUtils::LineIntersectionInfo alongNext(mid, mid + r, c, q, engine::Mathf::Epsilon);

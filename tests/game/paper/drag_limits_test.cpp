@@ -74,6 +74,59 @@ TEST_F(DragLimitsTest, AgainstAnObstacleOutline) {
   EXPECT_NEAR(s.GetMaxEdgeDistance(0, 0, 1, behind.lists, 100, {0, -1}), 10, 1e-4f);
 }
 
+TEST_F(DragLimitsTest, AnEdgeStopsAtTheOutlineEdgesThatFaceItWithinTheTurnedWindow) {
+  // The top edge (5, 5) -> (-5, 5) dragged straight down over two trapezoids whose bottoms slope
+  // 2 in 1 in opposite directions. An outline edge counts when its reversed direction has a
+  // non-negative dot product with the drag turned by -45 degrees, (-0.707, -0.707).
+  const Obstacles none{};
+  struct Row {
+    const char* what;
+    std::vector<Vector2Int> points;
+    float expected;
+  } rows[] = {
+      // Bottom (-5, -5) -> (5, -25): reversed (-10, 20), dot -7.07: left out. What stops the
+      // edge is the wall 2 x 10 below it (the left side is 10 long): y = -15, 20 cells down.
+      {"sloping down to the right", {{5, 5}, {-5, 5}, {-5, -5}, {5, -25}}, 20},
+      // Bottom (-5, -25) -> (5, -5): reversed (-10, -20), dot 21.2: counted. The swept edge's
+      // right end (4.5, 5) meets it at y = -25 + 2 x 9.5 = -6, 11 cells down (the walls lie 20
+      // and 60 cells down).
+      {"sloping up to the right", {{5, 5}, {-5, 5}, {-5, -25}, {5, -5}}, 11},
+  };
+  for (const Row& r : rows) {
+    PaperSheet* sheet = MakeSheet(r.points, {-5, -25, 10, 30});
+    ASSERT_TRUE(sheet);
+    EXPECT_NEAR(sheet->collisions()->GetMaxEdgeDistance(0, 0, 1, none.lists, 100, {0, -1}), r.expected, 1e-4f) << r.what;
+  }
+}
+
+TEST_F(DragLimitsTest, DegenerateDrags) {
+  const Obstacles none{};
+  PaperSheet* square = MakeSquare();
+  // The square with its point 1 doubled: a zero-length edge from point 1 to point 2.
+  const Vector2Int doubled[] = {{5, 5}, {-5, 5}, {-5, 5}, {-5, -5}, {5, -5}};
+  PaperSheet* twice = MakeSheet(doubled, {-5, -5, 10, 10});
+  ASSERT_TRUE(square && twice);
+  const PaperSheetCollisions& s = *square->collisions();
+  // No offset has no direction: nothing lies ahead of it, the allowance stands.
+  EXPECT_FLOAT_EQ(s.GetMaxCornerDistance(0, none.lists, 7, {0, 0}), 7);
+  EXPECT_FLOAT_EQ(s.GetMaxEdgeDistance(0, 0, 1, none.lists, 7, {0, 0}), 7);
+  // The corner (5, 5) straight down: the fold line runs parallel to the top edge and never
+  // crosses its line, so only the flap side along the right edge, ((5, 5), (5, 15)) at reach 10,
+  // is swept; it meets the bottom edge and the wall below the previous point after 10.
+  EXPECT_NEAR(s.GetMaxCornerDistance(0, none.lists, 100, {0, -1}), 10, 1e-4f);
+  // A doubled point changes nothing for the corner (its zero-length edge crosses no line) ...
+  EXPECT_NEAR(twice->collisions()->GetMaxCornerDistance(0, none.lists, 100, {-1, -1}), 10 * kSqrt2, 1e-4f);
+  // ... and an edge of no length has no side ahead of it.
+  EXPECT_FLOAT_EQ(twice->collisions()->GetMaxEdgeDistance(1, 1, 2, none.lists, 100, {1, 0}), 100);
+  // An obstacle of one point has no segment; one of two equal points stands where it is: the
+  // right flap side at reach 10 sqrt 2, ((5, 5), (5, 15)), swept along the diagonal meets (1, 1)
+  // when its end (5, 5) gets there, 4 sqrt 2 away.
+  const Obstacles dot{{{1, 1}}};
+  EXPECT_NEAR(s.GetMaxCornerDistance(0, dot.lists, 100, {-1, -1}), 10 * kSqrt2, 1e-4f);
+  const Obstacles pin{{{1, 1}, {1, 1}}};
+  EXPECT_NEAR(s.GetMaxCornerDistance(0, pin.lists, 100, {-1, -1}), 4 * kSqrt2, 1e-4f);
+}
+
 TEST_F(DragLimitsTest, TheLsInnerCornerStopsTheUpperArmsCorner) {
   PaperSheet* sheet = MakeL();
   ASSERT_TRUE(sheet);

@@ -112,6 +112,28 @@ TEST_F(FoldQueriesTest, FoldIndicesByPointIndex) {
   EXPECT_EQ(s.GetVisualFoldIndexWithPointIndex(1), -1);  // nothing dragged
 }
 
+TEST_F(FoldQueriesTest, AnEdgeFoldAlongNeitherEdgeNamesItsPreviousPointOnlyInTheVisualLookup) {
+  PaperSheet* sheet = MakeObtuse();
+  ASSERT_TRUE(sheet);
+  // Point 1 by (5, 3): an edge fold that is neither a next- nor a prev-edge fold. Its line
+  // 0.857 x + 0.514 y = 2.91 leaves the flap across edge 1 near (3.2, 0.32) and comes back
+  // across the top edge 3 near (-2.6, 10): a valid fold in both solutions.
+  Commit(*sheet, 1, {5, 3});
+  Drag(*sheet, 1, {5, 3});
+  const PaperSheetCollisions& s = *sheet->collisions();
+  ASSERT_EQ(s.gameplayCollisionFolds->size(), 1u);
+  ASSERT_EQ((*s.gameplayCollisionFolds)[0].pointIndex, 1);
+  ASSERT_EQ((*s.visualCollisionFolds)[0].pointIndex, 1);
+  // The gameplay lookup asks the flags: neither edge, so only point 1 itself. The visual lookup
+  // takes the previous point of any fold that is not a corner and not a next-edge fold.
+  const int gameplay[] = {-1, 0, -1, -1, -1};
+  const int visual[] = {0, 0, -1, -1, -1};
+  for (int p = 0; p < 5; ++p) {
+    EXPECT_EQ(s.GetGameplayFoldIndexWithPointIndex(p), gameplay[p]) << p;
+    EXPECT_EQ(s.GetVisualFoldIndexWithPointIndex(p), visual[p]) << p;
+  }
+}
+
 TEST_F(FoldQueriesTest, AnInvalidFoldNeverAnswersForAPoint) {
   PaperSheet* sheet = MakeSquare();
   ASSERT_TRUE(sheet);
@@ -162,6 +184,29 @@ TEST_F(FoldQueriesTest, RotationKeepsTheSignOfTheDividend) {
   EXPECT_NEAR(s.RotateByGameplayFold(4 * 3.1415927f, 0), -3.1415927f, 1e-5f);  // -3pi mod 2pi
   // The bottom edge mirrored across y = -5 + 2 - 0.007 = -3.007: a cell at y = -5 lands at y = -2.014.
   ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(0, -5), 0), {0, -2.014f});
+}
+
+TEST_F(FoldQueriesTest, WholeCellReflectionsRoundExactHalvesToEven) {
+  PaperSheet* sheet = MakeSquare();
+  ASSERT_TRUE(sheet);
+  // A drag of point 0 along (-1, 0) whose half position lands exactly on x = 4.25:
+  // 5 + o / 2 + 0.005 = 4.25 for the float o next to -1.51 (checked below). Its fold line is
+  // the vertical x = 4.25, so the centre x + 0.5 of a cell mirrors to 8.5 - (x + 0.5) and the
+  // mirrored cell is 8 - x - 0.5: a whole number and a half for every cell.
+  Drag(*sheet, 0, {-1.50999975f, 0});
+  ASSERT_EQ(sheet->GetPointAt(0)->visualPositionHalfOffset(), Vector2(4.25f, 5));
+  const PaperSheetCollisions& s = *sheet->collisions();
+  ASSERT_EQ(s.visualCollisionFolds->size(), 1u);
+  ASSERT_EQ((*s.visualCollisionFolds)[0].pointIndex, 0);
+  struct Row {
+    int x;
+    float mirrored;  // 8 - x - 0.5
+    int rounded;     // to the even neighbour; rounding halves up would give the other one
+  } rows[] = {{3, 4.5f, 4}, {4, 3.5f, 4}, {5, 2.5f, 2}, {6, 1.5f, 2}, {7, 0.5f, 0}, {8, -0.5f, 0}};
+  for (const Row& r : rows) {
+    ExpectNear(s.ReflectVisualFoldNodePosition(Vector2(float(r.x), 0), 0), {r.mirrored, 0}, 0);
+    EXPECT_EQ(s.ReflectVisualFoldNodePosition(Vector2Int(r.x, 0), 0), Vector2Int(r.rounded, 0)) << r.x;
+  }
 }
 
 TEST_F(FoldQueriesTest, TheWholeCellBackLookupRoundsTheMirroredCell) {
@@ -245,6 +290,24 @@ TEST_F(FoldQueriesTest, AFoldIndexPastTheListIsReportedAndAnsweredAsNoFold) {
   EXPECT_FALSE(s.SegmentCollidingWithGameplayFoldPolygon({-9, 0}, {9, 0}, 0));
   EXPECT_EQ(s.GetVisualPolylineFoldRect(0), engine::Rect());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 5u);
+}
+
+TEST_F(FoldQueriesTest, BoundsTooLargeForACellGridAreReportedAndGiveNoCells) {
+  // 100000 x 100000 cells: ten billion, past a 32-bit count, and bytes the cell set cannot have.
+  // The sheet is reported once and keeps no cells; its folds and point tests still work.
+  engine::LogCapture log;
+  const Vector2Int points[] = {{5, 5}, {-5, 5}, {-5, -5}, {5, -5}};
+  PaperSheet* sheet = MakeSheet(points, {-5, -5, 100000, 100000});
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  Commit(*sheet, 0, {-4, -4});
+  const PaperSheetCollisions& s = *sheet->collisions();
+  EXPECT_EQ(s.rect, engine::RectInt(-5, -5, 100000, 100000));
+  EXPECT_TRUE(sheet->collisions()->allCachedPositionsWithin().positions().empty());
+  EXPECT_FALSE(s.NodePointInsideGameplayFrontPolygon({0, 0}));
+  EXPECT_EQ(s.PointInsideGameplayFrontPolygon({0, 0}, 0.4f), 1);
+  EXPECT_EQ(s.GetGameplayFoldIndexOfFrontNodePosition({2, 2}), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
 }
 
 TEST_F(FoldQueriesTest, ASheetWithoutPointsAnswersNoFoldAndOutside) {

@@ -136,6 +136,88 @@ TEST_F(FoldSolverTest, TwoFoldsCrossingOneEdgeKeepTheirOrderAlongIt) {
   ExpectPointsNear(GameplayFlap(*sheet, 1), {{k, -5}, {5, -k}, {k, -k}});
 }
 
+TEST_F(FoldSolverTest, AFoldLineCrossingTheLFourTimesTakesTheFirstWayOutAndTheLastWayIn) {
+  PaperSheet* sheet = MakeL();
+  ASSERT_TRUE(sheet);
+  // Point 0 (0, 0) by (7, 7): the line x + y = c, c = 7 - 0.014 sqrt 1/2 = 6.9901, crosses the
+  // right end x = 6 (edge 1, out of the flap), the lower arm's top y = 3 (edge 2, in), the upper
+  // arm's right side x = 3 (edge 3, out) and its top y = 6 (edge 4, in). Walking from edge 0 the
+  // first way out is edge 1 and the last way in is edge 4.
+  Commit(*sheet, 0, {7, 7});
+  const float c = 7 - 2 * kGameplayDiagonalPull;
+  const float k = c - 6;  // 0.9901
+  const PaperSheetCollisions& s = *sheet->collisions();
+  ASSERT_EQ(s.gameplayCollisionFolds->size(), 1u);
+  const PaperCollisionFold& fold = (*s.gameplayCollisionFolds)[0];
+  EXPECT_EQ(fold.pointIndex, 0);
+  EXPECT_EQ(fold.fromEdgeIndex, 1);
+  EXPECT_EQ(fold.toEdgeIndex, 4);
+  ExpectNear(fold.fromIntersectionPoint, {6, k});
+  ExpectNear(fold.toIntersectionPoint, {k, 6});
+  // Across x + y = c, (x, y) goes to (c - y, c - x). The walk reflects the flap-side starts of
+  // edges 0, 1 and, after jumping from edge 1 to edge 4, edge 5: (0, 0), (6, 0) and (0, 6), each
+  // put in front of the list, the crossings between the second and the third.
+  ExpectPointsNear(GameplayFlap(*sheet, 0), {{k, c}, {k, 6}, {6, k}, {c, k}, {c, c}});
+  // Edges 0 and 5 lie in the flap; edge 2 is neither the fold's from nor its to edge, so its
+  // start (6, 3) stays and its crossing does not; the reflex corner (3, 3) is kept as an edge start.
+  ExpectPointsNear(*s.gameplayPolylinePaper, {{6, k}, {6, 3}, {3, 3}, {3, 6}, {k, 6}});
+}
+
+TEST_F(FoldSolverTest, APointFoldedOntoItsNeighbourAndBothHalvesFoldedOver) {
+  PaperSheet* sheet = MakeSquare();
+  ASSERT_TRUE(sheet);
+  // Point 0 (5, 5) by (-10, 0) lands on point 1: an edge fold of the right side (cosine 0 to
+  // the previous edge), half position (0 + 0.007, 5): the fold line x = 0.007.
+  Commit(*sheet, 0, {-10, 0});
+  ASSERT_TRUE(sheet->GetPointAt(0)->isGameplayPrevEdgeFold());
+  const PaperSheetCollisions& s = *sheet->collisions();
+  ASSERT_EQ(s.gameplayCollisionFolds->size(), 1u);
+  EXPECT_EQ((*s.gameplayCollisionFolds)[0].fromEdgeIndex, 0);
+  EXPECT_EQ((*s.gameplayCollisionFolds)[0].toEdgeIndex, 2);
+  // x goes to 0.014 - x: the folded corner lands at (-4.986, 5), 0.014 short of point 1 and
+  // not merged with it (merging only joins consecutive points of one list).
+  ExpectPointsNear(GameplayFlap(*sheet, 0), {{-4.986f, -5}, {0.007f, -5}, {0.007f, 5}, {-4.986f, 5}});
+  ExpectPointsNear(*s.gameplayPolylinePaper, {{0.007f, 5}, {-5, 5}, {-5, -5}, {0.007f, -5}});
+  // Columns -5 .. -1 stay (the centre -0.5 is 0.507 from the fold line); 5 x 10 cells.
+  EXPECT_EQ(CoveredCellCount(*sheet), 50);
+
+  // Point 2 (-5, -5) by (10, 0) folds the left half over x = -0.007. Edge 0 gets fold 0's from
+  // point (0.007, 5) and fold 1's to point (-0.007, 5), 0.014 apart (0.000196 <= 0.001 squared):
+  // merged; the same on edge 2. The staying paper shrinks to the sliver between the fold lines
+  // and no cell is covered by the front any more.
+  Commit(*sheet, 2, {10, 0});
+  ASSERT_EQ(s.gameplayCollisionFolds->size(), 2u);
+  ExpectPointsNear(*s.gameplayPolylinePaper, {{0.007f, 5}, {-0.007f, -5}});
+  EXPECT_EQ(CoveredCellCount(*sheet), 0);
+  // Cell (2, 0), centre (2.5, 0.5), lies under the left half laid over x in [-0.007, 4.986].
+  EXPECT_EQ(s.GetGameplayFoldIndexOfFrontNodePosition({2, 0}), 1);
+}
+
+TEST_F(FoldSolverTest, APointOnAStraightEdgeFoldsAlongButNeverFoldsItself) {
+  // (5, 0) lies on the bottom edge between (0, 0) and (10, 0): not convex, so it never folds.
+  const Vector2Int points[] = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
+  PaperSheet* sheet = MakeSheet(points, {0, 0, 10, 10});
+  ASSERT_TRUE(sheet);
+  EXPECT_FALSE(sheet->GetPointAt(1)->isConvex());
+  Commit(*sheet, 1, {3, 3});
+  EXPECT_FALSE(sheet->GetPointAt(1)->hasGameplayFold());
+  EXPECT_TRUE(sheet->collisions()->gameplayCollisionFolds->empty());
+  EXPECT_FALSE(sheet->collisions()->isConvex);
+
+  // Point 0 by (10, 10), point 1 still holding its offset: the line x + y = c, c = 10 - 0.014 sqrt 1/2 = 9.9901. Edge 0 lies in the
+  // flap, so the way out is edge 1 at (c, 0); the way in is edge 4 at (0, c).
+  Commit(*sheet, 0, {10, 10});
+  const float c = 10 - 2 * kGameplayDiagonalPull;
+  const PaperSheetCollisions& s = *sheet->collisions();
+  ASSERT_EQ(s.gameplayCollisionFolds->size(), 1u);
+  EXPECT_EQ((*s.gameplayCollisionFolds)[0].fromEdgeIndex, 1);
+  EXPECT_EQ((*s.gameplayCollisionFolds)[0].toEdgeIndex, 4);
+  // (5, 0) is carried along: mirrored to (c, c - 5), on the flap's side between its neighbours.
+  ExpectPointsNear(GameplayFlap(*sheet, 0), {{0, c}, {c, 0}, {c, c - 5}, {c, c}});
+  // (10, 0) and (0, 10)'s crossing (0, c) are 0.0099 from the crossings before them: merged.
+  ExpectPointsNear(*s.gameplayPolylinePaper, {{c, 0}, {10, 10}, {0, 10}});
+}
+
 TEST_F(FoldSolverTest, AnInvalidFoldKeepsItsSlotWithAnEmptyFlap) {
   PaperSheet* sheet = MakeSquare();
   ASSERT_TRUE(sheet);

@@ -41,7 +41,11 @@ TEST_F(PaperPointTest, VertexAnglesPointIntoThePaper) {
 TEST_F(PaperPointTest, GameplayOffsetsClassifyTheFold) {
   PaperSheet* square = MakeSquare();
   PaperSheet* l = MakeL();
-  ASSERT_TRUE(square && l);
+  PaperSheet* arrow = MakeArrow();
+  PaperSheet* obtuse = MakeObtuse();
+  const Vector2Int straight[] = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
+  PaperSheet* flat = MakeSheet(straight, {0, 0, 10, 10});
+  ASSERT_TRUE(square && l && arrow && obtuse && flat);
   struct Row {
     const char* what;
     PaperSheet* sheet;
@@ -63,6 +67,20 @@ TEST_F(PaperPointTest, GameplayOffsetsClassifyTheFold) {
       {"L arm edge", l, 1, {-2, 0}, {-2, 0}, true, false, true, true, false},
       // A reflex vertex keeps a fitting offset but never folds.
       {"reflex", l, 3, {-1, -1}, {-1, -1}, false, false, false, false, false},
+      // Arrow tip, (1, 4) / sqrt 17 = (0.243, 0.970): sine -0.970, an edge fold; cosine to the
+      // next edge (0.894, -0.447) is -0.217 and to the previous edge (-0.894, -0.447) -0.651,
+      // both within 0.7: both edges.
+      {"both edges", arrow, 0, {1, 4}, {1, 4}, true, false, true, true, true},
+      // Obtuse corner, bisector (0, 1): (5, 3) / sqrt 34 = (0.857, 0.514) has sine 0.857, an edge
+      // fold, but cosines 0.905 to the next edge (10, 1) / sqrt 101 and 0.802 to the previous
+      // edge (10, -1) / sqrt 101: along neither.
+      {"neither edge", obtuse, 1, {5, 3}, {5, 3}, true, false, true, false, false},
+      // A point on a straight edge: its neighbours' directions cancel, the bisector is (0, 0) and
+      // atan2 gives 0, so d = (1, 0); (0, 3) is perpendicular to it (stored), (3, 3) points along it
+      // (stored), (-3, 3) against it (zero); none folds, the vertex is not convex.
+      {"straight, across", flat, 1, {0, 3}, {0, 3}, false, false, false, false, false},
+      {"straight, along", flat, 1, {3, 3}, {3, 3}, false, false, false, false, false},
+      {"straight, against", flat, 1, {-3, 3}, {0, 0}, false, false, false, false, false},
   };
   for (const Row& r : rows) {
     PaperPoint* p = r.sheet->GetPointAt(r.point);
@@ -78,13 +96,8 @@ TEST_F(PaperPointTest, GameplayOffsetsClassifyTheFold) {
   }
 }
 
-// A triangle whose vertex (-5, 0) has the bisector (1, 0) exactly (angle 0, sine 0, cosine 1),
-// so the boundary cases below are exact in floats.
-PaperSheet* MakeArrow() {
-  const Vector2Int points[] = {{-5, 0}, {5, -5}, {5, 5}};
-  return MakeSheet(points, {-5, -5, 10, 10});
-}
-
+// The arrow's tip has the bisector (1, 0) exactly (angle 0, sine 0, cosine 1), so the boundary
+// cases below are exact in floats.
 TEST_F(PaperPointTest, VisualBoundariesAreInclusive) {
   PaperSheet* arrow = MakeArrow();
   ASSERT_TRUE(arrow);

@@ -5,6 +5,10 @@
 // The two shapes the tests fold:
 //   square: (5, 5), (-5, 5), (-5, -5), (5, -5), bounds (-5, -5, 10, 10): the default sheet.
 //   L:      (0, 0), (6, 0), (6, 3), (3, 3), (3, 6), (0, 6), bounds (0, 0, 6, 6); point 3 is reflex.
+//   arrow:  (-5, 0), (5, -5), (5, 5): the tip's bisector is exactly (1, 0), its edges 26.6 degrees
+//           either side.
+//   obtuse: (-10, 1), (0, 0), (10, 1), (10, 10), (-10, 10): point 1 is a convex corner of 168.6
+//           degrees whose bisector points straight up and whose edges run almost level.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,16 @@ inline PaperSheet* MakeL(Vector2 position = {}) {
   return MakeSheet(points, {0, 0, 6, 6}, position);
 }
 
+inline PaperSheet* MakeArrow() {
+  const Vector2Int points[] = {{-5, 0}, {5, -5}, {5, 5}};
+  return MakeSheet(points, {-5, -5, 10, 10});
+}
+
+inline PaperSheet* MakeObtuse() {
+  const Vector2Int points[] = {{-10, 1}, {0, 0}, {10, 1}, {10, 10}, {-10, 10}};
+  return MakeSheet(points, {-10, 0, 20, 10});
+}
+
 // What a release does to the model: the offset becomes the gameplay offset and is solved.
 inline void Commit(PaperSheet& sheet, int point, Vector2Int offset) {
   sheet.GetPointAt(point)->SetGameplayPositionOffset(offset);
@@ -82,6 +96,14 @@ inline std::span<const Vector2> GameplayFlap(const PaperSheet& sheet, int fold) 
 }
 inline std::span<const Vector2> VisualFlap(const PaperSheet& sheet, int fold) {
   return *(*sheet.collisions()->visualPolylineFolds)[size_t(fold)];
+}
+
+// How many of the sheet's cells the staying gameplay front still covers.
+inline int CoveredCellCount(PaperSheet& sheet) {
+  PaperSheetCollisions& s = *sheet.collisions();
+  int covered = 0;
+  for (Vector2Int cell : s.allCachedPositionsWithin()) covered += s.NodePointInsideGameplayFrontPolygon(cell) ? 1 : 0;
+  return covered;
 }
 
 inline void ExpectPointsNear(std::span<const Vector2> actual, std::vector<Vector2> expected,
