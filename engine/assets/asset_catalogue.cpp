@@ -58,6 +58,7 @@ void AssetCatalogue::Update() {
     if (h->m_Released) continue;
     auto it = m_Addresses.find(h->m_Address);
     ObjectTemplate* t = nullptr;
+    size_t loadedBefore = AssetDatabase::Get().loadedCount();
     if (it == m_Addresses.end()) {
       h->m_Error = Format("No template at address '{0}'", h->m_Address);
     } else if (!(t = AssetDatabase::Get().Find<ObjectTemplate>(it->second))) {
@@ -65,7 +66,9 @@ void AssetCatalogue::Update() {
     }
     if (t) {
       h->m_Result = t;
-      ++m_Holders[t];
+      Holding& holding = m_Holders[t];
+      // A template that was already loaded (a scene or asset refers to it) stays when released.
+      if (holding.handles++ == 0) holding.loadedHere = AssetDatabase::Get().loadedCount() > loadedBefore;
     } else {
       h->m_Failed = true;
       Log::Error("{0}", h->m_Error);
@@ -85,10 +88,11 @@ void AssetCatalogue::Release(const std::shared_ptr<AssetLoadHandle>& handle) {
   ObjectTemplate* t = handle->m_Result.Get();
   handle->m_Result = nullptr;
   if (!t) return;
-  if (--m_Holders[t] <= 0) {
-    m_Holders.erase(t);
-    AssetDatabase::Get().Unload(t);
-  }
+  auto it = m_Holders.find(t);
+  if (it == m_Holders.end() || --it->second.handles > 0) return;
+  bool loadedHere = it->second.loadedHere;
+  m_Holders.erase(it);
+  if (loadedHere) AssetDatabase::Get().Unload(t);
 }
 
 void AssetCatalogue::Clear() {

@@ -54,7 +54,11 @@ class AssetCatalogue {
   AssetCatalogue() = default;
   std::unordered_map<std::string, std::string> m_Addresses;
   std::vector<std::shared_ptr<AssetLoadHandle>> m_Pending;
-  std::unordered_map<const ObjectTemplate*, int> m_Holders;
+  struct Holding {
+    int handles = 0;
+    bool loadedHere = false;  // only a template the catalogue loaded is unloaded by it
+  };
+  std::unordered_map<const ObjectTemplate*, Holding> m_Holders;
 };
 
 }  // namespace engine

@@ -318,5 +318,25 @@ TEST_F(SceneIoReviewTest, ACatalogueThatIsNotAMapIsAnErrorNotACrash) {
   }
 }
 
+// The catalogue gives up only what it loaded itself: a template the data already used stays.
+TEST_F(SceneIoReviewTest, ReleasingACatalogueHandleKeepsATemplateLoadedBeforeIt) {
+  Write("Templates/Lamp.template", "object:\n  name: Lamp\n");
+  Write("Templates/Spare.template", "object:\n  name: Spare\n");
+  Index();
+  AssetCatalogue& catalogue = AssetCatalogue::Get();
+  catalogue.SetAddress("Lamp", "Lamp");
+  catalogue.SetAddress("Spare", "Spare");
+  Ref<ObjectTemplate> used(AssetDatabase::Get().Find<ObjectTemplate>("Lamp"));  // as a scene's field would
+  auto lamp = catalogue.LoadTemplateAsync("Lamp");
+  auto spare = catalogue.LoadTemplateAsync("Spare");
+  catalogue.Update();
+  ASSERT_TRUE(lamp->result() && spare->result());
+  catalogue.Release(lamp);
+  catalogue.Release(spare);
+  EXPECT_TRUE(used);
+  EXPECT_TRUE(AssetDatabase::Get().IsLoaded("Templates/Lamp.template"));
+  EXPECT_FALSE(AssetDatabase::Get().IsLoaded("Templates/Spare.template"));
+}
+
 }  // namespace
 }  // namespace engine
