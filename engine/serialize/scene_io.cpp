@@ -16,7 +16,13 @@ namespace fs = std::filesystem;
 
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error) {
   try {
-    out = YAML::Load(text);
+    // A second document would be dropped without a word: one file, one document.
+    std::vector<YAML::Node> documents = YAML::LoadAll(text);
+    if (documents.size() > 1) {
+      error = Format("{0}: more than one YAML document", file);
+      return false;
+    }
+    out = documents.empty() ? YAML::Node() : documents.front();
     return true;
   } catch (const YAML::Exception& e) {
     error = Format("{0}: bad YAML at line {1}, column {2}: {3}", file, e.mark.line + 1, e.mark.column + 1, e.msg);

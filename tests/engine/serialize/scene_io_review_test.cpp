@@ -153,6 +153,7 @@ TEST_F(SceneIoReviewTest, OddScenesAreReportedAndSkippedWithoutACrash) {
       {"PositionTooBig", "objects:\n  - name: A\n    position: [0, 1e39, 0]\n",
        "{file}: object 'A', field 'position': expected a list of 3 numbers"},
       {"NameNotText", "objects:\n  - name: [A]\n", "{file}: object 'GameObject', field 'name': expected a text"},
+      {"TwoDocuments", "objects: []\n---\nobjects:\n  - name: Dropped\n", "{file}: more than one YAML document"},
       {"AbstractComponent", "objects:\n  - name: A\n    components:\n      - type: Engine.Drawable\n",
        "{file}: object 'A': component type 'Engine.Drawable' is abstract"},
   };
