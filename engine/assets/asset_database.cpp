@@ -85,17 +85,15 @@ std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativeP
       return nullptr;
     }
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type || !type->IsA(TypeOf<Asset>()) || type->IsAbstract()) {
+    if (!type || !type->IsA(TypeOf<Asset>())) {
       Log::Error("{0}: unknown asset type '{1}'", file, typeName);
       return nullptr;
     }
-    // Every registered type has a factory; an abstract one makes nothing.
-    Object* made = type->create ? type->create() : nullptr;
-    if (!made) {
+    if (type->IsAbstract()) {
       Log::Error("{0}: asset type '{1}' is abstract", file, typeName);
       return nullptr;
     }
-    asset.reset(static_cast<Asset*>(made));
+    asset.reset(static_cast<Asset*>(type->create()));
     asset->SetName(name);
     asset->m_AssetPath = relativePath;
     // Registered before its fields are read, so a reference back to itself resolves.

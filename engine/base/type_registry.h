@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,10 +51,15 @@ const TypeInfo& TypeOf() { return T::StaticType(); }
 namespace detail {
 template <class T>
 Object* CreateInstance() {
+  return new T();
+}
+// The factory of T, or null for types that cannot be made (abstract, no default constructor).
+template <class T>
+constexpr Object* (*FactoryOf())() {
   if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
     return nullptr;
   else
-    return new T();
+    return &CreateInstance<T>;
 }
 template <class T>
 constexpr const TypeInfo* BaseTypeOf() {
@@ -85,7 +91,7 @@ using ReflectionHook = void (*)(const TypeInfo&);
   const ::engine::TypeInfo& Class::StaticType() {                                      \
     static const ::engine::TypeInfo s_Type{FullName, ::engine::detail::ShortNameOf(FullName), \
                                            ::engine::detail::BaseTypeOf<Base>(),        \
-                                           &::engine::detail::CreateInstance<Class>, {}, Hook}; \
+                                           ::engine::detail::FactoryOf<Class>(), {}, Hook}; \
     return s_Type;                                                                     \
   }                                                                                    \
   static const ::engine::detail::TypeRegistrar s_Registrar_##Class{Class::StaticType()};

@@ -31,7 +31,6 @@ class Camera : public Component {
   int depth = 0;
 
   static void DeclareFields(Fields<Camera>& f);
-  static Camera* main();
 };
 
 }  // namespace engine

@@ -51,17 +51,15 @@ void GameObject::SetActive(bool active) {
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
-  if (!type.IsA(TypeOf<Component>()) || type.IsAbstract()) {
+  if (!type.IsA(TypeOf<Component>())) {
     Log::Error("Can't add '{0}' to '{1}': not a component type", type.fullName, Name());
     return nullptr;
   }
-  // Every registered type has a factory; an abstract one makes nothing.
-  Object* made = type.create ? type.create() : nullptr;
-  if (!made) {
+  if (type.IsAbstract()) {
     Log::Error("Can't add '{0}' to '{1}': the type is abstract", type.fullName, Name());
     return nullptr;
   }
-  std::unique_ptr<Component> component(static_cast<Component*>(made));
+  std::unique_ptr<Component> component(static_cast<Component*>(type.create()));
   component->m_GameObject = this;
   Component* raw = component.get();
   m_Components.push_back(std::move(component));

@@ -212,15 +212,16 @@ class ListReader {
       return;
     }
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type || !type->IsA(TypeOf<Component>()) || type->IsAbstract()) {
+    if (!type || !type->IsA(TypeOf<Component>())) {
       m_Ctx.Error("", Format("unknown component type '{0}'", typeName));
       return;
     }
-    Component* c = object.AddComponent(*type);
-    if (!c) {
+    if (type->IsAbstract()) {
       m_Ctx.Error("", Format("component type '{0}' is abstract", type->fullName));
       return;
     }
+    Component* c = object.AddComponent(*type);
+    if (!c) return;
     m_Ctx.component = type->fullName;
     RecordId(n, *c);
     if (n["enabled"]) {

@@ -45,6 +45,19 @@ TEST(TypeRegistry, FindsByFullAndShortNameAndKnowsBases) {
   std::unique_ptr<Object> made(cat->create());
   EXPECT_EQ(&made->GetType(), cat);
   EXPECT_EQ(TypeRegistry::Get().Find("Nope"), nullptr);
+  EXPECT_FALSE(cat->IsAbstract());
+}
+
+class Shape : public Object {
+  PF_OBJECT(Shape, Object)
+ public:
+  virtual float Area() const = 0;
+};
+PF_DEFINE_TYPE(Shape, "Test.Shape", Object)
+
+TEST(TypeRegistry, AbstractTypesHaveNoFactory) {
+  EXPECT_TRUE(TypeOf<Shape>().IsAbstract());
+  EXPECT_EQ(TypeOf<Shape>().create, nullptr);
 }
 
 TEST(Format, FillsNumberedPlaceholdersAndSurvivesBadText) {
