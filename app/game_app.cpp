@@ -17,6 +17,8 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
 #include "game/core/global_managers.h"
+#include "game/levels/game_flow.h"
+#include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 
@@ -31,9 +33,9 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// --level NAME: once start-up has made the level manager, changes to that level and reports its
-// sections when it is ready. Until the game flow starts levels itself, this is the way in.
-Routine StartLevelWhenReady(std::string name, bool& failed) {
+// --level NAME: the run plays a game flow of that level (then the start menu) in place of the
+// authored default flow, and reports the level's sections once it is ready. `flow` outlives the run.
+Routine StartLevelWhenReady(std::string name, std::unique_ptr<GameFlow>& flow, bool& failed) {
   co_await WaitUntil{[] { return GlobalManagers::isPlaying() && GlobalManagers::levelManager(); }};
   LevelManager* levels = GlobalManagers::levelManager();
   LevelReference* level = levels->GetLevelReferenceByName(name);
@@ -46,13 +48,32 @@ Routine StartLevelWhenReady(std::string name, bool& failed) {
     Application::Quit();
     co_return;
   }
-  // Start-up may still be busy with a change of its own: wait for it rather than be refused.
-  co_await WaitWhile{[levels] {
-    return levels->isLoadingScene() || levels->isUnloadingScene() || levels->isPreparingLevelScene();
-  }};
-  if (!levels->ChangeLevel(level)) {
-    failed = true;
-    co_return;
+  GameFlowController* flows = levels->gameFlowController();
+  if (flows && !flows->currentGameFlow()) {
+    // The host starts its default flow at least a frame after it is made: this one takes its place.
+    GameFlow::FlowState play;
+    play.m_Valid = true;
+    play.m_Path = level->Name();
+    play.m_Type = GameFlow::FlowStateType::Gameplay;
+    play.m_StateObject = level;
+    GameFlow::FlowState menu;
+    menu.m_Valid = !levels->startMenuScene().scenePath().empty();
+    menu.m_Path = "StartMenu";
+    menu.m_SceneReference = levels->startMenuScene().scenePath();
+    flow = std::make_unique<GameFlow>();
+    flow->SetName("LevelOption_" + level->Name());
+    flow->SetStates(menu.m_Valid ? std::vector<GameFlow::FlowState>{play, menu} : std::vector<GameFlow::FlowState>{play});
+    flows->RegisterGameFlow(flow.get());
+    flows->SetDefaultGameFlowPath(flow->Name());
+  } else {
+    // The flow is already under way: change level once it lets us.
+    co_await WaitWhile{[levels] {
+      return levels->isLoadingScene() || levels->isUnloadingScene() || levels->isPreparingLevelScene();
+    }};
+    if (!levels->ChangeLevel(level)) {
+      failed = true;
+      co_return;
+    }
   }
   co_await WaitUntil{[levels, level] {
     return levels->currentLevel() == level && !levels->isLoadingScene() && !levels->isPreparingLevelScene();
@@ -103,6 +124,7 @@ int RunGame(const AppOptions& options) {
   Screen::SetDisplay(&display);
 
   int exitCode = 0;
+  std::unique_ptr<GameFlow> levelFlow;  // the flow of --level, outliving the run that plays it
   {
     FrameDriver driver(*platform);
     driver.SetScriptedInput(&script);
@@ -111,7 +133,7 @@ int RunGame(const AppOptions& options) {
     if (!World::Get().LoadScene(kStartScene)) {
       exitCode = 1;  // the scene reader has said what is wrong with the file
     } else {
-      if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFailed));
+      if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFlow, levelFailed));
       RunOptions run;
       run.maxFrames = options.frames;
       run.fixedDt = options.fixedDt;

@@ -57,6 +57,8 @@ class GameFlowController : public engine::Asset {
 
   // For controllers built in code (tests, tools): what the asset file would author.
   void RegisterGameFlow(GameFlow* flow) { m_GameFlows.emplace_back(flow); }
+  // A run started at one level plays its own flow in place of the authored default.
+  void SetDefaultGameFlowPath(std::string path) { m_DefaultGameFlow = std::move(path); }
 
   static void DeclareFields(engine::Fields<GameFlowController>& f);
 

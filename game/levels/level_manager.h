@@ -117,6 +117,7 @@ class LevelManager : public GlobalManagers::Manager {
   void LoadSplashScene() { LoadMenuScene(m_SplashScene); }
   void LoadLevelSelectionScene() { LoadMenuScene(m_LevelSelectionScene); }
   void LoadStartMenuScene() { LoadMenuScene(m_StartMenuScene); }
+  const SceneReference& startMenuScene() const { return m_StartMenuScene; }
   // Unloads whatever is loaded, then calls the callback; refused while busy.
   void UnloadAll(std::function<void()> callback);
   // Completes once no level is loading or being prepared, tested once per frame.

@@ -54,6 +54,8 @@ TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Level 'Demo' ready with 2 sections"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  // The level is the run's first flow state: the title screen of the default flow never comes.
+  EXPECT_EQ(r.output.find("@Title"), std::string::npos) << r.output;
 
   RunResult unknown = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Nowhere --data '" PF_TEST_DATA_DIR "'");
   EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
