@@ -65,10 +65,20 @@ void GameFlowController::StartGameFlow(GameFlow* flow, std::optional<std::string
     Log::Warning("There is no game flow to start: none is registered under '{0}'", m_SaveErrorGameFlow);
     return;
   }
+  // Flows that lead only to each other (a NextFlow state naming its own flow, or a ring of them)
+  // would start each other until the stack runs out. A do-not-repeat state on the way adds a key,
+  // so a flow met again with more keys played may run differently and is let through.
+  const std::pair<const GameFlow*, size_t> start{flow, m_FlowStates.size()};
+  if (std::find(m_StartChain.begin(), m_StartChain.end(), start) != m_StartChain.end()) {
+    Log::Error("Game flow '{0}' leads back to itself without running a state", flow->Name());
+    return;
+  }
+  m_StartChain.push_back(start);
   ChangeGameFlow(flow);
   GameFlow::FlowState first = flow->GetFlowState(0);
   if (checkpoint) first.m_Checkpoint = std::move(*checkpoint);
   ProcessFlowState(first);
+  m_StartChain.pop_back();
 }
 
 void GameFlowController::ChangeGameFlow(GameFlow* flow) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -75,6 +76,10 @@ class GameFlowController : public engine::Asset {
   std::string m_SaveErrorGameFlow;
   std::string m_LoadGameFlow;
   std::string m_EndGameFlow;
+
+  // The flows started by NextFlow states within the current start, each with the number of played
+  // keys it was started at: meeting the same pair again means the chain can only go round for good.
+  std::vector<std::pair<const GameFlow*, size_t>> m_StartChain;
 
   // Run time. The played keys keep the order they were run in, so saves come out stable.
   std::vector<std::string> m_FlowStates;

@@ -193,4 +193,50 @@ TEST_F(GameFlowTest, CompletedGameInTheEndgameLevelIsSavedAsTheVillageAtNight) {
   EXPECT_EQ(g.gameFlowPath, "GameFlow_Village_Night");
 }
 
+// A NextFlow state that leads back to where it started, with no state run on the way, would start
+// the same flows over and over. With a do-not-repeat state on the way the second pass runs
+// differently (that state is skipped), so it is let through.
+TEST_F(GameFlowTest, FlowsThatOnlyLeadToEachOtherAreStoppedWithAnError) {
+  StartFlows();
+  GameFlowController& c = flows();
+  GameFlow* night = Flow("Main_Night");
+  GameFlow* other = Flow("Other");
+  const GameFlow::FlowState menu = other->GetFlowState(0);
+  auto next = [](const char* path, GameFlow* to, bool dontRepeat) {
+    GameFlow::FlowState s;
+    s.m_Valid = true;
+    s.m_Path = path;
+    s.m_DontRepeat = dontRepeat;
+    s.m_Type = GameFlow::FlowStateType::NextFlow;
+    s.m_StateObject = engine::Ref<engine::Asset>(to);
+    return s;
+  };
+
+  // Other -> Other.
+  other->SetStates({next("Self", other, false)});
+  c.StartGameFlow("Other");
+  EXPECT_TRUE(log.Contains("Game flow 'Other' leads back to itself without running a state", engine::LogLevel::Error));
+  EXPECT_FALSE(Busy());
+
+  // Main_Night -> Other -> Main_Night.
+  night->SetStates({next("Ring", other, false)});
+  other->SetStates({next("Ring", night, false)});
+  log.Clear();
+  c.StartGameFlow("Main_Night");
+  EXPECT_TRUE(log.Contains("Game flow 'Main_Night' leads back to itself without running a state",
+                           engine::LogLevel::Error));
+
+  // Main_Night -> Other (key Other@Once) -> Main_Night -> Other, whose first state is now skipped
+  // and the menu after it runs.
+  other->SetStates({next("Once", night, true), menu});
+  log.Clear();
+  c.StartGameFlow("Main_Night");
+  EXPECT_FALSE(log.Contains("leads back to itself"));
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+  EXPECT_EQ(c.currentFlowStateIndex(), 1);
+  EXPECT_EQ(c.playedFlowStates(), (Keys{"Other@Once", "Other@Menu"}));  // its menu runs once too
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+}
+
 }  // namespace
