@@ -239,4 +239,22 @@ TEST_F(GameFlowTest, FlowsThatOnlyLeadToEachOtherAreStoppedWithAnError) {
   EXPECT_TRUE(levels().isInMenuScene());
 }
 
+// A level state whose object is no level (a flow named in its place): reported, nothing starts
+// and nothing is left busy, so the next flow starts as usual.
+TEST_F(GameFlowTest, ALevelStateWhoseObjectIsNoLevelIsReportedAndStartsNothing) {
+  WriteFile("Flows/Main_Night.asset",
+            "type: Project.GameFlow\nm_Flow:\n  - m_Valid: true\n    m_Path: Gone\n    m_Type: 2\n"
+            "    m_StateObject: Other\n");  // a flow, not a level
+  StartFlows();
+  flows().StartGameFlow("Main_Night");
+  EXPECT_TRUE(log.Contains("Game flow state 'Main_Night@Gone' names no level to load", engine::LogLevel::Error));
+  EXPECT_FALSE(Busy());
+  EXPECT_EQ(levels().currentLevel(), nullptr);
+  EXPECT_EQ(flows().currentFlowStateIndex(), 0);
+
+  flows().StartGameFlow("Main");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+}
+
 }  // namespace

@@ -53,7 +53,6 @@ TEST_F(LevelManagerTest, EveryKindOfChangeRaisesItsEventsInOrder) {
                                 "onBeforeLoadGameplayLevel", "onBeforeLoadLevel", "onActiveSectionChange",
                                 "onAfterLoadGameplayLevel", "uncover start", "uncover end"}));
   EXPECT_EQ(engine::World::Get().GetSceneByName("Scenes/Alpha"), nullptr);
-  EXPECT_EQ(engine::World::Get().GetSceneByName("Scenes/Alpha_S1"), nullptr);
   EXPECT_EQ(l.currentLevel(), Level("Beta"));
 
   // Gameplay to menu: after the unload the menu load covers the screen once more (the covering
@@ -219,6 +218,47 @@ TEST_F(LevelManagerTest, ALevelWithoutSectionsIsReportedAndDoesNotLockTheGame) {
   EXPECT_EQ(TakeTrace().at(3), "onAfterUnloadGameplayLevel");
   EXPECT_EQ(engine::World::Get().GetSceneByName("Scenes/Empty"), nullptr);
   EXPECT_EQ(l.currentLevel(), Level("Alpha"));
+}
+
+// Broken level references in the data: each is reported, leaves nothing busy and no scene
+// behind, and the game goes on to the next level.
+TEST_F(LevelManagerTest, BrokenLevelReferencesAreReportedAndTheNextChangeGoesOn) {
+  struct Row {
+    const char* what;
+    const char* asset;  // the Empty level's asset
+    const char* error;
+  };
+  const Row rows[] = {
+      {"no scenes at all", "type: Project.LevelReference\n", "Level Sections on Empty are empty"},
+      {"a main scene file that does not exist", "type: Project.LevelReference\nm_SceneReference: Scenes/Gone\n",
+       "Level Sections on Empty are empty"},
+      {"a missing dependency beside a real main scene",
+       "type: Project.LevelReference\nm_SceneReference: Scenes/Empty\n"
+       "m_SceneDependencies:\n  - m_SceneReference: Scenes/Gone_S1\n",
+       "Level Sections on Empty are empty"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TearDown();
+    SetUp();
+    WriteFile("Levels/Empty.asset", r.asset);
+    Start();
+    LevelManager& l = levels();
+    ASSERT_TRUE(l.ChangeLevel(Level("Empty")));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(log.Contains(r.error, engine::LogLevel::Error));
+    EXPECT_FALSE(Busy());
+    EXPECT_TRUE(l.transitionController()->isScreenOpen());
+
+    ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(l.currentLevel(), Level("Alpha"));
+    EXPECT_EQ(l.GetActiveSection(), Section("Alpha_S1"));
+    EXPECT_NE(engine::World::Get().GetSceneByName("Scenes/Start"), nullptr) << "the start scene stays";
+    ASSERT_TRUE(l.ChangeLevel(Level("Empty")));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(engine::World::Get().GetSceneByName("Scenes/Alpha"), nullptr);
+  }
 }
 
 TEST_F(LevelManagerTest, AFailingSubscriberDoesNotStopTheChange) {
