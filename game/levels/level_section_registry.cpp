@@ -87,12 +87,14 @@ bool LevelSectionRegistry::IsSectionPartOfGroup(const LevelSectionReference* sec
 
 void LevelSectionRegistry::GetAllGroupedPaperSheetsInSectionReference(LevelSectionReference* section,
                                                                       std::vector<LevelSectionReference*>& out) const {
+  // A member whose section went with its scene reads as null: callers walk the list unchecked.
   LevelSectionGroup* group = nullptr;
   if (IsSectionPartOfGroup(section, group)) {
-    for (const auto& member : group->sectionReferences()) out.push_back(member.Get());
+    for (const auto& member : group->sectionReferences())
+      if (member) out.push_back(member.Get());
     return;
   }
-  out.push_back(section);
+  if (section) out.push_back(section);
 }
 
 bool LevelSectionRegistry::SetActive(LevelSectionReference* section) {

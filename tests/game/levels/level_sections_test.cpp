@@ -290,4 +290,31 @@ TEST_F(LevelSectionRegistryTest, RegistrationOrderIndicesAndDestroyedSections) {
   EXPECT_FALSE(a->registered());
 }
 
+// A grouped section destroyed while its group is active (its scene went on its own): the lists
+// handed out never hold it, so callers that walk them do not touch a dead section.
+TEST_F(LevelSectionRegistryTest, ADestroyedGroupMemberIsLeftOutOfEveryList) {
+  LevelSectionReference* a = Make("A", {0, 0, 2, 2});
+  LevelSectionReference* b = Make("B", {2, 0, 2, 2});
+  LevelSectionReference* c = Make("C", {4, 0, 3, 2});
+  b->AddNeighbor(a);
+  Group({b, c});
+  registry.SetActive(b);
+  engine::DestroyImmediate(c->gameObject());
+
+  std::vector<LevelSectionReference*> grouped;
+  registry.GetAllGroupedPaperSheetsInSectionReference(b, grouped);
+  EXPECT_EQ(NamesOf(grouped), Names{"B"});
+  std::vector<LevelSectionReference*> active;
+  registry.GetAllActiveSections(active, true);
+  EXPECT_EQ(NamesOf(active), (Names{"B", "A"}));
+  engine::Rect bounds;  // B alone: x 2..4, y 0..2
+  ASSERT_TRUE(registry.GetActivePapersBoundsRect(bounds));
+  EXPECT_EQ(bounds, engine::Rect(2, 0, 2, 2));
+
+  // No section: nothing to list.
+  grouped.clear();
+  registry.GetAllGroupedPaperSheetsInSectionReference(nullptr, grouped);
+  EXPECT_TRUE(grouped.empty());
+}
+
 }  // namespace
