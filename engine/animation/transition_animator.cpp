@@ -61,6 +61,12 @@ void TransitionAnimator::Awake() {
   if (!m_Fade) m_Fade = Ref<ScreenFade>(gameObject()->GetComponent<ScreenFade>());
 }
 
+bool TransitionAnimator::HasStateFor(int triggerId) const {
+  return std::any_of(m_States.begin(), m_States.end(), [&](const State& s) {
+    return StringToHash(s.m_Trigger.empty() ? s.m_Name : s.m_Trigger) == triggerId;
+  });
+}
+
 int TransitionAnimator::TriggeredState() const {
   for (size_t i = 0; i < m_States.size(); ++i) {
     const State& s = m_States[i];

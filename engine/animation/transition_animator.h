@@ -48,6 +48,8 @@ class TransitionAnimator : public Component {
   void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
   void ResetTrigger(int id);
   bool GetTrigger(std::string_view name) const;
+  // Whether some state is entered by that trigger: a trigger no state takes plays nothing.
+  bool HasStateFor(int triggerId) const;
 
   void AddState(State state);
   const std::vector<State>& states() const { return m_States; }

@@ -3,6 +3,7 @@
 #include "engine/animation/screen_fade.h"
 #include "engine/animation/transition_animator.h"
 #include "engine/audio/audio_middleware.h"
+#include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 
@@ -49,22 +50,46 @@ StyleTriggers TriggersOf(ScreenTransitionType type) {
     default: return {s_DiamondInStringHash, s_DiamondOutStringHash};
   }
 }
+const char* TriggerName(ScreenTransitionType type, bool covering) {
+  switch (type) {
+    case ScreenTransitionType::Fade: return covering ? "FadeIn" : "FadeOut";
+    case ScreenTransitionType::Fold: return covering ? "FoldIn" : "FoldOut";
+    default: return covering ? "DiamondIn" : "DiamondOut";
+  }
+}
 // Clears the half of every style that is not wanted, so a trigger left from a change cut short
-// cannot play after this one.
-void Trigger(engine::TransitionAnimator* a, bool covering, ScreenTransitionType type) {
-  if (!a) return;
+// cannot play after this one. False when no animation takes the wanted trigger.
+bool Trigger(engine::TransitionAnimator* a, bool covering, ScreenTransitionType type) {
+  if (!a) return true;
   for (ScreenTransitionType t : {ScreenTransitionType::Diamond, ScreenTransitionType::Fade, ScreenTransitionType::Fold}) {
     const StyleTriggers other = TriggersOf(t);
     a->ResetTrigger(covering ? other.out : other.in);
   }
   const StyleTriggers wanted = TriggersOf(type);
-  a->SetTrigger(covering ? wanted.in : wanted.out);
+  const int id = covering ? wanted.in : wanted.out;
+  if (!a->HasStateFor(id)) return false;
+  a->SetTrigger(id);
+  return true;
 }
 }  // namespace
 
-void TransitionController::CloseScreen() { Trigger(m_Animator.Get(), true, screenTransitionType); }
+// A style the transition screen has no animation for would never call back: the level manager
+// would wait on the open flag for good. The screen is then switched at once, callbacks and all.
+void TransitionController::CloseScreen() {
+  if (Trigger(m_Animator.Get(), true, screenTransitionType)) return;
+  engine::Log::Warning("The transition screen has no animation for {0}: the screen is covered at once",
+                       TriggerName(screenTransitionType, true));
+  TransitionInStart();
+  TransitionInEnd();
+}
 
-void TransitionController::OpenScreen() { Trigger(m_Animator.Get(), false, screenTransitionType); }
+void TransitionController::OpenScreen() {
+  if (Trigger(m_Animator.Get(), false, screenTransitionType)) return;
+  engine::Log::Warning("The transition screen has no animation for {0}: the screen is uncovered at once",
+                       TriggerName(screenTransitionType, false));
+  TransitionOutStart();
+  TransitionOutEnd();
+}
 
 void TransitionController::TransitionInStart() {
   m_IsScreenOpen = true;

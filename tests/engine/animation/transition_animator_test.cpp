@@ -113,6 +113,14 @@ TEST_F(TransitionAnimatorTest, TriggersCanBeResetAndUnknownOnesWait) {
   EXPECT_TRUE(a->GetTrigger("DiamondIn"));
   EXPECT_EQ(TransitionAnimator::StringToHash("FadeIn"), TransitionAnimator::StringToHash(std::string("Fade") + "In"));
   EXPECT_NE(TransitionAnimator::StringToHash("FadeIn"), TransitionAnimator::StringToHash("FadeOut"));
+  // Whether a state takes a trigger: by the state's name here, by its own trigger when it has one.
+  EXPECT_TRUE(a->HasStateFor(TransitionAnimator::StringToHash("FadeOut")));
+  EXPECT_FALSE(a->HasStateFor(TransitionAnimator::StringToHash("DiamondIn")));
+  TransitionAnimator::State cover = MakeState("Cover", 0.1f, 1);
+  cover.m_Trigger = "DiamondIn";
+  a->AddState(cover);
+  EXPECT_TRUE(a->HasStateFor(TransitionAnimator::StringToHash("DiamondIn")));
+  EXPECT_FALSE(a->HasStateFor(TransitionAnimator::StringToHash("Cover")));
 }
 
 TEST_F(TransitionAnimatorTest, InterruptionAndReentry) {

@@ -10,6 +10,7 @@
 #include "engine/animation/transition_animator.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_middleware.h"
+#include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
@@ -168,6 +169,44 @@ TEST_F(TransitionControllerTest, AStyleChangedWhileCoveredAppliesToTheUncovering
   Settle();
   EXPECT_EQ(m_Audio.postedEvents, std::vector<std::string>{"AudioMixer"});  // no "UI/Woosh2"
   EXPECT_EQ(m_Events, (std::vector<std::string>{"InStart", "InEnd", "OutStart", "OutEnd"}));
+}
+
+// A transition screen without the animation of the chosen style (here: none at all) would never
+// call back, and a scene change waiting for the screen to be covered would wait for good. The
+// screen is switched at once instead, with the same four callbacks in the same order.
+TEST_F(TransitionControllerTest, AStyleWithoutAnAnimationSwitchesTheScreenAtOnce) {
+  engine::LogCapture log;
+  engine::GameObject* o = engine::GameObject::Create("Bare Transition");
+  o->AddComponent<engine::ScreenFade>();
+  o->AddComponent<TransitionAnimator>();
+  auto* bare = o->AddComponent<TransitionController>();
+  ASSERT_NE(bare->animator(), nullptr);
+  std::vector<std::string> events;
+  bare->onTransitionInStart.Add([&] { events.push_back("InStart"); });
+  bare->onTransitionInEnd.Add([&] { events.push_back("InEnd"); });
+  bare->onTransitionOutStart.Add([&] { events.push_back("OutStart"); });
+  bare->onTransitionOutEnd.Add([&] { events.push_back("OutEnd"); });
+  bare->screenTransitionType = ScreenTransitionType::Fold;
+
+  bare->OpenScreen();
+  EXPECT_TRUE(bare->isScreenOpen());
+  EXPECT_TRUE(log.Contains("The transition screen has no animation for FoldOut: the screen is uncovered at once",
+                           engine::LogLevel::Warning));
+  bare->CloseScreen();
+  EXPECT_FALSE(bare->isScreenOpen()) << "covered: the waiting change goes on";
+  EXPECT_TRUE(log.Contains("The transition screen has no animation for FoldIn: the screen is covered at once",
+                           engine::LogLevel::Warning));
+  EXPECT_EQ(events, (std::vector<std::string>{"OutStart", "OutEnd", "InStart", "InEnd"}));
+  EXPECT_FALSE(bare->animator()->GetTrigger("FoldIn")) << "no trigger is left for an animation added later";
+
+  // The shipped screen has every style: nothing is switched at once there.
+  for (ScreenTransitionType type : {ScreenTransitionType::Diamond, ScreenTransitionType::Fade,
+                                    ScreenTransitionType::Fold, ScreenTransitionType::None}) {
+    m_Controller->screenTransitionType = type;
+    m_Controller->CloseScreen();
+    m_Controller->OpenScreen();
+  }
+  EXPECT_TRUE(m_Events.empty());
 }
 
 }  // namespace
