@@ -32,8 +32,10 @@ class LevelCollectables {
   bool HasKey(const std::string& guid) const { return FindKey(guid) != nullptr; }
   // False for a key never collected.
   bool IsKeyUsed(const std::string& guid) const;
-  // The caller keeps the index below keyCount.
-  bool IsKeyUsed(int index) const { return m_CollectedKeys[size_t(index)].used; }
+  // Meant for indices below keyCount; any other reads as an unused key rather than past the list.
+  bool IsKeyUsed(int index) const {
+    return index >= 0 && index < keyCount() && m_CollectedKeys[size_t(index)].used;
+  }
   // Nothing for a key never collected.
   void SetKeyUsed(const std::string& guid, bool used);
   int keyCount() const { return int(m_CollectedKeys.size()); }

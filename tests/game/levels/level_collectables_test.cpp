@@ -30,6 +30,8 @@ TEST(LevelCollectablesTest, KeysAreRecordedOnceAndUsedOnlyWhenCollected) {
   EXPECT_EQ(c.keyCount(), 2);
   EXPECT_FALSE(c.IsKeyUsed(0));
   EXPECT_TRUE(c.IsKeyUsed(1));
+  EXPECT_FALSE(c.IsKeyUsed(2));  // past the list (a stale count in a caller): no read beyond it
+  EXPECT_FALSE(c.IsKeyUsed(-1));
   // Used in place: the order of collection stays.
   EXPECT_EQ(c.collectedKeys(), (std::vector<Key>{{"k1", false}, {"k2", true}}));
 
