@@ -96,9 +96,11 @@ void TransitionAnimator::Enter(int stateIndex) {
   m_Playing = true;
   m_Elapsed = 0;
   m_FromAlpha = m_Fade ? m_Fade->alpha : 0;
-  const std::string name = s.m_Name;  // the handlers may add states
+  // The handlers may add states, which moves the list: raise from copies, not from the list.
+  const std::string name = s.m_Name;
+  const SceneEvent onStart = s.m_OnStateStart;
   stateStarted.Raise(name);
-  m_States[size_t(stateIndex)].m_OnStateStart.Raise();
+  onStart.Raise();
   if (m_Current == stateIndex && m_Playing && m_States[size_t(stateIndex)].m_Duration <= 0) Finish();
 }
 
@@ -107,8 +109,9 @@ void TransitionAnimator::Finish() {
   ApplyFade(1);
   const int index = m_Current;
   const std::string name = m_States[size_t(index)].m_Name;
+  const SceneEvent onEnd = m_States[size_t(index)].m_OnStateEnd;
   stateEnded.Raise(name);
-  m_States[size_t(index)].m_OnStateEnd.Raise();
+  onEnd.Raise();
 }
 
 void TransitionAnimator::ApplyFade(float t) {

@@ -28,8 +28,12 @@ class CallbackTarget : public Component {
  public:
   void InStart() { s_Calls.push_back("InStart"); }
   void InEnd() { s_Calls.push_back("InEnd"); }
+  // Authors states from a callback: enough of them that the state list has to grow.
+  void AddStates();
   static void DeclareFields(Fields<CallbackTarget>& f) {
-    f.Method("InStart", &CallbackTarget::InStart).Method("InEnd", &CallbackTarget::InEnd);
+    f.Method("InStart", &CallbackTarget::InStart)
+        .Method("InEnd", &CallbackTarget::InEnd)
+        .Method("AddStates", &CallbackTarget::AddStates);
   }
 };
 PF_REGISTER_TYPE(CallbackTarget, "Test.CallbackTarget", Component)
@@ -40,6 +44,12 @@ TransitionAnimator::State MakeState(const char* name, float duration, float alph
   s.m_Duration = duration;
   s.m_Alpha = alpha;
   return s;
+}
+
+void CallbackTarget::AddStates() {
+  s_Calls.push_back("AddStates");
+  auto* a = gameObject()->GetComponent<TransitionAnimator>();
+  for (int i = 0; i < 64; ++i) a->AddState(MakeState(("Added" + std::to_string(i)).c_str(), 0.05f, 1));
 }
 
 class TransitionAnimatorTest : public ::testing::Test {
@@ -203,6 +213,34 @@ TEST_F(TransitionAnimatorTest, StateCallbacksBoundInDataCallTheirTargets) {
   EXPECT_EQ(s_Calls, (std::vector<std::string>{"InStart", "InEnd"}));
   EXPECT_EQ(a->currentStateName(), "Covering");
   EXPECT_FLOAT_EQ(o->GetComponent<ScreenFade>()->alpha, 1);
+}
+
+// A callback that adds states moves the state list while the state's own callbacks are being
+// called: the remaining bindings must still be called, from the state as it was.
+TEST_F(TransitionAnimatorTest, CallbacksThatAddStatesDoNotCutTheRestShort) {
+  const char* text =
+      "name: Transition\n"
+      "id: 1\n"
+      "components:\n"
+      "  - type: Test.CallbackTarget\n"
+      "    id: 2\n"
+      "  - type: Engine.TransitionAnimator\n"
+      "    m_States:\n"
+      "      - m_Name: Covering\n"
+      "        m_Duration: 0.05\n"
+      "        m_OnStateStart: [{target: 2, method: AddStates}, {target: 2, method: InStart}]\n"
+      "        m_OnStateEnd: [{target: 2, method: AddStates}, {target: 2, method: InEnd}]\n";
+  YAML::Node node;
+  std::string error;
+  ASSERT_TRUE(ParseYaml(text, "transition.template", node, error)) << error;
+  GameObject* o = InstantiateNode(node, "transition.template", nullptr, nullptr, error);
+  ASSERT_NE(o, nullptr) << error;
+  auto* a = o->GetComponent<TransitionAnimator>();
+  a->SetTrigger("Covering");
+  Steps(3);
+  EXPECT_EQ(s_Calls, (std::vector<std::string>{"AddStates", "InStart", "AddStates", "InEnd"}));
+  EXPECT_EQ(a->states().size(), 1u + 2 * 64);
+  EXPECT_EQ(a->currentStateName(), "Covering");
 }
 
 // Keeps the outline and colour of every polygon drawn.
