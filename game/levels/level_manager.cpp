@@ -251,9 +251,13 @@ void LevelManager::SaveAndNextGameFlow() { RequestSaveAndAdvance(nullptr, false)
 
 void LevelManager::SaveAndStartGameFlow(GameFlow* flow) { RequestSaveAndAdvance(flow, true); }
 
-bool LevelManager::RequestSaveAndAdvance(GameFlow* flow, bool startFlow) {
+bool LevelManager::CanSaveAndAdvance() const {
   // Two exits reached while one save is still being written would move the flow on twice.
-  if (m_IsUnloadingScene || m_IsLoadingScene || m_IsPreparingLevelScene || m_SaveAndAdvancePending) return false;
+  return !m_IsUnloadingScene && !m_IsLoadingScene && !m_IsPreparingLevelScene && !m_SaveAndAdvancePending;
+}
+
+bool LevelManager::RequestSaveAndAdvance(GameFlow* flow, bool startFlow) {
+  if (!CanSaveAndAdvance()) return false;
   m_SaveAndAdvancePending = true;
   if (StartRoutine(SaveAndAdvance(engine::Ref<GameFlow>(flow), startFlow))) return true;
   m_SaveAndAdvancePending = false;

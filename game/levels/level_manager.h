@@ -104,6 +104,8 @@ class LevelManager : public GlobalManagers::Manager {
   // the current slot, then runs the flow's next state (or starts the given flow).
   void SaveAndNextGameFlow();
   void SaveAndStartGameFlow(GameFlow* flow);
+  // Whether a save-and-advance asked now would be taken rather than ignored.
+  bool CanSaveAndAdvance() const;
   // With a signed-in user of the online service and no level loading or being prepared, starts
   // the controller's load flow.
   void StartLoadGameFlow();

@@ -1,5 +1,7 @@
 #include "game/levels/level_portal_event.h"
 
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
@@ -19,8 +21,15 @@ void LevelPortalEvent::DeclareFields(engine::Fields<LevelPortalEvent>& f) {
 void LevelPortalEvent::TriggerPortal() {
   // Latched: a signal repeated, or two bindings firing in one frame, must move the flow on once.
   if (m_Triggered) return;
-  m_Triggered = true;
   LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  // An exit reached while the level is changing would be ignored by the level manager; latched
+  // then, it could never be taken again and the player would stand on a dead exit. Nothing is
+  // completed or flagged either, so the next level does not start from a reset record.
+  if (levels && !levels->CanSaveAndAdvance()) {
+    engine::Log::Warning("The exit '{0}' was reached while the level is changing: ignored", gameObject()->Name());
+    return;
+  }
+  m_Triggered = true;
   if (levels) {
     if (m_TriggerLevelComplete)
       if (LevelInstance* instance = levels->levelInstance()) instance->SetComplete();

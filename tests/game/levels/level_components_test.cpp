@@ -88,6 +88,29 @@ TEST_F(LevelComponentsTest, ForcedExitStartsItsFlowWithoutCompletingTheLevel) {
   EXPECT_TRUE(levels().isInMenuScene());
 }
 
+TEST_F(LevelComponentsTest, AnExitReachedWhileTheLevelChangesIsNotUsedUp) {
+  StartInAlphaThroughTheFlow();
+  LevelPortalEvent& exit = Find<LevelPortalEvent>("Exit");
+  levels().m_IsPreparingLevelScene = true;
+  exit.TriggerPortal();
+  EXPECT_TRUE(log.Contains("The exit 'Exit' was reached while the level is changing: ignored",
+                           engine::LogLevel::Warning));
+  EXPECT_FALSE(exit.triggered());
+  EXPECT_FALSE(instance().completed());
+  EXPECT_FALSE(levels().skippingLevelSave());
+  EXPECT_EQ(Counted("Exit taken"), 0);
+  levels().m_IsPreparingLevelScene = false;
+
+  // Once the level is ready the same exit is taken as usual.
+  exit.TriggerPortal();
+  EXPECT_TRUE(exit.triggered());
+  EXPECT_TRUE(instance().completed());
+  EXPECT_EQ(Counted("Exit taken"), 1);
+  EXPECT_EQ(flows().currentFlowStateIndex(), 2);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Intro"));
+}
+
 TEST_F(LevelComponentsTest, CompletedEventsFollowTheNewestSaveAndTheMainGame) {
   const std::string objects =
       "  - name: Checks\n    components:\n"
