@@ -82,6 +82,18 @@ class TransitionAnimatorTest : public ::testing::Test {
   void Steps(int n) {
     for (int i = 0; i < n; ++i) m_Driver->Step(0.025f);
   }
+  // Places the object a template's text describes; null (with the test failed) when it is refused.
+  static GameObject* Place(const char* text) {
+    YAML::Node node;
+    std::string error;
+    if (!ParseYaml(text, "transition.template", node, error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    GameObject* o = InstantiateNode(node, "transition.template", nullptr, nullptr, error);
+    if (!o) ADD_FAILURE() << error;
+    return o;
+  }
 
   std::unique_ptr<HeadlessPlatform> m_Platform = CreateHeadlessPlatform();
   std::unique_ptr<FrameDriver> m_Driver;
@@ -198,11 +210,8 @@ TEST_F(TransitionAnimatorTest, StateCallbacksBoundInDataCallTheirTargets) {
       "        m_Duration: 0.05\n"
       "        m_OnStateStart: [{target: 2, method: InStart}]\n"
       "        m_OnStateEnd: [{target: 2, method: InEnd}]\n";
-  YAML::Node node;
-  std::string error;
-  ASSERT_TRUE(ParseYaml(text, "transition.template", node, error)) << error;
-  GameObject* o = InstantiateNode(node, "transition.template", nullptr, nullptr, error);
-  ASSERT_NE(o, nullptr) << error;
+  GameObject* o = Place(text);
+  ASSERT_NE(o, nullptr);
   auto* a = o->GetComponent<TransitionAnimator>();
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->states().size(), 1u);
@@ -230,11 +239,8 @@ TEST_F(TransitionAnimatorTest, CallbacksThatAddStatesDoNotCutTheRestShort) {
       "        m_Duration: 0.05\n"
       "        m_OnStateStart: [{target: 2, method: AddStates}, {target: 2, method: InStart}]\n"
       "        m_OnStateEnd: [{target: 2, method: AddStates}, {target: 2, method: InEnd}]\n";
-  YAML::Node node;
-  std::string error;
-  ASSERT_TRUE(ParseYaml(text, "transition.template", node, error)) << error;
-  GameObject* o = InstantiateNode(node, "transition.template", nullptr, nullptr, error);
-  ASSERT_NE(o, nullptr) << error;
+  GameObject* o = Place(text);
+  ASSERT_NE(o, nullptr);
   auto* a = o->GetComponent<TransitionAnimator>();
   a->SetTrigger("Covering");
   Steps(3);
