@@ -16,7 +16,7 @@
 #include "engine/runtime/platform.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/levels/game_flow.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"

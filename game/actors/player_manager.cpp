@@ -32,13 +32,13 @@ void PlayerManager::SetSpawnPosition(engine::Vector2Int nodePosition, float rota
   m_SpawnPriority = priority;
 }
 
-void PlayerManager::CaptureLevelSaveState(SaveManager::LevelStateData& state) const {
+void PlayerManager::CaptureLevelSaveState(SaveRecords::LevelStateData& state) const {
   state.playerData.xNodePosition = m_SpawnPosition.x;
   state.playerData.yNodePosition = m_SpawnPosition.y;
   state.playerData.rotation = m_SpawnRotation;
 }
 
-void PlayerManager::RestoreLevelSaveState(const SaveManager::LevelStateData& state) {
+void PlayerManager::RestoreLevelSaveState(const SaveRecords::LevelStateData& state) {
   if (!state.valid || m_SpawnPriority > 1000) return;
   SetSpawnPosition(engine::Vector2Int(state.playerData.xNodePosition, state.playerData.yNodePosition),
                    state.playerData.rotation, 1000);

@@ -10,8 +10,8 @@
 #include "engine/math/vector2.h"
 #include "engine/runtime/drawable.h"
 #include "engine/scene/component.h"
-#include "game/core/global_managers.h"
-#include "game/save/save_manager.h"
+#include "game/host/global_managers.h"
+#include "game/core/save_records.h"
 
 enum class PlayerLocksFlags : int32_t {
   None = 0,
@@ -80,10 +80,10 @@ class PlayerManager : public GlobalManagers::Manager {
   float m_TimeOnGameplayLevel = 0;
   bool m_MainGameCompleted = false;
   // Interim: the player's node is its spawn node until the player actor exists.
-  void CaptureLevelSaveState(SaveManager::LevelStateData& state) const;
+  void CaptureLevelSaveState(SaveRecords::LevelStateData& state) const;
   // A valid state's node becomes the spawn node with priority 1000 (the teleport waits for the
   // next ApplySpawnPosition).
-  void RestoreLevelSaveState(const SaveManager::LevelStateData& state);
+  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state);
 
  private:
   PlayerLocksFlags m_Locks = PlayerLocksFlags::None;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/serialize/reflect.h"
-#include "game/core/platform_manager.h"
 #include "game/core/platform_target.h"
 #include "game/core/specific_value_selection.h"
 
@@ -29,7 +28,7 @@ class PlatformSpecificValue {
   int elementCount() const { return static_cast<int>(m_Elements.size()); }
   // Selected anew on every read; T's default when no element matches.
   const T& GetValue() const {
-    return SelectTargetObject<T>(m_Elements, &TargetElement::platformTarget, int32_t(PlatformManager::GetPlatformTarget()));
+    return SelectTargetObject<T>(m_Elements, &TargetElement::platformTarget, int32_t(RunningPlatformTarget()));
   }
   operator const T&() const { return GetValue(); }
 

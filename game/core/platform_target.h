@@ -35,3 +35,6 @@ inline constexpr FlagName kPlatformTargetNames[] = {
 template <>
 struct engine::Codec<PlatformTarget>
     : FlagSetCodec<PlatformTarget, kPlatformTargetNames, std::size(kPlatformTargetNames)> {};
+
+// The platform the game runs on, from the engine's running platform (Linux when it names none we build for).
+PlatformTarget RunningPlatformTarget();

@@ -27,7 +27,8 @@ inline constexpr FlagName kQualityTargetNames[] = {{"Low", 1}, {"Medium", 2}, {"
 template <>
 struct engine::Codec<QualityTarget> : FlagSetCodec<QualityTarget, kQualityTargetNames, std::size(kQualityTargetNames)> {};
 
-// 1 shifted left by the game manager's quality index; 0 while there is no game manager.
+// 1 shifted left by the game manager's quality index; 0 while there is no game manager. Defined with
+// the game manager, which holds the quality level.
 int32_t CurrentQualityMask();
 
 template <class T>

@@ -1,7 +1,7 @@
 #include "game/input/input_manager.h"
 
 #include "engine/serialize/reflect.h"
-#include "game/core/main_thread_dispatcher.h"
+#include "game/host/main_thread_dispatcher.h"
 
 PF_REGISTER_TYPE(InputManager, "Project.InputManager", GlobalManagers::Manager)
 

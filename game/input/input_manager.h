@@ -3,7 +3,7 @@
 // set-up is queued on the main-thread dispatcher when play begins, as the input library needs,
 // and its frame step is empty; actions, cursor and selection come with the input.
 
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 class InputManager : public GlobalManagers::Manager {
   PF_OBJECT(InputManager, GlobalManagers::Manager)

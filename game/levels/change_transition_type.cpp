@@ -1,7 +1,7 @@
 #include "game/levels/change_transition_type.h"
 
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/transition_controller.h"
 

@@ -174,7 +174,7 @@ bool GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
 
 // --- save record ------------------------------------------------------------------------------------
 
-void GameFlowController::CaptureSaveData(SaveManager::GameData& data) const {
+void GameFlowController::CaptureSaveData(SaveRecords::GameData& data) const {
   LevelManager* levels = GlobalManagers::levelManager();
   if (levels && levels->isInGameplayLevel()) {
     PlayerManager* player = GlobalManagers::playerManager();
@@ -192,7 +192,7 @@ void GameFlowController::CaptureSaveData(SaveManager::GameData& data) const {
   data.playedGameFlows = m_FlowStates;
 }
 
-void GameFlowController::RestoreSaveData(const SaveManager::GameData& data, bool changeGameFlow) {
+void GameFlowController::RestoreSaveData(const SaveRecords::GameData& data, bool changeGameFlow) {
   if (changeGameFlow) {
     const std::string path = data.gameFlowPath.empty() ? m_SaveErrorGameFlow : data.gameFlowPath;
     GameFlow* flow = GetGameFlow(path);

@@ -12,7 +12,7 @@
 #include "engine/assets/asset.h"
 #include "engine/event/event.h"
 #include "game/levels/game_flow.h"
-#include "game/save/save_manager.h"
+#include "game/core/save_records.h"
 
 namespace engine {
 template <class C>
@@ -53,8 +53,8 @@ class GameFlowController : public engine::Asset {
   // No current flow, index 0, no played keys. Called at the end of play.
   void Reset();
 
-  void CaptureSaveData(SaveManager::GameData& data) const;
-  void RestoreSaveData(const SaveManager::GameData& data, bool changeGameFlow);
+  void CaptureSaveData(SaveRecords::GameData& data) const;
+  void RestoreSaveData(const SaveRecords::GameData& data, bool changeGameFlow);
 
   // For controllers built in code (tests, tools): what the asset file would author.
   void RegisterGameFlow(GameFlow* flow) { m_GameFlows.emplace_back(flow); }

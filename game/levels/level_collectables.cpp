@@ -4,9 +4,6 @@
 
 #include "engine/serialize/reflect.h"
 
-void LevelCollectables::Key::DeclareFields(engine::Fields<Key>& f) {
-  f.Add("GUID", &Key::GUID).Add("used", &Key::used);
-}
 
 const LevelCollectables::Key* LevelCollectables::FindKey(const std::string& guid) const {
   auto it = std::find_if(m_CollectedKeys.begin(), m_CollectedKeys.end(), [&](const Key& k) { return k.GUID == guid; });

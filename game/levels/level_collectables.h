@@ -6,26 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-template <class C>
-class Fields;
-}
+#include "game/core/save_records.h"
 
 class LevelCollectables {
  public:
-  struct Key {
-    std::string GUID;
-    bool used = false;
-
-    bool operator==(const Key&) const = default;
-    static void DeclareFields(engine::Fields<Key>& f);
-  };
-
+  using Key = SaveRecords::CollectedKey;
   // The save record of the lists, a field of the level's state.
-  struct Data {
-    std::vector<Key> collectedKeys;
-    std::vector<std::string> collectables;
-  };
+  using Data = SaveRecords::LevelCollectablesData;
 
   // Records the key as collected and not used; nothing when it is recorded already.
   void AddKey(const std::string& guid);

@@ -10,7 +10,7 @@ PF_REGISTER_TYPE(LevelCompletedEvent, "Project.LevelCompletedEvent", CompletionE
 namespace {
 
 // The newest save slot, when there is a valid one.
-bool NewestSlot(SaveManager::SaveSlot& slot) {
+bool NewestSlot(SaveRecords::SaveSlot& slot) {
   SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr;
   return save && save->GetSaveSlot(save->GetLastSaveSlotIndex(), slot) && slot.valid;
 }
@@ -26,16 +26,16 @@ void LevelCompletedEvent::DeclareFields(engine::Fields<LevelCompletedEvent>& f) 
 
 bool LevelCompletedEvent::IsLevelComplete() {
   LevelManager* levels = Levels();
-  SaveManager::SaveSlot slot;
+  SaveRecords::SaveSlot slot;
   if (!levels || !levels->isInGameplayLevel() || !NewestSlot(slot)) return false;
-  SaveManager::LevelReferenceData record;
+  SaveRecords::LevelReferenceData record;
   return slot.levelsData.TryGetLevelReference(levels->currentLevel()->Name(), record) && record.valid &&
          record.completed;
 }
 
 bool LevelCompletedEvent::IsCutsceneComplete() {
   LevelManager* levels = Levels();
-  SaveManager::SaveSlot slot;
+  SaveRecords::SaveSlot slot;
   if (!levels || !levels->isInCutsceneLevel() || !NewestSlot(slot)) return false;
   const auto& played = slot.levelsData.cutscenesPlayed;
   return std::find(played.begin(), played.end(), levels->currentLevel()->Name()) != played.end();

@@ -5,12 +5,13 @@
 #include "engine/base/time.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
-#include "game/core/game_manager.h"
+#include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
 #include "game/paper/paper_manager.h"
+#include "game/save/save_manager.h"
 #include "game/services/analytics_manager.h"
 
 PF_REGISTER_TYPE(LevelInstance, "Project.LevelInstance", engine::Component)
@@ -170,11 +171,11 @@ void LevelInstance::SetComplete() {
 
 // --- save record ------------------------------------------------------------------------------------
 
-void LevelInstance::CaptureSaveState(SaveManager::LevelReferenceData& record) {
+void LevelInstance::CaptureSaveState(SaveRecords::LevelReferenceData& record) {
   record.levelName = CurrentLevelName();
   record.lastCheckpoint = GetCurrentCheckpoint();
   record.checkpoints = CheckpointNames();
-  SaveManager::LevelStateData state;
+  SaveRecords::LevelStateData state;
   CaptureLevelStateData(state);
   record.valid = true;
   record.completed = m_Completed;
@@ -187,7 +188,7 @@ void LevelInstance::CaptureSaveState(SaveManager::LevelReferenceData& record) {
   }
 }
 
-void LevelInstance::CaptureLevelStateData(SaveManager::LevelStateData& state) {
+void LevelInstance::CaptureLevelStateData(SaveRecords::LevelStateData& state) {
   state.name = GetCurrentCheckpoint();
   state.valid = false;
   if (PlayerManager* player = GlobalManagers::playerManager()) player->CaptureLevelSaveState(state);
@@ -195,17 +196,17 @@ void LevelInstance::CaptureLevelStateData(SaveManager::LevelStateData& state) {
   state.valid = true;
 }
 
-void LevelInstance::ResetSaveState(SaveManager::LevelReferenceData& record) const {
+void LevelInstance::ResetSaveState(SaveRecords::LevelReferenceData& record) const {
   record.levelName = CurrentLevelName();
   record.lastCheckpoint = m_Checkpoints.empty() ? std::string() : m_Checkpoints.front().name;
   record.checkpoints = CheckpointNames();
   record.completed = false;
   record.valid = true;
-  record.levelStateData = SaveManager::LevelStateData{};
+  record.levelStateData = SaveRecords::LevelStateData{};
   record.levelStateData.name = record.levelName;
 }
 
-void LevelInstance::RestoreSaveState(const SaveManager::LevelReferenceData& record, const std::string& checkpoint) {
+void LevelInstance::RestoreSaveState(const SaveRecords::LevelReferenceData& record, const std::string& checkpoint) {
   if (!record.valid) return;
   m_Completed = record.completed;
   if (checkpoint.empty()) {
@@ -214,11 +215,11 @@ void LevelInstance::RestoreSaveState(const SaveManager::LevelReferenceData& reco
   }
   ChangeCheckpoint(checkpoint, false);
   if (m_Checkpoints.size() != record.checkpoints.size()) return;
-  SaveManager::LevelStateData snapshot;
+  SaveRecords::LevelStateData snapshot;
   if (record.TryGetCheckpoint(GetCurrentCheckpoint(), snapshot)) RestoreLevelStateData(snapshot);
 }
 
-void LevelInstance::RestoreLevelStateData(const SaveManager::LevelStateData& state) {
+void LevelInstance::RestoreLevelStateData(const SaveRecords::LevelStateData& state) {
   if (!state.valid) return;
   ChangeCheckpoint(state.name, false);
   LevelManager* levels = GlobalManagers::levelManager();

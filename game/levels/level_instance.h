@@ -12,7 +12,7 @@
 #include "engine/event/event_token.h"
 #include "engine/scene/component.h"
 #include "game/levels/level_collectables.h"
-#include "game/save/save_manager.h"
+#include "game/core/save_records.h"
 
 namespace engine {
 template <class C>
@@ -49,11 +49,11 @@ class LevelInstance : public engine::Component {
   // Once per instance: marks the level completed and pushes the level-complete analytics.
   void SetComplete();
 
-  void CaptureSaveState(SaveManager::LevelReferenceData& record);
-  void CaptureLevelStateData(SaveManager::LevelStateData& state);
-  void ResetSaveState(SaveManager::LevelReferenceData& record) const;
-  void RestoreSaveState(const SaveManager::LevelReferenceData& record, const std::string& checkpoint);
-  void RestoreLevelStateData(const SaveManager::LevelStateData& state);
+  void CaptureSaveState(SaveRecords::LevelReferenceData& record);
+  void CaptureLevelStateData(SaveRecords::LevelStateData& state);
+  void ResetSaveState(SaveRecords::LevelReferenceData& record) const;
+  void RestoreSaveState(const SaveRecords::LevelReferenceData& record, const std::string& checkpoint);
+  void RestoreLevelStateData(const SaveRecords::LevelStateData& state);
 
   bool completed() const { return m_Completed; }
   LevelCollectables& levelCollectables() { return m_LevelCollectables; }

@@ -213,7 +213,7 @@ LevelCollectables* LevelManager::GetCurrentLevelCollectables() const {
 
 // --- save record ----------------------------------------------------------------------------------
 
-void LevelManager::CaptureSaveState(SaveManager::LevelsData& data) const {
+void LevelManager::CaptureSaveState(SaveRecords::LevelsData& data) const {
   data.collectables = m_PersistentCollectables;
   data.cutscenesPlayed.clear();
   for (const auto& cutscene : m_CutscenesPlayed)
@@ -221,13 +221,13 @@ void LevelManager::CaptureSaveState(SaveManager::LevelsData& data) const {
   LevelInstance* instance = m_CurrentLevelInstance.Get();
   if (!instance || !isInGameplayLevel()) return;
   const std::string& key = m_CurrentGameplayLevel->Name();
-  SaveManager::LevelReferenceData record;
+  SaveRecords::LevelReferenceData record;
   data.TryGetLevelReference(key, record);
   instance->CaptureSaveState(record);
   data.SetLevelReference(key, record);
 }
 
-void LevelManager::RestoreSaveState(const SaveManager::LevelsData& data, const std::string& checkpoint) {
+void LevelManager::RestoreSaveState(const SaveRecords::LevelsData& data, const std::string& checkpoint) {
   m_PersistentCollectables.clear();
   for (const std::string& guid : data.collectables) AddPersistentCollectable(guid);
   m_CutscenesPlayed.clear();
@@ -237,7 +237,7 @@ void LevelManager::RestoreSaveState(const SaveManager::LevelsData& data, const s
   }
   LevelInstance* instance = m_CurrentLevelInstance.Get();
   if (instance && isInGameplayLevel()) {
-    SaveManager::LevelReferenceData record;
+    SaveRecords::LevelReferenceData record;
     if (data.TryGetLevelReference(m_CurrentGameplayLevel->Name(), record) && (m_ResetNextLoadLevelData || record.completed))
       instance->ResetSaveState(record);
     instance->RestoreSaveState(record, checkpoint);

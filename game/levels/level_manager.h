@@ -22,7 +22,7 @@
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_enum.h"
 #include "game/levels/level_instance.h"
@@ -96,8 +96,8 @@ class LevelManager : public GlobalManagers::Manager {
   LevelCollectables* GetCurrentLevelCollectables() const;
 
   // --- save record ----------------------------------------------------------------------------
-  void CaptureSaveState(SaveManager::LevelsData& data) const;
-  void RestoreSaveState(const SaveManager::LevelsData& data, const std::string& checkpoint);
+  void CaptureSaveState(SaveRecords::LevelsData& data) const;
+  void RestoreSaveState(const SaveRecords::LevelsData& data, const std::string& checkpoint);
 
   // --- moving the game flow on ----------------------------------------------------------------
   // Unless a scene loads, unloads or is being prepared, or another request is on its way: saves

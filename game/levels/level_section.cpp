@@ -4,7 +4,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
 #include "game/levels/level_manager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 

@@ -3,7 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section.h"
 

@@ -4,7 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/core/scene_object_utils.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_reference.h"

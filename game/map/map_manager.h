@@ -3,7 +3,7 @@
 // moves. Interim: the late update the host calls is empty; the map graph, its rebuild and the
 // map-changed events come with the map.
 
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 class MapManager : public GlobalManagers::Manager {
   PF_OBJECT(MapManager, GlobalManagers::Manager)

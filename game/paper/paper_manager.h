@@ -4,7 +4,7 @@
 // paper.
 
 #include "engine/math/vector2.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/levels/paper_side.h"
 
 class PaperManager : public GlobalManagers::Manager {

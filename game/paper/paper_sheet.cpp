@@ -2,8 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/game_manager.h"
-#include "game/core/global_managers.h"
+#include "game/host/game_manager.h"
+#include "game/host/global_managers.h"
 #include "game/core/scene_object_utils.h"
 
 using engine::GameObject;

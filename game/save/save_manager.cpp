@@ -10,69 +10,11 @@
 
 PF_REGISTER_TYPE(SaveManager, "Project.SaveManager", GlobalManagers::Manager)
 
-void SaveManager::GameSettings::DeclareFields(engine::Fields<GameSettings>& f) {
-  f.Add("debugMode", &GameSettings::debugMode)
-      .Add("speechLocCode", &GameSettings::speechLocCode)
-      .Add("textLocCode", &GameSettings::textLocCode)
-      .Add("showFPS", &GameSettings::showFPS)
-      .Add("menuTextScale", &GameSettings::menuTextScale)
-      .Add("gameTextScale", &GameSettings::gameTextScale)
-      .Add("subtitleTextScale", &GameSettings::subtitleTextScale)
-      .Add("cameraRotationEnabled", &GameSettings::cameraRotationEnabled)
-      .Add("quality", &GameSettings::quality)
-      .Add("vsync", &GameSettings::vsync)
-      .Add("fullScreenMode", &GameSettings::fullScreenMode)
-      .Add("resolutionWidth", &GameSettings::resolutionWidth)
-      .Add("resolutionHeight", &GameSettings::resolutionHeight)
-      .Add("resolutionRefreshRate", &GameSettings::resolutionRefreshRate)
-      .Add("textAnimation", &GameSettings::textAnimation)
-      .Add("reducedFlashing", &GameSettings::reducedFlashing)
-      .Add("cameraShake", &GameSettings::cameraShake)
-      .Add("showGrid", &GameSettings::showGrid)
-      .Add("highContrast", &GameSettings::highContrast)
-      .Add("hintsAlwaysAvailable", &GameSettings::hintsAlwaysAvailable)
-      .Add("reducedCameraMotion", &GameSettings::reducedCameraMotion)
-      .Add("valid", &GameSettings::valid);
-}
-
 void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval); }
 
 void SaveManager::OnBeginPlay() { m_AutosaveTimer = m_AutosaveInterval; }
 
 void SaveManager::Update() { m_AutosaveTimer -= engine::Time::deltaTime(); }
-
-// --- slot records -----------------------------------------------------------------------------------
-
-bool SaveManager::LevelReferenceData::HasCheckpoint(const std::string& name) const {
-  return std::any_of(levelCheckpointsData.begin(), levelCheckpointsData.end(),
-                     [&](const LevelStateData& s) { return s.name == name; });
-}
-
-void SaveManager::LevelReferenceData::SetCheckpoint(const LevelStateData& state) {
-  if (!state.valid || state.name.empty()) return;
-  for (LevelStateData& s : levelCheckpointsData)
-    if (s.name == state.name) {
-      s = state;
-      return;
-    }
-  levelCheckpointsData.push_back(state);
-}
-
-bool SaveManager::LevelReferenceData::TryGetCheckpoint(const std::string& name, LevelStateData& out) const {
-  for (const LevelStateData& s : levelCheckpointsData)
-    if (s.name == name) {
-      out = s;
-      return true;
-    }
-  return false;
-}
-
-bool SaveManager::LevelsData::TryGetLevelReference(const std::string& key, LevelReferenceData& out) const {
-  auto it = levelReferences.find(key);
-  if (it == levelReferences.end()) return false;
-  out = it->second;
-  return true;
-}
 
 // --- slots -------------------------------------------------------------------------------------------
 

@@ -5,96 +5,27 @@
 
 #include <array>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/async/task.h"
 #include "engine/math/vector2.h"
 
-#include "game/core/global_managers.h"
-#include "game/levels/level_collectables.h"
+#include "game/host/global_managers.h"
+#include "game/core/save_records.h"
 
 class SaveManager : public GlobalManagers::Manager {
   PF_OBJECT(SaveManager, GlobalManagers::Manager)
 
  public:
-  // The record of the settings file: the player's settings as the game manager writes and reads them.
-  struct GameSettings {
-    bool debugMode = false;
-    std::string speechLocCode;
-    std::string textLocCode;
-    bool showFPS = false;
-    int menuTextScale = 0;
-    int gameTextScale = 0;
-    int subtitleTextScale = 0;
-    bool cameraRotationEnabled = false;
-    int quality = 0;
-    bool vsync = false;
-    int fullScreenMode = 0;
-    int resolutionWidth = 0;
-    int resolutionHeight = 0;
-    int resolutionRefreshRate = 0;
-    bool textAnimation = false;
-    bool reducedFlashing = false;
-    bool cameraShake = false;
-    bool showGrid = false;
-    bool highContrast = false;
-    bool hintsAlwaysAvailable = false;
-    bool reducedCameraMotion = false;
-    // Set by the save manager after a capture; a restore of a record that is not valid does nothing.
-    bool valid = false;
-
-    static void DeclareFields(engine::Fields<GameSettings>& f);
-  };
-
-  // Interim: the slot records as far as the level manager, level instance and game flow fill
-  // them; paper, actors and saveable objects join them with the save system.
-  struct PlayerData {
-    int xNodePosition = 0;
-    int yNodePosition = 0;
-    float rotation = 0;
-  };
-  using LevelCollectablesData = LevelCollectables::Data;
-  struct LevelStateData {
-    bool valid = false;
-    std::string name;
-    PlayerData playerData;
-    LevelCollectablesData levelCollectablesData;
-    std::string dialogueVariableStorage;
-  };
-  struct LevelReferenceData {
-    bool valid = false;
-    std::string levelName;
-    std::string lastCheckpoint;
-    std::vector<std::string> checkpoints;
-    bool completed = false;
-    LevelStateData levelStateData;
-    std::vector<LevelStateData> levelCheckpointsData;
-
-    bool HasCheckpoint(const std::string& name) const;
-    // Ignored for a state that is not valid or has no name; replaces the snapshot of that name, else appends.
-    void SetCheckpoint(const LevelStateData& state);
-    bool TryGetCheckpoint(const std::string& name, LevelStateData& out) const;
-  };
-  struct LevelsData {
-    std::vector<std::string> collectables;
-    std::vector<std::string> cutscenesPlayed;
-    std::unordered_map<std::string, LevelReferenceData> levelReferences;
-
-    bool TryGetLevelReference(const std::string& key, LevelReferenceData& out) const;
-    void SetLevelReference(const std::string& key, const LevelReferenceData& data) { levelReferences[key] = data; }
-  };
-  struct GameData {
-    std::string gameFlowPath;
-    std::string lastPlayedLevel;
-    std::vector<std::string> playedGameFlows;
-  };
-  struct SaveSlot {
-    bool valid = false;
-    GameData gameData;
-    LevelsData levelsData;
-    double lastSaveTime = 0;
-  };
+  // The records live with the shared records, so the subsystems that fill them need not include this.
+  using GameSettings = SaveRecords::GameSettings;
+  using PlayerData = SaveRecords::PlayerData;
+  using LevelCollectablesData = SaveRecords::LevelCollectablesData;
+  using LevelStateData = SaveRecords::LevelStateData;
+  using LevelReferenceData = SaveRecords::LevelReferenceData;
+  using LevelsData = SaveRecords::LevelsData;
+  using GameData = SaveRecords::GameData;
+  using SaveSlot = SaveRecords::SaveSlot;
 
   // Raised once a slot's data has been captured and written.
   engine::Event<> onEndSavingSlotData;

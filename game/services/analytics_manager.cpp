@@ -2,7 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/main_thread_dispatcher.h"
+#include "game/host/main_thread_dispatcher.h"
 
 PF_REGISTER_TYPE(AnalyticsManager, "Project.AnalyticsManager", GlobalManagers::Manager)
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/core/platform_specific_value.h"
 #include "game/levels/level_enum.h"
 

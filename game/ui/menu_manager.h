@@ -2,7 +2,7 @@
 // MenuManager: the manager that owns every UI object and opens screens and confirmation windows.
 // Interim: only the text-size notice exists; the screens and the HUD come with the menus.
 
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 class MenuManager : public GlobalManagers::Manager {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)

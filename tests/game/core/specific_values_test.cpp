@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/application.h"
-#include "game/core/game_manager.h"
+#include "game/host/game_manager.h"
 #include "game/core/platform_specific_value.h"
 #include "game/core/quality_specific_value.h"
-#include "tests/game/core/manager_host_fixture.h"
+#include "tests/support/manager_host_fixture.h"
 
 using engine::Application;
 using engine::RuntimePlatform;

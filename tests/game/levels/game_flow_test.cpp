@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/actors/player_manager.h"
+#include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "game/actors/player_manager.h"
 #include "game/levels/level_portal_event.h"
 #include "game/levels/on_active_section_self.h"
+#include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "game/actors/player_manager.h"
 #include "game/map/map_manager.h"
 #include "game/paper/paper_manager.h"
+#include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
 
 namespace {

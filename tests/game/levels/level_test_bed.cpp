@@ -9,8 +9,9 @@
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "game/core/main_thread_dispatcher.h"
+#include "game/host/main_thread_dispatcher.h"
 #include "game/levels/transition_controller.h"
+#include "game/save/save_manager.h"
 
 namespace fs = std::filesystem;
 

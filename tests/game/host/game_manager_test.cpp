@@ -10,10 +10,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/text/typewriter_database.h"
 #include "game/actors/player_manager.h"
-#include "game/core/game_manager.h"
+#include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/ui/menu_manager.h"
-#include "tests/game/core/manager_host_fixture.h"
+#include "game/save/save_manager.h"
+#include "tests/support/manager_host_fixture.h"
 
 using engine::Screen;
 using engine::Time;

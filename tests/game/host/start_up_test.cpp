@@ -7,14 +7,14 @@
 #include "engine/assets/asset_database.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/world.h"
-#include "game/core/global_managers.h"
-#include "game/core/loading_transition.h"
-#include "game/core/platform_init.h"
-#include "game/core/platform_specific_asset_loader.h"
-#include "game/core/start_game_on_enable.h"
-#include "game/core/transition_cleanup.h"
+#include "game/host/global_managers.h"
+#include "game/host/loading_transition.h"
+#include "game/host/platform_init.h"
+#include "game/host/platform_specific_asset_loader.h"
+#include "game/host/start_game_on_enable.h"
+#include "game/host/transition_cleanup.h"
 #include "game/services/ostrel_helper.h"
-#include "tests/game/core/manager_host_fixture.h"
+#include "tests/support/manager_host_fixture.h"
 
 using engine::GameObject;
 using engine::Image;

@@ -1,4 +1,4 @@
-#include "game/core/build_manager.h"
+#include "game/host/build_manager.h"
 
 #include "engine/serialize/reflect.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
-#include "game/core/platform_manager.h"
+#include "game/host/platform_manager.h"
 
 using engine::Application;
 using engine::RuntimePlatform;

@@ -6,11 +6,12 @@
 #include <stdexcept>
 
 #include "engine/scene/world.h"
-#include "game/core/global_managers.h"
-#include "game/core/main_thread_dispatcher.h"
+#include "game/host/global_managers.h"
+#include "game/host/main_thread_dispatcher.h"
 #include "game/levels/level_manager.h"
 #include "game/ui/menu_manager.h"
-#include "tests/game/core/manager_host_fixture.h"
+#include "game/save/save_manager.h"
+#include "tests/support/manager_host_fixture.h"
 
 // A menu manager whose end-play hook fails.
 class FailingMenuManager : public MenuManager {

@@ -1,7 +1,7 @@
-#include "game/core/main_thread_dispatcher.h"
+#include "game/host/main_thread_dispatcher.h"
 
 #include "engine/base/log.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 void MainThreadDispatcher::Enqueue(engine::Routine routine) {
   if (!routine.IsValid()) return;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/core/platform_target.h"
 
 class PlatformManager : public GlobalManagers::Manager {

@@ -1,4 +1,4 @@
-#include "game/core/loading_transition.h"
+#include "game/host/loading_transition.h"
 
 #include <cmath>
 

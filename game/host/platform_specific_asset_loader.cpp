@@ -1,8 +1,8 @@
-#include "game/core/platform_specific_asset_loader.h"
+#include "game/host/platform_specific_asset_loader.h"
 
 #include "engine/async/wait.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 PF_REGISTER_TYPE(PlatformSpecificAssetLoader, "Project.PlatformSpecificAssetLoader", engine::Component)
 

@@ -21,7 +21,7 @@
 #include "game/actors/player_manager.h"
 #include "game/map/map_manager.h"
 #include "game/paper/paper_manager.h"
-#include "game/core/platform_manager.h"
+#include "game/host/platform_manager.h"
 #include "game/input/input_manager.h"
 #include "game/save/save_manager.h"
 

@@ -1,8 +1,8 @@
-#include "game/core/transition_cleanup.h"
+#include "game/host/transition_cleanup.h"
 
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
-#include "game/core/loading_transition.h"
+#include "game/host/loading_transition.h"
 
 PF_REGISTER_TYPE(TransitionCleanup, "Project.TransitionCleanup", engine::Component)
 

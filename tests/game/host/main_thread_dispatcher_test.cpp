@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "engine/async/wait.h"
-#include "game/core/global_managers.h"
-#include "game/core/main_thread_dispatcher.h"
-#include "tests/game/core/manager_host_fixture.h"
+#include "game/host/global_managers.h"
+#include "game/host/main_thread_dispatcher.h"
+#include "tests/support/manager_host_fixture.h"
 
 namespace {
 

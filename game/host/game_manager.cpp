@@ -1,4 +1,4 @@
-#include "game/core/game_manager.h"
+#include "game/host/game_manager.h"
 
 #include <bit>
 
@@ -9,7 +9,7 @@
 #include "engine/serialize/reflect.h"
 #include "engine/text/typewriter_database.h"
 #include "game/actors/player_manager.h"
-#include "game/core/platform_manager.h"
+#include "game/host/platform_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/services/ostrel_helper.h"
 #include "game/ui/menu_manager.h"
@@ -184,7 +184,7 @@ bool GameManager::IsInDialogue() const {
 
 // --- settings record --------------------------------------------------------------------------------
 
-void GameManager::CaptureSettings(SaveManager::GameSettings& s) const {
+void GameManager::CaptureSettings(SaveRecords::GameSettings& s) const {
   s.debugMode = m_DebugMode;
   s.speechLocCode = m_SpeechLanguage;
   s.textLocCode = m_TextLanguage;
@@ -210,7 +210,7 @@ void GameManager::CaptureSettings(SaveManager::GameSettings& s) const {
   OstrelHelper::ReportLanguageChange();
 }
 
-void GameManager::RestoreSettings(const SaveManager::GameSettings& s, bool valid) {
+void GameManager::RestoreSettings(const SaveRecords::GameSettings& s, bool valid) {
   if (!valid) return;
   SetVsync(s.vsync);
   m_FullScreenMode = s.fullScreenMode;
@@ -232,4 +232,12 @@ void GameManager::RestoreSettings(const SaveManager::GameSettings& s, bool valid
   ChangeGameTextScale(s.gameTextScale);
   ChangeSubtitleTextScale(s.subtitleTextScale);
   OstrelHelper::ReportLanguageChange();
+}
+
+int32_t CurrentQualityMask() {
+  const GameManager* game = GlobalManagers::gameManager();
+  if (!game) return 0;
+  const int index = game->quality();
+  // Outside the flag's 32 bits no level matches.
+  return index >= 0 && index < 31 ? int32_t(1) << index : 0;
 }

@@ -1,4 +1,4 @@
-#include "game/core/platform_manager.h"
+#include "game/host/platform_manager.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -14,21 +14,7 @@ constexpr PlatformTarget kConsoles =
     PlatformTarget::PS4 | PlatformTarget::XboxOne | PlatformTarget::Switch | PlatformTarget::XboxSeries | PlatformTarget::PS5;
 }  // namespace
 
-PlatformTarget PlatformManager::GetPlatformTarget() {
-  using engine::RuntimePlatform;
-  switch (engine::Application::platform()) {
-    case RuntimePlatform::Android: return PlatformTarget::Android;
-    case RuntimePlatform::IPhonePlayer: return PlatformTarget::iOS;
-    case RuntimePlatform::WindowsPlayer: return PlatformTarget::StandaloneWindows;
-    case RuntimePlatform::OSXPlayer: return PlatformTarget::StandaloneOSX;
-    case RuntimePlatform::Switch: return PlatformTarget::Switch;
-    case RuntimePlatform::PS4: return PlatformTarget::PS4;
-    case RuntimePlatform::PS5: return PlatformTarget::PS5;
-    case RuntimePlatform::XboxOne: return PlatformTarget::XboxOne;
-    case RuntimePlatform::LinuxPlayer: break;
-  }
-  return PlatformTarget::StandaloneLinux64;
-}
+PlatformTarget PlatformManager::GetPlatformTarget() { return RunningPlatformTarget(); }
 
 bool PlatformManager::IsMobileTarget() { return Overlaps(GetPlatformTarget(), PlatformTarget::Mobile); }
 bool PlatformManager::IsConsoleTarget() { return Overlaps(GetPlatformTarget(), kConsoles); }

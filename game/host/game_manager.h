@@ -9,10 +9,10 @@
 #include "engine/event/event.h"
 #include "engine/math/vector2.h"
 #include "engine/runtime/screen.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 #include "game/core/platform_specific_value.h"
 #include "game/core/quality_specific_value.h"
-#include "game/save/save_manager.h"
+#include "game/core/save_records.h"
 
 class GameManager : public GlobalManagers::Manager {
   PF_OBJECT(GameManager, GlobalManagers::Manager)
@@ -111,8 +111,8 @@ class GameManager : public GlobalManagers::Manager {
 
   bool IsInDialogue() const;
 
-  void CaptureSettings(SaveManager::GameSettings& settings) const;
-  void RestoreSettings(const SaveManager::GameSettings& settings, bool valid);
+  void CaptureSettings(SaveRecords::GameSettings& settings) const;
+  void RestoreSettings(const SaveRecords::GameSettings& settings, bool valid);
 
   static void DeclareFields(engine::Fields<GameManager>& f);
 

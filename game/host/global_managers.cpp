@@ -1,4 +1,4 @@
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 #include <stdexcept>
 
@@ -8,10 +8,10 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_manager.h"
 #include "game/actors/player_manager.h"
-#include "game/core/build_manager.h"
-#include "game/core/game_manager.h"
-#include "game/core/main_thread_dispatcher.h"
-#include "game/core/platform_manager.h"
+#include "game/host/build_manager.h"
+#include "game/host/game_manager.h"
+#include "game/host/main_thread_dispatcher.h"
+#include "game/host/platform_manager.h"
 #include "game/core/routine_starter.h"
 #include "game/core/scene_object_utils.h"
 #include "game/input/input_manager.h"

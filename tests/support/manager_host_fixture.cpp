@@ -1,4 +1,4 @@
-#include "tests/game/core/manager_host_fixture.h"
+#include "tests/support/manager_host_fixture.h"
 
 #include <unistd.h>
 
@@ -13,8 +13,9 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
 #include "engine/text/typewriter_database.h"
-#include "game/core/game_manager.h"
+#include "game/host/game_manager.h"
 #include "game/services/ostrel_helper.h"
+#include "game/save/save_manager.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
-#include "game/core/start_game_on_enable.h"
+#include "game/host/start_game_on_enable.h"
 
 #include "engine/serialize/reflect.h"
-#include "game/core/global_managers.h"
+#include "game/host/global_managers.h"
 
 PF_REGISTER_TYPE(StartGameOnEnable, "Project.StartGameOnEnable", engine::Component)
 

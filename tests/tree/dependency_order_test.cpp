@@ -1,0 +1,196 @@
+// Holds the code to the dependency order that engine/CMakeLists.txt and game/CMakeLists.txt
+// declare: a file under engine/ or game/ includes only its own folder, the folders declared
+// before it and, for the game, the engine. The few places where the game's design has a
+// subsystem call one declared after it are listed below with their reason; nothing else may.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Exception {
+  std::string from;      // a path under the source root, as a pattern (see Matches)
+  std::string included;  // an include path, as a pattern
+  const char* reason;
+};
+
+// Only source files reach up: every header keeps to the order, so what a subsystem offers can be
+// read without the subsystems above it.
+const std::vector<Exception> kExceptions = {
+    {"engine/scene/*", "engine/event/event.h",
+     "the multicast event is header-only and used by scene objects; the event library (scene events "
+     "bound by data) sits above the serializer"},
+    {"game/host/global_managers.cpp", "game/*_manager.h",
+     "the host finds, begins, drives and ends every manager"},
+    {"game/host/global_managers.cpp", "game/services/ostrel_helper.h",
+     "the start of the game waits until the online service is ready"},
+    {"game/host/game_manager.cpp", "game/*_manager.h",
+     "settings and pause reach the level, player and menu managers"},
+    {"game/host/game_manager.cpp", "game/services/ostrel_helper.h",
+     "a language change is reported to the online service"},
+    {"game/levels/*.cpp", "game/actors/player_manager.h",
+     "level changes, exits and start positions set the player's spawn, locks and level time"},
+    {"game/levels/*.cpp", "game/map/map_manager.h",
+     "a level change waits for the map to settle and resets the map graph"},
+    {"game/levels/*.cpp", "game/paper/paper_manager.h",
+     "section sides sit at the paper manager's side offsets; checkpoints count fold drags"},
+    {"game/levels/*.cpp", "game/save/save_manager.h",
+     "a level change loads and saves the current slot; checkpoints wait for the end of saving"},
+    {"game/levels/*.cpp", "game/services/analytics_manager.h", "checkpoints report analytics events"},
+    {"game/levels/*.cpp", "game/services/ostrel_helper.h", "a level change waits for the online service"},
+    {"game/paper/paper_sheet.h", "game/render/*",
+     "a sheet owns its fold meshes, which the render subsystem's geometry builds"},
+};
+
+// A pattern holds at most one '*', which stands for any run of characters, '/' included.
+bool Matches(const std::string& pattern, const std::string& path) {
+  const size_t star = pattern.find('*');
+  if (star == std::string::npos) return pattern == path;
+  const std::string prefix = pattern.substr(0, star), suffix = pattern.substr(star + 1);
+  return path.size() >= prefix.size() + suffix.size() && path.rfind(prefix, 0) == 0 &&
+         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The folders of one layer in declared order, read from its pf_module(...) lines.
+std::vector<std::string> DeclaredOrder(const fs::path& cmakeLists) {
+  std::ifstream in(cmakeLists);
+  std::vector<std::string> folders;
+  const std::regex line(R"(^\s*pf_module\(\s*\S+\s+(\S+))");
+  for (std::string text; std::getline(in, text);)
+    if (std::smatch m; std::regex_search(text, m, line)) folders.push_back(m[1]);
+  return folders;
+}
+
+class DependencyOrder {
+ public:
+  explicit DependencyOrder(const fs::path& root)
+      : m_Engine(DeclaredOrder(root / "engine" / "CMakeLists.txt")),
+        m_Game(DeclaredOrder(root / "game" / "CMakeLists.txt")) {}
+
+  DependencyOrder(std::vector<std::string> engine, std::vector<std::string> game)
+      : m_Engine(std::move(engine)), m_Game(std::move(game)) {}
+
+  size_t engineCount() const { return m_Engine.size(); }
+  size_t gameCount() const { return m_Game.size(); }
+
+  // Why `from` (a path under the source root) may not include `included`, or nothing when it may.
+  // `used` marks the exception that allowed it.
+  std::optional<std::string> Check(const std::string& from, const std::string& included,
+                                   std::vector<bool>* used = nullptr) const {
+    const auto [fromLayer, fromIndex] = Locate(from);
+    const auto [toLayer, toIndex] = Locate(included);
+    if (toLayer == Layer::None) return std::nullopt;  // the standard library, tests, bench, ...
+    if (fromLayer == Layer::None) return std::nullopt;
+    if (fromIndex < 0) return "is in a folder that no pf_module declares";
+    if (toIndex < 0) return "includes a folder that no pf_module declares";
+    if (fromLayer == Layer::Engine && toLayer == Layer::Game) return "is engine code including the game";
+    if (fromLayer == Layer::Game && toLayer == Layer::Engine) return std::nullopt;
+    if (toIndex <= fromIndex) return std::nullopt;
+    for (size_t i = 0; i < kExceptions.size(); ++i)
+      if (Matches(kExceptions[i].from, from) && Matches(kExceptions[i].included, included)) {
+        if (used) (*used)[i] = true;
+        return std::nullopt;
+      }
+    const auto& order = fromLayer == Layer::Engine ? m_Engine : m_Game;
+    return "includes '" + order[size_t(toIndex)] + "', which is declared after '" + order[size_t(fromIndex)] + "'";
+  }
+
+ private:
+  enum class Layer { None, Engine, Game };
+
+  std::pair<Layer, int> Locate(const std::string& path) const {
+    for (auto [layer, prefix, order] : {std::tuple{Layer::Engine, "engine/", &m_Engine},
+                                        std::tuple{Layer::Game, "game/", &m_Game}}) {
+      const std::string p = prefix;
+      if (path.rfind(p, 0) != 0) continue;
+      const size_t slash = path.find('/', p.size());
+      if (slash == std::string::npos) return {layer, -1};
+      const std::string folder = path.substr(p.size(), slash - p.size());
+      auto it = std::find(order->begin(), order->end(), folder);
+      return {layer, it == order->end() ? -1 : int(it - order->begin())};
+    }
+    return {Layer::None, -1};
+  }
+
+  std::vector<std::string> m_Engine;
+  std::vector<std::string> m_Game;
+};
+
+TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
+  const DependencyOrder order({"base", "math", "scene", "serialize", "event"}, {"core", "host", "levels", "paper", "render"});
+  struct Case {
+    const char* from;
+    const char* included;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"engine/math/vector2.h", "engine/base/log.h", true},
+      {"engine/math/vector2.h", "engine/math/mathf.h", true},
+      {"engine/base/log.h", "engine/math/vector2.h", false},
+      {"engine/base/log.h", "game/core/list_pool.h", false},
+      {"engine/base/log.h", "engine/nowhere/x.h", false},
+      {"engine/scene/component.h", "engine/event/event.h", true},        // listed exception
+      {"engine/scene/component.h", "engine/event/scene_event.h", false},  // not the header-only part
+      {"game/core/math_utils.h", "engine/scene/component.h", true},
+      {"game/core/math_utils.h", "game/host/global_managers.h", false},
+      {"game/levels/level_manager.h", "game/host/global_managers.h", true},
+      {"game/levels/level_manager.cpp", "game/paper/paper_manager.h", true},  // listed exception
+      {"game/levels/level_manager.h", "game/paper/paper_manager.h", false},   // headers never reach up
+      {"game/levels/level_manager.cpp", "game/paper/paper_sheet.h", false},
+      {"game/paper/paper_sheet.h", "game/render/polygon_mesh.h", true},  // listed exception
+      {"game/paper/paper_point.h", "game/render/polygon_mesh.h", false},
+      {"game/host/global_managers.cpp", "game/paper/paper_manager.h", true},
+      {"game/host/global_managers.h", "game/paper/paper_manager.h", false},
+      {"game/paper/paper_sheet.cpp", "game/elsewhere/x.h", false},
+      {"app/game_app.cpp", "game/render/polygon_mesh.h", true},
+      {"game/core/list_pool.h", "vector", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!order.Check(c.from, c.included).has_value(), c.allowed) << c.from << " -> " << c.included;
+}
+
+TEST(DependencyOrderRules, EveryFileOfTheTreeKeepsToTheDeclaredOrder) {
+  const fs::path root = PF_SOURCE_DIR;
+  const DependencyOrder order(root);
+  ASSERT_GT(order.engineCount(), 0u);
+  ASSERT_GT(order.gameCount(), 0u);
+
+  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::vector<bool> used(kExceptions.size(), false);
+  std::vector<std::string> faults;
+  for (const char* top : {"engine", "game"})
+    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      const std::string from = fs::relative(entry.path(), root).generic_string();
+      std::ifstream in(entry.path());
+      int lineNumber = 0;
+      for (std::string text; std::getline(in, text);) {
+        ++lineNumber;
+        std::smatch m;
+        if (!std::regex_search(text, m, include)) continue;
+        if (auto why = order.Check(from, m[1], &used))
+          faults.push_back(from + ":" + std::to_string(lineNumber) + " " + *why + " (#include \"" + m[1].str() + "\")");
+      }
+    }
+  std::ostringstream report;
+  for (const std::string& f : faults) report << "\n  " << f;
+  EXPECT_TRUE(faults.empty()) << "includes against the declared order:" << report.str();
+
+  // An exception nothing needs any more is taken off the list, so the list stays the few it must be.
+  for (size_t i = 0; i < kExceptions.size(); ++i)
+    EXPECT_TRUE(used[i]) << "no file needs the exception " << kExceptions[i].from << " -> " << kExceptions[i].included
+                         << " any more: remove it";
+}
+
+}  // namespace
