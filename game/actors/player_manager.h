@@ -77,8 +77,8 @@ class PlayerManager : public GlobalManagers::Manager {
 
   // Interim: seconds of play on gameplay levels and the main game's end, set by the player's
   // progress that comes with the player.
-  float m_TimeOnGameplayLevel = 0;
-  bool m_MainGameCompleted = false;
+  float timeOnGameplayLevel() const { return m_TimeOnGameplayLevel; }
+  bool mainGameCompleted() const { return m_MainGameCompleted; }
   // Interim: the player's node is its spawn node until the player actor exists.
   void CaptureLevelSaveState(SaveRecords::LevelStateData& state) const;
   // A valid state's node becomes the spawn node with priority 1000 (the teleport waits for the
@@ -86,6 +86,10 @@ class PlayerManager : public GlobalManagers::Manager {
   void RestoreLevelSaveState(const SaveRecords::LevelStateData& state);
 
  private:
+  friend struct TestAccess;
+
+  float m_TimeOnGameplayLevel = 0;
+  bool m_MainGameCompleted = false;
   PlayerLocksFlags m_Locks = PlayerLocksFlags::None;
   engine::Ref<PlayerCamera> m_PlayerCamera;
   engine::Vector2Int m_SpawnPosition;

@@ -12,5 +12,5 @@ void GameCompletedEvent::DeclareFields(engine::Fields<GameCompletedEvent>& f) {
 
 bool GameCompletedEvent::IsMainGameCompleted() {
   PlayerManager* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
-  return player && player->m_MainGameCompleted;
+  return player && player->mainGameCompleted();
 }

@@ -179,7 +179,7 @@ void GameFlowController::CaptureSaveData(SaveRecords::GameData& data) const {
   if (levels && levels->isInGameplayLevel()) {
     PlayerManager* player = GlobalManagers::playerManager();
     LevelReference* endgame = levels->GetLevelReferenceByLevel(LevelEnum::Endgame);
-    if (player && player->m_MainGameCompleted && endgame && levels->currentLevel() == endgame) {
+    if (player && player->mainGameCompleted() && endgame && levels->currentLevel() == endgame) {
       LevelReference* village = levels->GetLevelReferenceByLevel(LevelEnum::Village);
       data.lastPlayedLevel = village ? village->Name() : std::string();
       data.gameFlowPath = kAfterEndgameFlow;

@@ -33,7 +33,7 @@ std::string CurrentLevelName() {
 // Whole seconds of play on gameplay levels, as analytics reports them.
 int PlayTime() {
   PlayerManager* player = GlobalManagers::playerManager();
-  return player ? int(player->m_TimeOnGameplayLevel) : 0;
+  return player ? int(player->timeOnGameplayLevel()) : 0;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ void LevelInstance::SetDialogueRunner(engine::DialogueRunner* runner) {
     if (engine::LineProvider* lines = runner->lineProvider.Get()) lines->textLanguageCode = game->textLanguage();
   if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
       levels && levels->levelInstance() == this)
-    levels->m_LevelDialogueRunner = runner;
+    levels->SetLevelDialogueRunner(runner);
 }
 
 void LevelInstance::Update() {

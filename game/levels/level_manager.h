@@ -76,15 +76,10 @@ class LevelManager : public GlobalManagers::Manager {
   // The dialogue runner of the loaded level instance, null outside levels.
   engine::DialogueRunner* levelDialogueRunner() const { return m_LevelDialogueRunner.Get(); }
 
-  // Read directly by other parts (and set by their tests) as the level's own fields.
-  bool m_IsInMenuScene = false;
-  bool m_IsLoadingScene = false;
-  bool m_IsUnloadingScene = false;
-  bool m_IsPreparingLevelScene = false;
+  // Set by the loaded level instance when it wakes (null clears it).
+  void SetLevelDialogueRunner(engine::DialogueRunner* runner) { m_LevelDialogueRunner = runner; }
   // While set, the player manager leaves the active section where a timeline put it.
   bool playableActive = false;
-  // The loaded level instance's dialogue runner, kept here by the instance.
-  engine::Ref<engine::DialogueRunner> m_LevelDialogueRunner;
 
   // --- the loaded level -----------------------------------------------------------------------
   LevelInstance* levelInstance() const { return m_CurrentLevelInstance.Get(); }
@@ -194,6 +189,13 @@ class LevelManager : public GlobalManagers::Manager {
   void OnEndPlay() override;
 
  private:
+  friend struct TestAccess;
+
+  bool m_IsInMenuScene = false;
+  bool m_IsLoadingScene = false;
+  bool m_IsUnloadingScene = false;
+  bool m_IsPreparingLevelScene = false;
+  engine::Ref<engine::DialogueRunner> m_LevelDialogueRunner;
   bool RefuseWhileBusy();
   bool StartRoutine(engine::Routine routine);
   bool ScreenIsOpen() const;

@@ -18,6 +18,10 @@ class MapManager : public GlobalManagers::Manager {
   void ResetMapGraph() { ++m_MapGraphResets; }
   // Interim: counts the requests to rebuild the whole map.
   void SetAllMapDirty() { ++m_AllMapDirtyRequests; }
+
+ private:
+  friend struct TestAccess;
+
   bool m_MapDirty = false;
   int m_LiveTransactions = 0;
   int m_MapGraphResets = 0;

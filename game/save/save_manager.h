@@ -32,10 +32,6 @@ class SaveManager : public GlobalManagers::Manager {
 
   float autosaveTimer() const { return m_AutosaveTimer; }
 
-  // Interim: slots live in memory only, filled by SaveSlotAsync and by tests; reading and writing
-  // them comes with the save system. -1: no slot selected, and saving and restoring do nothing.
-  std::array<SaveSlot, 3> m_SaveSlots;
-  int m_SaveSlotIndex = -1;
   bool GetSaveSlot(int index, SaveSlot& out) const;
   // The valid slot saved last, else -1.
   int GetLastSaveSlotIndex() const;
@@ -60,6 +56,12 @@ class SaveManager : public GlobalManagers::Manager {
   void OnBeginPlay() override;
 
  private:
+  friend struct TestAccess;
+
   float m_AutosaveInterval = 60;
+  // Interim: slots live in memory only, filled by SaveSlotAsync and by tests; reading and writing
+  // them comes with the save system. -1: no slot selected, and saving and restoring do nothing.
+  std::array<SaveSlot, 3> m_SaveSlots;
+  int m_SaveSlotIndex = -1;
   float m_AutosaveTimer = 0;
 };

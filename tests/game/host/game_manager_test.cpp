@@ -15,6 +15,7 @@
 #include "game/ui/menu_manager.h"
 #include "game/save/save_manager.h"
 #include "tests/support/manager_host_fixture.h"
+#include "tests/support/test_access.h"
 
 using engine::Screen;
 using engine::Time;
@@ -139,14 +140,14 @@ TEST_F(GameManagerTest, PauseIsNotCountedAndDoesNothingInTheMenuScene) {
   std::vector<std::pair<bool, float>> seen;  // paused, time scale, as handlers see them
   game.onPauseChange.Add([&] { seen.emplace_back(game.paused(), Time::timeScale()); });
 
-  level.m_IsInMenuScene = true;
+  TestAccess::isInMenuScene(level) = true;
   game.PauseGame();
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(game.paused());
   EXPECT_EQ(player.locks(), PlayerLocksFlags::None);
   EXPECT_EQ(Time::timeScale(), 1.0f);
 
-  level.m_IsInMenuScene = false;
+  TestAccess::isInMenuScene(level) = false;
   game.PauseGame();
   game.PauseGame();
   EXPECT_EQ(seen, (std::vector<std::pair<bool, float>>{{true, 1.0f}, {true, 0.0f}}))
@@ -238,7 +239,7 @@ TEST_F(GameManagerTest, LanguagesReachTheMiddlewareTheDialogueLinesAndTheLocalis
   engine::LineProvider lines;
   engine::DialogueRunner runner;
   runner.lineProvider = &lines;
-  GlobalManagers::levelManager()->m_LevelDialogueRunner = &runner;
+  GlobalManagers::levelManager()->SetLevelDialogueRunner(&runner);
   game.ChangeTextLanguage("fr-FR");
   EXPECT_EQ(lines.textLanguageCode, "fr-FR");
   EXPECT_EQ(game.textLanguage(), "fr-FR");
@@ -248,7 +249,7 @@ TEST_F(GameManagerTest, LanguagesReachTheMiddlewareTheDialogueLinesAndTheLocalis
   EXPECT_FALSE(game.IsInDialogue());
   runner.StartDialogue("Intro");
   EXPECT_TRUE(game.IsInDialogue());
-  GlobalManagers::levelManager()->m_LevelDialogueRunner = nullptr;
+  GlobalManagers::levelManager()->SetLevelDialogueRunner(nullptr);
   EXPECT_FALSE(game.IsInDialogue());
 }
 

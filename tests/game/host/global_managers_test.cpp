@@ -12,6 +12,7 @@
 #include "game/ui/menu_manager.h"
 #include "game/save/save_manager.h"
 #include "tests/support/manager_host_fixture.h"
+#include "tests/support/test_access.h"
 
 // A menu manager whose end-play hook fails.
 class FailingMenuManager : public MenuManager {
@@ -198,8 +199,8 @@ TEST_F(GlobalManagersTest, LateStepSkipsCameraAndVisibilityWhileALevelSceneLoads
     GlobalManagers::CreateInstance();
     GivePlayerCamera();
     if (LevelManager* level = GlobalManagers::levelManager()) {
-      level->m_IsLoadingScene = row.loading;
-      level->m_IsPreparingLevelScene = row.preparing;
+      TestAccess::isLoadingScene(*level) = row.loading;
+      TestAccess::isPreparingLevelScene(*level) = row.preparing;
     }
     TraceEvents();
     ClearTrace();

@@ -7,6 +7,7 @@
 #include "game/actors/player_manager.h"
 #include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(GameFlowTest, CompletedGameInTheEndgameLevelIsSavedAsTheVillageAtNight) {
   EXPECT_EQ(g.lastPlayedLevel, "Beta");
   EXPECT_EQ(g.gameFlowPath, "Main_Night");
 
-  GlobalManagers::playerManager()->m_MainGameCompleted = true;
+  TestAccess::mainGameCompleted(*GlobalManagers::playerManager()) = true;
   flows().CaptureSaveData(g);
   EXPECT_EQ(g.lastPlayedLevel, "Alpha");
   EXPECT_EQ(g.gameFlowPath, "GameFlow_Village_Night");

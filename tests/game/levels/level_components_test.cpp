@@ -11,6 +11,7 @@
 #include "game/levels/on_active_section_self.h"
 #include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class LevelComponentsTest : public FlowTestBed {
 TEST_F(LevelComponentsTest, ExitSavesCompletesAndMovesTheFlowOnOnceWhateverFiresIt) {
   StartInAlphaThroughTheFlow();
   SaveManager& save = *GlobalManagers::saveManager();
-  save.m_SaveSlotIndex = 0;
+  TestAccess::saveSlotIndex(save) = 0;
   int writes = 0;
   save.onEndSavingSlotData.Add([&] { ++writes; });
 
@@ -81,9 +82,9 @@ TEST_F(LevelComponentsTest, ForcedExitStartsItsFlowWithoutCompletingTheLevel) {
   EXPECT_TRUE(levels().isInMenuScene());
 
   // While a level is being prepared, save-and-advance does nothing.
-  levels().m_IsPreparingLevelScene = true;
+  TestAccess::isPreparingLevelScene(levels()) = true;
   levels().SaveAndNextGameFlow();
-  levels().m_IsPreparingLevelScene = false;
+  TestAccess::isPreparingLevelScene(levels()) = false;
   Frame(3);
   EXPECT_EQ(flows().currentFlowStateIndex(), 0);
   EXPECT_TRUE(levels().isInMenuScene());
@@ -92,7 +93,7 @@ TEST_F(LevelComponentsTest, ForcedExitStartsItsFlowWithoutCompletingTheLevel) {
 TEST_F(LevelComponentsTest, AnExitReachedWhileTheLevelChangesIsNotUsedUp) {
   StartInAlphaThroughTheFlow();
   LevelPortalEvent& exit = Find<LevelPortalEvent>("Exit");
-  levels().m_IsPreparingLevelScene = true;
+  TestAccess::isPreparingLevelScene(levels()) = true;
   exit.TriggerPortal();
   EXPECT_TRUE(log.Contains("The exit 'Exit' was reached while the level is changing: ignored",
                            engine::LogLevel::Warning));
@@ -100,7 +101,7 @@ TEST_F(LevelComponentsTest, AnExitReachedWhileTheLevelChangesIsNotUsedUp) {
   EXPECT_FALSE(instance().completed());
   EXPECT_FALSE(levels().skippingLevelSave());
   EXPECT_EQ(Counted("Exit taken"), 0);
-  levels().m_IsPreparingLevelScene = false;
+  TestAccess::isPreparingLevelScene(levels()) = false;
 
   // Once the level is ready the same exit is taken as usual.
   exit.TriggerPortal();
@@ -140,7 +141,7 @@ TEST_F(LevelComponentsTest, CompletedEventsFollowTheNewestSaveAndTheMainGame) {
   };
   for (const Row& r : rows) {
     auto slot = [&](int index, bool completed, double time) {
-      SaveManager::SaveSlot& s = save.m_SaveSlots[size_t(index)];
+      SaveManager::SaveSlot& s = TestAccess::saveSlots(save)[size_t(index)];
       s = {};
       s.valid = true;
       s.lastSaveTime = time;
@@ -151,7 +152,7 @@ TEST_F(LevelComponentsTest, CompletedEventsFollowTheNewestSaveAndTheMainGame) {
     };
     slot(0, r.olderSlotCompleted, 1.0);
     slot(2, r.newestSlotCompleted, 2.0);
-    GlobalManagers::playerManager()->m_MainGameCompleted = r.mainGame;
+    TestAccess::mainGameCompleted(*GlobalManagers::playerManager()) = r.mainGame;
     SceneCounter::counts().clear();
     ASSERT_TRUE(Enter("Alpha"));
     EXPECT_EQ(Counted("level at wake"), r.level) << r.what;

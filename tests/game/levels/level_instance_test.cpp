@@ -11,6 +11,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class LevelInstanceTest : public FlowTestBed {
 TEST_F(LevelInstanceTest, CheckpointChangesPushTheirAnalyticsWithThePlayFigures) {
   StartInAlpha();
   LevelInstance& level = instance();
-  GlobalManagers::playerManager()->m_TimeOnGameplayLevel = 12.7f;
+  TestAccess::timeOnGameplayLevel(*GlobalManagers::playerManager()) = 12.7f;
 
   // First checkpoint of the visit: load-level, and with saving reached-checkpoint; never section-completed.
   level.ChangeCheckpoint("A", true);
@@ -174,14 +175,14 @@ TEST_F(LevelInstanceTest, RestoreTakesTheCheckpointSnapshotOrTheLatestStateAndRe
     SaveManager::LevelsData copy = d;
     copy.levelReferences["Alpha"].completed = row.completed;
     if (row.resetFlag) levels().LoadNextGameplayLevelWithoutSave();
-    const int dirtyBefore = GlobalManagers::mapManager()->m_AllMapDirtyRequests;
+    const int dirtyBefore = TestAccess::allMapDirtyRequests(*GlobalManagers::mapManager());
     levels().RestoreSaveState(copy, row.checkpoint);
     EXPECT_EQ(instance().GetCurrentCheckpoint(), row.expectedCheckpoint) << row.what;
     EXPECT_EQ(instance().levelCollectables().keyCount(), row.keys) << row.what;
     EXPECT_EQ(instance().completed(), row.levelCompleted) << row.what;
     EXPECT_FALSE(levels().skippingLevelSave()) << row.what;
     if (row.keys > 0) {
-      EXPECT_EQ(GlobalManagers::mapManager()->m_AllMapDirtyRequests, dirtyBefore + 1) << row.what;
+      EXPECT_EQ(TestAccess::allMapDirtyRequests(*GlobalManagers::mapManager()), dirtyBefore + 1) << row.what;
       EXPECT_EQ(GlobalManagers::playerManager()->spawnPosition(), engine::Vector2Int(6, 1)) << row.what;
     }
   }
@@ -223,7 +224,7 @@ TEST_F(LevelInstanceTest, GameWideListsRoundTripAndUnknownCutscenesAreDropped) {
 
 TEST_F(LevelInstanceTest, SetCompleteMarksTheLevelAndReportsItOnce) {
   StartInAlpha();
-  GlobalManagers::playerManager()->m_TimeOnGameplayLevel = 99.9f;
+  TestAccess::timeOnGameplayLevel(*GlobalManagers::playerManager()) = 99.9f;
   instance().SetComplete();
   instance().SetComplete();
   auto pushes = TakePushes();

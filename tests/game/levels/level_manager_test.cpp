@@ -12,6 +12,7 @@
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
 #include "tests/game/levels/level_test_bed.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(LevelManagerTest, CutsceneLevelsRaiseTheirOwnEventsAndAreRecordedOnce) {
   ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
   ASSERT_TRUE(Settle());
   TakeTrace();
-  const int resets = GlobalManagers::mapManager()->m_MapGraphResets;
+  const int resets = TestAccess::mapGraphResets(*GlobalManagers::mapManager());
 
   EXPECT_FALSE(l.IsCutscenePlayedBefore(Level("Intro")));
   ASSERT_TRUE(l.ChangeLevel(Level("Intro")));
@@ -89,7 +90,7 @@ TEST_F(LevelManagerTest, CutsceneLevelsRaiseTheirOwnEventsAndAreRecordedOnce) {
   // A cutscene timeline may point at a section: the sets follow, the map is not reset.
   l.SetActiveSectionReference(Section("Intro_S1"));
   EXPECT_EQ(TakeTrace(), Trace{"onActiveSectionChange"});
-  EXPECT_EQ(GlobalManagers::mapManager()->m_MapGraphResets, resets);
+  EXPECT_EQ(TestAccess::mapGraphResets(*GlobalManagers::mapManager()), resets);
 
   ASSERT_TRUE(l.ChangeLevel(Level("Intro")));  // played again: still one record
   ASSERT_TRUE(Settle());
@@ -115,7 +116,7 @@ TEST_F(LevelManagerTest, ChangesAreRefusedWhileAnotherRuns) {
     const char* scene;  // the main scene the warning names: the old one until the new one loads
   };
   MapManager& map = *GlobalManagers::mapManager();
-  const engine::EventToken hold = l.onBeforeLoadLevel.Add([&map] { map.m_LiveTransactions = 1; });
+  const engine::EventToken hold = l.onBeforeLoadLevel.Add([&map] { TestAccess::liveTransactions(map) = 1; });
   const Phase phases[] = {
       {"same frame", [&] { return l.isUnloadingScene(); }, "Scenes/Alpha"},
       {"unloading", [&] { return l.isUnloadingScene() && !l.transitionController()->isScreenOpen(); }, "Scenes/Alpha"},
@@ -138,7 +139,7 @@ TEST_F(LevelManagerTest, ChangesAreRefusedWhileAnotherRuns) {
     EXPECT_FALSE(called);
   }
   l.onBeforeLoadLevel.Remove(hold);
-  map.m_LiveTransactions = 0;
+  TestAccess::liveTransactions(map) = 0;
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeTrace(), (Trace{"onBeforeUnloadLevel", "cover start", "cover end", "onAfterUnloadGameplayLevel",
                                 "onBeforeLoadGameplayLevel", "onBeforeLoadLevel", "onActiveSectionChange",
@@ -172,16 +173,16 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
   for (const Row& r : rows) {
     SCOPED_TRACE(row);
     token = l.onAfterLoadGameplayLevel.Add([&map, r] {
-      map.m_MapDirty = r.dirty;
-      map.m_LiveTransactions = r.moves;
+      TestAccess::mapDirty(map) = r.dirty;
+      TestAccess::liveTransactions(map) = r.moves;
     });
     ASSERT_TRUE(l.ChangeLevel(Level(levelsByRow[row++])));
     for (int i = 0; i < 100 && (trace.empty() || trace.back() != "onAfterLoadGameplayLevel"); ++i) Frame();
     Frame(20);
     EXPECT_EQ(l.isPreparingLevelScene(), r.waits);
     EXPECT_EQ(trace.back() == "onAfterLoadGameplayLevel", r.waits);  // no uncovering yet
-    map.m_MapDirty = false;
-    map.m_LiveTransactions = 0;
+    TestAccess::mapDirty(map) = false;
+    TestAccess::liveTransactions(map) = 0;
     ASSERT_TRUE(Settle());
     EXPECT_EQ(trace.back(), "uncover end");
     l.onAfterLoadGameplayLevel.Remove(token);
@@ -189,13 +190,13 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
   }
 
   // A move live before the player is placed holds the choice of the section.
-  token = l.onBeforeLoadLevel.Add([&map] { map.m_LiveTransactions = 1; });
+  token = l.onBeforeLoadLevel.Add([&map] { TestAccess::liveTransactions(map) = 1; });
   ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
   Frame(60);
   EXPECT_EQ(TakeTrace(), (Trace{"onBeforeUnloadLevel", "cover start", "cover end", "onAfterUnloadGameplayLevel",
                                 "onBeforeLoadGameplayLevel", "onBeforeLoadLevel"}));
   EXPECT_TRUE(l.isPreparingLevelScene());
-  map.m_LiveTransactions = 0;
+  TestAccess::liveTransactions(map) = 0;
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeTrace(), (Trace{"onActiveSectionChange", "onAfterLoadGameplayLevel", "uncover start", "uncover end"}));
 }

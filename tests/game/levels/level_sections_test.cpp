@@ -15,6 +15,7 @@
 #include "game/levels/transition_controller.h"
 #include "game/map/map_manager.h"
 #include "tests/game/levels/level_test_bed.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -104,21 +105,21 @@ TEST_F(LevelSectionsTest, ChangingTheActiveSectionRebuildsTheSetsOnce) {
   auto [front1, back1] = Sides(s1);
   int sideChanges = 0;
   front1->onChangeActiveState.Add([&] { ++sideChanges; });
-  const int resets = map.m_MapGraphResets;
+  const int resets = TestAccess::mapGraphResets(map);
 
   l.SetActiveSectionReference(s2);
   EXPECT_EQ(TakeTrace(), Names{"onActiveSectionChange"});
-  EXPECT_EQ(map.m_MapGraphResets, resets + 1);  // a gameplay level resets the live map
+  EXPECT_EQ(TestAccess::mapGraphResets(map), resets + 1);  // a gameplay level resets the live map
   EXPECT_EQ(Active(true), (Names{"Alpha_S2", "Alpha_S1"}));
   EXPECT_EQ(sideChanges, 0);  // S1 is now a neighbour: its sides stay active
 
   l.SetActiveSectionReference(s2);  // the same again: nothing
   EXPECT_TRUE(TakeTrace().empty());
-  EXPECT_EQ(map.m_MapGraphResets, resets + 1);
+  EXPECT_EQ(TestAccess::mapGraphResets(map), resets + 1);
 
   l.SetActiveSectionReference(static_cast<LevelSectionReference*>(nullptr));
   EXPECT_EQ(TakeTrace(), Names{"onActiveSectionChange"});
-  EXPECT_EQ(map.m_MapGraphResets, resets + 2);
+  EXPECT_EQ(TestAccess::mapGraphResets(map), resets + 2);
   EXPECT_TRUE(Active(true).empty());
   EXPECT_EQ(sideChanges, 1);  // left both sets: inactive, once
   EXPECT_FALSE(front1->active());

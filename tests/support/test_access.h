@@ -1,0 +1,26 @@
+#pragma once
+// Test-only access to the private state of the managers, for tests that put a manager into a
+// state its own code reaches only through a whole level change or a subsystem not built yet. Each
+// manager names this struct as its friend; nothing in the game uses it.
+
+#include "game/actors/player_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/map/map_manager.h"
+#include "game/save/save_manager.h"
+
+struct TestAccess {
+  static bool& isInMenuScene(LevelManager& m) { return m.m_IsInMenuScene; }
+  static bool& isLoadingScene(LevelManager& m) { return m.m_IsLoadingScene; }
+  static bool& isPreparingLevelScene(LevelManager& m) { return m.m_IsPreparingLevelScene; }
+
+  static bool& mapDirty(MapManager& m) { return m.m_MapDirty; }
+  static int& liveTransactions(MapManager& m) { return m.m_LiveTransactions; }
+  static int mapGraphResets(const MapManager& m) { return m.m_MapGraphResets; }
+  static int allMapDirtyRequests(const MapManager& m) { return m.m_AllMapDirtyRequests; }
+
+  static float& timeOnGameplayLevel(PlayerManager& m) { return m.m_TimeOnGameplayLevel; }
+  static bool& mainGameCompleted(PlayerManager& m) { return m.m_MainGameCompleted; }
+
+  static std::array<SaveManager::SaveSlot, 3>& saveSlots(SaveManager& m) { return m.m_SaveSlots; }
+  static int& saveSlotIndex(SaveManager& m) { return m.m_SaveSlotIndex; }
+};
