@@ -1,3 +1,4 @@
+#include "engine/base/error_text.h"
 #include "engine/assets/asset_catalogue.h"
 
 #include <filesystem>
@@ -74,11 +75,7 @@ void AssetCatalogue::Update() {
       Log::Error("{0}", h->m_Error);
     }
     h->m_IsDone = true;
-    try {
-      h->completed.Raise(*h);
-    } catch (const std::exception& e) {
-      Log::Error("Unhandled error in asset load callback: {0}", e.what());
-    }
+    GuardedCall("asset load callback", [&] { h->completed.Raise(*h); });
   }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/base/error_text.h"
 #include "engine/assets/asset_database.h"
 
 #include <algorithm>
@@ -101,8 +102,8 @@ std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativeP
     bool ok = false;
     try {
       ok = ReadObjectFields(*asset, root, ctx, {"type"});
-    } catch (const std::exception& e) {
-      ctx.errors.push_back(Format("{0}: {1}", file, e.what()));
+    } catch (...) {
+      ctx.errors.push_back(Format("{0}: {1}", file, ErrorText(std::current_exception())));
     }
     m_ByPath.erase(relativePath);
     if (!ok) {
@@ -127,11 +128,8 @@ Asset* AssetDatabase::Load(const std::string& path) {
   Asset* raw = asset.get();
   m_Loaded.push_back(std::move(asset));
   m_ByPath[relativePath] = raw;
-  try {
-    raw->OnAfterLoad();
-  } catch (const std::exception& e) {
-    Log::Error("Unhandled error in {0}.OnAfterLoad on '{1}': {2}", raw->GetType().fullName, raw->Name(), e.what());
-  }
+  GuardedCall([&] { return Format("{0}.OnAfterLoad on '{1}'", raw->GetType().fullName, raw->Name()); },
+              [&] { raw->OnAfterLoad(); });
   return raw;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/async/main_thread_context.h"
 
-#include "engine/async/error_text.h"
+#include "engine/base/error_text.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -31,13 +31,7 @@ size_t MainThreadContext::Drain() {
     std::lock_guard lock(m_Mutex);
     m_Running.swap(m_Queue);
   }
-  for (auto& action : m_Running) {
-    try {
-      action();
-    } catch (...) {
-      Log::Error("Unhandled error in main-thread action: {0}", ErrorText(std::current_exception()));
-    }
-  }
+  for (auto& action : m_Running) GuardedCall("main-thread action", action);
   const size_t ran = m_Running.size();
   m_Running.clear();
   m_Draining = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/async/error_text.h"
+#include "engine/base/error_text.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -121,7 +121,7 @@ void RoutineRunner::Resume(Entry& e) {
   root.m_Leaf.resume();
   --e.running;
   if (handle.done()) {
-    if (root.m_Error) Log::Error("Unhandled error in routine: {0}", ErrorText(root.m_Error));
+    if (root.m_Error) ReportUnhandledError("routine", root.m_Error);
     Kill(e);
   } else if (e.stopRequested || e.OwnerGone()) {
     Kill(e);

@@ -1,6 +1,6 @@
 #include "engine/async/task.h"
 
-#include "engine/async/error_text.h"
+#include "engine/base/error_text.h"
 #include "engine/async/main_thread_context.h"
 #include "engine/base/log.h"
 
@@ -34,13 +34,7 @@ void TaskStateBase::Finish(std::unique_lock<std::mutex>& lock) {
     for (auto& c : continuations) context.Post(std::move(c));
     return;
   }
-  for (auto& c : continuations) {
-    try {
-      c();
-    } catch (...) {
-      Log::Error("Unhandled error in task continuation: {0}", ErrorText(std::current_exception()));
-    }
-  }
+  for (auto& c : continuations) GuardedCall("task continuation", c);
 }
 
 }  // namespace engine::detail

@@ -1,3 +1,4 @@
+#include "engine/base/error_text.h"
 #include "engine/scene/world.h"
 
 #include <algorithm>
@@ -25,10 +26,10 @@ World& World::Get() {
   return s_World;
 }
 
-void World::ReportUnhandled(const Object& who, const char* step, const char* what) {
+std::string World::DescribeCallback(const Object& who, const char* step) {
   const auto* c = dynamic_cast<const Component*>(&who);
   const std::string& name = c && c->gameObject() ? c->gameObject()->Name() : who.Name();
-  Log::Error("Unhandled error in {0}.{1} on '{2}': {3}", who.GetType().fullName, step, name, what);
+  return Format("{0}.{1} on '{2}'", who.GetType().fullName, step, name);
 }
 
 // --- callback scopes and walks ---------------------------------------------------------------------
@@ -547,11 +548,7 @@ void World::RunSceneLoads() {
     }
     op.progress = 1;
     op.isDone = true;
-    try {
-      op.completed.Raise(op);
-    } catch (const std::exception& e) {
-      Log::Error("Unhandled error in scene operation callback: {0}", e.what());
-    }
+    GuardedCall("scene operation callback", [&] { op.completed.Raise(op); });
   }
   for (PendingLoad& p : keep) m_Pending.push_back(std::move(p));
 }

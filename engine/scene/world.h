@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/error_text.h"
 #include "engine/event/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -120,7 +121,8 @@ class World {
   // Runs a callback of a component, logging an escaping error as unhandled.
   template <class F>
   void Guard(const Object& who, const char* step, F&& f);
-  static void ReportUnhandled(const Object& who, const char* step, const char* what);
+  // "{Type}.{Step} on '{object}'": where an unhandled error of a callback is reported.
+  static std::string DescribeCallback(const Object& who, const char* step);
 
  private:
   World() = default;
@@ -182,13 +184,7 @@ class World {
 template <class F>
 void World::Guard(const Object& who, const char* step, F&& f) {
   CallbackScope scope(*this);  // `who` may destroy itself and then throw
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ReportUnhandled(who, step, e.what());
-  } catch (...) {
-    ReportUnhandled(who, step, "unknown error");
-  }
+  GuardedCall([&] { return DescribeCallback(who, step); }, std::forward<F>(f));
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "engine/base/error_text.h"
 #include "engine/assets/object_template.h"
 #include "engine/async/routine.h"
 #include "engine/base/log.h"
@@ -33,13 +34,7 @@ using engine::World;
 // A failing subscriber must not stop a scene change half-way: the busy flags would stay set and
 // every later change would be refused for the rest of the run.
 void Announce(engine::Event<>& event, const char* name) {
-  try {
-    event.Raise();
-  } catch (const std::exception& e) {
-    Log::Error("Unhandled error in LevelManager.{0} handler: {1}", name, e.what());
-  } catch (...) {
-    Log::Error("Unhandled error in LevelManager.{0} handler: unknown error", name);
-  }
+  engine::GuardedCall([&] { return engine::Format("LevelManager.{0} handler", name); }, [&] { event.Raise(); });
 }
 
 engine::Scene* FindLoadedScene(const std::string& path) {
@@ -396,8 +391,8 @@ Routine LevelManager::LoadLevel(engine::Ref<LevelReference> levelRef, std::strin
   if (SaveManager* save = GlobalManagers::saveManager()) {
     try {
       co_await save->LoadLevelInstanceFromSaveSlotAsync(checkpoint);
-    } catch (const std::exception& e) {
-      Log::Error("Restoring the level '{0}' failed: {1}", level->Name(), e.what());
+    } catch (...) {
+      Log::Error("Restoring the level '{0}' failed: {1}", level->Name(), engine::ErrorText(std::current_exception()));
     }
   }
 

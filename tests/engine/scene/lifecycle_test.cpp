@@ -22,6 +22,7 @@ class Probe : public Component {
   std::string label = s_NextLabel;
   std::function<void(Probe&)> onUpdate;
   bool throwInUpdate = false;
+  bool throwNumberInLateUpdate = false;
 
  protected:
   void Awake() override { s_Calls.push_back(label + ".Awake"); }
@@ -32,7 +33,10 @@ class Probe : public Component {
     if (onUpdate) onUpdate(*this);
     if (throwInUpdate) throw std::runtime_error("boom");
   }
-  void LateUpdate() override { s_Calls.push_back(label + ".LateUpdate"); }
+  void LateUpdate() override {
+    s_Calls.push_back(label + ".LateUpdate");
+    if (throwNumberInLateUpdate) throw 7;  // not a standard exception
+  }
   void OnDisable() override { s_Calls.push_back(label + ".OnDisable"); }
   void OnDestroy() override { s_Calls.push_back(label + ".OnDestroy"); }
 };
@@ -114,6 +118,18 @@ TEST_F(LifecycleTest, ThrowingComponentEndsOnlyItsOwnStep) {
   Frame();
   EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
   EXPECT_TRUE(log.Contains("Unhandled error in Test.Probe.Update on 'A': boom", LogLevel::Error));
+}
+
+TEST_F(LifecycleTest, AThrownValueThatIsNoExceptionEndsOnlyItsOwnStepToo) {
+  LogCapture log;
+  Probe* a = MakeProbe("A");
+  MakeProbe("B");
+  a->throwNumberInLateUpdate = true;
+  Frame();
+  s_Calls.clear();
+  Frame();
+  EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+  EXPECT_TRUE(log.Contains("Unhandled error in Test.Probe.LateUpdate on 'A': unknown error", LogLevel::Error));
 }
 
 TEST_F(LifecycleTest, DeactivationAndDisableRunTheirSteps) {
