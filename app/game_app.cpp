@@ -17,7 +17,6 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
-#include "game/levels/game_flow.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
@@ -34,8 +33,8 @@ int Fail(const std::string& message) {
 }
 
 // --level NAME: the run plays a game flow of that level (then the start menu) in place of the
-// authored default flow, and reports the level's sections once it is ready. `flow` outlives the run.
-Routine StartLevelWhenReady(std::string name, std::unique_ptr<GameFlow>& flow, bool& failed) {
+// authored default flow, and reports the level's sections once it is ready.
+Routine StartLevelWhenReady(std::string name, bool& failed) {
   co_await WaitUntil{[] { return GlobalManagers::isPlaying() && GlobalManagers::levelManager(); }};
   LevelManager* levels = GlobalManagers::levelManager();
   LevelReference* level = levels->GetLevelReferenceByName(name);
@@ -51,20 +50,7 @@ Routine StartLevelWhenReady(std::string name, std::unique_ptr<GameFlow>& flow, b
   GameFlowController* flows = levels->gameFlowController();
   if (flows && !flows->currentGameFlow()) {
     // The host starts its default flow at least a frame after it is made: this one takes its place.
-    GameFlow::FlowState play;
-    play.m_Valid = true;
-    play.m_Path = level->Name();
-    play.m_Type = GameFlow::FlowStateType::Gameplay;
-    play.m_StateObject = level;
-    GameFlow::FlowState menu;
-    menu.m_Valid = !levels->startMenuScene().scenePath().empty();
-    menu.m_Path = "StartMenu";
-    menu.m_SceneReference = levels->startMenuScene().scenePath();
-    flow = std::make_unique<GameFlow>();
-    flow->SetName("LevelOption_" + level->Name());
-    flow->SetStates(menu.m_Valid ? std::vector<GameFlow::FlowState>{play, menu} : std::vector<GameFlow::FlowState>{play});
-    flows->RegisterGameFlow(flow.get());
-    flows->SetDefaultGameFlowPath(flow->Name());
+    flows->UseLevelAsDefaultGameFlow(*level, levels->startMenuScene().scenePath());
   } else {
     // The flow is already under way: change level once it lets us.
     co_await WaitWhile{[levels] {
@@ -124,7 +110,6 @@ int RunGame(const AppOptions& options) {
   Screen::SetDisplay(&display);
 
   int exitCode = 0;
-  std::unique_ptr<GameFlow> levelFlow;  // the flow of --level, outliving the run that plays it
   {
     FrameDriver driver(*platform);
     driver.SetScriptedInput(&script);
@@ -133,7 +118,7 @@ int RunGame(const AppOptions& options) {
     if (!World::Get().LoadScene(kStartScene)) {
       exitCode = 1;  // the scene reader has said what is wrong with the file
     } else {
-      if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFlow, levelFailed));
+      if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFailed));
       RunOptions run;
       run.maxFrames = options.frames;
       run.fixedDt = options.fixedDt;

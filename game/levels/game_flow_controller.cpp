@@ -207,3 +207,25 @@ void GameFlowController::RestoreSaveData(const SaveRecords::GameData& data, bool
   }
   if (!m_CurrentGameFlow) SetCurrentGameFlow(GetGameFlow(m_SaveErrorGameFlow));
 }
+
+GameFlow* GameFlowController::UseLevelAsDefaultGameFlow(engine::Asset& level, const std::string& menuScenePath) {
+  GameFlow::FlowState play;
+  play.m_Valid = true;
+  play.m_Path = level.Name();
+  play.m_Type = GameFlow::FlowStateType::Gameplay;
+  play.m_StateObject = &level;
+  std::vector<GameFlow::FlowState> states{play};
+  if (!menuScenePath.empty()) {
+    GameFlow::FlowState menu;
+    menu.m_Valid = true;
+    menu.m_Path = "StartMenu";
+    menu.m_SceneReference = menuScenePath;
+    states.push_back(menu);
+  }
+  m_LevelGameFlow = std::make_unique<GameFlow>();
+  m_LevelGameFlow->SetName("LevelOption_" + level.Name());
+  m_LevelGameFlow->SetStates(std::move(states));
+  RegisterGameFlow(m_LevelGameFlow.get());
+  SetDefaultGameFlowPath(m_LevelGameFlow->Name());
+  return m_LevelGameFlow.get();
+}

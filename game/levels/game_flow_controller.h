@@ -4,6 +4,7 @@
 // saves and asks for the next state. States marked do-not-repeat run once per save: the keys of
 // those already run ("flow@state path") are saved with the slot.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,10 @@ class GameFlowController : public engine::Asset {
   void RegisterGameFlow(GameFlow* flow) { m_GameFlows.emplace_back(flow); }
   // A run started at one level plays its own flow in place of the authored default.
   void SetDefaultGameFlowPath(std::string path) { m_DefaultGameFlow = std::move(path); }
+  // Makes a flow of its own the default: the level, then the menu scene at `menuScenePath` (left
+  // out when empty). The controller keeps the flow for the rest of the run; the flow is named
+  // "LevelOption_" and the level's name.
+  GameFlow* UseLevelAsDefaultGameFlow(engine::Asset& level, const std::string& menuScenePath);
 
   static void DeclareFields(engine::Fields<GameFlowController>& f);
 
@@ -71,6 +76,7 @@ class GameFlowController : public engine::Asset {
 
   // Authored.
   std::vector<engine::Ref<GameFlow>> m_GameFlows;
+  std::unique_ptr<GameFlow> m_LevelGameFlow;  // made by UseLevelAsDefaultGameFlow
   std::string m_DefaultGameFlow;
   std::string m_NewSaveGameFlow;
   std::string m_SaveErrorGameFlow;

@@ -260,3 +260,27 @@ TEST_F(GameFlowTest, ALevelStateWhoseObjectIsNoLevelIsReportedAndStartsNothing) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, ALevelPlayedInPlaceOfTheDefaultFlowThenTheMenu) {
+  StartFlows();
+  GameFlowController& c = flows();
+  const GameFlow* flow = c.UseLevelAsDefaultGameFlow(*Level("Alpha"), "Scenes/Menu");
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(flow->Name(), "LevelOption_Alpha");
+  EXPECT_EQ(c.GetDefaultGameFlowPath(), "LevelOption_Alpha");
+  EXPECT_EQ(c.GetGameFlow("LevelOption_Alpha"), flow);
+
+  c.StartGameFlow(c.GetDefaultGameFlowPath());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
+  ASSERT_TRUE(c.NextGameFlowState());
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+  EXPECT_EQ(levels().currentMainScene().scenePath(), "Scenes/Menu");
+  // Without a menu scene the flow holds the level alone.
+  EXPECT_EQ(c.UseLevelAsDefaultGameFlow(*Level("Alpha"), "")->stateCount(), 1);
+}
+
+}  // namespace
