@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "engine/math/mathf.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
@@ -40,7 +41,7 @@ PaperSheet* ReadSheet(const std::string& points, int x, int y, int width, int he
 PaperSheet* RoundSheet(int points) {
   std::string list;
   for (int i = 0; i < points; ++i) {
-    double a = 6.283185307179586 * (i + 0.5) / points;
+    double a = 2 * double(engine::Mathf::kPi) * (i + 0.5) / points;
     list += engine::Format("{0}{{m_StartPosition: [{1}, {2}]}}", i ? ", " : "", std::lround(1000 * std::cos(a)),
                            std::lround(1000 * std::sin(a)));
   }

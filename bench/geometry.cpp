@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/math/mathf.h"
 #include "game/core/list_pool.h"
 #include "game/core/math_utils.h"
 
@@ -18,7 +19,7 @@ namespace {
 std::vector<Vector2> Outline(int points) {
   std::vector<Vector2> outline;
   for (int i = 0; i < points; ++i) {
-    float a = 6.2831853f * float(i) / float(points);
+    float a = 2 * engine::Mathf::kPi * float(i) / float(points);
     float r = (i % 2 == 0) ? 10.0f : 7.0f;
     outline.push_back({r * std::cos(a), r * std::sin(a)});
   }
@@ -57,7 +58,7 @@ BENCHMARK(BM_PointInsidePolygon)->RangeMultiplier(2)->Range(4, 64);
 std::vector<std::pair<Vector2, Vector2>> Segments() {
   std::vector<std::pair<Vector2, Vector2>> segments;
   for (int i = 0; i < 32; ++i) {
-    float a = 3.14159265f * float(i) / 32.0f + 0.01f;
+    float a = engine::Mathf::kPi * float(i) / 32.0f + 0.01f;
     Vector2 d(std::cos(a) * 15.0f, std::sin(a) * 15.0f);
     segments.push_back({Vector2(0.3f, -0.2f) - d, Vector2(0.3f, -0.2f) + d});
   }

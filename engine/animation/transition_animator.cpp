@@ -50,8 +50,8 @@ bool TransitionAnimator::GetTrigger(std::string_view name) const {
 void TransitionAnimator::AddState(State state) { m_States.push_back(std::move(state)); }
 
 const std::string& TransitionAnimator::currentStateName() const {
-  static const std::string s_None;
-  return m_Current >= 0 ? m_States[size_t(m_Current)].m_Name : s_None;
+  static const std::string kNone;
+  return m_Current >= 0 ? m_States[size_t(m_Current)].m_Name : kNone;
 }
 
 ScreenFade* TransitionAnimator::fade() const { return m_Fade.Get(); }

@@ -87,13 +87,13 @@ using ReflectionHook = void (*)(const TypeInfo&);
 
 // In the class's source file: defines and registers its run-time information. Types that declare
 // fields use PF_REGISTER_TYPE from engine/serialize/reflect.h instead.
-#define PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, Hook)                           \
-  const ::engine::TypeInfo& Class::StaticType() {                                      \
-    static const ::engine::TypeInfo s_Type{FullName, ::engine::detail::ShortNameOf(FullName), \
-                                           ::engine::detail::BaseTypeOf<Base>(),        \
-                                           ::engine::detail::FactoryOf<Class>(), {}, Hook}; \
-    return s_Type;                                                                     \
-  }                                                                                    \
-  static const ::engine::detail::TypeRegistrar s_Registrar_##Class{Class::StaticType()};
+#define PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, Hook)                                \
+  const ::engine::TypeInfo& Class::StaticType() {                                            \
+    static const ::engine::TypeInfo kType{FullName, ::engine::detail::ShortNameOf(FullName), \
+                                           ::engine::detail::BaseTypeOf<Base>(),             \
+                                           ::engine::detail::FactoryOf<Class>(), {}, Hook};  \
+    return kType;                                                                            \
+  }                                                                                          \
+  static const ::engine::detail::TypeRegistrar kRegistrar_##Class{Class::StaticType()};
 
 #define PF_DEFINE_TYPE(Class, FullName, Base) PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, nullptr)

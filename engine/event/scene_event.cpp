@@ -20,10 +20,10 @@ const char* NameOf(ArgumentKind k) {
 
 // Objects' own method a binding may name: SetActive on a GameObject.
 const MethodInfo& GameObjectSetActive() {
-  static const MethodInfo s_Info{"SetActive", ArgumentKind::Bool, nullptr, [](Object& o, const EventArgument& a) {
+  static const MethodInfo kInfo{"SetActive", ArgumentKind::Bool, nullptr, [](Object& o, const EventArgument& a) {
                                    static_cast<GameObject&>(o).SetActive(std::get<bool>(a));
                                  }};
-  return s_Info;
+  return kInfo;
 }
 
 bool ReadArgument(const YAML::Node& n, const MethodInfo& m, EventArgument& out, ReadContext& ctx, const std::string& f) {

@@ -9,14 +9,15 @@
 namespace engine {
 
 struct Mathf {
-  static constexpr float PI = 3.14159274f;
-  static constexpr float Deg2Rad = 0.0174532924f;
-  static constexpr float Rad2Deg = 57.29578f;
+  // The one definition of pi in the code: everything else reads it from here.
+  static constexpr float kPi = 3.14159274f;
+  static constexpr float kDeg2Rad = 0.0174532924f;
+  static constexpr float kRad2Deg = 57.29578f;
   // The smallest positive float (a denormal): with it only an exact zero counts as zero.
-  static constexpr float Epsilon = 1.401298e-45f;
-  static constexpr float Infinity = std::numeric_limits<float>::infinity();
-  static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
-  static constexpr float MaxValue = std::numeric_limits<float>::max();
+  static constexpr float kEpsilon = 1.401298e-45f;
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  static constexpr float kNegativeInfinity = -std::numeric_limits<float>::infinity();
+  static constexpr float kMaxValue = std::numeric_limits<float>::max();
 
   static constexpr float Clamp(float value, float min, float max) {
     return value < min ? min : (value > max ? max : value);
@@ -50,7 +51,7 @@ struct Mathf {
 
   // |b - a| below a millionth of the larger magnitude, or below a few smallest floats near zero.
   static bool Approximately(float a, float b) {
-    return std::fabs(b - a) < Max(1e-6f * Max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
+    return std::fabs(b - a) < Max(1e-6f * Max(std::fabs(a), std::fabs(b)), kEpsilon * 8.0f);
   }
 
   // Moves current toward target by at most maxDelta, never past it.

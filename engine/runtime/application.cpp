@@ -25,7 +25,7 @@ SystemLanguage Application::DetectSystemLanguage() {
     std::string_view prefix;
     SystemLanguage language;
   };
-  static constexpr Entry s_Table[] = {
+  static constexpr Entry kTable[] = {
       {"zh_TW", SystemLanguage::ChineseTraditional}, {"zh_HK", SystemLanguage::ChineseTraditional},
       {"zh", SystemLanguage::ChineseSimplified},     {"en", SystemLanguage::English},
       {"fr", SystemLanguage::French},                {"de", SystemLanguage::German},
@@ -35,7 +35,7 @@ SystemLanguage Application::DetectSystemLanguage() {
       {"pl", SystemLanguage::Polish},                {"tr", SystemLanguage::Turkish},
       {"nl", SystemLanguage::Dutch},
   };
-  for (const Entry& e : s_Table)
+  for (const Entry& e : kTable)
     if (l.substr(0, e.prefix.size()) == e.prefix) return e.language;
   return l.empty() || l == "C" || l == "POSIX" ? SystemLanguage::English : SystemLanguage::Unknown;
 }

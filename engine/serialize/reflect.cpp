@@ -67,9 +67,9 @@ const MethodInfo* Reflection::FindMethod(std::string_view name) const {
 }
 
 const Reflection& ReflectionOf(const TypeInfo& type) {
-  static const Reflection s_Empty;
+  static const Reflection kEmpty;
   if (!type.reflection && type.declareReflection) type.declareReflection(type);
-  return type.reflection ? *static_cast<const Reflection*>(type.reflection.get()) : s_Empty;
+  return type.reflection ? *static_cast<const Reflection*>(type.reflection.get()) : kEmpty;
 }
 
 const FieldInfo* FindField(const TypeInfo& type, std::string_view name) {

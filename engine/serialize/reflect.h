@@ -373,13 +373,13 @@ YAML::Node WriteDeclared(const Reflection& r, const void* instance, WriteContext
 template <class T>
 struct Codec<T, std::enable_if_t<DeclaresFields<T> && !std::is_base_of_v<Object, T>>> {
   static const Reflection& Get() {
-    static const Reflection s_R = [] {
+    static const Reflection kReflection = [] {
       Reflection r;
       Fields<T> f(r);
       T::DeclareFields(f);
       return r;
     }();
-    return s_R;
+    return kReflection;
   }
   static bool Read(const YAML::Node& n, T& v, ReadContext& ctx, const std::string& f) {
     return ReadDeclared(Get(), &v, n, ctx, f);

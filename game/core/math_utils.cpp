@@ -128,7 +128,7 @@ Vector2 MathUtils::PointLineReflection(Vector2 start, Vector2 end, Vector2 point
 
 Vector2 MathUtils::Project(Vector2 vector, Vector2 onNormal) {
   float sq = onNormal.SqrMagnitude();
-  if (sq < Mathf::Epsilon) return Vector2::zero();
+  if (sq < Mathf::kEpsilon) return Vector2::zero();
   return onNormal * Vector2::Dot(vector, onNormal) / sq;
 }
 
@@ -137,7 +137,7 @@ bool MathUtils::SegmentsIntersecting(Vector2 startA, Vector2 endA, Vector2 start
 }
 
 float MathUtils::SegmentToSegmentDistance(Vector2 a1, Vector2 b1, Vector2 a2, Vector2 b2) {
-  LineIntersectionInfo info(a1, b1, a2, b2, Mathf::Epsilon);
+  LineIntersectionInfo info(a1, b1, a2, b2, Mathf::kEpsilon);
   if (info.parallels) {
     Vector2 n = (a1 - b1).Normalized();
     Vector2 q(n.y, -n.x);
@@ -152,7 +152,7 @@ float MathUtils::SegmentToPolygonDistance(Points polylinePoints, Vector2 a1, Vec
   float best = kLargest;
   for (size_t i = 0; i < polylinePoints.size(); ++i) {
     Edge e = EdgeAt(polylinePoints, i);
-    LineIntersectionInfo info(e.start, e.end, a1, b1, Mathf::Epsilon);
+    LineIntersectionInfo info(e.start, e.end, a1, b1, Mathf::kEpsilon);
     if (info.isSegmentIntersection()) return 0;
     best = std::min(best, (info.closePointA() - info.closePointB()).Magnitude());
   }

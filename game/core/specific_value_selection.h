@@ -9,6 +9,6 @@ template <class T, class Element, class Flags>
 const T& SelectTargetObject(const std::vector<Element>& elements, Flags Element::*target, int32_t mask) {
   for (const Element& e : elements)
     if ((static_cast<int32_t>(e.*target) & mask) != 0) return e.targetObject;
-  static const T s_Default{};
-  return s_Default;
+  static const T kDefault{};
+  return kDefault;
 }

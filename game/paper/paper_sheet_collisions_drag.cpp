@@ -98,8 +98,8 @@ float PaperSheetCollisions::GetMaxCornerDistance(int pointIndex, const Polygons&
   //    edge to place there and that side is not swept (a crossing of parallel lines would be a
   //    point far off the paper).
   Vector2 mid = c + n * (reach / 2);
-  MathUtils::LineIntersectionInfo alongPrev(mid, mid + r, c, p, engine::Mathf::Epsilon);
-  MathUtils::LineIntersectionInfo alongNext(mid, mid + r, c, q, engine::Mathf::Epsilon);
+  MathUtils::LineIntersectionInfo alongPrev(mid, mid + r, c, p, engine::Mathf::kEpsilon);
+  MathUtils::LineIntersectionInfo alongNext(mid, mid + r, c, q, engine::Mathf::kEpsilon);
   Sweep sweeps[2] = {{c, alongPrev.intersection() - n * reach, n, r}, {c, alongNext.intersection() - n * reach, n, r}};
   bool usable[2] = {!alongPrev.parallels, !alongNext.parallels};
 
@@ -150,7 +150,7 @@ float PaperSheetCollisions::GetMaxEdgeDistance(int edgePointIndex, int activePoi
   const Polygons& flaps = *gameplayPolylineFolds;
   for (size_t f = 0; f < flaps.size() && f < folds.size(); ++f)
     if (folds[f].pointIndex != active && folds[f].pointIndex != nonActive && flaps[f]) ForEachSegment(*flaps[f], true, lower);
-  Vector2 facing = MathUtils::Rotate(n, -engine::Mathf::PI / 4);
+  Vector2 facing = MathUtils::Rotate(n, -engine::Mathf::kPi / 4);
   for (const PaperCollisionEdge& e : *collisionEdges) {
     int a = e.pointIndex, b = MathUtils::Mod(e.pointIndex + 1, count);
     if (a == active || a == nonActive || b == active || b == nonActive) continue;

@@ -18,9 +18,9 @@ using engine::Vector2Int;
 namespace {
 
 // The touch tests' tolerance: the smallest positive float, so only exact contact counts.
-constexpr float kTouchTolerance = engine::Mathf::Epsilon;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTouchTolerance = engine::Mathf::kEpsilon;
+constexpr float kPi = engine::Mathf::kPi;
+constexpr float kTwoPi = 2 * engine::Mathf::kPi;
 
 Vector2 Mirror(const PaperCollisionFold& fold, Vector2 p) {
   return MathUtils::PointLineReflection(fold.halfPosition, fold.foldPerpEnd, p);

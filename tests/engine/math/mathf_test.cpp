@@ -36,7 +36,7 @@ TEST(Mathf, Approximately) {
       {0.0f, 1e-7f, false},
   };
   for (const auto& c : cases) EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.equal) << c.a << " vs " << c.b;
-  EXPECT_EQ(Mathf::Epsilon, std::numeric_limits<float>::denorm_min());
+  EXPECT_EQ(Mathf::kEpsilon, std::numeric_limits<float>::denorm_min());
 }
 
 TEST(Mathf, MoveTowardsNeverOvershoots) {
@@ -58,8 +58,8 @@ TEST(Mathf, RepeatPingPongAndAngles) {
   EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10, 350), -20);
   EXPECT_FLOAT_EQ(Mathf::DeltaAngle(0, 180), 180);
   EXPECT_FLOAT_EQ(Mathf::LerpAngle(350, 10, 0.5f), 360);
-  EXPECT_NEAR(180 * Mathf::Deg2Rad, Mathf::PI, 1e-6f);
-  EXPECT_NEAR(Mathf::PI * Mathf::Rad2Deg, 180, 1e-4f);
+  EXPECT_NEAR(180 * Mathf::kDeg2Rad, Mathf::kPi, 1e-6f);
+  EXPECT_NEAR(Mathf::kPi * Mathf::kRad2Deg, 180, 1e-4f);
 }
 
 TEST(Mathf, RoundsHalvesToEven) {
