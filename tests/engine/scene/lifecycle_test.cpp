@@ -108,28 +108,29 @@ TEST_F(LifecycleTest, DestroyingParentDisablesWholeTreeBeforeAnyDestroy) {
   EXPECT_EQ(s_Calls, (std::vector<std::string>{"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
 }
 
+// A standard exception and a thrown value that is none alike end only the step that threw.
 TEST_F(LifecycleTest, ThrowingComponentEndsOnlyItsOwnStep) {
-  LogCapture log;
-  Probe* a = MakeProbe("A");
-  MakeProbe("B");
-  a->throwInUpdate = true;
-  Frame();
-  s_Calls.clear();
-  Frame();
-  EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
-  EXPECT_TRUE(log.Contains("Unhandled error in Test.Probe.Update on 'A': boom", LogLevel::Error));
-}
-
-TEST_F(LifecycleTest, AThrownValueThatIsNoExceptionEndsOnlyItsOwnStepToo) {
-  LogCapture log;
-  Probe* a = MakeProbe("A");
-  MakeProbe("B");
-  a->throwNumberInLateUpdate = true;
-  Frame();
-  s_Calls.clear();
-  Frame();
-  EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
-  EXPECT_TRUE(log.Contains("Unhandled error in Test.Probe.LateUpdate on 'A': unknown error", LogLevel::Error));
+  struct Case {
+    bool Probe::*thrower;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&Probe::throwInUpdate, "Unhandled error in Test.Probe.Update on 'A': boom"},
+      {&Probe::throwNumberInLateUpdate, "Unhandled error in Test.Probe.LateUpdate on 'A': unknown error"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    Probe* a = MakeProbe("A");
+    MakeProbe("B");
+    a->*c.thrower = true;
+    Frame();
+    s_Calls.clear();
+    Frame();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"})) << c.message;
+    EXPECT_TRUE(log.Contains(c.message, LogLevel::Error));
+    World::Get().Shutdown();
+    s_Calls.clear();
+  }
 }
 
 TEST_F(LifecycleTest, DeactivationAndDisableRunTheirSteps) {
