@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 std::atomic<uint64_t> s_Allocations{0};
@@ -19,7 +20,23 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 namespace bench {
+
 uint64_t AllocationCount() { return s_Allocations.load(std::memory_order_relaxed); }
+
+void ReportAllocations(benchmark::State& state, uint64_t before, Heap heap) {
+  const uint64_t allocations = AllocationCount() - before;
+  const double iterations = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+  state.counters["allocs/iter"] = benchmark::Counter(double(allocations) / iterations);
+  if (heap == Heap::MustNotAllocate && allocations != 0) {
+    state.SkipWithError(("the timed loop made " + std::to_string(allocations) + " allocations; it must make none")
+                            .c_str());
+  }
+}
+
+void NotRunHere(benchmark::State& state, const std::string& reason) {
+  state.SkipWithError((kNotRunHere + reason).c_str());
+}
+
 }  // namespace bench
 
 // Every form of the global allocation functions, so whatever a library calls is counted and freed

@@ -14,13 +14,6 @@ namespace {
 
 using namespace engine;
 
-// Marks the run failed when the timed loop allocated.
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  const uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs/iter"] = benchmark::Counter(double(allocations) / double(state.iterations()));
-  if (allocations != 0) state.SkipWithError("the hot path allocated");
-}
-
 void BM_RaiseFiveHandlers(benchmark::State& state) {
   Event<int> event;
   int sum = 0;
@@ -39,7 +32,7 @@ void BM_RaiseFiveHandlers(benchmark::State& state) {
     event.Raise(1);
     benchmark::DoNotOptimize(sum);
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
 }
 BENCHMARK(BM_RaiseFiveHandlers);
 
@@ -60,11 +53,9 @@ void BM_StepThousandRoutines(benchmark::State& state) {
     runner.Step();
     benchmark::DoNotOptimize(resumes);
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   state.counters["routines"] = double(runner.Count());
 }
 BENCHMARK(BM_StepThousandRoutines);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 // The fold solver's hot paths: the visual solve of one drag frame (sheets of 4 to 32 points with
 // 0 to 8 folds) and a commit, the gameplay solve with its cell set (bounds 10x10 to 64x64).
-// Reports allocations per call: every list comes from the pools, so a warm solve makes none.
+// Must not allocate: every list comes from the pools, so a warm solve makes none.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,11 +49,6 @@ PaperSheet* RoundSheet(int points) {
 
 Vector2 Inward(const PaperPoint& p) { return {std::cos(p.internalAngle()), std::sin(p.internalAngle())}; }
 
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/call"] =
-      benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
-}
-
 // One frame of a drag: the dragged corner moves, the visual solution follows.
 void BM_VisualSolveDragFrame(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
@@ -80,7 +75,7 @@ void BM_VisualSolveDragFrame(benchmark::State& state) {
     sheet->UpdateVisualColliders(false);
     benchmark::DoNotOptimize(sheet->collisions()->visualPolylinePaper->data());
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   int valid = 0;
   for (const PaperCollisionFold& f : *sheet->collisions()->visualCollisionFolds) valid += f.isValid() ? 1 : 0;
   state.counters["valid folds"] = valid;
@@ -118,12 +113,10 @@ void BM_CommitGameplaySolve(benchmark::State& state) {
     sheet->UpdateGameplayColliders();
     benchmark::DoNotOptimize(sheet->collisions()->NodePointInsideGameplayFrontPolygon({1, 1}));
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   state.counters["cells"] = double(size * size);
   engine::World::Get().Shutdown();
 }
 BENCHMARK(BM_CommitGameplaySolve)->ArgName("size")->Arg(10)->Arg(16)->Arg(32)->Arg(64);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -52,8 +52,7 @@ void RunFrames(benchmark::State& state, bool events) {
   for (int i = 0; i < 3; ++i) StepFrame();  // warm up: every list at its steady size
   uint64_t before = bench::AllocationCount();
   for (auto _ : state) StepFrame();
-  uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   state.counters["components"] = 5000;
   World::Get().Shutdown();
 }
@@ -65,5 +64,3 @@ BENCHMARK(BM_Frame1000x5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame1000x5WithEvents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,12 +1,12 @@
 // The geometry hot paths of the fold solver and the map rebuild: the tolerant point-in-polygon
 // test and segment intersection against outlines of 4 to 64 points. Reports allocations per
-// iteration (expected 0: the records are values and the hit list comes from the pools).
+// iteration, which must be 0: the records are values and the hit list comes from the pools.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "bench/alloc_counter.h"
 #include "game/core/list_pool.h"
 #include "game/core/math_utils.h"
 
@@ -33,11 +33,6 @@ std::vector<Vector2> Samples() {
   return samples;
 }
 
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
-}
-
 void BM_PointInsidePolygon(benchmark::State& state) {
   const auto outline = Outline(int(state.range(0)));
   const auto samples = Samples();
@@ -48,7 +43,7 @@ void BM_PointInsidePolygon(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
     if (++i == samples.size()) i = 0;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PointInsidePolygon)->RangeMultiplier(2)->Range(4, 64);
@@ -81,7 +76,7 @@ void BM_SegmentIntersectionsWithPolygon(benchmark::State& state) {
     ListPool<MathUtils::LineIntersectionInfo>::Release(hits);
     if (++i == segments.size()) i = 0;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentIntersectionsWithPolygon)->RangeMultiplier(2)->Range(4, 64);
@@ -96,11 +91,9 @@ void BM_SegmentIntersectingWithPolygon(benchmark::State& state) {
     benchmark::DoNotOptimize(any);
     if (++i == segments.size()) i = 0;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentIntersectingWithPolygon)->RangeMultiplier(2)->Range(4, 64);
 
 }  // namespace
-
-BENCHMARK_MAIN();
