@@ -1,14 +1,16 @@
 #pragma once
 // The one allocation counter of the benchmark programs: every form of the global operator new is
 // replaced and counted (from any thread), so a benchmark reports the heap allocations of its timed
-// loop per iteration and a benchmark that promises none fails when it makes one.
+// loop per iteration, and a benchmark that promises none fails when it makes one.
 //
-//   const uint64_t before = bench::AllocationCount();
+//   bench::AllocationMeter allocations;  // just before the timed loop
 //   for (auto _ : state) ...;
-//   bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+//   allocations.Report(state, bench::Heap::MustNotAllocate);
 //
 // Every benchmark program is built with bench_main.cpp, whose main exits non-zero when a run ended
-// with an error (a broken promise included), so the smoke run of the tests fails on it.
+// with an error (a broken promise included), so the smoke run among the tests fails on it.
+// To find an allocation: run a sanitizer build with PF_BENCH_ALLOCATION_STACKS=1 set, and the
+// stack of each allocation a meter counts is printed.
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +25,22 @@ uint64_t AllocationCount();
 // What the timed loop promises about the heap.
 enum class Heap { MustNotAllocate, MayAllocate };
 
-// Sets the run's "allocs/iter" counter from the allocations since `before`; with MustNotAllocate,
-// any allocation marks the run failed.
-void ReportAllocations(benchmark::State& state, uint64_t before, Heap heap);
+// Counts the allocations from its making to Report().
+class AllocationMeter {
+ public:
+  AllocationMeter();
+  ~AllocationMeter();
+  AllocationMeter(const AllocationMeter&) = delete;
+  AllocationMeter& operator=(const AllocationMeter&) = delete;
+
+  // Stops counting and sets the run's "allocs/iter" counter; with MustNotAllocate, any allocation
+  // marks the run failed.
+  void Report(benchmark::State& state, Heap heap);
+
+ private:
+  uint64_t m_Before;
+  bool m_Counting = true;
+};
 
 // Ends a run that cannot be made on this machine (no GL context, say) without failing the program:
 // the run is reported with an error that begins with kNotRunHere.

@@ -27,12 +27,12 @@ void BM_RaiseFiveHandlers(benchmark::State& state) {
       event.Add([&sum](int v) { sum += v; });
   }
   event.Raise(0);
-  const uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     event.Raise(1);
     benchmark::DoNotOptimize(sum);
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
 }
 BENCHMARK(BM_RaiseFiveHandlers);
 
@@ -48,12 +48,12 @@ void BM_StepThousandRoutines(benchmark::State& state) {
   int resumes = 0;
   for (int i = 0; i < 1000; ++i) runner.Start(EveryFrame(resumes), nullptr);
   runner.Step();
-  const uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     runner.Step();
     benchmark::DoNotOptimize(resumes);
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["routines"] = double(runner.Count());
 }
 BENCHMARK(BM_StepThousandRoutines);

@@ -68,14 +68,14 @@ void BM_VisualSolveDragFrame(benchmark::State& state) {
   const Vector2 direction = folds > 0 ? Inward(*dragged) : Vector2();
   sheet->UpdateVisualColliders(true);  // warm the pools, as a running game has
   float step = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     step = step > 40 ? 0 : step + 1;
     dragged->SetVisualPositionOffset(direction * (260.0f + step));
     sheet->UpdateVisualColliders(false);
     benchmark::DoNotOptimize(sheet->collisions()->visualPolylinePaper->data());
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   int valid = 0;
   for (const PaperCollisionFold& f : *sheet->collisions()->visualCollisionFolds) valid += f.isValid() ? 1 : 0;
   state.counters["valid folds"] = valid;
@@ -107,13 +107,13 @@ void BM_CommitGameplaySolve(benchmark::State& state) {
   const Vector2Int offsets[2] = {{-size / 2, -size / 2}, {-size / 3, -size / 3}};
   sheet->UpdateGameplayColliders();
   int i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     released->SetGameplayPositionOffset(offsets[i ^= 1]);
     sheet->UpdateGameplayColliders();
     benchmark::DoNotOptimize(sheet->collisions()->NodePointInsideGameplayFrontPolygon({1, 1}));
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["cells"] = double(size * size);
   engine::World::Get().Shutdown();
 }

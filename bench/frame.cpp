@@ -50,9 +50,9 @@ void RunFrames(benchmark::State& state, bool events) {
   BuildWorld();
   Speaker::s_RaiseEvents = events;
   for (int i = 0; i < 3; ++i) StepFrame();  // warm up: every list at its steady size
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) StepFrame();
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["components"] = 5000;
   World::Get().Shutdown();
 }

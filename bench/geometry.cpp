@@ -37,13 +37,13 @@ void BM_PointInsidePolygon(benchmark::State& state) {
   const auto outline = Outline(int(state.range(0)));
   const auto samples = Samples();
   size_t i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     int r = MathUtils::PointInsidePolygon(outline, samples[i], {}, 0.001f, false);
     benchmark::DoNotOptimize(r);
     if (++i == samples.size()) i = 0;
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PointInsidePolygon)->RangeMultiplier(2)->Range(4, 64);
@@ -67,7 +67,7 @@ void BM_SegmentIntersectionsWithPolygon(benchmark::State& state) {
   warm->reserve(64);
   ListPool<MathUtils::LineIntersectionInfo>::Release(warm);
   size_t i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     auto hits = ListPool<MathUtils::LineIntersectionInfo>::Get();
     bool any = MathUtils::GetSegmentIntersectionsWithPolygon(outline, segments[i].first, segments[i].second, 0.0001f,
@@ -76,7 +76,7 @@ void BM_SegmentIntersectionsWithPolygon(benchmark::State& state) {
     ListPool<MathUtils::LineIntersectionInfo>::Release(hits);
     if (++i == segments.size()) i = 0;
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentIntersectionsWithPolygon)->RangeMultiplier(2)->Range(4, 64);
@@ -85,13 +85,13 @@ void BM_SegmentIntersectingWithPolygon(benchmark::State& state) {
   const auto outline = Outline(int(state.range(0)));
   const auto segments = Segments();
   size_t i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     bool any = MathUtils::SegmentIntersectingWithPolygon(outline, segments[i].first, segments[i].second, 0.0001f);
     benchmark::DoNotOptimize(any);
     if (++i == segments.size()) i = 0;
   }
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentIntersectingWithPolygon)->RangeMultiplier(2)->Range(4, 64);

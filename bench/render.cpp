@@ -67,9 +67,9 @@ void RunFrames(benchmark::State& state, RenderDevice& device, Platform* platform
     if (platform) platform->Present();
   };
   frame();
-  const uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) frame();
-  bench::ReportAllocations(state, before, bench::Heap::MustNotAllocate);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["batches"] = double(device.Stats().batches);
 }
 
