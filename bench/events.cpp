@@ -14,13 +14,6 @@ namespace {
 
 using namespace engine;
 
-// Marks the run failed when the timed loop allocated.
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  const uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs/iter"] = benchmark::Counter(double(allocations) / double(state.iterations()));
-  if (allocations != 0) state.SkipWithError("the hot path allocated");
-}
-
 void BM_RaiseFiveHandlers(benchmark::State& state) {
   Event<int> event;
   int sum = 0;
@@ -34,12 +27,12 @@ void BM_RaiseFiveHandlers(benchmark::State& state) {
       event.Add([&sum](int v) { sum += v; });
   }
   event.Raise(0);
-  const uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     event.Raise(1);
     benchmark::DoNotOptimize(sum);
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
 }
 BENCHMARK(BM_RaiseFiveHandlers);
 
@@ -55,16 +48,14 @@ void BM_StepThousandRoutines(benchmark::State& state) {
   int resumes = 0;
   for (int i = 0; i < 1000; ++i) runner.Start(EveryFrame(resumes), nullptr);
   runner.Step();
-  const uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     runner.Step();
     benchmark::DoNotOptimize(resumes);
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["routines"] = double(runner.Count());
 }
 BENCHMARK(BM_StepThousandRoutines);
 
 }  // namespace
-
-BENCHMARK_MAIN();

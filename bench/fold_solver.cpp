@@ -1,6 +1,6 @@
 // The fold solver's hot paths: the visual solve of one drag frame (sheets of 4 to 32 points with
 // 0 to 8 folds) and a commit, the gameplay solve with its cell set (bounds 10x10 to 64x64).
-// Reports allocations per call: every list comes from the pools, so a warm solve makes none.
+// Must not allocate: every list comes from the pools, so a warm solve makes none.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -50,11 +50,6 @@ PaperSheet* RoundSheet(int points) {
 
 Vector2 Inward(const PaperPoint& p) { return {std::cos(p.internalAngle()), std::sin(p.internalAngle())}; }
 
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/call"] =
-      benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
-}
-
 // One frame of a drag: the dragged corner moves, the visual solution follows.
 void BM_VisualSolveDragFrame(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
@@ -74,14 +69,14 @@ void BM_VisualSolveDragFrame(benchmark::State& state) {
   const Vector2 direction = folds > 0 ? Inward(*dragged) : Vector2();
   sheet->UpdateVisualColliders(true);  // warm the pools, as a running game has
   float step = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     step = step > 40 ? 0 : step + 1;
     dragged->SetVisualPositionOffset(direction * (260.0f + step));
     sheet->UpdateVisualColliders(false);
     benchmark::DoNotOptimize(sheet->collisions()->visualPolylinePaper->data());
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   int valid = 0;
   for (const PaperCollisionFold& f : *sheet->collisions()->visualCollisionFolds) valid += f.isValid() ? 1 : 0;
   state.counters["valid folds"] = valid;
@@ -113,18 +108,16 @@ void BM_CommitGameplaySolve(benchmark::State& state) {
   const Vector2Int offsets[2] = {{-size / 2, -size / 2}, {-size / 3, -size / 3}};
   sheet->UpdateGameplayColliders();
   int i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     released->SetGameplayPositionOffset(offsets[i ^= 1]);
     sheet->UpdateGameplayColliders();
     benchmark::DoNotOptimize(sheet->collisions()->NodePointInsideGameplayFrontPolygon({1, 1}));
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["cells"] = double(size * size);
   engine::World::Get().Shutdown();
 }
 BENCHMARK(BM_CommitGameplaySolve)->ArgName("size")->Arg(10)->Arg(16)->Arg(32)->Arg(64);
 
 }  // namespace
-
-BENCHMARK_MAIN();

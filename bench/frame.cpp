@@ -50,10 +50,9 @@ void RunFrames(benchmark::State& state, bool events) {
   BuildWorld();
   Speaker::s_RaiseEvents = events;
   for (int i = 0; i < 3; ++i) StepFrame();  // warm up: every list at its steady size
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) StepFrame();
-  uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["components"] = 5000;
   World::Get().Shutdown();
 }
@@ -65,5 +64,3 @@ BENCHMARK(BM_Frame1000x5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame1000x5WithEvents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,12 +1,12 @@
 // The geometry hot paths of the fold solver and the map rebuild: the tolerant point-in-polygon
 // test and segment intersection against outlines of 4 to 64 points. Reports allocations per
-// iteration (expected 0: the records are values and the hit list comes from the pools).
+// iteration, which must be 0: the records are values and the hit list comes from the pools.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "bench/alloc_counter.h"
 #include "engine/math/mathf.h"
 #include "game/core/list_pool.h"
 #include "game/core/math_utils.h"
@@ -34,22 +34,17 @@ std::vector<Vector2> Samples() {
   return samples;
 }
 
-void ReportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
-}
-
 void BM_PointInsidePolygon(benchmark::State& state) {
   const auto outline = Outline(int(state.range(0)));
   const auto samples = Samples();
   size_t i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     int r = MathUtils::PointInsidePolygon(outline, samples[i], {}, 0.001f, false);
     benchmark::DoNotOptimize(r);
     if (++i == samples.size()) i = 0;
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PointInsidePolygon)->RangeMultiplier(2)->Range(4, 64);
@@ -73,7 +68,7 @@ void BM_SegmentIntersectionsWithPolygon(benchmark::State& state) {
   warm->reserve(64);
   ListPool<MathUtils::LineIntersectionInfo>::Release(warm);
   size_t i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     auto hits = ListPool<MathUtils::LineIntersectionInfo>::Get();
     bool any = MathUtils::GetSegmentIntersectionsWithPolygon(outline, segments[i].first, segments[i].second, 0.0001f,
@@ -82,7 +77,7 @@ void BM_SegmentIntersectionsWithPolygon(benchmark::State& state) {
     ListPool<MathUtils::LineIntersectionInfo>::Release(hits);
     if (++i == segments.size()) i = 0;
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentIntersectionsWithPolygon)->RangeMultiplier(2)->Range(4, 64);
@@ -91,17 +86,15 @@ void BM_SegmentIntersectingWithPolygon(benchmark::State& state) {
   const auto outline = Outline(int(state.range(0)));
   const auto segments = Segments();
   size_t i = 0;
-  uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) {
     bool any = MathUtils::SegmentIntersectingWithPolygon(outline, segments[i].first, segments[i].second, 0.0001f);
     benchmark::DoNotOptimize(any);
     if (++i == segments.size()) i = 0;
   }
-  ReportAllocations(state, before);
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SegmentIntersectingWithPolygon)->RangeMultiplier(2)->Range(4, 64);
 
 }  // namespace
-
-BENCHMARK_MAIN();

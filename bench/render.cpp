@@ -55,7 +55,7 @@ void DrawMixed(RenderDevice& device, const std::vector<std::vector<Vector2>>& sh
 }
 
 // Runs frames of `draw`: one warm-up frame (buffers, atlases, driver caches), then the timed ones,
-// reporting allocations per frame and failing the run when there are any.
+// which must not allocate.
 template <class Draw>
 void RunFrames(benchmark::State& state, RenderDevice& device, Platform* platform, Draw draw) {
   Camera2D camera{{0, 0}, 5};
@@ -67,12 +67,10 @@ void RunFrames(benchmark::State& state, RenderDevice& device, Platform* platform
     if (platform) platform->Present();
   };
   frame();
-  const uint64_t before = bench::AllocationCount();
+  bench::AllocationMeter allocations;
   for (auto _ : state) frame();
-  const uint64_t allocations = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+  allocations.Report(state, bench::Heap::MustNotAllocate);
   state.counters["batches"] = double(device.Stats().batches);
-  if (allocations != 0) state.SkipWithError("a steady-state frame allocated");
 }
 
 // One offscreen window for every GL benchmark of the run.
@@ -104,7 +102,7 @@ BENCHMARK(BM_NullDevicePolygons);
 
 void BM_GlDevicePolygons(benchmark::State& state) {
   Platform* platform = GlPlatform();
-  if (!platform) return state.SkipWithError("no GL context can be made here");
+  if (!platform) return bench::NotRunHere(state, "no GL context can be made");
   auto shapes = MakeShapes();
   RunFrames(state, platform->Renderer(), platform, [&](RenderDevice& d) { DrawPolygons(d, shapes); });
 }
@@ -112,12 +110,10 @@ BENCHMARK(BM_GlDevicePolygons)->Unit(benchmark::kMillisecond);
 
 void BM_GlDeviceMixedFrame(benchmark::State& state) {
   Platform* platform = GlPlatform();
-  if (!platform) return state.SkipWithError("no GL context can be made here");
+  if (!platform) return bench::NotRunHere(state, "no GL context can be made");
   auto shapes = MakeShapes();
   RunFrames(state, platform->Renderer(), platform, [&](RenderDevice& d) { DrawMixed(d, shapes); });
 }
 BENCHMARK(BM_GlDeviceMixedFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

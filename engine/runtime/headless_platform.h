@@ -22,6 +22,8 @@ class HeadlessPlatform final : public Platform {
   bool IsHeadless() const override { return true; }
 
   DisplayInfo Display() const override { return m_Display; }
+  Resolution CurrentDisplayMode() const override { return m_Display.resolution; }
+  float DisplayDpi() const override { return m_Display.dpi; }
   Vector2Int RenderSize() const override { return m_RenderSize; }
   void SetVSync(int count) override { m_VSync = count; }
   int VSync() const override { return m_VSync; }

@@ -53,6 +53,10 @@ class Platform {
   virtual double Seconds() const;
 
   virtual DisplayInfo Display() const = 0;
+  // Display().resolution and Display().dpi without listing the modes (which allocates): these are
+  // read every frame.
+  virtual Resolution CurrentDisplayMode() const { return Display().resolution; }
+  virtual float DisplayDpi() const { return Display().dpi; }
   // The drawable size of the window in pixels (what BeginFrame takes).
   virtual Vector2Int RenderSize() const = 0;
   // The scale from window (mouse) coordinates to render pixels, above 1 on high-DPI screens.

@@ -261,14 +261,32 @@ void SdlPlatform::RemoveController(int32_t instanceId, InputState& input) {
   input.DisconnectGamepad(instanceId);
 }
 
+int SdlPlatform::DisplayIndex() const {
+  if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO)) return -1;
+  return m_Window ? std::max(SDL_GetWindowDisplayIndex(m_Window), 0) : 0;
+}
+
+Resolution SdlPlatform::CurrentDisplayMode() const {
+  const int index = DisplayIndex();
+  SDL_DisplayMode mode;
+  if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return {};
+  return {mode.w, mode.h, mode.refresh_rate};
+}
+
+float SdlPlatform::DisplayDpi() const {
+  const int index = DisplayIndex();
+  float ddpi = 0;
+  if (index < 0 || SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) != 0 || !std::isfinite(ddpi) || ddpi <= 0) return 0;
+  return ddpi;
+}
+
 DisplayInfo SdlPlatform::Display() const {
   DisplayInfo info;
-  if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO)) return info;
-  int index = m_Window ? std::max(SDL_GetWindowDisplayIndex(m_Window), 0) : 0;
+  const int index = DisplayIndex();
+  if (index < 0) return info;
+  info.resolution = CurrentDisplayMode();
+  info.dpi = DisplayDpi();
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(index, &mode) == 0) info.resolution = {mode.w, mode.h, mode.refresh_rate};
-  float ddpi = 0;
-  if (SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && std::isfinite(ddpi) && ddpi > 0) info.dpi = ddpi;
   for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n; ++i) {
     if (SDL_GetDisplayMode(index, i, &mode) == 0) info.modes.push_back({mode.w, mode.h, mode.refresh_rate});
   }

@@ -31,6 +31,8 @@ class SdlPlatform final : public Platform {
   bool IsHeadless() const override { return false; }
 
   DisplayInfo Display() const override;
+  Resolution CurrentDisplayMode() const override;
+  float DisplayDpi() const override;
   Vector2Int RenderSize() const override;
   float PixelScale() const override;
   void SetVSync(int count) override;
@@ -45,6 +47,8 @@ class SdlPlatform final : public Platform {
   void HandleEvent(const SDL_Event& event, InputState& input);
   void AddController(int deviceIndex, InputState& input);
   void RemoveController(int32_t instanceId, InputState& input);
+  // The display the window is on (the first without a window); -1 before video starts.
+  int DisplayIndex() const;
 
   uint32_t m_Subsystems = 0;  // what Open started, for Close to stop
   SDL_Window* m_Window = nullptr;

@@ -56,6 +56,7 @@ TEST(HeadlessPlatformTest, DisplayAndWindowRequestsAreKept) {
   platform->SetResolution(1920, 1080, FullScreenMode::ExclusiveFullScreen, 144);
   EXPECT_EQ(platform->Fullscreen(), FullScreenMode::ExclusiveFullScreen);
   EXPECT_EQ(platform->Display().resolution.refreshRate, 144);
+  EXPECT_EQ(platform->CurrentDisplayMode().refreshRate, 144);
   platform->SetResolution(-5, 0, FullScreenMode::Windowed, 0);  // nonsense size: the size stays
   EXPECT_EQ(platform->RenderSize(), Vector2Int(1920, 1080));
   platform->SetCursorVisible(false);
@@ -138,6 +139,12 @@ TEST_F(SdlWindowTest, OpensAWindowWithAGlDevice) {
   // The offscreen driver knows no refresh rate and says 0, which stands for unknown.
   EXPECT_EQ(display.resolution.refreshRate, 0);
   EXPECT_GE(display.dpi, 0.0f);
+  // The per-frame queries read the same mode and DPI without listing the modes.
+  const Resolution current = m_Platform->CurrentDisplayMode();
+  EXPECT_EQ(current.width, display.resolution.width);
+  EXPECT_EQ(current.height, display.resolution.height);
+  EXPECT_EQ(current.refreshRate, display.resolution.refreshRate);
+  EXPECT_EQ(m_Platform->DisplayDpi(), display.dpi);
   // Opening again replaces the window; closing twice is harmless.
   std::string error;
   WindowSettings settings;
