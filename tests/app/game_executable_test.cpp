@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/render/png.h"
@@ -22,7 +21,7 @@ struct RunResult {
 
 RunResult RunGame(const std::string& args, const std::string& prefix = "") {
   // The window backend loads system libraries whose leaks are not ours (sanitizer builds only).
-  ::setenv("LSAN_OPTIONS", "suppressions=" PF_FIXTURES_DIR "/../lsan.supp:print_suppressions=0", 0);
+  ::setenv("LSAN_OPTIONS", "suppressions=" PF_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0", 0);
   std::string command = prefix + "'" PF_GAME_EXE "' " + args + " 2>&1";
   RunResult r;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -85,14 +84,11 @@ TEST(GameExecutable, MissingOrMalformedDataExitsOneWithOneClearLine) {
   EXPECT_EQ(noStart.exitCode, 1);
   EXPECT_NE(noStart.output.find("has no start scene 'Scenes/Start.scene'"), std::string::npos) << noStart.output;
 
-  fs::path broken = TempDir("broken");
-  fs::create_directories(broken / "Scenes");
-  std::ofstream(broken / "Scenes" / "Start.scene") << "objects:\n  - name: A\n    components:\n      - type: Nope\n";
-  RunResult bad = RunGame("--headless --frames 1 --data '" + broken.string() + "'");
+  // Its start scene names a component type that does not exist.
+  RunResult bad = RunGame("--headless --frames 1 --data '" PF_FIXTURES_DIR "/app/unknown_component'");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.output.find("object 'A': unknown component type 'Nope'"), std::string::npos) << bad.output;
   fs::remove_all(empty);
-  fs::remove_all(broken);
 }
 
 TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {

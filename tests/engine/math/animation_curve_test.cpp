@@ -1,7 +1,10 @@
-// Curves: Hermite segments between keys, clamped ends, sorted keys and the factories.
+// Curves: Hermite segments between keys, clamped ends, sorted keys, the factories, and times that
+// are not a number (read as before the first key, never kept as keys).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/math/animation_curve.h"
@@ -10,6 +13,8 @@ using engine::AnimationCurve;
 using engine::Keyframe;
 
 namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 float SmoothStep01(float s) { return s * s * (3 - 2 * s); }
 
@@ -80,6 +85,45 @@ TEST(AnimationCurve, InfiniteTangentHoldsTheValue) {
   AnimationCurve step{Keyframe(0, 1, 0, inf), Keyframe(1, 5, inf, 0)};
   EXPECT_EQ(step.Evaluate(0.99f), 1.0f);
   EXPECT_EQ(step.Evaluate(1), 5.0f);
+}
+
+// A not-a-number time may neither read out of bounds nor become a key.
+TEST(AnimationCurveDegenerate, NotANumberTimeReadsAsBeforeTheFirstKey) {
+  // Every comparison with a not-a-number time is false, so no segment holds it: it is held at
+  // the first key's value like any time before the curve starts.
+  const AnimationCurve curve = AnimationCurve::Linear(0, 3, 1, 7);
+  EXPECT_EQ(curve.Evaluate(kNaN), 3);
+  const AnimationCurve three{Keyframe(0, 1), Keyframe(1, 2), Keyframe(2, 5)};
+  EXPECT_EQ(three.Evaluate(kNaN), 1);
+}
+
+TEST(AnimationCurveDegenerate, KeysWithoutATimeAreRefused) {
+  struct Case {
+    std::string name;
+    std::vector<Keyframe> keys;
+    std::vector<float> times;  // what the curve keeps
+  };
+  const std::vector<Case> cases = {
+      {"one key without a time", {Keyframe(0, 0), Keyframe(kNaN, 1), Keyframe(1, 2)}, {0, 1}},
+      {"two at the end", {Keyframe(0, 0), Keyframe(kNaN, 1), Keyframe(kNaN, 2)}, {0}},
+      {"first of all", {Keyframe(kNaN, 9), Keyframe(2, 4), Keyframe(1, 3)}, {1, 2}},
+      {"nothing else", {Keyframe(kNaN, 9)}, {}},
+  };
+  for (const auto& c : cases) {
+    AnimationCurve curve(c.keys);
+    std::vector<float> times;
+    for (const Keyframe& k : curve.keys()) times.push_back(k.time);
+    EXPECT_EQ(times, c.times) << c.name;
+    // Reading between the kept keys stays inside them: 0.5 is between 0 and 1 or before the first.
+    EXPECT_FALSE(std::isnan(curve.Evaluate(0.5f))) << c.name;
+  }
+
+  AnimationCurve curve{Keyframe(0, 0), Keyframe(1, 1)};
+  EXPECT_EQ(curve.AddKey(kNaN, 5), -1);
+  EXPECT_EQ(curve.length(), 2);
+  EXPECT_EQ(curve.MoveKey(1, Keyframe(kNaN, 5)), -1);  // refused: the old key stays
+  ASSERT_EQ(curve.length(), 2);
+  EXPECT_EQ(curve[1], Keyframe(1, 1));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Rotations about the view axis and 4x4 transforms: TRS, products, inverse round trips, the
-// singular case, and the orthographic projection.
+// singular case, the orthographic projection, and mirrored matrices that keep their turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +104,24 @@ TEST(Matrix4x4, OrthoMapsTheBoxOntoClipSpace) {
   ExpectNear(m.MultiplyPoint({0, 0, -1}), {-1, -1, -1});
   ExpectNear(m.MultiplyPoint({320, 180, -11}), {1, 1, 1});
   ExpectNear(m.MultiplyPoint({160, 90, -6}), {0, 0, 0});
+}
+
+TEST(Matrix4x4Degenerate, MirroredMatricesKeepTheirTurn) {
+  // A mirror has a negative determinant and is no rotation: it is read as a mirror in x followed
+  // by the turn, so the turn comes back whole and as a unit quaternion (dividing the columns by
+  // positive lengths alone gives (0, 0, 0, 0.707) and loses it).
+  struct Case {
+    float degrees;
+    Vector3 scale;
+  };
+  const std::vector<Case> cases = {
+      {90, {-1, 1, 1}}, {30, {-2, 3, 1}}, {0, {-1, 1, 1}}, {210, {-0.5f, 0.5f, 4}}, {90, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    Quaternion q = Matrix4x4::TRS({5, 6, 0}, Quaternion::AboutZ(c.degrees), c.scale).rotation();
+    EXPECT_NEAR(Quaternion::Dot(q, q), 1, 1e-5f) << c.degrees;
+    EXPECT_TRUE(q == Quaternion::AboutZ(c.degrees)) << c.degrees << ": got " << q.ZDegrees();
+  }
 }
 
 }  // namespace

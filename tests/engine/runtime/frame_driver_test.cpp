@@ -1,5 +1,5 @@
 // The order of one frame on the headless backends: clock, starts, frame steps, routines, posted
-// work, late steps, pre-render, deferred destroys; and a clean shutdown.
+// work, late steps, pre-render, deferred destroys; a routine that destroys its owner; a clean shutdown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +40,19 @@ Routine Ticker() {
     s_Log.push_back("Routine");
     co_await NextFrame{};
   }
+}
+
+class Holder : public Component {
+  PF_OBJECT(Holder, Component)
+ public:
+  int steps = 0;
+};
+PF_REGISTER_TYPE(Holder, "Test.Holder", Component)
+
+Routine DestroyOwnerThenCount(Holder* self) {
+  co_await NextFrame{};
+  DestroyImmediate(self->gameObject());
+  ++self->steps;  // the owner's memory lasts until the frame step that destroyed it returns
 }
 
 class FrameDriverTest : public ::testing::Test {
@@ -109,6 +122,17 @@ TEST_F(FrameDriverTest, TimeScaleZeroStopsScaledTimeOnly) {
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.5f);
   EXPECT_EQ(Time::time(), 0.0);
   EXPECT_NEAR(Time::unscaledTime(), 0.5, 1e-9);
+}
+
+TEST_F(FrameDriverTest, ARoutineThatDestroysItsOwnerFinishesItsStep) {
+  FrameDriver driver(*m_Platform);
+  Holder* holder = GameObject::Create("Holder")->AddComponent<Holder>();
+  Ref<Holder> ref(holder);
+  driver.routines().Start(DestroyOwnerThenCount(holder), holder);
+  driver.Step(0.02f);
+  EXPECT_FALSE(ref);
+  driver.Step(0.02f);
+  EXPECT_EQ(driver.routines().Count(), 0u);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
-#include "tests/engine/serialize/data_folder_test.h"
+#include "tests/support/data_folder_test.h"
 
 namespace engine {
 namespace {

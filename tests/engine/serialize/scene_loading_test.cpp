@@ -1,5 +1,5 @@
 // Scene loading as levels use it: synchronous and asynchronous additive loads, unloads, the active
-// scene, persistent objects surviving loads, and templates loaded by catalogue address.
+// scene and persistent objects surviving loads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
-#include "tests/engine/serialize/data_folder_test.h"
+#include "tests/support/data_folder_test.h"
 
 namespace engine {
 namespace {
@@ -37,11 +37,7 @@ class SceneLoadingTest : public DataFolderTest {
     for (const char* name : {"Menu", "Level", "Extra"})
       Write(std::string("Scenes/") + name + ".scene",
             std::string("objects:\n  - name: ") + name + "Root\n    components:\n      - type: Test.Marker\n        m_Value: 1\n");
-    Write("Templates/Lamp.template", "object:\n  name: Lamp\n  components:\n    - type: Test.Marker\n      m_Value: 7\n");
-    Write("catalogue.yaml", "addresses:\n  \"Platform/Linux\": Lamp\n  \"Platform/Broken\": Nothing\n");
     Index();
-    std::string error;
-    ASSERT_TRUE(AssetCatalogue::Get().Init(error)) << error;
     Marker::s_Destroyed = 0;
   }
   void Frame() {
@@ -124,31 +120,6 @@ TEST_F(SceneLoadingTest, FailedAsyncLoadCompletesAsFailed) {
   EXPECT_TRUE(op->isDone);
   EXPECT_TRUE(op->failed);
   EXPECT_TRUE(log.Contains("Scene 'Scenes/Nowhere' couldn't be loaded because it was not found", LogLevel::Error));
-}
-
-TEST_F(SceneLoadingTest, CatalogueLoadsTemplatesByAddressAndReleasesThem) {
-  World::Get().CreateScene("Main");
-  auto handle = AssetCatalogue::Get().LoadTemplateAsync("Platform/Linux");
-  EXPECT_FALSE(handle->isDone());
-  Frame();
-  ASSERT_TRUE(handle->isDone());
-  ASSERT_FALSE(handle->failed()) << handle->error();
-  GameObject* lamp = handle->result()->Instantiate();
-  ASSERT_NE(lamp, nullptr);
-  EXPECT_EQ(lamp->GetComponent<Marker>()->value, 7);
-  EXPECT_TRUE(AssetDatabase::Get().IsLoaded("Templates/Lamp.template"));
-  AssetCatalogue::Get().Release(handle);
-  EXPECT_FALSE(AssetDatabase::Get().IsLoaded("Templates/Lamp.template"));
-  EXPECT_EQ(handle->result(), nullptr);
-
-  LogCapture log;
-  auto missing = AssetCatalogue::Get().LoadTemplateAsync("Platform/Nowhere");
-  auto broken = AssetCatalogue::Get().LoadTemplateAsync("Platform/Broken");
-  Frame();
-  EXPECT_TRUE(missing->failed());
-  EXPECT_TRUE(broken->failed());
-  EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere'"));
-  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The small helpers with exact rules: modulo, component-wise vectors, angles, rounding (halves to
-// even, in double where it says so), interpolation, remapping and the easing factor.
+// even, in double where it says so), interpolation, remapping, the easing factor, and absolute
+// values that saturate at the largest integer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,8 @@ using engine::Vector2Int;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what = "", float tolerance = 1e-5f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -261,5 +264,11 @@ TEST(MathUtilsInterpolation, SmoothLerpPercentage) {
 }
 
 TEST(MathUtilsConstants, HalfDirOne) { EXPECT_EQ(MathUtils::halfDirOne, Vector2(0.5f, 0.5f)); }
+
+TEST(MathUtilsIntegersExtreme, AbsOfTheSmallestInteger) {
+  // |-2^31| = 2^31 is one past the largest integer: it saturates there.
+  EXPECT_EQ(MathUtils::Abs(Vector2Int(kMin, -3)), Vector2Int(kMax, 3));
+  EXPECT_EQ(MathUtils::Abs(Vector2Int(kMax, kMin + 1)), Vector2Int(kMax, kMax));
+}
 
 }  // namespace

@@ -57,7 +57,7 @@ Hooked* MakeChild(const std::string& label, GameObject* parent) {
 
 size_t CountOf(const std::string& call) { return size_t(std::count(s_Calls.begin(), s_Calls.end(), call)); }
 
-class WorldReviewTest : public ::testing::Test {
+class WorldReentrancyTest : public ::testing::Test {
  protected:
   void SetUp() override { s_Calls.clear(); }
   void TearDown() override { World::Get().Shutdown(); }
@@ -65,7 +65,7 @@ class WorldReviewTest : public ::testing::Test {
 };
 
 // Destroying at once from inside a destroy: every OnDisable and OnDestroy of the tree runs once.
-TEST_F(WorldReviewTest, ImmediateDestroysInsideATreeBeingDestroyedRunEachStepOnce) {
+TEST_F(WorldReentrancyTest, ImmediateDestroysInsideATreeBeingDestroyedRunEachStepOnce) {
   struct Case {
     const char* name;
     std::function<void(Hooked& root, Hooked& child, Hooked& sibling)> arm;
@@ -113,7 +113,7 @@ TEST_F(WorldReviewTest, ImmediateDestroysInsideATreeBeingDestroyedRunEachStepOnc
 
 // A component that destroys its own object, or unloads its own scene, in a step may still touch
 // itself until the step returns, and may throw after it.
-TEST_F(WorldReviewTest, AComponentSurvivesDestroyingItselfUntilItsStepReturns) {
+TEST_F(WorldReentrancyTest, AComponentSurvivesDestroyingItselfUntilItsStepReturns) {
   struct Case {
     const char* name;
     std::function<void(Hooked&)> destroy;
@@ -143,7 +143,7 @@ TEST_F(WorldReviewTest, AComponentSurvivesDestroyingItselfUntilItsStepReturns) {
 }
 
 // Unloading from inside an unload, or destroying another root of the scene that is going.
-TEST_F(WorldReviewTest, ScenesUnloadedFromInsideTheirOwnUnloadGoOnce) {
+TEST_F(WorldReentrancyTest, ScenesUnloadedFromInsideTheirOwnUnloadGoOnce) {
   struct Case {
     const char* name;
     std::function<void(Hooked& first, Hooked& second, Scene* scene)> arm;
@@ -178,7 +178,7 @@ TEST_F(WorldReviewTest, ScenesUnloadedFromInsideTheirOwnUnloadGoOnce) {
 
 // An OnDestroy that spawns an object (an effect, a replacement) while its scene unloads, or while
 // the world shuts down: the spawned object goes too, and the world keeps no pointer to it.
-TEST_F(WorldReviewTest, ObjectsSpawnedWhileTheirSceneGoesGoWithIt) {
+TEST_F(WorldReentrancyTest, ObjectsSpawnedWhileTheirSceneGoesGoWithIt) {
   auto spawner = [](Hooked& self) {
     self.onDestroy = [](Hooked&) { Make("Spawned")->onDestroy = [](Hooked&) { Make("Again"); }; };
   };
@@ -199,7 +199,7 @@ TEST_F(WorldReviewTest, ObjectsSpawnedWhileTheirSceneGoesGoWithIt) {
 }
 
 // Children added to a tree while its destroy runs its hooks go with it.
-TEST_F(WorldReviewTest, AnObjectParentedIntoATreeBeingDestroyedGoesWithIt) {
+TEST_F(WorldReentrancyTest, AnObjectParentedIntoATreeBeingDestroyedGoesWithIt) {
   Hooked* root = Make("R");
   GameObject* outsider = GameObject::Create("Outsider");
   Ref<GameObject> outsiderRef(outsider);
@@ -210,7 +210,7 @@ TEST_F(WorldReviewTest, AnObjectParentedIntoATreeBeingDestroyedGoesWithIt) {
 }
 
 // Switching objects on and off, or moving them, from inside the steps that switching runs.
-TEST_F(WorldReviewTest, ActivationStepsFollowChangesMadeByTheirOwnCallbacks) {
+TEST_F(WorldReentrancyTest, ActivationStepsFollowChangesMadeByTheirOwnCallbacks) {
   struct Case {
     const char* name;
     bool startActive;
@@ -275,7 +275,7 @@ TEST_F(WorldReviewTest, ActivationStepsFollowChangesMadeByTheirOwnCallbacks) {
 }
 
 // A component added to an object already marked for destroy takes no part in the frame.
-TEST_F(WorldReviewTest, AComponentAddedToAnObjectMarkedForDestroyNeverWakes) {
+TEST_F(WorldReentrancyTest, AComponentAddedToAnObjectMarkedForDestroyNeverWakes) {
   GameObject* doomed = GameObject::Create("D");
   Destroy(doomed);
   Make("Late", doomed);
@@ -285,7 +285,7 @@ TEST_F(WorldReviewTest, AComponentAddedToAnObjectMarkedForDestroyNeverWakes) {
 
 // While the lifecycle is suspended (a scene being read), whatever is added, enabled or switched on
 // is woken when it resumes, not forgotten; and the resume comes even when the read throws.
-TEST_F(WorldReviewTest, WorkDeferredBySuspensionRunsWhenTheLifecycleResumes) {
+TEST_F(WorldReentrancyTest, WorkDeferredBySuspensionRunsWhenTheLifecycleResumes) {
   World& w = World::Get();
   GameObject* sleeper = GameObject::Create("Sleeper");
   sleeper->SetActive(false);
@@ -320,7 +320,7 @@ class OneObjectSource : public SceneSource {
   }
 };
 
-TEST_F(WorldReviewTest, ASceneUnloadedByItsOwnAwakeIsNotReportedLoaded) {
+TEST_F(WorldReentrancyTest, ASceneUnloadedByItsOwnAwakeIsNotReportedLoaded) {
   OneObjectSource source;
   World& w = World::Get();
   w.SetSceneSource(&source);
@@ -337,7 +337,7 @@ TEST_F(WorldReviewTest, ASceneUnloadedByItsOwnAwakeIsNotReportedLoaded) {
 }
 
 // An abstract component type named by data is refused, not made.
-TEST_F(WorldReviewTest, AddingAnAbstractComponentTypeIsRefused) {
+TEST_F(WorldReentrancyTest, AddingAnAbstractComponentTypeIsRefused) {
   LogCapture log;
   GameObject* o = GameObject::Create("O");
   EXPECT_EQ(o->AddComponent(TypeOf<Drawable>()), nullptr);
@@ -346,7 +346,7 @@ TEST_F(WorldReviewTest, AddingAnAbstractComponentTypeIsRefused) {
 }
 
 // An asynchronous unload names its scene, not whatever later lives at the same address.
-TEST_F(WorldReviewTest, AnAsyncUnloadOfASceneGoneMeanwhileLeavesOtherScenesAlone) {
+TEST_F(WorldReentrancyTest, AnAsyncUnloadOfASceneGoneMeanwhileLeavesOtherScenesAlone) {
   World& w = World::Get();
   Scene* first = w.CreateScene("First");
   auto op = w.UnloadSceneAsync(first);

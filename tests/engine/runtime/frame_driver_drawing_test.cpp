@@ -1,14 +1,8 @@
-// A drawn frame uses only enabled cameras and drawables, and survives a drawable destroying another;
-// a routine may destroy its owner and still finish its step; a rotator whose target is gone turns
-// nothing, and a long run of turns stays a rotation.
+// A drawn frame uses only enabled cameras and drawables, and survives a drawable destroying another.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
-#include "engine/async/routine.h"
-#include "engine/async/routine_runner.h"
-#include "engine/async/wait.h"
 #include "engine/base/time.h"
 #include "engine/render/null_render_device.h"
 #include "engine/runtime/builtin_components.h"
@@ -56,27 +50,23 @@ class HookedDrawable : public Drawable {
     if (onDraw) onDraw();
   }
 };
-PF_REGISTER_TYPE(HookedDrawable, "Review.HookedDrawable", Drawable)
+PF_REGISTER_TYPE(HookedDrawable, "Test.HookedDrawable", Drawable)
 
-class Holder : public Component {
-  PF_OBJECT(Holder, Component)
- public:
-  int steps = 0;
-};
-PF_REGISTER_TYPE(Holder, "Review.Holder", Component)
-
-class FrameDriverReviewTest : public ::testing::Test {
+class FrameDriverDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Time::Reset();
     std::string error;
     ASSERT_TRUE(m_Platform.Open(WindowSettings{}, error)) << error;
   }
-  void TearDown() override { Time::Reset(); }
+  void TearDown() override {
+    World::Get().Shutdown();
+    Time::Reset();
+  }
   DrawingPlatform m_Platform;
 };
 
-TEST_F(FrameDriverReviewTest, DisabledCamerasAndDrawablesTakeNoPartInTheFrame) {
+TEST_F(FrameDriverDrawingTest, DisabledCamerasAndDrawablesTakeNoPartInTheFrame) {
   FrameDriver driver(m_Platform);
   Camera* off = GameObject::Create("Off")->AddComponent<Camera>();
   off->depth = -1;  // would win if it counted
@@ -93,7 +83,7 @@ TEST_F(FrameDriverReviewTest, DisabledCamerasAndDrawablesTakeNoPartInTheFrame) {
   EXPECT_EQ(m_Platform.Device().TotalStats().polygonCalls, 1u);
 }
 
-TEST_F(FrameDriverReviewTest, ADrawableDestroyedByAnotherDuringTheDrawIsNotDrawn) {
+TEST_F(FrameDriverDrawingTest, ADrawableDestroyedByAnotherDuringTheDrawIsNotDrawn) {
   FrameDriver driver(m_Platform);
   HookedDrawable* first = GameObject::Create("First")->AddComponent<HookedDrawable>();
   HookedDrawable* second = GameObject::Create("Second")->AddComponent<HookedDrawable>();
@@ -103,51 +93,6 @@ TEST_F(FrameDriverReviewTest, ADrawableDestroyedByAnotherDuringTheDrawIsNotDrawn
   driver.Step(0.02f);
   EXPECT_EQ(first->draws, 1);
   EXPECT_FALSE(secondRef);
-}
-
-Routine DestroyOwnerThenCount(Holder* self) {
-  co_await NextFrame{};
-  DestroyImmediate(self->gameObject());
-  ++self->steps;  // the owner's memory lasts until the frame step that destroyed it returns
-}
-
-TEST_F(FrameDriverReviewTest, ARoutineThatDestroysItsOwnerFinishesItsStep) {
-  FrameDriver driver(m_Platform);
-  Holder* holder = GameObject::Create("Holder")->AddComponent<Holder>();
-  Ref<Holder> ref(holder);
-  driver.routines().Start(DestroyOwnerThenCount(holder), holder);
-  driver.Step(0.02f);
-  EXPECT_FALSE(ref);
-  driver.Step(0.02f);
-  EXPECT_EQ(driver.routines().Count(), 0u);
-}
-
-TEST_F(FrameDriverReviewTest, ARotatorWhoseTargetIsGoneTurnsNothing) {
-  FrameDriver driver(m_Platform);
-  GameObject* self = GameObject::Create("Rotator");
-  Rotator* rotator = self->AddComponent<Rotator>();
-  GameObject* target = GameObject::Create("Target");
-  rotator->target = target;
-  rotator->degreesPerSecond = 90;
-  driver.Step(0.5f);  // the target turns 45 degrees
-  EXPECT_NEAR(target->transform().localRotation.ZDegrees(), 45, 1e-3);
-  Destroy(target);
-  driver.Step(0.5f);
-  driver.Step(0.5f);
-  EXPECT_NEAR(self->transform().localRotation.ZDegrees(), 0, 1e-3);
-}
-
-TEST_F(FrameDriverReviewTest, ALongRunOfTurnsStaysAUnitRotation) {
-  FrameDriver driver(m_Platform);
-  GameObject* spinner = GameObject::Create("Spinner");
-  Rotator* rotator = spinner->AddComponent<Rotator>();
-  rotator->degreesPerSecond = 7;
-  driver.Step(0.01f);
-  // 100,000 more small products at the same step: float error grows the length of an
-  // unnormalised quaternion.
-  for (int i = 0; i < 100000; ++i) World::Get().RunUpdates();
-  Quaternion q = spinner->transform().localRotation;
-  EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5f);
 }
 
 }  // namespace

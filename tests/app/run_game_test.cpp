@@ -1,5 +1,6 @@
-// The shipped demo level as the game runs it: `--level Demo` on the headless backends starts it
-// once start-up is done and reports its two sections; an unknown name is a clear failure.
+// The game run in-process through app::RunGame with `--level Demo` on the headless backends: the
+// shipped demo level starts once start-up is done and reports its two sections; an unknown name is
+// a clear failure.
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
@@ -18,7 +19,7 @@ int RunWithLevel(const char* level, int frames) {
   return app::RunGame(options);
 }
 
-TEST(DemoLevel, LevelOptionStartsTheDemoAndReportsItsSections) {
+TEST(RunGame, LevelOptionStartsTheDemoAndReportsItsSections) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Demo", 400), 0);
   EXPECT_TRUE(log.Contains("Level 'Demo' ready with 2 sections: Demo_SectionA [-5, 5) x [-5, 5) linked, "
@@ -29,7 +30,7 @@ TEST(DemoLevel, LevelOptionStartsTheDemoAndReportsItsSections) {
   EXPECT_TRUE(log.Contains("Shut down cleanly", engine::LogLevel::Info));
 }
 
-TEST(DemoLevel, UnknownLevelIsReportedAndEndsTheRun) {
+TEST(RunGame, UnknownLevelIsReportedAndEndsTheRun) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Nowhere", 2000), 1);
   EXPECT_TRUE(log.Contains("Level 'Nowhere' is not one of the game's levels (Demo)", engine::LogLevel::Error));

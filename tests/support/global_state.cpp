@@ -1,0 +1,28 @@
+#include "tests/support/global_state.h"
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/audio/audio_middleware.h"
+#include "engine/base/time.h"
+#include "engine/localization/localization_service.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/screen.h"
+#include "engine/scene/world.h"
+#include "engine/text/typewriter_database.h"
+#include "game/services/ostrel_helper.h"
+
+void ResetGlobalState() {
+  engine::World::Get().Shutdown();
+  engine::World::Get().SetSceneSource(nullptr);
+  engine::AssetCatalogue::Get().Clear();
+  engine::AssetDatabase::Get().Clear();
+  engine::Time::Reset();
+  engine::Screen::Reset();
+  engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+  engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
+  engine::AudioMiddleware::Reset();
+  engine::LocalizationService::Reset();
+  engine::TypewriterDatabase::Reset();
+  // Game: the online service's SDK counts as ready, as it is on the platforms without one.
+  OstrelHelper::sdkInitialized = true;
+}
