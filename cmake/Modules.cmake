@@ -36,7 +36,6 @@ function(pf_test target folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE pf_options pf_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   pf_link_modules(${target})
-  target_compile_definitions(${target} PRIVATE PF_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PF_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/data" PF_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
