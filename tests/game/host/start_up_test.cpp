@@ -3,7 +3,6 @@
 // replacement and clean-up; and the shipped start scene run end to end.
 #include <gtest/gtest.h>
 
-#include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/world.h"
@@ -237,14 +236,7 @@ TEST_F(StartUpTest, NewestOverlayReplacesTheOldOneAndCleanupRemovesIt) {
 
 // The start scene and manager assets the game ships with, run as the executable runs them.
 TEST_F(StartUpTest, ShippedStartSceneBeginsEveryManagerStartsTheGameAndEndsThemAll) {
-  std::string error;
-  ASSERT_TRUE(engine::AssetDatabase::Get().Init(PF_TEST_DATA_DIR, error)) << error;
-  ASSERT_TRUE(engine::AssetCatalogue::Get().Init(error)) << error;
-  scenes = std::make_unique<engine::YamlSceneSource>(PF_TEST_DATA_DIR);
-  World::Get().SetSceneSource(scenes.get());
-  platform = engine::CreateHeadlessPlatform();
-  ASSERT_TRUE(platform->Open(engine::WindowSettings{}, error)) << error;
-  driver = std::make_unique<engine::FrameDriver>(*platform);
+  StartDriver(PF_TEST_DATA_DIR);
   ASSERT_TRUE(World::Get().LoadScene("Scenes/Start"));
   dt = 0.016f;
   Frame(300);

@@ -1,10 +1,11 @@
 #pragma once
-// The level test bed with game flows and a level that carries a level instance: flows "Main"
-// (menu once, Alpha at checkpoint B, the Intro cutscene, then on to "Other"), "Main_Night" (Beta)
-// registered before it, and "Other" (the menu once; also the save-error flow). Alpha's main scene
-// holds the level instance (checkpoints A, B and Hidden), two exits and a start position; its
-// second section scene holds a one-time section event and, on its front side, a side-bound object. SceneCounter components count the
-// designer events bound to them, by their object's name.
+// The level test bed with game flows and a level that carries a level instance, from
+// tests/fixtures/levels/game_flows/: flows "Main" (menu once, Alpha at checkpoint B, the Intro
+// cutscene, then on to "Other"), "Main_Night" (Beta) registered before it, and "Other" (the menu
+// once; also the save-error flow). Alpha's main scene holds the level instance (checkpoints A, B
+// and Hidden), two exits and a start position; its second section scene holds a one-time section
+// event and, on its front side, a side-bound object. SceneCounter components count the designer
+// events bound to them, by their object's name.
 
 #include <map>
 #include <string>
