@@ -7,6 +7,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
 #include "game/host/platform_manager.h"
+#include "tests/support/global_state.h"
 
 using engine::Application;
 using engine::RuntimePlatform;
@@ -18,10 +19,8 @@ class PlatformManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Screen::SetDisplay(&display); }
   void TearDown() override {
-    Application::SetPlatform(RuntimePlatform::LinuxPlayer);
-    Application::SetSystemLanguage(SystemLanguage::English);
     ::unsetenv("SteamDeck");
-    engine::Screen::Reset();
+    ResetGlobalState();
   }
   engine::FakeDisplay display;
 };

@@ -2,45 +2,23 @@
 // dependencies it skips, lookups by path and the dependency list kept free of repeats.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "game/levels/level_reference.h"
+#include "tests/support/data_folder_test.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class LevelReferenceTest : public ::testing::Test {
+// The levels of tests/fixtures/levels/references/: Village (a main scene and three dependencies,
+// one not loaded with the level), Lonely (no dependencies), the Intro cutscene; and a broken one.
+class LevelReferenceTest : public engine::DataFolderTest {
  protected:
   void SetUp() override {
-    m_Root = fs::temp_directory_path() / ("pf_levelref_" + std::to_string(::getpid()));
-    fs::remove_all(m_Root);
-    fs::create_directories(m_Root / "Levels");
-    Write("Levels/Lonely.asset", "type: Project.LevelReference\nm_Level: 2\nm_SceneReference: Scenes/Lonely\n");
-    Write("Levels/Village.asset",
-          "type: Project.LevelReference\n"
-          "m_Level: 1\n"
-          "m_SceneReference: Scenes/Village/Village\n"
-          "m_SceneDependencies:\n"
-          "  - m_SceneReference: Scenes/Village/SectionA\n"
-          "  - m_SceneReference: Scenes/Village/Debug\n"
-          "    m_Options: 0\n"
-          "  - m_SceneReference: Scenes/Village/SectionB\n"
-          "    m_Options: 1\n");
-    Write("Levels/Intro.asset",
-          "type: Project.CutsceneLevelReference\nm_Level: 1\nm_CutsceneType: 1\nm_SceneReference: Scenes/Intro\n");
+    DataFolderTest::SetUp();
+    folder().AddFixture("levels/references");
     Write("Levels/Broken.asset", "type: Project.LevelReference\nm_Level: loud\n");
-    std::string error;
-    ASSERT_TRUE(engine::AssetDatabase::Get().Init(m_Root.string(), error)) << error;
+    Index();
   }
-  void TearDown() override {
-    engine::AssetDatabase::Get().Clear();
-    fs::remove_all(m_Root);
-  }
-  void Write(const std::string& path, const std::string& text) { std::ofstream(m_Root / path) << text; }
   static LevelReference* Level(const std::string& name) {
     return engine::AssetDatabase::Get().Find<LevelReference>(name);
   }
@@ -48,7 +26,6 @@ class LevelReferenceTest : public ::testing::Test {
     const SceneReference* s = level.GetSceneReferenceAt(index);
     return s ? s->scenePath() : "<null>";
   }
-  fs::path m_Root;
 };
 
 TEST_F(LevelReferenceTest, SceneListSkipsDependenciesNotMarkedForRelease) {

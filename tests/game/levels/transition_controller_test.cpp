@@ -11,12 +11,12 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
-#include "engine/base/time.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/levels/transition_controller.h"
+#include "tests/support/global_state.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using engine::TransitionAnimator;
 class TransitionControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::Reset();
+    ResetGlobalState();
     std::string error;
     ASSERT_TRUE(m_Platform->Open(engine::WindowSettings{}, error)) << error;
     ASSERT_TRUE(engine::AssetDatabase::Get().Init(PF_TEST_DATA_DIR, error)) << error;
@@ -47,9 +47,7 @@ class TransitionControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     m_Driver.reset();
-    engine::AudioMiddleware::Reset();
-    engine::AssetDatabase::Get().Clear();
-    engine::Time::Reset();
+    ResetGlobalState();
   }
   void Step() { m_Driver->Step(0.05f); }
   // Steps until the animator has finished what it plays (at most 2 s).

@@ -9,14 +9,24 @@
 #include "engine/scene/world.h"
 #include "game/levels/level_section_reference.h"
 #include "game/paper/paper_sheet.h"
+#include "tests/support/global_state.h"
 
 namespace {
 
-TEST(DemoLevelSheets, EverySectionHasItsSheetOverItsCells) {
+// Only the world and the shipped scenes: no data folder of its own, no host.
+class DemoLevelSheetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGlobalState();
+    engine::World::Get().SetSceneSource(&m_Source);
+  }
+  void TearDown() override { ResetGlobalState(); }
+  engine::YamlSceneSource m_Source{PF_TEST_DATA_DIR};
+};
+
+TEST_F(DemoLevelSheetsTest, EverySectionHasItsSheetOverItsCells) {
   engine::LogCapture log;
-  engine::YamlSceneSource source(PF_TEST_DATA_DIR);
   engine::World& world = engine::World::Get();
-  world.SetSceneSource(&source);
   engine::Scene* scene = world.LoadScene("Scenes/Demo/Demo");
   ASSERT_NE(scene, nullptr);
   std::vector<LevelSectionReference*> sections;
@@ -36,8 +46,6 @@ TEST(DemoLevelSheets, EverySectionHasItsSheetOverItsCells) {
       EXPECT_TRUE(solver.NodePointInsideGameplayFrontPolygon(cell));
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
-  world.Shutdown();
-  world.SetSceneSource(nullptr);
 }
 
 }  // namespace
