@@ -1,5 +1,6 @@
 #include "tests/support/data_folder_test.h"
 
+#include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
@@ -22,6 +23,13 @@ void DataFolderTest::TearDown() {
 void DataFolderTest::Index() const {
   std::string error;
   ASSERT_TRUE(AssetDatabase::Get().Init(Data().string(), error)) << error;
+}
+
+void DataFolderTest::LoadFrame() const {
+  World::Get().RunSceneLoads();
+  AssetCatalogue::Get().Update();
+  World::Get().RunPendingStarts();
+  World::Get().RunDeferredDestroys();
 }
 
 void DataFolderTest::ReadScenesFrom(const std::string& dataFolder) {

@@ -33,6 +33,9 @@ class DataFolderTest : public ::testing::Test {
   std::string File(const std::string& rel) const { return m_Folder->File(rel); }
   // Indexes the asset files as they are now: assets are found by name only once indexed.
   void Index() const;
+  // One frame's share of loading without a frame driver: scene loads, catalogue answers, pending
+  // starts and deferred destroys.
+  void LoadFrame() const;
   // Points the world's scenes at another data folder (the shipped one, say).
   void ReadScenesFrom(const std::string& dataFolder);
 

@@ -30,12 +30,6 @@ class AssetCatalogueTest : public DataFolderTest {
     DataFolderTest::SetUp();
     Index();  // the catalogue reads its file from the indexed data folder
   }
-  void Frame() {
-    World::Get().RunSceneLoads();
-    AssetCatalogue::Get().Update();
-    World::Get().RunPendingStarts();
-    World::Get().RunDeferredDestroys();
-  }
 };
 
 TEST_F(AssetCatalogueTest, LoadsTemplatesByAddressAndReleasesThem) {
@@ -47,7 +41,7 @@ TEST_F(AssetCatalogueTest, LoadsTemplatesByAddressAndReleasesThem) {
   World::Get().CreateScene("Main");
   auto handle = AssetCatalogue::Get().LoadTemplateAsync("Platform/Linux");
   EXPECT_FALSE(handle->isDone());
-  Frame();
+  LoadFrame();
   ASSERT_TRUE(handle->isDone());
   ASSERT_FALSE(handle->failed()) << handle->error();
   GameObject* lamp = handle->result()->Instantiate();
@@ -61,7 +55,7 @@ TEST_F(AssetCatalogueTest, LoadsTemplatesByAddressAndReleasesThem) {
   LogCapture log;
   auto missing = AssetCatalogue::Get().LoadTemplateAsync("Platform/Nowhere");
   auto broken = AssetCatalogue::Get().LoadTemplateAsync("Platform/Broken");
-  Frame();
+  LoadFrame();
   EXPECT_TRUE(missing->failed());
   EXPECT_TRUE(broken->failed());
   EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere'"));

@@ -2,10 +2,6 @@
 // scene and persistent objects surviving loads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
@@ -15,8 +11,6 @@
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Marker : public Component {
   PF_OBJECT(Marker, Component)
@@ -40,12 +34,6 @@ class SceneLoadingTest : public DataFolderTest {
     Index();
     Marker::s_Destroyed = 0;
   }
-  void Frame() {
-    World::Get().RunSceneLoads();
-    AssetCatalogue::Get().Update();
-    World::Get().RunPendingStarts();
-    World::Get().RunDeferredDestroys();
-  }
 };
 
 TEST_F(SceneLoadingTest, AsyncAdditiveLoadCompletesOverFramesAndRaisesEvents) {
@@ -58,9 +46,9 @@ TEST_F(SceneLoadingTest, AsyncAdditiveLoadCompletesOverFramesAndRaisesEvents) {
   op->completed.Add([&](AsyncOperation&) { ++completions; });
   EXPECT_FALSE(op->isDone);
   EXPECT_TRUE(w.IsLoadingAny());
-  Frame();
+  LoadFrame();
   EXPECT_FALSE(op->isDone);
-  Frame();
+  LoadFrame();
   ASSERT_TRUE(op->isDone);
   EXPECT_FALSE(op->failed);
   EXPECT_EQ(completions, 1);
@@ -78,8 +66,8 @@ TEST_F(SceneLoadingTest, UnloadDestroysTheScenesObjectsAndMovesTheActiveScene) {
   ASSERT_TRUE(menu && level);
   Ref<Scene> menuRef(menu);
   auto op = w.UnloadSceneAsync(menu);
-  Frame();
-  Frame();
+  LoadFrame();
+  LoadFrame();
   EXPECT_TRUE(op->isDone);
   EXPECT_EQ(Marker::s_Destroyed, 1);
   EXPECT_FALSE(menuRef);
@@ -88,8 +76,8 @@ TEST_F(SceneLoadingTest, UnloadDestroysTheScenesObjectsAndMovesTheActiveScene) {
   // A scene that is already gone cannot be unloaded again.
   Ref<Scene> levelRef(level);
   auto again = w.UnloadSceneAsync(level);
-  Frame();
-  Frame();
+  LoadFrame();
+  LoadFrame();
   EXPECT_TRUE(again->isDone);
   EXPECT_FALSE(levelRef);
   auto gone = w.UnloadSceneAsync(levelRef.Get());
@@ -115,8 +103,8 @@ TEST_F(SceneLoadingTest, SingleLoadKeepsPersistentObjects) {
 TEST_F(SceneLoadingTest, FailedAsyncLoadCompletesAsFailed) {
   LogCapture log;
   auto op = World::Get().LoadSceneAsync("Scenes/Nowhere");
-  Frame();
-  Frame();
+  LoadFrame();
+  LoadFrame();
   EXPECT_TRUE(op->isDone);
   EXPECT_TRUE(op->failed);
   EXPECT_TRUE(log.Contains("Scene 'Scenes/Nowhere' couldn't be loaded because it was not found", LogLevel::Error));
