@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/png.h"
+#include "tests/support/test_data_folder.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ RunResult RunGame(const std::string& args, const std::string& prefix = "") {
   int status = ::pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
-}
-
-fs::path TempDir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("pf_app_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
 }
 
 TEST(GameExecutable, HeadlessRunOfFramesExitsCleanly) {
@@ -79,8 +73,8 @@ TEST(GameExecutable, MissingOrMalformedDataExitsOneWithOneClearLine) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("Data folder '/nonexistent/pf-data' not found"), std::string::npos) << missing.output;
 
-  fs::path empty = TempDir("empty");
-  RunResult noStart = RunGame("--headless --frames 1 --data '" + empty.string() + "'");
+  const TestDataFolder empty;
+  RunResult noStart = RunGame("--headless --frames 1 --data '" + empty.path().string() + "'");
   EXPECT_EQ(noStart.exitCode, 1);
   EXPECT_NE(noStart.output.find("has no start scene 'Scenes/Start.scene'"), std::string::npos) << noStart.output;
 
@@ -88,7 +82,6 @@ TEST(GameExecutable, MissingOrMalformedDataExitsOneWithOneClearLine) {
   RunResult bad = RunGame("--headless --frames 1 --data '" PF_FIXTURES_DIR "/app/unknown_component'");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.output.find("object 'A': unknown component type 'Nope'"), std::string::npos) << bad.output;
-  fs::remove_all(empty);
 }
 
 TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {
@@ -99,8 +92,8 @@ TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {
 
 TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
-  fs::path dir = TempDir("shot");
-  fs::path shot = dir / "frame.png";
+  const TestDataFolder dir;
+  fs::path shot = dir.outside() / "frame.png";
   RunResult r = RunGame("--frames 3 --fixed-dt 0.016 --size 640x480 --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                         "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -125,7 +118,6 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));   // 0.8, 0.2, 0.15
   EXPECT_TRUE(near(pixel(224, 288), {237, 227, 199}));  // 0.93, 0.89, 0.78
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // scene and persistent objects surviving loads.
 #include <gtest/gtest.h>
 
-#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
