@@ -31,13 +31,16 @@ bool TestPlanesAABB(const FrustumPlanes& planes, const Bounds& b) {
   return true;
 }
 
+CullingResults::CullingResults() { RendererLists::Register(&m_Visible); }
+CullingResults::~CullingResults() { RendererLists::Unregister(&m_Visible); }
+
 void CullingResults::Cull(const CullingParameters& parameters, std::span<Renderable* const> renderers) {
   m_Visible.clear();
   for (Renderable* r : renderers) {
-    if (!r->IsRenderable()) continue;
+    if (!r || !r->IsRenderable()) continue;
     if (r->objectLayer < 0 || r->objectLayer > 31 || !(parameters.cullingMask & (1u << r->objectLayer))) continue;
     Bounds b;
-    if (!r->GetRenderBounds(b) || !TestPlanesAABB(parameters.planes, b)) continue;
+    if (r->GetRenderBounds(b) && !TestPlanesAABB(parameters.planes, b)) continue;
     m_Visible.push_back(r);
   }
 }

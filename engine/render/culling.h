@@ -40,6 +40,12 @@ struct CullingParameters {
 
 class CullingResults {
  public:
+  CullingResults();
+  ~CullingResults();
+  CullingResults(const CullingResults&) = delete;
+  CullingResults& operator=(const CullingResults&) = delete;
+
+  // In culling order; a renderer destroyed since leaves a null in its place.
   const std::vector<Renderable*>& Visible() const { return m_Visible; }
   size_t Count() const { return m_Visible.size(); }
   void Clear() { m_Visible.clear(); }

@@ -526,6 +526,15 @@ void GlRenderDevice::OnDrawPolygon(std::span<const Vector2> outline, Color color
   if (m_Batch.vertices.size() >= kMaxBatchVertices) Flush();
 }
 
+void GlRenderDevice::OnDrawPolygonTriangles(std::span<const Vector2> outline, std::span<const uint32_t> triangles,
+                                            Color color) {
+  UseTexture(m_WhiteTexture);
+  if (m_Batch.vertices.size() + outline.size() > kMaxBatchVertices) Flush();
+  const uint32_t base = m_Batch.BaseIndex();
+  for (Vector2 p : outline) m_Batch.vertices.push_back({p, color, {0.5f, 0.5f}});
+  for (uint32_t i : triangles) m_Batch.indices.push_back(base + i);
+}
+
 void GlRenderDevice::OnDrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                      TextureHandle texture) {
   UseTexture(TextureName(texture));

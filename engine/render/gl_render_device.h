@@ -35,6 +35,8 @@ class GlRenderDevice final : public RenderDevice {
   void OnSetCamera(const Camera2D& camera) override;
   void OnDrawLines(std::span<const Vector2> points, bool closed, Color color, float width) override;
   void OnDrawPolygon(std::span<const Vector2> outline, Color color) override;
+  void OnDrawPolygonTriangles(std::span<const Vector2> outline, std::span<const uint32_t> triangles,
+                              Color color) override;
   void OnDrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                        TextureHandle texture) override;
   void OnDrawText(std::string_view utf8, Vector2 worldPos, float worldHeight, Color color, TextAnchor anchor) override;

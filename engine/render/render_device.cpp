@@ -217,6 +217,19 @@ void RenderDevice::DrawPolygon(std::span<const Vector2> outline, Color color) {
   OnDrawPolygon(outline, color);
 }
 
+void RenderDevice::DrawPolygon(std::span<const Vector2> outline, std::span<const uint32_t> triangles, Color color) {
+  if (!CanDraw()) return;
+  if (outline.size() < 3) return Skip("Polygon with fewer than 3 points");
+  if (!AllFinite(outline)) return Skip("Polygon with a point that is not a number");
+  if (triangles.size() % 3 != 0) return Skip("Polygon triangles with an index count that is not a multiple of 3");
+  for (uint32_t i : triangles) {
+    if (i >= outline.size()) return Skip("Polygon triangles with an index past the last point");
+  }
+  ++m_Stats.polygonCalls;
+  m_Stats.polygonPoints += static_cast<uint32_t>(outline.size());
+  OnDrawPolygonTriangles(outline, triangles, color);
+}
+
 void RenderDevice::DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                  TextureHandle texture) {
   if (!CanDraw() || indices.empty()) return;

@@ -89,6 +89,9 @@ class RenderDevice {
   void DrawLines(std::span<const Vector2> points, bool closed, Color color, float width);
   // The filled inside of a simple outline, convex or concave, of either winding.
   void DrawPolygon(std::span<const Vector2> outline, Color color);
+  // The same with the outline's triangles already known (indices into the outline, three per
+  // triangle): what a renderer that keeps its triangulation draws with.
+  void DrawPolygon(std::span<const Vector2> outline, std::span<const uint32_t> triangles, Color color);
   // Indexed triangles with per-vertex colour, textured when `texture` is given (the texel times
   // the vertex colour) and plain colour otherwise.
   void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices, TextureHandle texture = {});
@@ -110,8 +113,11 @@ class RenderDevice {
   virtual void DestroyTexture(TextureHandle texture) = 0;
 
   // Whether the device can draw into this colour format (a format it cannot is replaced).
-  virtual bool SupportsFormat(RenderTextureFormat format) = 0;
+  virtual bool SupportsFormat(RenderTextureFormat format) { (void)format; return true; }
   int LiveRenderTextures() const { return static_cast<int>(m_RenderTextures.size()); }
+
+  // Unique to this device for the whole run (an address may be reused by a later device).
+  uint64_t Id() const { return m_Id; }
 
   // Counts of the current frame (from BeginFrame on), and frames begun so far.
   const RenderStats& Stats() const { return m_Stats; }
@@ -122,6 +128,12 @@ class RenderDevice {
   virtual void OnSetCamera(const Camera2D& camera) = 0;
   virtual void OnDrawLines(std::span<const Vector2> points, bool closed, Color color, float width) = 0;
   virtual void OnDrawPolygon(std::span<const Vector2> outline, Color color) = 0;
+  // By default the triangles are not used and the outline is drawn as any polygon.
+  virtual void OnDrawPolygonTriangles(std::span<const Vector2> outline, std::span<const uint32_t> triangles,
+                                      Color color) {
+    (void)triangles;
+    OnDrawPolygon(outline, color);
+  }
   virtual void OnDrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                TextureHandle texture) = 0;
   virtual void OnDrawText(std::string_view utf8, Vector2 worldPos, float worldHeight, Color color,
@@ -130,18 +142,33 @@ class RenderDevice {
 
   // Render-texture hooks: make a target of the texture's size in `format` (its colour texture in
   // `color`), 0 when it cannot be made.
+  // A device that does not override these has no render textures (they fail to be made) and
+  // ignores targets, clears, blits and draw states.
   virtual uint32_t OnCreateTarget(Vector2Int size, RenderTextureFormat format, TextureFilter filter,
-                                  TextureHandle& color) = 0;
-  virtual void OnDestroyTarget(uint32_t target, TextureHandle color) = 0;
-  virtual bool OnReadTarget(uint32_t target, Vector2Int size, std::vector<uint8_t>& rgba) = 0;
+                                  TextureHandle& color) {
+    (void)size, (void)format, (void)filter, (void)color;
+    return 0;
+  }
+  virtual void OnDestroyTarget(uint32_t target, TextureHandle color) { (void)target, (void)color; }
+  virtual bool OnReadTarget(uint32_t target, Vector2Int size, std::vector<uint8_t>& rgba) {
+    (void)target, (void)size, (void)rgba;
+    return false;
+  }
   // 0 is the frame.
-  virtual void OnSetRenderTarget(uint32_t target, Vector2Int size) = 0;
-  virtual void OnClear(ClearFlags flags, Color color, float depth, uint8_t stencil) = 0;
-  virtual void OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t dest, Vector2Int destSize) = 0;
-  virtual void OnSetDrawState(const DrawState& state) = 0;
+  virtual void OnSetRenderTarget(uint32_t target, Vector2Int size) { (void)target, (void)size; }
+  virtual void OnClear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
+    (void)flags, (void)color, (void)depth, (void)stencil;
+  }
+  virtual void OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t dest, Vector2Int destSize) {
+    (void)source, (void)sourceSize, (void)dest, (void)destSize;
+  }
+  virtual void OnSetDrawState(const DrawState& state) { (void)state; }
   virtual void OnGlobalChanged() {}
   // Compiles one library shader; false with the compiler's words (mapped to the file) in `error`.
-  virtual bool OnCompileShader(const ShaderSource& source, std::string& error) = 0;
+  virtual bool OnCompileShader(const ShaderSource& source, std::string& error) {
+    (void)source, (void)error;
+    return true;
+  }
 
   RenderStats& MutableStats() { return m_Stats; }
   // The shader a draw state really uses: the material's when it can be drawn, else "Error".
@@ -162,6 +189,11 @@ class RenderDevice {
   void DestroyTarget(RenderTexture& texture);
   bool ReadTarget(RenderTexture& texture, std::vector<uint8_t>& rgba);
 
+  static uint64_t NextId() {
+    static uint64_t s_Last = 0;
+    return ++s_Last;
+  }
+  uint64_t m_Id = NextId();
   Camera2D m_Camera;
   Vector2Int m_Viewport;
   RenderTexture* m_Target = nullptr;

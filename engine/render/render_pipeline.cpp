@@ -11,6 +11,12 @@ namespace {
 const int kMainTexture = ShaderProperty::ToID("_MainTex");
 }
 
+RenderContext::RenderContext(RenderDevice& device, RenderPipeline& pipeline) : m_Device(device), m_Pipeline(pipeline) {
+  RendererLists::Register(&m_Sorted);
+}
+
+RenderContext::~RenderContext() { RendererLists::Unregister(&m_Sorted); }
+
 CullingParameters RenderContext::CameraCullingParameters(const RenderCamera& camera) const {
   CullingParameters p;
   Vector2Int size = camera.target ? camera.target->Size() : m_Device.FrameSize();
@@ -29,15 +35,15 @@ const std::vector<Renderable*>& RenderContext::Sort(const CullingResults& result
   uint32_t index = 0;
   for (Renderable* r : results.Visible()) {
     ++index;
-    if (!r->IsRenderable()) continue;  // disabled since it was culled
+    if (!r || !r->IsRenderable()) continue;  // destroyed or disabled since it was culled
     const int queue = r->RenderQueue();
     if (!filtering.renderQueueRange.Contains(queue)) continue;
     if (r->objectLayer < 0 || r->objectLayer > 31 || !(filtering.layerMask & (1u << r->objectLayer))) continue;
     if (!(filtering.renderingLayerMask & r->renderingLayerMask)) continue;
     if (!filtering.sortingLayerRange.Contains(r->sortingLayer)) continue;
     Bounds b;
-    r->GetRenderBounds(b);
-    const float own = Vector3::Dot(b.center - drawing.cameraPosition, drawing.sortAxis);
+    const Vector3 at = r->GetRenderBounds(b) ? b.center : r->SortPosition();
+    const float own = Vector3::Dot(at - drawing.cameraPosition, drawing.sortAxis);
     const bool grouped = r->group.id != 0;
     const float groupDistance =
         grouped ? Vector3::Dot(r->group.position - drawing.cameraPosition, drawing.sortAxis) : own;
@@ -78,7 +84,10 @@ const std::vector<Renderable*>& RenderContext::Sort(const CullingResults& result
 void RenderContext::DrawRenderers(const CullingResults& results, const DrawingSettings& drawing,
                                   const FilteringSettings& filtering, const StencilState* stencilOverride) {
   const std::vector<Renderable*>& sorted = Sort(results, drawing, filtering);
-  for (Renderable* r : sorted) {
+  // By index: a draw may destroy a renderer further down, which leaves a null here.
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    Renderable* r = sorted[i];
+    if (!r || !r->IsRenderable()) continue;
     const Material* material = drawing.overrideMaterial ? drawing.overrideMaterial : r->material;
     const StencilState* stencil = stencilOverride ? stencilOverride : r->RendererStencil();
     m_Device.SetDrawLabel(r->RenderLabel());
@@ -145,7 +154,7 @@ void RenderPipeline::AddPass(RenderPass& pass) {
 void RenderPipeline::RemovePass(RenderPass& pass) { std::erase(m_Passes, &pass); }
 
 const CullingResults* RenderPipeline::CameraResults(size_t index) const {
-  return index < m_Results.size() ? &m_Results[index] : nullptr;
+  return index < m_Results.size() ? m_Results[index].get() : nullptr;
 }
 
 void RenderPipeline::RunPasses(RenderContext& context, const CameraData& data, int fromExclusive, int toInclusive) {
@@ -173,7 +182,7 @@ void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::spa
     for (; j > 0 && cameras[m_Order[j - 1]].depth > cameras[i].depth; --j) m_Order[j] = m_Order[j - 1];
     m_Order[j] = i;
   }
-  if (m_Results.size() < cameras.size()) m_Results.resize(cameras.size());
+  while (m_Results.size() < cameras.size()) m_Results.push_back(std::make_unique<CullingResults>());
 
   Color clear = Color::black();
   for (size_t i : m_Order) {
@@ -185,7 +194,7 @@ void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::spa
   device.BeginFrame(frameSize, clear);
   for (size_t n = 0; n < m_Order.size(); ++n) {
     const RenderCamera& camera = cameras[m_Order[n]];
-    CullingResults& results = m_Results[n];
+    CullingResults& results = *m_Results[n];
     context.m_Camera = &camera;
     CameraData data{&camera, &results, n};
     results.Clear();

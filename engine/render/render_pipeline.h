@@ -78,7 +78,10 @@ class RenderPipeline;
 
 class RenderContext {
  public:
-  RenderContext(RenderDevice& device, RenderPipeline& pipeline) : m_Device(device), m_Pipeline(pipeline) {}
+  RenderContext(RenderDevice& device, RenderPipeline& pipeline);
+  ~RenderContext();
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
 
   RenderDevice& Device() { return m_Device; }
   const RenderCamera* Camera() const { return m_Camera; }
@@ -148,7 +151,7 @@ class RenderPipeline {
 
   std::vector<RenderPass*> m_Passes;
   std::vector<size_t> m_Order;
-  std::vector<CullingResults> m_Results;
+  std::vector<std::unique_ptr<CullingResults>> m_Results;
   RenderContext* m_Context = nullptr;               // while a frame renders
   std::unique_ptr<RenderContext> m_OwnContext;      // kept: its sort lists keep their storage
 };

@@ -41,6 +41,22 @@ void SortingLayers::Set(const std::vector<std::string>& namesInOrder) {
 
 const std::vector<std::string>& SortingLayers::Names() { return LayerNames(); }
 
+namespace {
+// Never destroyed: lists held by other statics unregister during exit, in any order.
+std::vector<std::vector<Renderable*>*>& Lists() {
+  static auto* s_Lists = new std::vector<std::vector<Renderable*>*>();
+  return *s_Lists;
+}
+}  // namespace
+
+void RendererLists::Register(std::vector<Renderable*>* list) { Lists().push_back(list); }
+void RendererLists::Unregister(std::vector<Renderable*>* list) { std::erase(Lists(), list); }
+void RendererLists::Forget(const Renderable* r) {
+  for (std::vector<Renderable*>* list : Lists()) std::replace(list->begin(), list->end(), const_cast<Renderable*>(r), static_cast<Renderable*>(nullptr));
+}
+
+Renderable::~Renderable() { RendererLists::Forget(this); }
+
 int Renderable::RenderQueue() const { return material ? material->renderQueue : kTransparentQueue; }
 
 }  // namespace engine

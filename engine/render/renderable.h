@@ -44,20 +44,28 @@ struct SortingGroupKey {
 
 class Renderable {
  public:
-  virtual ~Renderable() = default;
+  Renderable() = default;
+  // Takes itself out of every culling result and draw list still holding it, so one renderer
+  // destroyed by another in the middle of a frame is skipped, not drawn through a freed pointer.
+  virtual ~Renderable();
+  Renderable(const Renderable&) = delete;
+  Renderable& operator=(const Renderable&) = delete;
 
   int sortingLayer = 0;  // ordering value
   int sortingOrder = 0;
   uint32_t renderingLayerMask = 1;
-  Material* material = nullptr;                 // null: the default material
-  MaterialPropertyBlock* propertyBlock = nullptr;
+  const Material* material = nullptr;           // null: the default material
+  const MaterialPropertyBlock* propertyBlock = nullptr;
 
   // Filled by the scene before the pipeline runs.
   int objectLayer = 0;
   SortingGroupKey group;
 
-  // The world box of what it draws; false when it draws nothing (it is then never culled in).
+  // The world box of what it draws; false when it has none to give (text, full-screen overlays):
+  // such a renderer is never culled out.
   virtual bool GetRenderBounds(Bounds& out) const = 0;
+  // Where it stands for distance sorting when it has no bounds.
+  virtual Vector3 SortPosition() const { return {}; }
   // Draws in world space with whatever material state the pipeline has set.
   virtual void Render(RenderDevice& device) = 0;
   // Names it in draw records ("" when unnamed); must stay valid while the frame lasts.
@@ -69,6 +77,16 @@ class Renderable {
   virtual const StencilState* RendererStencil() const { return nullptr; }
   // Its render queue: the material's, or transparent for the default material.
   int RenderQueue() const;
+};
+
+// The lists of renderer pointers that live across calls (culling results, draw lists): each is
+// told when a renderer goes.
+class RendererLists {
+ public:
+  static void Register(std::vector<Renderable*>* list);
+  static void Unregister(std::vector<Renderable*>* list);
+  // Every registered list drops `r` (its place becomes null).
+  static void Forget(const Renderable* r);
 };
 
 }  // namespace engine

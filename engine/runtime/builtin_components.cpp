@@ -7,29 +7,19 @@
 
 namespace engine {
 
-PF_REGISTER_TYPE(Drawable, "Engine.Drawable", Component)
-PF_REGISTER_TYPE(Camera, "Engine.Camera", Component)
 PF_REGISTER_TYPE(PolygonRenderer, "Engine.PolygonRenderer", Drawable)
 PF_REGISTER_TYPE(TextRenderer, "Engine.TextRenderer", Drawable)
 PF_REGISTER_TYPE(Rotator, "Engine.Rotator", Component)
 
-void Camera::DeclareFields(Fields<Camera>& f) {
-  f.Add("m_OrthographicSize", &Camera::orthographicSize)
-      .Add("m_BackgroundColor", &Camera::backgroundColor)
-      .Add("m_Depth", &Camera::depth);
-}
-
 void PolygonRenderer::DeclareFields(Fields<PolygonRenderer>& f) {
-  f.Add("m_SortingOrder", &PolygonRenderer::sortingOrder)
-      .Add("m_Points", &PolygonRenderer::points)
+  f.Add("m_Points", &PolygonRenderer::points)
       .Add("m_Color", &PolygonRenderer::color)
       .Add("m_OutlineColor", &PolygonRenderer::outlineColor)
       .Add("m_OutlineWidth", &PolygonRenderer::outlineWidth);
 }
 
 void TextRenderer::DeclareFields(Fields<TextRenderer>& f) {
-  f.Add("m_SortingOrder", &TextRenderer::sortingOrder)
-      .Add("m_Text", &TextRenderer::text)
+  f.Add("m_Text", &TextRenderer::text)
       .Add("m_Color", &TextRenderer::color)
       .Add("m_Height", &TextRenderer::height);
 }
@@ -40,10 +30,12 @@ void Rotator::DeclareFields(Fields<Rotator>& f) {
 
 void PolygonRenderer::Draw(RenderDevice& device) {
   if (points.size() < 3) return;
+  // Cut into triangles only when the outline changed, not at every frame; a transform keeps them.
+  m_Mesh.SetOutline(points, Color::white());
   m_World.resize(points.size());
   const Transform& t = transform();
   for (size_t i = 0; i < points.size(); ++i) m_World[i] = t.TransformPoint(points[i]);
-  device.DrawPolygon(m_World, color);
+  device.DrawPolygon(m_World, m_Mesh.Indices(0), color);
   if (outlineWidth > 0 && outlineColor.a > 0) device.DrawLines(m_World, true, outlineColor, outlineWidth);
 }
 

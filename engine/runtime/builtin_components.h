@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
+#include "engine/render/mesh.h"
 #include "engine/runtime/drawable.h"
 
 namespace engine {
@@ -24,9 +25,11 @@ class PolygonRenderer : public Drawable {
   void Draw(RenderDevice& device) override;
   bool GetWorldBounds(Bounds& out) const override;
   static void DeclareFields(Fields<PolygonRenderer>& f);
+  const Mesh& CachedMesh() const { return m_Mesh; }
 
  private:
-  std::vector<Vector2> m_World;  // reused every frame
+  Mesh m_Mesh;                   // the outline's triangles, kept while the outline stays
+  std::vector<Vector2> m_World;  // the outline in world space, reused every frame
 };
 
 class TextRenderer : public Drawable {
