@@ -69,6 +69,7 @@ void Drawable::PrepareForRender() {
     group.position = t->position();
     break;
   }
+  OnPrepareForRender();
 }
 
 }  // namespace engine

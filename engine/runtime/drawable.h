@@ -46,6 +46,10 @@ class Drawable : public Component, public Renderable {
   // The fields every drawable authors: sorting layer and order, rendering-layer mask, material.
   static void DeclareFields(Fields<Drawable>& f);
 
+ protected:
+  // A subclass's own preparation (resolving its sprite, say), after the common one.
+  virtual void OnPrepareForRender() {}
+
  private:
   std::string m_ResolvedLayer;     // sortingLayerName when its value was last looked up
   std::string m_ResolvedMaterial;  // materialName when `material` was last taken from it
