@@ -18,7 +18,23 @@ bool AllFinite(std::span<const Vector2> points) {
 }
 }  // namespace
 
+namespace {
+std::vector<RenderDevice*>& LiveDevices() {
+  static auto* s_Live = new std::vector<RenderDevice*>();  // never destroyed: devices may outlive statics
+  return *s_Live;
+}
+}  // namespace
+
+RenderDevice::RenderDevice() { LiveDevices().push_back(this); }
+
+RenderDevice* RenderDevice::FindLive(uint64_t id) {
+  for (RenderDevice* d : LiveDevices())
+    if (d->m_Id == id) return d;
+  return nullptr;
+}
+
 RenderDevice::~RenderDevice() {
+  std::erase(LiveDevices(), this);
   // Backends release their textures in their own destructors; whatever is left only forgets us.
   for (RenderTexture* t : m_RenderTextures) {
     t->m_Device = nullptr;

@@ -39,7 +39,7 @@ struct DrawState {
 
 class RenderDevice {
  public:
-  RenderDevice() = default;
+  RenderDevice();
   virtual ~RenderDevice();
   RenderDevice(const RenderDevice&) = delete;
   RenderDevice& operator=(const RenderDevice&) = delete;
@@ -118,6 +118,8 @@ class RenderDevice {
 
   // Unique to this device for the whole run (an address may be reused by a later device).
   uint64_t Id() const { return m_Id; }
+  // The device of this id while it lives, else null: for owners of textures that may outlive it.
+  static RenderDevice* FindLive(uint64_t id);
 
   // Counts of the current frame (from BeginFrame on), and frames begun so far.
   const RenderStats& Stats() const { return m_Stats; }

@@ -26,8 +26,10 @@ Vector2 Sprite::UvMax() const {
 }
 
 SpriteSheet::~SpriteSheet() {
-  // The device may be gone already; a texture is only given back to the device it came from.
-  (void)m_Device;
+  // The device may be gone already (it took its textures with it).
+  if (m_Texture) {
+    if (RenderDevice* d = RenderDevice::FindLive(m_DeviceId)) d->DestroyTexture(m_Texture);
+  }
 }
 
 std::unique_ptr<SpriteSheet> SpriteSheet::FromPixels(std::string name, std::vector<uint8_t> rgba, int width, int height,
@@ -75,8 +77,10 @@ const Sprite* SpriteSheet::Find(std::string_view name) const {
 
 TextureHandle SpriteSheet::Texture(RenderDevice& device) const {
   if (m_DeviceId == device.Id()) return m_Texture;
+  if (m_Texture) {
+    if (RenderDevice* old = RenderDevice::FindLive(m_DeviceId)) old->DestroyTexture(m_Texture);
+  }
   m_DeviceId = device.Id();
-  m_Device = &device;
   m_Texture = device.CreateTexture(m_Width, m_Height, m_Pixels, m_Filter);
   return m_Texture;
 }

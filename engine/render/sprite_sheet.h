@@ -61,7 +61,8 @@ class SpriteSheet {
   const std::vector<std::unique_ptr<Sprite>>& Sprites() const { return m_Sprites; }
   const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
 
-  // The sheet's texture on `device`, made on first use; null when it cannot be made.
+  // The sheet's texture on `device`, made on first use (one device at a time: moving to another
+  // gives the first its texture back); null when it cannot be made.
   TextureHandle Texture(RenderDevice& device) const;
 
   ~SpriteSheet();
@@ -73,8 +74,7 @@ class SpriteSheet {
   float m_PixelsPerUnit = 100;
   TextureFilter m_Filter = TextureFilter::Point;
   std::vector<std::unique_ptr<Sprite>> m_Sprites;  // stable addresses: renderers point at them
-  mutable uint64_t m_DeviceId = 0;
-  mutable RenderDevice* m_Device = nullptr;
+  mutable uint64_t m_DeviceId = 0;  // the device m_Texture belongs to
   mutable TextureHandle m_Texture;
 };
 
