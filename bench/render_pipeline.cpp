@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/alloc_counter.h"
+#include "bench/render_platform.h"
 #include "engine/base/log.h"
 #include "engine/render/null_render_device.h"
 #include "engine/runtime/builtin_components.h"
@@ -82,25 +83,7 @@ void RunFrames(benchmark::State& state, RenderDevice& device, Platform* platform
   if (allocations != 0) state.SkipWithError("a steady-state frame allocated");
 }
 
-// One offscreen window for every GL benchmark of the run.
-Platform* GlPlatform() {
-  static std::unique_ptr<Platform> s_Platform = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto platform = CreateSdlPlatform();
-    WindowSettings settings;
-    settings.title = "render pipeline benchmark";
-    settings.width = kViewport.x;
-    settings.height = kViewport.y;
-    settings.vsync = 0;
-    std::string error;
-    if (!platform->Open(settings, error)) {
-      std::fprintf(stderr, "GL benchmarks skipped: %s\n", error.c_str());
-      return std::unique_ptr<Platform>();
-    }
-    return platform;
-  }();
-  return s_Platform.get();
-}
+Platform* GlPlatform() { return bench::OffscreenGlPlatform(kViewport, "render pipeline benchmark"); }
 
 void BM_NullPipeline10kSprites(benchmark::State& state) {
   NullRenderDevice device;

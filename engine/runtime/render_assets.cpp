@@ -14,45 +14,31 @@ RenderAssets& RenderAssets::Get() {
   return s_Assets;
 }
 
-std::string RenderAssets::FullPath(std::string_view path, bool& ok) const {
-  std::string normal;
-  ok = NormalizeDataPath(std::string(path), normal);
-  const std::string& root = Application::dataPath();
-  return root.empty() ? normal : root + "/" + normal;
+template <class T, class Load>
+T* RenderAssets::Find(std::vector<Entry<T>>& entries, std::string_view path, const char* kind, Load load) {
+  for (const auto& e : entries) {
+    if (e.path == path) return e.value.get();
+  }
+  std::string normal, error;
+  std::unique_ptr<T> value;
+  if (!NormalizeDataPath(std::string(path), normal)) {
+    error = Format("{0} '{1}' not loaded: the name is not a path inside the data folder", kind, path);
+  } else {
+    const std::string& root = Application::dataPath();
+    value = load(root.empty() ? normal : root + "/" + normal, error);
+  }
+  if (!value) Log::Error("{0}", error);  // once: the failure is kept as a null entry
+  entries.push_back({std::string(path), std::move(value)});
+  return entries.back().value.get();
 }
 
 const Material* RenderAssets::FindMaterial(std::string_view path) {
-  for (const auto& e : m_Materials) {
-    if (e.path == path) return e.value.get();
-  }
-  bool ok = false;
-  std::string full = FullPath(path, ok);
-  std::string error;
-  std::unique_ptr<Material> m;
-  if (!ok)
-    error = Format("Material '{0}' not loaded: the name is not a path inside the data folder", path);
-  else
-    m = Material::LoadFile(full, error);
-  if (!m) Log::Error("{0}", error);
-  m_Materials.push_back({std::string(path), std::move(m)});
-  return m_Materials.back().value.get();
+  return Find(m_Materials, path, "Material", [](const std::string& p, std::string& e) { return Material::LoadFile(p, e); });
 }
 
 const SpriteSheet* RenderAssets::FindSpriteSheet(std::string_view path) {
-  for (const auto& e : m_Sheets) {
-    if (e.path == path) return e.value.get();
-  }
-  bool ok = false;
-  std::string full = FullPath(path, ok);
-  std::string error;
-  std::unique_ptr<SpriteSheet> s;
-  if (!ok)
-    error = Format("Sprite sheet '{0}' not loaded: the name is not a path inside the data folder", path);
-  else
-    s = SpriteSheet::Load(full, error);
-  if (!s) Log::Error("{0}", error);
-  m_Sheets.push_back({std::string(path), std::move(s)});
-  return m_Sheets.back().value.get();
+  return Find(m_Sheets, path, "Sprite sheet",
+              [](const std::string& p, std::string& e) { return SpriteSheet::Load(p, e); });
 }
 
 Material* RenderAssets::AddMaterial(std::string path, std::unique_ptr<Material> material) {

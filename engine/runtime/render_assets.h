@@ -41,7 +41,9 @@ class RenderAssets {
     std::string path;
     std::unique_ptr<T> value;  // null for a file that failed
   };
-  std::string FullPath(std::string_view path, bool& ok) const;
+  // The cached entry of `path`, loading it with `load` (path in the data folder, error) at first.
+  template <class T, class Load>
+  T* Find(std::vector<Entry<T>>& entries, std::string_view path, const char* kind, Load load);
 
   std::vector<Entry<Material>> m_Materials;
   std::vector<Entry<SpriteSheet>> m_Sheets;

@@ -19,6 +19,7 @@
 #include "engine/runtime/sdl_platform.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
+#include "tests/engine/render/gl_test_platform.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,8 @@ struct Rgb {
   int r, g, b;
 };
 const std::map<char, Rgb> kPalette = {{'.', {0, 0, 0}},     {'R', {255, 0, 0}},   {'G', {0, 255, 0}},
-                                      {'B', {0, 0, 255}},   {'W', {255, 255, 255}}, {'g', {0, 128, 0}}};
+                                      {'B', {0, 0, 255}},   {'W', {255, 255, 255}}, {'g', {0, 128, 0}},
+                                      {'y', {76, 76, 76}}};
 
 // A 2 x 2 cell, red and green over blue and white, and beside it a 2 x 2 cell opaque only on its
 // left column (for masks), and a white pixel: a 5 x 2 sheet at one pixel per unit.
@@ -48,15 +50,9 @@ std::unique_ptr<SpriteSheet> MakeSheet() {
 class GlPipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    m_Platform = CreateSdlPlatform();
     std::string error;
-    WindowSettings settings;
-    settings.title = "pipeline test";
-    settings.width = kW;
-    settings.height = kH;
-    settings.vsync = 0;
-    if (!m_Platform->Open(settings, error)) GTEST_SKIP() << "No GL context can be made here: " << error;
+    m_Platform = test::OpenOffscreenGl(kW, kH, "pipeline test", error);
+    if (!m_Platform) GTEST_SKIP() << "No GL context can be made here: " << error;
     ASSERT_EQ(m_Platform->RenderSize(), Vector2Int(kW, kH));
     Time::Reset();
     m_OldData = Application::dataPath();
@@ -249,6 +245,31 @@ TEST_F(GlPipelineTest, StencilOfMaterialsInARenderTextureBlitToTheFrame) {
                "....WWWW........",
                "................",
                "................"});
+}
+
+// Proves: a material's keyword builds its shader variant from the data folder, its values reach
+// the shader, and a renderer's property block overrides them for that renderer alone.
+TEST_F(GlPipelineTest, KeywordVariantsAndPropertyBlocksReachTheShader) {
+  RenderAssets::Get().PrepareDevice(Device());
+  ASSERT_TRUE(Device().HasShader("Sprite"));
+  const int saturation = ShaderProperty::ToID("_Saturation");
+  Material grey("Grey", "Sprite");
+  grey.EnableKeyword("DESATURATE");
+  grey.SetFloat(saturation, 0);
+  MaterialPropertyBlock coloured;
+  coloured.SetFloat(saturation, 1);
+  const Vector2 left[] = {{-8, -4}, {0, -4}, {0, 4}, {-8, 4}};
+  const Vector2 right[] = {{0, -4}, {8, -4}, {8, 4}, {0, 4}};
+  Device().BeginFrame({kW, kH}, Color::black());
+  Device().SetCamera({{0, 0}, 4});
+  Device().SetMaterial(&grey);
+  Device().DrawPolygon(left, Color::red());
+  Device().SetMaterial(&grey, &coloured);
+  Device().DrawPolygon(right, Color::red());
+  Device().EndFrame();
+  const std::string row = "yyyyyyyyRRRRRRRR";
+  ExpectFrame({row, row, row, row, row, row, row, row});
+  EXPECT_FLOAT_EQ(grey.Values().Find(saturation)->v[0], 0);
 }
 
 TEST_F(GlPipelineTest, ShaderCompileErrorsNameTheFileAndLine) {

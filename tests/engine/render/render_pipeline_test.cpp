@@ -15,6 +15,14 @@ using test::FakeRenderer;
 
 std::vector<Renderable*> Pointers(test::FakeList& list) { return list.Pointers(); }
 
+// Culls through the wide camera's planes, z unlimited.
+void CullWideView(test::FakeList& list, CullingResults& results) {
+  CullingParameters p;
+  p.planes = CalculateFrustumPlanes({{0, 0}, 5}, 2.0f, -10, -1000, 1000);
+  auto renderers = list.Pointers();
+  results.Cull(p, renderers);
+}
+
 std::vector<std::string> Labels(const std::vector<Renderable*>& list) {
   std::vector<std::string> out;
   for (Renderable* r : list) out.emplace_back(r ? r->RenderLabel() : "(null)");
@@ -104,10 +112,7 @@ TEST(SortingTest, DistanceAlongACustomAxisOrdersBackToFront) {
   test::FakeList list = {{"low", {0, -2}}, {"high", {0, 3}}, {"middle", {0, 1}}};
   RenderContext context(device, pipeline);
   CullingResults results;
-  CullingParameters all;
-  all.planes = CalculateFrustumPlanes({{0, 0}, 5}, 2.0f, -10, -1000, 1000);
-  auto renderers = Pointers(list);
-  results.Cull(all, renderers);
+  CullWideView(list, results);
   DrawingSettings drawing;
   drawing.criteria = SortingCriteria::CommonTransparent;
   drawing.sortAxis = {0, 1, 0};  // objects further up stand further back
@@ -128,10 +133,7 @@ TEST(FilteringTest, RenderingLayerBitsAndSortingLayerRange) {
   list[4].renderingLayerMask = 1u << (32 & 31);
   RenderContext context(device, pipeline);
   CullingResults results;
-  CullingParameters all;
-  all.planes = CalculateFrustumPlanes({{0, 0}, 5}, 2.0f, -10, -1000, 1000);
-  auto renderers = Pointers(list);
-  results.Cull(all, renderers);
+  CullWideView(list, results);
   DrawingSettings drawing;
   FilteringSettings section0, section1, everything;
   section0.renderingLayerMask = 1u << 0;

@@ -199,7 +199,7 @@ TEST(ShaderDataTest, TheShippedShadersParse) {
   std::vector<std::string> errors;
   EXPECT_TRUE(library.LoadFolder(std::string(PF_TEST_DATA_DIR) + "/Shaders", errors));
   EXPECT_TRUE(errors.empty()) << errors.front();
-  for (const char* name : {"Sprite", "SpriteMask", "Grayscale"}) EXPECT_NE(library.Find(name), nullptr) << name;
+  for (const char* name : {"Sprite", "SpriteMask"}) EXPECT_NE(library.Find(name), nullptr) << name;
 }
 
 }  // namespace
