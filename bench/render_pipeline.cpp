@@ -77,7 +77,7 @@ void RunFrames(benchmark::State& state, RenderDevice& device, Platform* platform
   const uint64_t allocations = bench::AllocationCount() - before;
   state.counters["allocs/frame"] = benchmark::Counter(double(allocations) / double(state.iterations()));
   state.counters["drawn"] = double(device.Stats().triangleCalls);
-  state.counters["culled in"] = double(SceneRenderer::Get().Pipeline().CameraResults(0)->Count());
+  state.counters["culled in"] = double(SceneRenderer::Get().Pipeline().LastCulledCount(0));
   state.counters["batches"] = double(device.Stats().batches);
   World::Get().Shutdown();
   if (allocations != 0) state.SkipWithError("a steady-state frame allocated");

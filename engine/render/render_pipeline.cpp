@@ -225,7 +225,14 @@ void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::spa
     onEndCameraRendering.Raise(context, data);
   }
   device.EndFrame();
+  m_LastCounts.assign(m_Order.size(), 0);
+  for (size_t n = 0; n < m_Order.size(); ++n) {
+    m_LastCounts[n] = m_Results[n]->Count();
+    m_Results[n]->Clear();
+  }
+  context.ClearLists();
   context.m_Camera = nullptr;
+  context.m_Renderers = {};
   m_Context = nullptr;
 }
 

@@ -97,6 +97,11 @@ class RenderContext {
   // The camera's target and view again (after a pass drew elsewhere).
   void RestoreCamera();
 
+  // Empties the sort lists (at the end of a frame).
+  void ClearLists() {
+    m_Items.clear();
+    m_Sorted.clear();
+  }
   // The order DrawRenderers would draw in, for tests and tools (the list is reused).
   const std::vector<Renderable*>& Sort(const CullingResults& results, const DrawingSettings& drawing,
                                        const FilteringSettings& filtering);
@@ -142,8 +147,12 @@ class RenderPipeline {
   void Render(RenderDevice& device, Vector2Int frameSize, std::span<const RenderCamera> cameras,
               std::span<Renderable* const> renderers);
 
-  // The culling results of the camera rendered at this position in the last frame.
+  // The culling results of the camera rendering at this position; valid while the frame
+  // renders (in passes and camera callbacks) and emptied when it ends, so nothing reads a
+  // renderer destroyed between frames.
   const CullingResults* CameraResults(size_t index) const;
+  // How many renderers the camera at this position culled in, in the last frame.
+  size_t LastCulledCount(size_t index) const { return index < m_LastCounts.size() ? m_LastCounts[index] : 0; }
   RenderContext* CurrentContext() { return m_Context; }
 
  private:
@@ -152,6 +161,7 @@ class RenderPipeline {
   std::vector<RenderPass*> m_Passes;
   std::vector<size_t> m_Order;
   std::vector<std::unique_ptr<CullingResults>> m_Results;
+  std::vector<size_t> m_LastCounts;
   RenderContext* m_Context = nullptr;               // while a frame renders
   std::unique_ptr<RenderContext> m_OwnContext;      // kept: its sort lists keep their storage
 };

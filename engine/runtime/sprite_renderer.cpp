@@ -81,8 +81,10 @@ void BuildSpriteQuad(const Sprite* sprite, const Transform& t, Color color, bool
   // Counter-clockwise from the bottom-left; the image's top row is at uv y = uv0.y.
   const Vector2 local[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
   const Vector2 uvs[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
+  // One walk up the hierarchy for the four corners.
+  const Matrix4x4 m = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
   for (int i = 0; i < 4; ++i) {
-    Vector3 p = t.TransformPoint(Vector3(local[i].x, local[i].y, 0));
+    Vector3 p = m.MultiplyPoint3x4(Vector3(local[i].x, local[i].y, 0));
     out[static_cast<size_t>(i)] = {{p.x, p.y}, color, uvs[i]};
   }
 }
@@ -109,12 +111,15 @@ void SpriteRenderer::OnPrepareForRender() {
   }
   m_ShowingError = missing;
   BuildSpriteQuad(s, transform(), color, flipX, flipY, m_Quad);
+  m_QuadFresh = true;
 }
 
 void SpriteRenderer::Draw(RenderDevice& device) {
   const Sprite* s = CurrentSprite();
   if (!s && !m_ShowingError) return;  // no sprite named: nothing to draw
-  BuildSpriteQuad(s, transform(), color, flipX, flipY, m_Quad);
+  // Built this frame already when the scene prepared it; a draw from elsewhere builds its own.
+  if (!m_QuadFresh) BuildSpriteQuad(s, transform(), color, flipX, flipY, m_Quad);
+  m_QuadFresh = false;
   device.DrawTriangles(m_Quad, kQuadIndices, s && s->sheet ? s->sheet->Texture(device) : TextureHandle{});
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_sheet.h"
 #include "engine/runtime/drawable.h"
@@ -66,6 +67,7 @@ class SpriteRenderer : public Drawable {
   SpriteReference m_Sprite;
   const Material* m_OwnMaterial = nullptr;  // what `material` was before an error replaced it
   bool m_ShowingError = false;
+  bool m_QuadFresh = false;
   std::array<Vertex, 4> m_Quad;
 };
 

@@ -72,9 +72,15 @@ TEST(CullingTest, CameraCullingUsesTheTargetAspectAndLayerMask) {
   const RenderCamera cameras[] = {camera, squareCamera};
   auto renderers = Pointers(list);
   renderers.erase(renderers.begin() + 1);  // "off-aspect" is the same box as "in"
+  std::vector<std::vector<std::string>> culled;
+  pipeline.onEndCameraRendering.Add(
+      [&](RenderContext&, const CameraData& c) { culled.push_back(Labels(c.cullingResults->Visible())); });
   pipeline.Render(device, test::kFrame, cameras, renderers);
-  EXPECT_EQ(Labels(pipeline.CameraResults(0)->Visible()), (std::vector<std::string>{"in", "unbounded"}));
-  EXPECT_EQ(Labels(pipeline.CameraResults(1)->Visible()), (std::vector<std::string>{"unbounded"}));
+  ASSERT_EQ(culled.size(), 2u);
+  EXPECT_EQ(culled[0], (std::vector<std::string>{"in", "unbounded"}));
+  EXPECT_EQ(culled[1], (std::vector<std::string>{"unbounded"}));
+  EXPECT_EQ(pipeline.LastCulledCount(0), 2u);
+  EXPECT_EQ(pipeline.CameraResults(0)->Count(), 0u);  // emptied when the frame ended
 }
 
 TEST(SortingTest, MixedListOfLayersOrdersAndGroups) {
@@ -344,10 +350,13 @@ TEST(RendererListsTest, ARendererDestroyedMidFrameIsSkipped) {
   killer.target = &victim;
   std::vector<Renderable*> renderers = {&killer, victim.get()};
   const RenderCamera cameras[] = {test::WideCamera()};
+  bool nulled = false;
+  pipeline.onEndCameraRendering.Add(
+      [&](RenderContext&, const CameraData& c) { nulled = c.cullingResults->Visible().at(1) == nullptr; });
   pipeline.Render(device, test::kFrame, cameras, renderers);
   EXPECT_EQ(killer.draws, 1);
   EXPECT_EQ(device.Stats().triangleCalls, 1u);
-  EXPECT_EQ(pipeline.CameraResults(0)->Visible()[1], nullptr);
+  EXPECT_TRUE(nulled);
 }
 
 TEST(MeshTest, AnOutlineIsTriangulatedOnlyWhenItChanges) {
