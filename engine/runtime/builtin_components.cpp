@@ -28,13 +28,38 @@ void Rotator::DeclareFields(Fields<Rotator>& f) {
   f.Add("m_DegreesPerSecond", &Rotator::degreesPerSecond).Add("m_Target", &Rotator::target);
 }
 
+void PolygonRenderer::PlaceOutline() {
+  m_World.resize(points.size());
+  const Transform& t = transform();
+  const Matrix4x4 m = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vector3 p = m.MultiplyPoint3x4(Vector3(points[i].x, points[i].y, 0));
+    m_World[i] = {p.x, p.y};
+  }
+}
+
+void PolygonRenderer::OnPrepareForRender() {
+  m_WorldFresh = false;
+  if (points.empty()) return;
+  PlaceOutline();
+  m_FrameBounds.SetMinMax(Vector3(m_World[0].x, m_World[0].y, 0), Vector3(m_World[0].x, m_World[0].y, 0));
+  for (Vector2 p : m_World) m_FrameBounds.Encapsulate(Vector3(p.x, p.y, 0));
+  m_WorldFresh = true;
+}
+
+bool PolygonRenderer::GetRenderBounds(Bounds& out) const {
+  if (!m_WorldFresh) return GetWorldBounds(out);
+  out = m_FrameBounds;
+  return true;
+}
+
 void PolygonRenderer::Draw(RenderDevice& device) {
   if (points.size() < 3) return;
   // Cut into triangles only when the outline changed, not at every frame; a transform keeps them.
   m_Mesh.SetOutline(points, Color::white());
-  m_World.resize(points.size());
-  const Transform& t = transform();
-  for (size_t i = 0; i < points.size(); ++i) m_World[i] = t.TransformPoint(points[i]);
+  // Placed this frame already when the scene prepared it; a draw from elsewhere places its own.
+  if (!m_WorldFresh || m_World.size() != points.size()) PlaceOutline();
+  m_WorldFresh = false;
   device.DrawPolygon(m_World, m_Mesh.Indices(0), color);
   if (outlineWidth > 0 && outlineColor.a > 0) device.DrawLines(m_World, true, outlineColor, outlineWidth);
 }
