@@ -22,6 +22,7 @@
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/runtime/tilemap.h"
 #include "engine/scene/game_object.h"
+#include "engine/serialize/scene_io.h"
 
 namespace engine {
 namespace {
@@ -336,6 +337,78 @@ TEST_F(SceneRenderTest, ParticlesEmitAgeFadePauseAndSimulate) {
   Render();
   ASSERT_EQ(Draws().size(), 1u);
   EXPECT_EQ(Draws()[0]->count, 18u);
+}
+
+TEST_F(SceneRenderTest, TheRenderersAreAuthoredInData) {
+  LogCapture log;
+  std::ofstream(m_Dir / "Tint.material") << "shader: Sprite\ncolors: {_Color: [0, 1, 0, 1]}\n";
+  const char* text =
+      "name: Authored\n"
+      "components:\n"
+      "  - type: Engine.SpriteRenderer\n"
+      "    m_SpriteSheet: Sprites/Cells.sheet\n"
+      "    m_Sprite: blue\n"
+      "    m_SortingLayer: Default\n"
+      "    m_SortingOrder: 4\n"
+      "    m_RenderingLayerMask: 6\n"
+      "    m_Material: Tint.material\n"
+      "    m_FlipX: true\n"
+      "    m_MaskInteraction: 1\n"
+      "  - type: Engine.LineRenderer\n"
+      "    m_Positions: [[0, 0], [1, 1]]\n"
+      "    m_WidthCurve: [[0, 1], [1, 0]]\n"
+      "    m_ColorGradient: {keys: [{time: 0, color: [1, 0, 0, 1]}]}\n"
+      "  - type: Engine.Tilemap\n"
+      "    m_SpriteSheet: Sprites/Cells.sheet\n"
+      "    m_Tiles: [{position: [2, 3], sprite: red}]\n"
+      "  - type: Engine.ParticleSystem\n"
+      "    m_EmissionRate: 4\n"
+      "    m_PlayOnAwake: false\n"
+      "  - type: Engine.SortingGroup\n"
+      "    m_SortingOrder: 2\n"
+      "  - type: Engine.MeshRenderer\n"
+      "    m_Points: [[0, 0], [1, 0], [0, 1]]\n";
+  YAML::Node node;
+  std::string error;
+  ASSERT_TRUE(ParseYaml(text, "authored.template", node, error)) << error;
+  GameObject* o = InstantiateNode(node, "authored.template", nullptr, nullptr, error);
+  ASSERT_NE(o, nullptr) << error;
+  auto* sprite = o->GetComponent<SpriteRenderer>();
+  EXPECT_EQ(sprite->sortingOrder, 4);
+  EXPECT_EQ(sprite->renderingLayerMask, 6u);
+  EXPECT_TRUE(sprite->flipX);
+  EXPECT_EQ(sprite->maskInteraction, SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_EQ(o->GetComponent<LineRenderer>()->colorGradient.keys.size(), 1u);
+  EXPECT_EQ(o->GetComponent<Tilemap>()->GetTile({2, 3}), "red");
+  EXPECT_FALSE(o->GetComponent<ParticleSystem>()->IsPlaying());
+  EXPECT_EQ(o->GetComponent<SortingGroup>()->sortingOrder, 2);
+  MakeCamera();
+  Render();
+  ASSERT_NE(sprite->material, nullptr);
+  EXPECT_EQ(sprite->material->Name(), "Tint");
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SceneRenderTest, AMissingMaterialFileIsNamedAndDrawsTheErrorMaterial) {
+  LogCapture log;
+  MakeCamera();
+  std::ofstream(m_Dir / "Broken.material") << "shader: Sprite\nfloats: {_X: [1]}\n";
+  auto* a = GameObject::Create("A")->AddComponent<PolygonRenderer>();
+  a->points = {{0, 0}, {1, 0}, {0, 1}};
+  a->materialName = "Materials/Missing.material";
+  auto* b = GameObject::Create("B")->AddComponent<PolygonRenderer>();
+  b->points = a->points;
+  b->materialName = "Broken.material";
+  b->sortingOrder = 1;
+  Render();
+  Render();
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0]->shader, "Error");
+  EXPECT_EQ(draws[1]->shader, "Error");
+  EXPECT_TRUE(log.Contains("Materials/Missing.material' not loaded: the file cannot be read", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("Broken.material' not loaded: float '_X' is not a number", LogLevel::Error));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
 }  // namespace
