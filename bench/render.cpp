@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/render_platform.h"
 #include "engine/render/null_render_device.h"
 #include "engine/runtime/sdl_platform.h"
 
@@ -73,25 +74,7 @@ void RunFrames(benchmark::State& state, RenderDevice& device, Platform* platform
   state.counters["batches"] = double(device.Stats().batches);
 }
 
-// One offscreen window for every GL benchmark of the run.
-Platform* GlPlatform() {
-  static std::unique_ptr<Platform> s_Platform = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto platform = CreateSdlPlatform();
-    WindowSettings settings;
-    settings.title = "render benchmark";
-    settings.width = kViewport.x;
-    settings.height = kViewport.y;
-    settings.vsync = 0;
-    std::string error;
-    if (!platform->Open(settings, error)) {
-      std::fprintf(stderr, "GL benchmarks skipped: %s\n", error.c_str());
-      return std::unique_ptr<Platform>();
-    }
-    return platform;
-  }();
-  return s_Platform.get();
-}
+Platform* GlPlatform() { return bench::OffscreenGlPlatform(kViewport, "render benchmark"); }
 
 void BM_NullDevicePolygons(benchmark::State& state) {
   NullRenderDevice device;

@@ -10,7 +10,7 @@ namespace engine {
 PF_REGISTER_TYPE(ScreenFade, "Engine.ScreenFade", Drawable)
 
 void ScreenFade::DeclareFields(Fields<ScreenFade>& f) {
-  f.Add("m_SortingOrder", &ScreenFade::sortingOrder).Add("m_Color", &ScreenFade::color).Add("m_Alpha", &ScreenFade::alpha);
+  f.Add("m_Color", &ScreenFade::color).Add("m_Alpha", &ScreenFade::alpha);
 }
 
 void ScreenFade::Draw(RenderDevice& device) {

@@ -16,6 +16,7 @@ namespace {
 
 // A batch this large is sent at once: it bounds the GPU buffer and the CPU copy.
 constexpr size_t kMaxBatchVertices = 1 << 16;
+constexpr int kMaxTextureUnits = 8;
 
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
@@ -42,22 +43,35 @@ void main() {
 }
 )";
 
+// What an object whose material cannot be drawn looks like: loud, so it is noticed.
+constexpr const char* kErrorFragmentShader = R"(#version 330 core
+in vec4 v_color;
+in vec2 v_uv;
+out vec4 o_color;
+void main() {
+  o_color = vec4(1.0, 0.0, 1.0, 1.0);
+}
+)";
+
 // What the driver said about a shader or program that failed.
 std::string InfoLog(GLuint object, bool program) {
-  char log[1024] = {};
+  char log[2048] = {};
   (program ? glGetProgramInfoLog : glGetShaderInfoLog)(object, sizeof log, nullptr, log);
   return log;
 }
 
-GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
+GLuint CompileStage(GLenum kind, const std::string& source, std::string& log) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  {
+    DriverAllocations quiet;
+    glCompileShader(shader);
+  }
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = Format("The {0} shader does not compile: {1}", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                   InfoLog(shader, false));
+    log = InfoLog(shader, false);
     glDeleteShader(shader);
     return 0;
   }
@@ -72,12 +86,118 @@ void SetFilter(TextureFilter filter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+struct GlFormat {
+  GLint internal;
+  GLenum format, type;
+};
+
+GlFormat GlFormatOf(RenderTextureFormat f) {
+  switch (f) {
+    case RenderTextureFormat::RGB565: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case RenderTextureFormat::ARGB4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case RenderTextureFormat::RGBA16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+    case RenderTextureFormat::RGB10A2: return {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV};
+    case RenderTextureFormat::R8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case RenderTextureFormat::RGBA32: break;
+  }
+  return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+GLenum GlCompare(CompareFunction c) {
+  switch (c) {
+    case CompareFunction::Never: return GL_NEVER;
+    case CompareFunction::Less: return GL_LESS;
+    case CompareFunction::Equal: return GL_EQUAL;
+    case CompareFunction::LessEqual: return GL_LEQUAL;
+    case CompareFunction::Greater: return GL_GREATER;
+    case CompareFunction::NotEqual: return GL_NOTEQUAL;
+    case CompareFunction::GreaterEqual: return GL_GEQUAL;
+    case CompareFunction::Always: break;
+  }
+  return GL_ALWAYS;
+}
+
+GLenum GlOp(StencilOp o) {
+  switch (o) {
+    case StencilOp::Zero: return GL_ZERO;
+    case StencilOp::Replace: return GL_REPLACE;
+    case StencilOp::IncrementSaturate: return GL_INCR;
+    case StencilOp::DecrementSaturate: return GL_DECR;
+    case StencilOp::Invert: return GL_INVERT;
+    case StencilOp::IncrementWrap: return GL_INCR_WRAP;
+    case StencilOp::DecrementWrap: return GL_DECR_WRAP;
+    case StencilOp::Keep: break;
+  }
+  return GL_KEEP;
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
   std::unique_ptr<GlRenderDevice> device(new GlRenderDevice());
   if (!device->Init(error)) return nullptr;
   return device;
+}
+
+bool GlRenderDevice::Link(const std::string& vertex, const std::string& fragment, Program& out, std::string& error) {
+  std::string log;
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, log);
+  if (!vs) {
+    error = "vertex:" + log;
+    return false;
+  }
+  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, log);
+  if (!fs) {
+    glDeleteShader(vs);
+    error = "fragment:" + log;
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, 0, "a_position");
+  glBindAttribLocation(program, 1, "a_color");
+  glBindAttribLocation(program, 2, "a_uv");
+  {
+    DriverAllocations quiet;
+    glLinkProgram(program);
+  }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    error = "link:" + InfoLog(program, true);
+    glDeleteProgram(program);
+    return false;
+  }
+  out.name = program;
+  out.projection = glGetUniformLocation(program, "u_projection");
+  out.uniforms.clear();
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  int nextUnit = 1;
+  for (GLint i = 0; i < count; ++i) {
+    char name[128] = {};
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+    std::string_view n(name);
+    if (n == "u_projection") continue;
+    GLint location = glGetUniformLocation(program, name);
+    if (location < 0) continue;
+    if (type == GL_SAMPLER_2D && (n == "u_texture" || n == "_MainTex")) {
+      out.mainTexture = location;
+      continue;
+    }
+    int unit = -1;
+    if (type == GL_SAMPLER_2D) {
+      if (nextUnit >= kMaxTextureUnits) continue;
+      unit = nextUnit++;
+    }
+    out.uniforms.push_back({ShaderProperty::ToID(n), type, location, unit});
+  }
+  return true;
 }
 
 bool GlRenderDevice::Init(std::string& error) {
@@ -87,28 +207,18 @@ bool GlRenderDevice::Init(std::string& error) {
                    version / 10, version % 10);
     return false;
   }
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return false;
-  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
+  m_Programs.reserve(32);
+  for (const char* name : {Material::kDefaultShader, Material::kErrorShader}) {
+    Program p;
+    p.shader = name;
+    const bool isError = std::string_view(name) == Material::kErrorShader;
+    std::string why;
+    if (!Link(kVertexShader, isError ? kErrorFragmentShader : kFragmentShader, p, why)) {
+      error = Format("The built-in '{0}' shader does not build: {1}", name, why);
+      return false;
+    }
+    m_Programs.push_back(std::move(p));
   }
-  m_Program = glCreateProgram();
-  glAttachShader(m_Program, vs);
-  glAttachShader(m_Program, fs);
-  glLinkProgram(m_Program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    error = Format("The shaders do not link: {0}", InfoLog(m_Program, true));
-    return false;
-  }
-  m_ProjectionLocation = glGetUniformLocation(m_Program, "u_projection");
-  glUseProgram(m_Program);
-  glUniform1i(glGetUniformLocation(m_Program, "u_texture"), 0);
 
   glGenVertexArrays(1, &m_Vao);
   glBindVertexArray(m_Vao);
@@ -141,6 +251,8 @@ bool GlRenderDevice::Init(std::string& error) {
   m_Batch.vertices.reserve(16384);
   m_Batch.indices.reserve(24576);
   m_BatchTexture = m_WhiteTexture;
+  m_BatchProgram = &m_Programs[0];
+  m_FormatSupport.assign(8, -1);
 
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = Format("OpenGL reported error 0x{0:x} while setting up", e);
@@ -150,27 +262,116 @@ bool GlRenderDevice::Init(std::string& error) {
 }
 
 GlRenderDevice::~GlRenderDevice() {
+  ReleaseRenderTextures();
   for (const AtlasEntry& a : m_AtlasTextures) glDeleteTextures(1, &a.texture);
   for (uint32_t t : m_Textures) {
     if (t) glDeleteTextures(1, &t);
   }
+  for (const Program& p : m_Programs) glDeleteProgram(p.name);
   if (m_WhiteTexture) glDeleteTextures(1, &m_WhiteTexture);
   if (m_ColorBuffer) glDeleteRenderbuffers(1, &m_ColorBuffer);
+  if (m_DepthStencilBuffer) glDeleteRenderbuffers(1, &m_DepthStencilBuffer);
   if (m_Fbo) glDeleteFramebuffers(1, &m_Fbo);
   if (m_Ebo) glDeleteBuffers(1, &m_Ebo);
   if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
   if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
-  if (m_Program) glDeleteProgram(m_Program);
+}
+
+bool GlRenderDevice::OnCompileShader(const ShaderSource& source, std::string& error) {
+  // Loading again replaces every variant of the shader.
+  for (size_t i = m_Programs.size(); i-- > 2;) {
+    if (m_Programs[i].shader == source.name) {
+      glDeleteProgram(m_Programs[i].name);
+      m_Programs.erase(m_Programs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  m_BatchProgram = &m_Programs[0];
+  if (source.name == Material::kDefaultShader || source.name == Material::kErrorShader) {
+    error = Format("{0}: '{1}' is the name of a built-in shader", source.file, source.name);
+    return false;
+  }
+  Program p;
+  p.shader = source.name;
+  std::string why;
+  if (!Link(source.Stage(false, {}), source.Stage(true, {}), p, why)) {
+    const bool fragment = why.starts_with("fragment:");
+    if (why.starts_with("link:"))
+      error = Format("{0}: the stages do not link: {1}", source.file, why.substr(5));
+    else
+      error = MapCompilerLog(why.substr(fragment ? 9 : 7), source, fragment, 0);
+    return false;
+  }
+  m_Programs.push_back(std::move(p));
+  return true;
+}
+
+const GlRenderDevice::Program* GlRenderDevice::FindProgram(std::string_view shader, std::string_view keywords) const {
+  for (const Program& p : m_Programs) {
+    if (p.shader == shader && p.keywords == keywords) return &p;
+  }
+  return nullptr;
+}
+
+const GlRenderDevice::Program* GlRenderDevice::ProgramFor(const Material* material) {
+  std::string_view shader = EffectiveShader(material);
+  if (!material || shader == Material::kDefaultShader || shader == Material::kErrorShader ||
+      material->Keywords().empty()) {
+    if (const Program* p = FindProgram(shader, {})) return p;
+    return &m_Programs[1];
+  }
+  // A keyword variant: found by comparing the joined keywords without building the string.
+  for (const Program& p : m_Programs) {
+    if (p.shader != shader) continue;
+    std::string_view rest = p.keywords;
+    bool same = true;
+    for (const std::string& k : material->Keywords()) {
+      if (!rest.starts_with(k) || (rest.size() > k.size() && rest[k.size()] != ' ')) {
+        same = false;
+        break;
+      }
+      rest.remove_prefix(std::min(rest.size(), k.size() + 1));
+    }
+    if (same && rest.empty()) return &p;
+  }
+  std::string keywords;
+  for (const std::string& k : material->Keywords()) keywords += (keywords.empty() ? "" : " ") + k;
+  const std::string failedKey = std::string(shader) + "|" + keywords;
+  if (std::find(m_FailedVariants.begin(), m_FailedVariants.end(), failedKey) != m_FailedVariants.end())
+    return &m_Programs[1];
+  const ShaderSource* source = Library() ? Library()->Find(shader) : nullptr;
+  Program p;
+  p.shader = std::string(shader);
+  p.keywords = keywords;
+  std::string why;
+  const Program* batch = m_BatchProgram;
+  const size_t batchIndex = static_cast<size_t>(batch - m_Programs.data());
+  if (!source || !Link(source->Stage(false, material->Keywords()), source->Stage(true, material->Keywords()), p, why)) {
+    m_FailedVariants.push_back(failedKey);
+    const bool fragment = why.starts_with("fragment:");
+    Log::Error("Material '{0}': shader '{1}' with keywords '{2}' does not build, drawn with the error material: {3}",
+               material->Name(), shader, keywords,
+               source && !why.starts_with("link:")
+                   ? MapCompilerLog(why.substr(fragment ? 9 : 7), *source, fragment, material->Keywords().size())
+                   : why);
+    return &m_Programs[1];
+  }
+  m_Programs.push_back(std::move(p));
+  m_BatchProgram = &m_Programs[batchIndex];  // the list may have moved
+  return &m_Programs.back();
 }
 
 void GlRenderDevice::ResizeTarget(Vector2Int size) {
   if (size == m_TargetSize && m_Fbo) return;
   if (!m_Fbo) glGenFramebuffers(1, &m_Fbo);
   if (!m_ColorBuffer) glGenRenderbuffers(1, &m_ColorBuffer);
+  if (!m_DepthStencilBuffer) glGenRenderbuffers(1, &m_DepthStencilBuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencilBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilBuffer);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Log::Error("The {0} x {1} frame buffer is not usable", size.x, size.y);
   }
@@ -178,38 +379,110 @@ void GlRenderDevice::ResizeTarget(Vector2Int size) {
   m_HasFrame = false;
 }
 
+uint32_t GlRenderDevice::FramebufferOf(uint32_t target) const {
+  if (target == 0 || target > m_Targets.size()) return m_Fbo;
+  return m_Targets[target - 1].fbo;
+}
+
 void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
   m_Batch.Clear();
+  m_CurrentTarget = 0;
+  m_BatchProgram = &m_Programs[0];
+  m_BatchState = {};
   if (viewportSize.x <= 0 || viewportSize.y <= 0) return;
   ResizeTarget(viewportSize);
   glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
   glViewport(0, 0, viewportSize.x, viewportSize.y);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xFF);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClearStencil(0);
   {
     DriverAllocations quiet;
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   glBindVertexArray(m_Vao);
-  UploadProjection();
   m_BatchTexture = m_WhiteTexture;
 }
 
-void GlRenderDevice::UploadProjection() {
-  glUseProgram(m_Program);
+void GlRenderDevice::UploadProjection(const Program& program) {
   auto m = Camera().Projection(ViewportSize());
-  glUniformMatrix4fv(m_ProjectionLocation, 1, GL_FALSE, m.data());
+  // Render textures are drawn upside down so their first row is the picture's top, as images are.
+  if (m_CurrentTarget != 0) {
+    m[5] = -m[5];
+    m[13] = -m[13];
+  }
+  glUniformMatrix4fv(program.projection, 1, GL_FALSE, m.data());
 }
 
 void GlRenderDevice::OnSetCamera(const Camera2D&) {
-  if (!InFrame()) return;
+  if (InFrame()) Flush();
+}
+
+void GlRenderDevice::OnSetDrawState(const DrawState& state) {
+  const Program* program = ProgramFor(state.material);
+  if (program == m_BatchProgram && state.material == m_BatchState.material && state.block == m_BatchState.block &&
+      state.stencil == m_BatchState.stencil)
+    return;
   Flush();
-  UploadProjection();
+  m_BatchProgram = program;
+  m_BatchState = state;
 }
 
 void GlRenderDevice::UseTexture(uint32_t texture) {
   if (texture == m_BatchTexture) return;
   Flush();
   m_BatchTexture = texture;
+}
+
+uint32_t GlRenderDevice::TextureName(TextureHandle handle) const {
+  if (handle && handle.id <= m_Textures.size() && m_Textures[handle.id - 1]) return m_Textures[handle.id - 1];
+  return m_WhiteTexture;
+}
+
+void GlRenderDevice::ApplyState() {
+  const Program& p = *m_BatchProgram;
+  glUseProgram(p.name);
+  UploadProjection(p);
+  if (p.mainTexture >= 0) glUniform1i(p.mainTexture, 0);
+  const Material* material = m_BatchState.material;
+  const MaterialPropertyBlock* block = m_BatchState.block;
+  for (const Uniform& u : p.uniforms) {
+    const PropertyValue* v = ResolveProperty(u.property, block, material, Globals());
+    switch (u.type) {
+      case GL_FLOAT: glUniform1f(u.location, v ? v->v[0] : 0.0f); break;
+      case GL_FLOAT_VEC2: glUniform2f(u.location, v ? v->v[0] : 1.0f, v ? v->v[1] : 1.0f); break;
+      case GL_FLOAT_VEC3: glUniform3f(u.location, v ? v->v[0] : 1.0f, v ? v->v[1] : 1.0f, v ? v->v[2] : 1.0f); break;
+      // Unset vectors and colours read as white: a tint nobody set leaves the picture as it is.
+      case GL_FLOAT_VEC4:
+        if (v)
+          glUniform4f(u.location, v->v[0], v->v[1], v->v[2], v->v[3]);
+        else
+          glUniform4f(u.location, 1, 1, 1, 1);
+        break;
+      case GL_INT:
+      case GL_BOOL: glUniform1i(u.location, v ? static_cast<int>(v->v[0]) : 0); break;
+      case GL_SAMPLER_2D:
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+        glBindTexture(GL_TEXTURE_2D, v && v->kind == PropertyKind::Texture ? TextureName(v->texture) : m_WhiteTexture);
+        glUniform1i(u.location, u.unit);
+        break;
+      default: break;
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+  const StencilState& s = m_BatchState.stencil;
+  if (s.enabled) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GlCompare(s.compare), s.reference, s.readMask);
+    glStencilOp(GlOp(s.fail), GlOp(s.depthFail), GlOp(s.pass));
+    glStencilMask(s.writeMask);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
+  const GLboolean c = s.colorWrite ? GL_TRUE : GL_FALSE;
+  glColorMask(c, c, c, c);
 }
 
 void GlRenderDevice::Flush() {
@@ -224,6 +497,7 @@ void GlRenderDevice::Flush() {
                     a.atlas->Pixels().data());
     a.revision = a.atlas->Revision();
   }
+  ApplyState();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m_BatchTexture);
   glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
@@ -252,11 +526,18 @@ void GlRenderDevice::OnDrawPolygon(std::span<const Vector2> outline, Color color
   if (m_Batch.vertices.size() >= kMaxBatchVertices) Flush();
 }
 
+void GlRenderDevice::OnDrawPolygonTriangles(std::span<const Vector2> outline, std::span<const uint32_t> triangles,
+                                            Color color) {
+  UseTexture(m_WhiteTexture);
+  if (m_Batch.vertices.size() + outline.size() > kMaxBatchVertices) Flush();
+  const uint32_t base = m_Batch.BaseIndex();
+  for (Vector2 p : outline) m_Batch.vertices.push_back({p, color, {0.5f, 0.5f}});
+  for (uint32_t i : triangles) m_Batch.indices.push_back(base + i);
+}
+
 void GlRenderDevice::OnDrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                      TextureHandle texture) {
-  uint32_t name = m_WhiteTexture;
-  if (texture && texture.id <= m_Textures.size() && m_Textures[texture.id - 1]) name = m_Textures[texture.id - 1];
-  UseTexture(name);
+  UseTexture(TextureName(texture));
   if (m_Batch.vertices.size() + vertices.size() > kMaxBatchVertices) Flush();
   uint32_t base = m_Batch.BaseIndex();
   m_Batch.vertices.insert(m_Batch.vertices.end(), vertices.begin(), vertices.end());
@@ -330,7 +611,7 @@ bool GlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& hei
   rgba.resize(row * static_cast<size_t>(height));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, InFrame() ? m_Fbo : 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, InFrame() ? FramebufferOf(m_CurrentTarget) : 0);
   // GL's rows run bottom-up; images run top-down.
   for (int y = 0; y < height / 2; ++y) {
     auto top = rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y));
@@ -338,6 +619,17 @@ bool GlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& hei
     std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(row), bottom);
   }
   return true;
+}
+
+uint32_t GlRenderDevice::RegisterTexture(uint32_t name) {
+  for (size_t i = 0; i < m_Textures.size(); ++i) {
+    if (m_Textures[i] == 0) {
+      m_Textures[i] = name;
+      return static_cast<uint32_t>(i + 1);
+    }
+  }
+  m_Textures.push_back(name);
+  return static_cast<uint32_t>(m_Textures.size());
 }
 
 TextureHandle GlRenderDevice::CreateTexture(int width, int height, std::span<const uint8_t> rgba,
@@ -351,25 +643,162 @@ TextureHandle GlRenderDevice::CreateTexture(int width, int height, std::span<con
   glBindTexture(GL_TEXTURE_2D, texture);
   SetFilter(filter);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  for (size_t i = 0; i < m_Textures.size(); ++i) {
-    if (m_Textures[i] == 0) {
-      m_Textures[i] = texture;
-      return TextureHandle{static_cast<uint32_t>(i + 1)};
-    }
-  }
-  m_Textures.push_back(texture);
-  return TextureHandle{static_cast<uint32_t>(m_Textures.size())};
+  return TextureHandle{RegisterTexture(texture)};
 }
 
 void GlRenderDevice::DestroyTexture(TextureHandle texture) {
   if (!texture || texture.id > m_Textures.size() || !m_Textures[texture.id - 1]) return;
-  GLuint name = m_Textures[texture.id - 1];
-  if (name == m_BatchTexture) {
-    Flush();
-    m_BatchTexture = m_WhiteTexture;
+  // A render texture's colour goes with the render texture.
+  for (const Target& t : m_Targets) {
+    if (t.textureId == texture.id) return;
   }
+  GLuint name = m_Textures[texture.id - 1];
+  if (InFrame()) Flush();  // the batch or the state may sample it
+  if (name == m_BatchTexture) m_BatchTexture = m_WhiteTexture;
   glDeleteTextures(1, &name);
   m_Textures[texture.id - 1] = 0;
+}
+
+bool GlRenderDevice::SupportsFormat(RenderTextureFormat format) {
+  int& known = m_FormatSupport[static_cast<size_t>(format)];
+  if (known >= 0) return known == 1;
+  if (InFrame()) Flush();
+  // Tried once on a tiny frame buffer: the driver says whether it can draw into the format.
+  GlFormat f = GlFormatOf(format);
+  GLuint texture = 0, fbo = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, f.internal, 4, 4, 0, f.format, f.type, nullptr);
+  bool ok = glGetError() == GL_NO_ERROR;
+  if (ok) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, InFrame() ? FramebufferOf(m_CurrentTarget) : 0);
+    glDeleteFramebuffers(1, &fbo);
+  }
+  glDeleteTextures(1, &texture);
+  known = ok ? 1 : 0;
+  return ok;
+}
+
+uint32_t GlRenderDevice::OnCreateTarget(Vector2Int size, RenderTextureFormat format, TextureFilter filter,
+                                        TextureHandle& color) {
+  if (InFrame()) Flush();
+  Target t;
+  GlFormat f = GlFormatOf(format);
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  SetFilter(filter);
+  glTexImage2D(GL_TEXTURE_2D, 0, f.internal, size.x, size.y, 0, f.format, f.type, nullptr);
+  if (format == RenderTextureFormat::R8) {
+    // One channel reads as grey, opaque.
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+  glGenRenderbuffers(1, &t.depthStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, InFrame() ? FramebufferOf(m_CurrentTarget) : 0);
+  if (!complete) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteRenderbuffers(1, &t.depthStencil);
+    glDeleteTextures(1, &t.color);
+    return 0;
+  }
+  t.textureId = RegisterTexture(t.color);
+  color = TextureHandle{t.textureId};
+  for (size_t i = 0; i < m_Targets.size(); ++i) {
+    if (m_Targets[i].fbo == 0) {
+      m_Targets[i] = t;
+      return static_cast<uint32_t>(i + 1);
+    }
+  }
+  m_Targets.push_back(t);
+  return static_cast<uint32_t>(m_Targets.size());
+}
+
+void GlRenderDevice::OnDestroyTarget(uint32_t target, TextureHandle) {
+  if (target == 0 || target > m_Targets.size()) return;
+  if (InFrame()) Flush();
+  Target& t = m_Targets[target - 1];
+  if (t.color == m_BatchTexture) m_BatchTexture = m_WhiteTexture;
+  glDeleteFramebuffers(1, &t.fbo);
+  glDeleteRenderbuffers(1, &t.depthStencil);
+  glDeleteTextures(1, &t.color);
+  if (t.textureId) m_Textures[t.textureId - 1] = 0;
+  t = {};
+}
+
+bool GlRenderDevice::OnReadTarget(uint32_t target, Vector2Int size, std::vector<uint8_t>& rgba) {
+  if (target == 0 || target > m_Targets.size() || !m_Targets[target - 1].fbo) return false;
+  if (InFrame()) Flush();
+  rgba.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Targets[target - 1].fbo);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, InFrame() ? FramebufferOf(m_CurrentTarget) : 0);
+  return true;  // drawn top row first already (see UploadProjection)
+}
+
+void GlRenderDevice::OnSetRenderTarget(uint32_t target, Vector2Int size) {
+  Flush();
+  m_CurrentTarget = target;
+  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target));
+  glViewport(0, 0, size.x, size.y);
+}
+
+void GlRenderDevice::OnClear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
+  Flush();
+  GLbitfield bits = 0;
+  if (HasFlag(flags, ClearFlags::Color)) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (HasFlag(flags, ClearFlags::Depth)) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(depth);
+    bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (HasFlag(flags, ClearFlags::Stencil)) {
+    glStencilMask(0xFF);
+    glClearStencil(stencil);
+    bits |= GL_STENCIL_BUFFER_BIT;
+  }
+  if (!bits) return;
+  DriverAllocations quiet;
+  glClear(bits);
+}
+
+void GlRenderDevice::OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t dest, Vector2Int destSize) {
+  Flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(source));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(dest));
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Render textures keep their top row first and the frame its bottom row: between them, flip.
+  const bool flip = (source != 0) != (dest != 0);
+  const GLenum filter = sourceSize == destSize ? GL_NEAREST : GL_LINEAR;
+  {
+    DriverAllocations quiet;
+    glBlitFramebuffer(0, 0, sourceSize.x, sourceSize.y, 0, flip ? destSize.y : 0, destSize.x, flip ? 0 : destSize.y,
+                      GL_COLOR_BUFFER_BIT, filter);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_CurrentTarget));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/render_device.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -17,8 +18,167 @@ bool AllFinite(std::span<const Vector2> points) {
 }
 }  // namespace
 
+namespace {
+std::vector<RenderDevice*>& LiveDevices() {
+  static auto* s_Live = new std::vector<RenderDevice*>();  // never destroyed: devices may outlive statics
+  return *s_Live;
+}
+}  // namespace
+
+RenderDevice::RenderDevice() { LiveDevices().push_back(this); }
+
+RenderDevice* RenderDevice::FindLive(uint64_t id) {
+  for (RenderDevice* d : LiveDevices())
+    if (d->m_Id == id) return d;
+  return nullptr;
+}
+
+RenderDevice::~RenderDevice() {
+  std::erase(LiveDevices(), this);
+  // Backends release their textures in their own destructors; whatever is left only forgets us.
+  for (RenderTexture* t : m_RenderTextures) {
+    t->m_Device = nullptr;
+    t->m_Target = 0;
+    t->m_Color = {};
+  }
+}
+
+void RenderDevice::ReleaseRenderTextures() {
+  for (RenderTexture* t : m_RenderTextures) {
+    if (t->m_Target) OnDestroyTarget(t->m_Target, t->m_Color);
+    t->m_Device = nullptr;
+    t->m_Target = 0;
+    t->m_Color = {};
+  }
+  m_RenderTextures.clear();
+}
+
+void RenderDevice::Detach(RenderTexture& texture) {
+  if (m_Target == &texture) {
+    m_Target = nullptr;
+    if (m_InFrame) OnSetRenderTarget(0, m_Viewport);
+  }
+  std::erase(m_RenderTextures, &texture);
+}
+
+bool RenderDevice::CreateTarget(RenderTexture& texture) {
+  const RenderTextureDescriptor& d = texture.m_Descriptor;
+  constexpr int kMaxSize = 16384;
+  if (d.width <= 0 || d.height <= 0 || d.width > kMaxSize || d.height > kMaxSize) {
+    Log::Error("Render texture '{0}' of {1} x {2} not made: the size must be 1 to {3} on each side", texture.m_Name,
+               d.width, d.height, kMaxSize);
+    return false;
+  }
+  RenderTextureFormat format = d.format;
+  while (!SupportsFormat(format) && format != RenderTextureFormat::RGBA32) format = FallbackFormat(format);
+  if (format != d.format) {
+    auto change = std::make_pair(d.format, format);
+    if (std::find(m_LoggedFormatChanges.begin(), m_LoggedFormatChanges.end(), change) == m_LoggedFormatChanges.end()) {
+      m_LoggedFormatChanges.push_back(change);
+      Log::Warning("Format changed: {0} -> {1}", FormatName(d.format), FormatName(format));
+    }
+  }
+  TextureHandle color;
+  uint32_t target = OnCreateTarget({d.width, d.height}, format, d.filter, color);
+  if (!target) {
+    Log::Error("Render texture '{0}' of {1} x {2} in {3} could not be made", texture.m_Name, d.width, d.height,
+               FormatName(format));
+    return false;
+  }
+  texture.m_Format = format;
+  texture.m_Target = target;
+  texture.m_Color = color;
+  return true;
+}
+
+void RenderDevice::DestroyTarget(RenderTexture& texture) {
+  if (m_Target == &texture) {
+    m_Target = nullptr;
+    if (m_InFrame) OnSetRenderTarget(0, m_Viewport);
+  }
+  OnDestroyTarget(texture.m_Target, texture.m_Color);
+}
+
+bool RenderDevice::ReadTarget(RenderTexture& texture, std::vector<uint8_t>& rgba) {
+  return OnReadTarget(texture.m_Target, texture.Size(), rgba);
+}
+
+void RenderDevice::SetRenderTarget(RenderTexture* target) {
+  if (target && !target->IsCreated()) {
+    Log::Error("Render texture '{0}' is not created: drawing stays on the current target", target->Name());
+    return;
+  }
+  if (target && target->m_Device != this) {
+    Log::Error("Render texture '{0}' belongs to another device: drawing stays on the current target", target->Name());
+    return;
+  }
+  m_Target = target;
+  if (m_InFrame) OnSetRenderTarget(target ? target->m_Target : 0, ViewportSize());
+}
+
+void RenderDevice::Clear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
+  if (!CanDraw()) return;
+  OnClear(flags, color, depth, stencil);
+}
+
+void RenderDevice::Blit(const RenderTexture& source, RenderTexture* dest) {
+  if (!CanDraw()) return;
+  if (!source.IsCreated() || (dest && !dest->IsCreated())) return Skip("Blit from or to a render texture that is not created");
+  if (&source == dest) return Skip("Blit of a render texture onto itself");
+  OnBlit(source.m_Target, source.Size(), dest ? dest->m_Target : 0, dest ? dest->Size() : m_Viewport);
+}
+
+void RenderDevice::SetMaterial(const Material* material, const MaterialPropertyBlock* block,
+                               const StencilState* stencilOverride) {
+  m_DrawState.material = material;
+  m_DrawState.block = block && !block->IsEmpty() ? block : nullptr;
+  m_DrawState.stencil = stencilOverride ? *stencilOverride : material ? material->stencil : StencilState{};
+  OnSetDrawState(m_DrawState);
+}
+
+void RenderDevice::SetGlobal(int property, const PropertyValue& value) {
+  if (const PropertyValue* old = m_Globals.Find(property); old && *old == value) return;
+  OnGlobalChanged();  // before the change: what is batched was meant to see the old value
+  m_Globals.Set(property, value);
+}
+
+bool RenderDevice::LoadShaders(const ShaderLibrary& library, std::vector<std::string>& errors) {
+  m_Library = &library;
+  m_CompiledShaders.clear();
+  bool ok = true;
+  for (const ShaderSource& s : library.Shaders()) {
+    std::string error;
+    if (OnCompileShader(s, error)) {
+      m_CompiledShaders.push_back(s.name);
+    } else {
+      errors.push_back(error);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool RenderDevice::HasShader(std::string_view name) const {
+  if (name == Material::kDefaultShader || name == Material::kErrorShader) return true;
+  return std::find(m_CompiledShaders.begin(), m_CompiledShaders.end(), name) != m_CompiledShaders.end();
+}
+
+std::string_view RenderDevice::EffectiveShader(const Material* material) const {
+  if (!material) return Material::kDefaultShader;
+  if (HasShader(material->ShaderName())) return material->ShaderName();
+  if (std::find(m_WarnedMaterials.begin(), m_WarnedMaterials.end(), material) == m_WarnedMaterials.end()) {
+    m_WarnedMaterials.push_back(material);
+    Log::Error("Material '{0}': shader '{1}' is missing or did not compile; drawn with the error material",
+               material->Name(), material->ShaderName());
+  }
+  return Material::kErrorShader;
+}
+
 void RenderDevice::BeginFrame(Vector2Int viewportSize, Color clear) {
   if (m_InFrame) EndFrame();  // a frame left open is closed rather than drawn into twice
+  m_Target = nullptr;
+  m_DrawState = {};
+  m_Label = {};
   m_Viewport = viewportSize;
   m_Stats = {};
   m_InFrame = true;
@@ -46,7 +206,8 @@ bool RenderDevice::CanDraw() {
     }
     return false;
   }
-  return m_Viewport.x > 0 && m_Viewport.y > 0;
+  Vector2Int size = ViewportSize();
+  return size.x > 0 && size.y > 0;
 }
 
 void RenderDevice::Skip(std::string_view what) {
@@ -57,7 +218,7 @@ void RenderDevice::Skip(std::string_view what) {
 void RenderDevice::DrawLines(std::span<const Vector2> points, bool closed, Color color, float width) {
   if (!CanDraw() || points.size() < 2) return;
   if (!AllFinite(points) || !std::isfinite(width)) return Skip("Line with a point or width that is not a number");
-  if (width <= 0) width = m_Camera.WorldUnitsPerPixel(m_Viewport);
+  if (width <= 0) width = m_Camera.WorldUnitsPerPixel(ViewportSize());
   ++m_Stats.lineCalls;
   m_Stats.lineSegments += static_cast<uint32_t>(closed ? points.size() : points.size() - 1);
   OnDrawLines(points, closed, color, width);
@@ -70,6 +231,19 @@ void RenderDevice::DrawPolygon(std::span<const Vector2> outline, Color color) {
   ++m_Stats.polygonCalls;
   m_Stats.polygonPoints += static_cast<uint32_t>(outline.size());
   OnDrawPolygon(outline, color);
+}
+
+void RenderDevice::DrawPolygon(std::span<const Vector2> outline, std::span<const uint32_t> triangles, Color color) {
+  if (!CanDraw()) return;
+  if (outline.size() < 3) return Skip("Polygon with fewer than 3 points");
+  if (!AllFinite(outline)) return Skip("Polygon with a point that is not a number");
+  if (triangles.size() % 3 != 0) return Skip("Polygon triangles with an index count that is not a multiple of 3");
+  for (uint32_t i : triangles) {
+    if (i >= outline.size()) return Skip("Polygon triangles with an index past the last point");
+  }
+  ++m_Stats.polygonCalls;
+  m_Stats.polygonPoints += static_cast<uint32_t>(outline.size());
+  OnDrawPolygonTriangles(outline, triangles, color);
 }
 
 void RenderDevice::DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
@@ -98,6 +272,10 @@ void RenderDevice::DrawText(std::string_view utf8, Vector2 worldPos, float world
 
 void RenderDevice::EndFrame() {
   if (!m_InFrame) return;
+  if (m_Target) {
+    m_Target = nullptr;
+    OnSetRenderTarget(0, m_Viewport);
+  }
   OnEndFrame();
   m_InFrame = false;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
+#include "engine/render/mesh.h"
 #include "engine/runtime/drawable.h"
 
 namespace engine {
@@ -23,10 +24,21 @@ class PolygonRenderer : public Drawable {
 
   void Draw(RenderDevice& device) override;
   bool GetWorldBounds(Bounds& out) const override;
+  // The box of this frame's outline, placed once when the frame is prepared.
+  bool GetRenderBounds(Bounds& out) const override;
   static void DeclareFields(Fields<PolygonRenderer>& f);
+  const Mesh& CachedMesh() const { return m_Mesh; }
+
+ protected:
+  void OnPrepareForRender() override;
 
  private:
-  std::vector<Vector2> m_World;  // reused every frame
+  void PlaceOutline();
+
+  Mesh m_Mesh;                   // the outline's triangles, kept while the outline stays
+  std::vector<Vector2> m_World;  // the outline in world space, reused every frame
+  Bounds m_FrameBounds;
+  bool m_WorldFresh = false;     // m_World was placed for this frame's draw
 };
 
 class TextRenderer : public Drawable {

@@ -14,7 +14,7 @@
 #include "engine/render/png.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime/application.h"
-#include "engine/runtime/drawable.h"
+#include "engine/runtime/scene_renderer.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -56,39 +56,7 @@ void FrameDriver::Step(float unscaledDt) {
   ++m_Frames;
 }
 
-void FrameDriver::Render() {
-  RenderDevice& device = m_Platform.Renderer();
-  m_Cameras.clear();
-  World::Get().FindObjectsOfType(m_Cameras);
-  Camera* camera = nullptr;
-  // Found objects include disabled components: those take no part.
-  for (Camera* c : m_Cameras)
-    if (c->isActiveAndEnabled() && (!camera || c->depth < camera->depth)) camera = c;
-
-  Camera2D view;
-  Color clear = Color::black();
-  if (camera) {
-    view.position = Vector2(camera->transform().position());
-    view.orthographicSize = camera->orthographicSize;
-    clear = camera->backgroundColor;
-  }
-  device.BeginFrame(m_Platform.RenderSize(), clear);
-  device.SetCamera(view);
-  m_Drawables.clear();
-  World::Get().FindObjectsOfType(m_Drawables);
-  // Stable by sorting order without the scratch buffer std::stable_sort would allocate every frame;
-  // the list is nearly sorted from one frame to the next.
-  for (size_t i = 1; i < m_Drawables.size(); ++i) {
-    Drawable* d = m_Drawables[i];
-    size_t j = i;
-    for (; j > 0 && m_Drawables[j - 1]->sortingOrder > d->sortingOrder; --j) m_Drawables[j] = m_Drawables[j - 1];
-    m_Drawables[j] = d;
-  }
-  // A draw may destroy or disable a drawable further down the list: judged when its turn comes.
-  for (Drawable* d : m_Drawables)
-    if (IsAlive(d) && d->isActiveAndEnabled()) World::Get().Guard(*d, "Draw", [&] { d->Draw(device); });
-  device.EndFrame();
-}
+void FrameDriver::Render() { SceneRenderer::Get().Render(m_Platform.Renderer(), m_Platform.RenderSize()); }
 
 bool FrameDriver::SaveScreenshot(const std::string& path) {
   std::vector<uint8_t> rgba;

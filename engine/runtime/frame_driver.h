@@ -17,8 +17,6 @@ namespace engine {
 
 class RoutineRunner;
 class ScriptedInput;
-class Drawable;
-class Camera;
 
 struct RunOptions {
   std::optional<uint64_t> maxFrames;  // stop after this many frames
@@ -56,8 +54,6 @@ class FrameDriver {
   InputState m_Input;
   std::unique_ptr<RoutineRunner> m_Routines;
   ScriptedInput* m_Script = nullptr;
-  std::vector<Drawable*> m_Drawables;
-  std::vector<Camera*> m_Cameras;
   uint64_t m_Frames = 0;
   bool m_ShutDown = false;
 };

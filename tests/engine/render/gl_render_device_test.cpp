@@ -6,6 +6,7 @@
 
 #include "engine/render/gl_render_device.h"
 #include "engine/runtime/sdl_platform.h"
+#include "tests/engine/render/gl_test_platform.h"
 
 namespace engine {
 namespace {
@@ -19,15 +20,9 @@ class GlRenderDeviceTest : public ::testing::Test {
   static constexpr int kWidth = 64, kHeight = 48;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    m_Platform = CreateSdlPlatform();
     std::string error;
-    WindowSettings settings;
-    settings.title = "render test";
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.vsync = 0;
-    if (!m_Platform->Open(settings, error)) GTEST_SKIP() << "No GL context can be made here: " << error;
+    m_Platform = test::OpenOffscreenGl(kWidth, kHeight, "render test", error);
+    if (!m_Platform) GTEST_SKIP() << "No GL context can be made here: " << error;
     ASSERT_FALSE(m_Platform->Renderer().IsNull());
     ASSERT_EQ(m_Platform->RenderSize(), Vector2Int(kWidth, kHeight));
   }
