@@ -108,12 +108,12 @@ void PaperSheet::VerifyComponents() {
   // The render pass draws them; they never draw themselves.
   if (PolygonMesh* mesh = m_FrontPolygonMesh.Get()) {
     mesh->triangulation = PolygonTriangulation::CustomPaperMeshGen;
-    mesh->selfRender = false;
+    mesh->SetSelfRender(false);
   }
   for (PolygonComplexMesh* mesh : {m_BackPolygonMesh.Get(), m_ShadowsPolygonMesh.Get()}) {
     if (!mesh) continue;
     mesh->triangulation = PolygonTriangulation::CustomPaperMeshGen;
-    mesh->selfRender = false;
+    mesh->SetSelfRender(false);
   }
 }
 
