@@ -139,7 +139,11 @@ void PaperMeshGen::PopulateHalfEdges(int pointOffset, std::span<const PolylinePo
     description.AddHalfEdge(a);
     description.AddHalfEdge(t);
   }
-  description.AddFace(clockwise ? A(length - 1) : B(length - 1));
+  // The face is the A loop whichever way the path runs, so its representative is one of its
+  // own half-edges. (The B half-edge of a counter-clockwise path lies on the other side: once
+  // the band is stitched its neighbours are band vertices, and an internal path left as one
+  // triangle came out as a wrong triangle with a hole where it belonged.)
+  description.AddFace(A(length - 1));
 }
 
 bool PaperMeshGen::ValidateTriangle(std::span<const PolylinePoint> points, int start, int end, int mid, float epsilon) {
@@ -310,6 +314,9 @@ void PaperMeshGen::GenerateMesh(PolygonMeshDefinition& definition, std::span<con
   for (const PolylinePoint& p : internalPath) definition.AddVertex(p);
   std::vector<int>& indices = definition.AddTriangles();
   for (int f = 0; f < description.faceCount(); ++f) {
+    // A loop of one or two half-edges has no inside: the slit the bridge leaves once the
+    // band is stitched, or the loop of an internal path of one or two points.
+    if (CountFace(description, description.GetFace(f), 3) < 3) continue;
     const PolylineHalfEdge& r = description.GetEdge(description.GetFace(f));
     indices.push_back(description.GetEdge(r.prevEdge).pointIndex + vertexOffset);
     indices.push_back(r.pointIndex + vertexOffset);

@@ -129,6 +129,28 @@ inline std::vector<Triangle> ToTriangles(std::span<const PolylinePoint> points,
   return out;
 }
 
+// The weaker check for meshes whose thin places may hold slivers: every sample inside the
+// polygon lies in some triangle, and no triangle reaches outside it.
+inline void ExpectNoHoles(const Path& polygon, const std::vector<Triangle>& triangles, const std::string& label) {
+  Vector2 lo = polygon[0].position, hi = lo;
+  for (const PolylinePoint& p : polygon) lo = Vector2::Min(lo, p.position), hi = Vector2::Max(hi, p.position);
+  int holes = 0, outside = 0;
+  const int n = 37;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      Vector2 p(lo.x + (hi.x - lo.x) * (float(x) + 0.50314f + 0.0137f * float(y % 7)) / float(n),
+                lo.y + (hi.y - lo.y) * (float(y) + 0.50353f + 0.0191f * float(x % 5)) / float(n));
+      int hits = 0;
+      for (const Triangle& t : triangles) hits += InsideTriangle(t.a, t.b, t.c, p);
+      if (InsidePolygon(polygon, p))
+        holes += hits == 0;
+      else
+        outside += hits > 0;
+    }
+  EXPECT_EQ(holes, 0) << label << ": samples inside no triangle";
+  EXPECT_EQ(outside, 0) << label << ": triangles outside the polygon";
+}
+
 // Which way the triangles of a method must turn.
 enum class Winding { AsPolygon, CounterClockwise, Any };
 
@@ -146,7 +168,9 @@ inline void ExpectCovers(const Path& polygon, const std::vector<Triangle>& trian
     const Triangle& t = triangles[i];
     float a2 = Area2(t.a, t.b, t.c);
     EXPECT_TRUE(std::isfinite(a2)) << label << " triangle " << i;
-    EXPECT_GT(std::fabs(a2), 1e-7f * std::fabs(polygonArea2)) << label << ": degenerate triangle " << i;
+    // Degenerate: flat against its own longest side.
+    float longest = std::max({(t.a - t.b).SqrMagnitude(), (t.b - t.c).SqrMagnitude(), (t.c - t.a).SqrMagnitude()});
+    EXPECT_GT(std::fabs(a2), 1e-6f * longest) << label << ": degenerate triangle " << i;
     if (sameWinding) {
       EXPECT_EQ(a2 > 0, clockwise) << label << ": inverted triangle " << i;
     }
