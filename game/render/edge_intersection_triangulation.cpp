@@ -30,9 +30,14 @@ void EdgeIntersectionTriangulation::TriangulatePolygon(std::span<const PolylineP
   auto segments = ListPool<Segment>::Get();
   auto added = ListPool<Segment>::Get();
   sorted->assign(vertices.begin(), vertices.end());
-  std::stable_sort(sorted->begin(), sorted->end(), [&](const PolygonVertex& a, const PolygonVertex& b) {
-    return GeometryUtils::P(points, a).x < GeometryUtils::P(points, b).x;
+  // Stable by x: equal x keep their input order. (std::stable_sort would want a buffer of its
+  // own on every call; the list position breaks ties instead.)
+  for (size_t i = 0; i < sorted->size(); ++i) (*sorted)[i].halfEdge = int(i);
+  std::sort(sorted->begin(), sorted->end(), [&](const PolygonVertex& a, const PolygonVertex& b) {
+    float ax = GeometryUtils::P(points, a).x, bx = GeometryUtils::P(points, b).x;
+    return ax < bx || (ax == bx && a.halfEdge < b.halfEdge);
   });
+  for (PolygonVertex& v : *sorted) v.halfEdge = -1;
   auto P = [&](const PolygonVertex& v) { return GeometryUtils::P(points, v); };
 
   PolygonTriangle first((*sorted)[0], (*sorted)[1], (*sorted)[2]);

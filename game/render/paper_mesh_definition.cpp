@@ -368,6 +368,14 @@ PaperMeshDefinition::Outline PaperMeshDefinition::GetInternalFoldBackPoints(int 
   return FoldToPolylinePoints(*m_InternalEdges, *m_InternalFolds, foldIndex, {}, false);
 }
 
+void PaperMeshDefinition::GetContourFoldBackPointsInto(int foldIndex, Outline& out) const {
+  FoldToPolylinePointsInto(*m_ContourEdges, *m_ContourFolds, foldIndex, {}, false, out);
+}
+
+void PaperMeshDefinition::GetInternalFoldBackPointsInto(int foldIndex, Outline& out) const {
+  FoldToPolylinePointsInto(*m_InternalEdges, *m_InternalFolds, foldIndex, {}, false, out);
+}
+
 PaperMeshDefinition::Outline PaperMeshDefinition::GetContourFoldShadowPoints(int foldIndex, float shadowOffset) const {
   Outline out;
   GetContourFoldShadowPointsInto(foldIndex, shadowOffset, out);

@@ -97,6 +97,8 @@ class PaperMeshDefinition {
                                 int foldIndex, engine::Vector2 lineOffset, bool ommitIntersections, Outline& out) const;
   Outline GetContourFoldBackPoints(int foldIndex) const;
   Outline GetInternalFoldBackPoints(int foldIndex) const;
+  void GetContourFoldBackPointsInto(int foldIndex, Outline& out) const;
+  void GetInternalFoldBackPointsInto(int foldIndex, Outline& out) const;
   // The outer outline of the fold's shadow ring: the contour back outline moved out by
   // shadowOffset, transparent.
   Outline GetContourFoldShadowPoints(int foldIndex, float shadowOffset) const;
@@ -112,6 +114,10 @@ class PaperMeshDefinition {
   const std::vector<PaperMeshFold>& contourFolds() const { return *m_ContourFolds; }
   const std::vector<PaperMeshFold>& internalFolds() const { return *m_InternalFolds; }
   const Outline& contourPolygonPoints() const { return *m_ContourPolygonPoints; }
+  // Two outlines for the caller to fill and hand on within one rebuild, so that a rebuild
+  // every frame allocates nothing.
+  Outline& scratchOuter() { return m_ScratchOuter; }
+  Outline& scratchInner() { return m_ScratchInner; }
   const Outline& internalPolygonPoints() const { return *m_InternalPolygonPoints; }
 
  private:
@@ -122,4 +128,5 @@ class PaperMeshDefinition {
   ListPool<PolylinePoint>::List m_ContourPolygonPoints, m_InternalPolygonPoints;
   ListPool<PaperMeshEdge>::List m_ContourEdges, m_InternalEdges;
   ListPool<PaperMeshFold>::List m_ContourFolds, m_InternalFolds;
+  Outline m_ScratchOuter, m_ScratchInner;
 };

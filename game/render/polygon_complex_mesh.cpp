@@ -15,11 +15,19 @@ PolygonComplexMesh::PolygonComplexMesh() = default;
 PolygonComplexMesh::~PolygonComplexMesh() = default;
 
 void PolygonComplexMesh::AddPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extras) {
-  polygons.emplace_back(path, extras);
+  if (m_Spare.empty()) {
+    polygons.emplace_back(path, extras);
+  } else {
+    polygons.push_back(std::move(m_Spare.back()));
+    m_Spare.pop_back();
+    PolygonMesh::CleanPath(path, polygons.back().path);
+    PolygonMesh::CleanPath(extras, polygons.back().extras);
+  }
   if (mesh()) UpdateMesh(true);
 }
 
 void PolygonComplexMesh::ClearVertices() {
+  for (PolygonDefinition& polygon : polygons) m_Spare.push_back(std::move(polygon));
   polygons.clear();
   SetMaterialDirty();
   EditableMesh::ClearVertices();

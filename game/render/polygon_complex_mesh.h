@@ -39,4 +39,6 @@ class PolygonComplexMesh : public EditableMesh {
  private:
   std::unique_ptr<PolygonMeshDefinition> m_PolygonMeshDefinition;
   int m_LastPolygonCount = 0;
+  // Polygons cleared away, kept for their lists' room: a mesh refilled every frame reuses them.
+  std::vector<PolygonDefinition> m_Spare;
 };
