@@ -147,8 +147,8 @@ void Finish(Points points, std::vector<PolygonTriangle>& triangles, std::vector<
 
 }  // namespace
 
-void FlippingEdgesTriangulation::FlipTriangles(Points points, std::span<PolygonTriangle> triangles,
-                                               std::span<PolygonHalfEdge> halfEdges) {
+int FlippingEdgesTriangulation::FlipTriangles(Points points, std::span<PolygonTriangle> triangles,
+                                              std::span<PolygonHalfEdge> halfEdges) {
   for (int round = 0; round < kFlipRounds; ++round) {
     bool flipped = false;
     for (int h = 0; h < int(halfEdges.size()); ++h) {
@@ -158,17 +158,23 @@ void FlippingEdgesTriangulation::FlipTriangles(Points points, std::span<PolygonT
       Vector2 b = Head(points, halfEdges, halfEdges[size_t(h)].nextEdge);
       Vector2 c = Head(points, halfEdges, halfEdges[size_t(h)].prevEdge);
       Vector2 d = Head(points, halfEdges, halfEdges[size_t(o)].nextEdge);
+      // Four corners on one circle (any regular polygon) give in-circle values of rounding
+      // noise either side of 0, and the same diagonal flipped back and forth until the round
+      // limit: a point counts as inside only by more than that noise.
+      const float scale = (a - d).SqrMagnitude() + (b - d).SqrMagnitude() + (c - d).SqrMagnitude();
+      const float noise = 1e-5f * scale * scale;
       // d inside the circle of the clockwise (a, b, c), the four corners convex, and a not
       // inside the circle of the triangle the flip would make, so the flip cannot undo itself.
-      if (MathUtils::IsPointInsideOutsideOrOnTriangleUsingCircle(a, b, c, d) < 0 &&
+      if (MathUtils::IsPointInsideOutsideOrOnTriangleUsingCircle(a, b, c, d) < -noise &&
           GeometryUtils::IsQuadrilateralConvex(a, b, c, d, true) &&
           MathUtils::IsPointInsideOutsideOrOnTriangleUsingCircle(b, c, d, a) >= 0) {
         GeometryUtils::FlipEdge(triangles, halfEdges, h);
         flipped = true;
       }
     }
-    if (!flipped) return;
+    if (!flipped) return round + 1;
   }
+  return kFlipRounds;
 }
 
 void FlippingEdgesTriangulation::TriangulatePolygon(Points points, std::span<const PolygonVertex> path,

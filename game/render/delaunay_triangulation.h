@@ -18,8 +18,9 @@ class FlippingEdgesTriangulation {
   static void TriangulatePolygon(std::span<const PolylinePoint> points, std::span<const PolygonVertex> path,
                                  std::span<const PolygonVertex> constrains, std::vector<PolygonTriangle>& outTriangles,
                                  bool clockwise);
-  // Flips until a round changes nothing. The triangles must all run clockwise.
-  static void FlipTriangles(std::span<const PolylinePoint> points, std::span<PolygonTriangle> triangles,
+  // Flips until a round changes nothing; answers the rounds run. The triangles must all run
+  // clockwise.
+  static int FlipTriangles(std::span<const PolylinePoint> points, std::span<PolygonTriangle> triangles,
                             std::span<PolygonHalfEdge> halfEdges);
 };
 

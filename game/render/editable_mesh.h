@@ -29,9 +29,16 @@ struct MaterialPropertyBlock {
 struct MeshRendererState {
   bool enabled = true;
   bool receiveShadows = false, castShadows = false, lightProbes = false, reflectionProbes = false;
+  uint32_t renderingLayerMask = 1;
+  int sortingLayerID = 0;
+  int sortingOrder = 0;
   std::vector<engine::Ref<engine::Object>> sharedMaterials;
-  // One property block per material slot that had one applied.
+  // The block applied to each material slot, by slot.
   std::vector<MaterialPropertyBlock> propertyBlocks;
+  void SetPropertyBlock(const MaterialPropertyBlock& block, size_t slot) {
+    if (propertyBlocks.size() <= slot) propertyBlocks.resize(slot + 1);
+    propertyBlocks[slot] = block;
+  }
 };
 
 class EditableMesh : public engine::Component {

@@ -181,6 +181,20 @@ TEST_F(TriangulationTest, FlippingMakesTheTriangulationDelaunay) {
   }
 }
 
+TEST_F(TriangulationTest, CornersOnOneCircleDoNotFlipForever) {
+  // Every quadrilateral of a regular polygon is cocircular: no flip improves anything.
+  for (int corners : {8, 32, 256}) {
+    const Path circle = Regular(corners, 10);
+    std::vector<PolygonTriangle> triangles;
+    EarClippingTriangulation::TriangulatePolygon(circle, AllVertices(circle), triangles, false);
+    GeometryUtils::OrientTriangles(circle, triangles, true);
+    std::vector<PolygonHalfEdge> halfEdges;
+    GeometryUtils::TransformFromTriangleToHalfEdge(circle, triangles, halfEdges);
+    EXPECT_LE(FlippingEdgesTriangulation::FlipTriangles(circle, triangles, halfEdges), 2) << corners;
+    ExpectCovers(circle, ToTriangles(circle, triangles), corners - 2, Winding::Any, std::to_string(corners));
+  }
+}
+
 bool HasEdge(const std::vector<PolygonTriangle>& triangles, int a, int b) {
   for (const PolygonTriangle& t : triangles) {
     int v[3] = {t.v1.index, t.v2.index, t.v3.index};
