@@ -22,6 +22,17 @@ int Tail(std::span<const PolygonHalfEdge> halfEdges, int e) {
   return halfEdges[size_t(halfEdges[size_t(e)].prevEdge)].v;
 }
 
+// The quadrilateral around half-edge h: a its head, b the head of its next, c its tail, d the
+// far corner of its twin's triangle.
+struct Quad {
+  Vector2 a, b, c, d;
+};
+Quad QuadAround(Points points, std::span<const PolygonHalfEdge> halfEdges, int h, int twin) {
+  return {Head(points, halfEdges, h), Head(points, halfEdges, halfEdges[size_t(h)].nextEdge),
+          Head(points, halfEdges, halfEdges[size_t(h)].prevEdge),
+          Head(points, halfEdges, halfEdges[size_t(twin)].nextEdge)};
+}
+
 bool IsEdgeCrossingEdge(Points points, int a1, int a2, int b1, int b2) {
   if (a1 == b1 || a1 == b2 || a2 == b1 || a2 == b2) return false;
   return MathUtils::SegmentsIntersecting(points[size_t(a1)].position, points[size_t(a2)].position,
@@ -100,11 +111,8 @@ void ConstraintRepair::RemoveIntersectingEdges(int x, int y, std::vector<int>& c
     crossing.erase(crossing.begin());
     const int o = m_HalfEdges[size_t(h)].oppositeEdge;
     if (o < 0) continue;
-    Vector2 a = Head(m_Points, m_HalfEdges, h);
-    Vector2 c = Head(m_Points, m_HalfEdges, m_HalfEdges[size_t(h)].prevEdge);
-    Vector2 b = Head(m_Points, m_HalfEdges, m_HalfEdges[size_t(h)].nextEdge);
-    Vector2 d = Head(m_Points, m_HalfEdges, m_HalfEdges[size_t(o)].nextEdge);
-    bool convex = GeometryUtils::IsQuadrilateralConvex(a, c, b, d, true);
+    const Quad q = QuadAround(m_Points, m_HalfEdges, h, o);
+    bool convex = GeometryUtils::IsQuadrilateralConvex(q.a, q.c, q.b, q.d, true);
     if (convex && m_HalfEdges[size_t(h)].constrained) continue;
     if (convex) {
       GeometryUtils::FlipEdge(m_Triangles, m_HalfEdges, h);
@@ -154,10 +162,7 @@ int FlippingEdgesTriangulation::FlipTriangles(Points points, std::span<PolygonTr
     for (int h = 0; h < int(halfEdges.size()); ++h) {
       const int o = halfEdges[size_t(h)].oppositeEdge;
       if (o < 0) continue;
-      Vector2 a = Head(points, halfEdges, h);
-      Vector2 b = Head(points, halfEdges, halfEdges[size_t(h)].nextEdge);
-      Vector2 c = Head(points, halfEdges, halfEdges[size_t(h)].prevEdge);
-      Vector2 d = Head(points, halfEdges, halfEdges[size_t(o)].nextEdge);
+      const auto [a, b, c, d] = QuadAround(points, halfEdges, h, o);
       // Four corners on one circle (any regular polygon) give in-circle values of rounding
       // noise either side of 0, and the same diagonal flipped back and forth until the round
       // limit: a point counts as inside only by more than that noise.
@@ -177,25 +182,31 @@ int FlippingEdgesTriangulation::FlipTriangles(Points points, std::span<PolygonTr
   return kFlipRounds;
 }
 
-void FlippingEdgesTriangulation::TriangulatePolygon(Points points, std::span<const PolygonVertex> path,
-                                                    std::span<const PolygonVertex> constrains,
-                                                    std::vector<PolygonTriangle>& outTriangles, bool clockwise) {
+namespace {
+
+// The flipped triangulation in pooled lists, the constraints put in when there is a path for
+// them, then the result oriented and appended.
+void Triangulate(Points points, std::span<const PolygonVertex> path, std::span<const PolygonVertex> constrains,
+                 bool addConstraints, std::vector<PolygonTriangle>& outTriangles, bool clockwise) {
   auto triangles = ListPool<PolygonTriangle>::Get();
   auto halfEdges = ListPool<PolygonHalfEdge>::Get();
   FlippedTriangulation(points, path, constrains, *triangles, *halfEdges, clockwise);
+  if (addConstraints) ConstraintRepair(points, *triangles, *halfEdges).AddConstraints(constrains);
   Finish(points, *triangles, outTriangles, clockwise);
   ListPool<PolygonHalfEdge>::Release(halfEdges);
   ListPool<PolygonTriangle>::Release(triangles);
 }
 
+}  // namespace
+
+void FlippingEdgesTriangulation::TriangulatePolygon(Points points, std::span<const PolygonVertex> path,
+                                                    std::span<const PolygonVertex> constrains,
+                                                    std::vector<PolygonTriangle>& outTriangles, bool clockwise) {
+  Triangulate(points, path, constrains, false, outTriangles, clockwise);
+}
+
 void ConstrainedDelaunayTriangulation::TriangulatePolygon(Points points, std::span<const PolygonVertex> path,
                                                           std::span<const PolygonVertex> constrainPath,
                                                           std::vector<PolygonTriangle>& outTriangles, bool clockwise) {
-  auto triangles = ListPool<PolygonTriangle>::Get();
-  auto halfEdges = ListPool<PolygonHalfEdge>::Get();
-  FlippedTriangulation(points, path, constrainPath, *triangles, *halfEdges, clockwise);
-  ConstraintRepair(points, *triangles, *halfEdges).AddConstraints(constrainPath);
-  Finish(points, *triangles, outTriangles, clockwise);
-  ListPool<PolygonHalfEdge>::Release(halfEdges);
-  ListPool<PolygonTriangle>::Release(triangles);
+  Triangulate(points, path, constrainPath, true, outTriangles, clockwise);
 }

@@ -129,12 +129,13 @@ inline std::vector<Triangle> ToTriangles(std::span<const PolylinePoint> points,
   return out;
 }
 
-// The weaker check for meshes whose thin places may hold slivers: every sample inside the
-// polygon lies in some triangle, and no triangle reaches outside it.
-inline void ExpectNoHoles(const Path& polygon, const std::vector<Triangle>& triangles, const std::string& label) {
+// Samples a jittered grid over the polygon's box; each sample reports how many triangles hold
+// it and whether the polygon does. The uneven offsets keep samples off the diagonals a
+// triangulation is made of.
+template <class Visit>
+void Sample(const Path& polygon, const std::vector<Triangle>& triangles, Visit visit) {
   Vector2 lo = polygon[0].position, hi = lo;
   for (const PolylinePoint& p : polygon) lo = Vector2::Min(lo, p.position), hi = Vector2::Max(hi, p.position);
-  int holes = 0, outside = 0;
   const int n = 37;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -142,11 +143,20 @@ inline void ExpectNoHoles(const Path& polygon, const std::vector<Triangle>& tria
                 lo.y + (hi.y - lo.y) * (float(y) + 0.50353f + 0.0191f * float(x % 5)) / float(n));
       int hits = 0;
       for (const Triangle& t : triangles) hits += InsideTriangle(t.a, t.b, t.c, p);
-      if (InsidePolygon(polygon, p))
-        holes += hits == 0;
-      else
-        outside += hits > 0;
+      visit(InsidePolygon(polygon, p), hits);
     }
+}
+
+// The weaker check for meshes whose thin places may hold slivers: every sample inside the
+// polygon lies in some triangle, and no triangle reaches outside it.
+inline void ExpectNoHoles(const Path& polygon, const std::vector<Triangle>& triangles, const std::string& label) {
+  int holes = 0, outside = 0;
+  Sample(polygon, triangles, [&](bool inside, int hits) {
+    if (inside)
+      holes += hits == 0;
+    else
+      outside += hits > 0;
+  });
   EXPECT_EQ(holes, 0) << label << ": samples inside no triangle";
   EXPECT_EQ(outside, 0) << label << ": triangles outside the polygon";
 }
@@ -179,25 +189,16 @@ inline void ExpectCovers(const Path& polygon, const std::vector<Triangle>& trian
   // PolygonSignedArea has no factor 1/2, TriangleSignedArea is twice the area: both alike.
   EXPECT_NEAR(sum / std::fabs(polygonArea2), 1.0, 1e-4) << label << ": summed area";
 
-  // Coverage: a jittered grid of samples, each inside the polygon in exactly one triangle.
-  Vector2 lo = polygon[0].position, hi = lo;
-  for (const PolylinePoint& p : polygon) lo = Vector2::Min(lo, p.position), hi = Vector2::Max(hi, p.position);
+  // Coverage: every sample inside the polygon in exactly one triangle.
   int holes = 0, overlaps = 0, outside = 0;
-  const int n = 37;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      // Uneven offsets keep samples off the diagonals a triangulation is made of.
-      Vector2 p(lo.x + (hi.x - lo.x) * (float(x) + 0.50314f + 0.0137f * float(y % 7)) / float(n),
-                lo.y + (hi.y - lo.y) * (float(y) + 0.50353f + 0.0191f * float(x % 5)) / float(n));
-      int hits = 0;
-      for (const Triangle& t : triangles) hits += InsideTriangle(t.a, t.b, t.c, p);
-      if (InsidePolygon(polygon, p)) {
-        holes += hits == 0;
-        overlaps += hits > 1;
-      } else {
-        outside += hits > 0;
-      }
+  Sample(polygon, triangles, [&](bool inside, int hits) {
+    if (inside) {
+      holes += hits == 0;
+      overlaps += hits > 1;
+    } else {
+      outside += hits > 0;
     }
+  });
   EXPECT_EQ(holes, 0) << label << ": samples inside no triangle";
   EXPECT_EQ(overlaps, 0) << label << ": samples inside several triangles";
   EXPECT_EQ(outside, 0) << label << ": triangles outside the polygon";
