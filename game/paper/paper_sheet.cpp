@@ -108,12 +108,12 @@ void PaperSheet::VerifyComponents() {
   // The render pass draws them; they never draw themselves.
   if (PolygonMesh* mesh = m_FrontPolygonMesh.Get()) {
     mesh->triangulation = PolygonTriangulation::CustomPaperMeshGen;
-    mesh->selfRender = false;
+    mesh->SetSelfRender(false);
   }
   for (PolygonComplexMesh* mesh : {m_BackPolygonMesh.Get(), m_ShadowsPolygonMesh.Get()}) {
     if (!mesh) continue;
     mesh->triangulation = PolygonTriangulation::CustomPaperMeshGen;
-    mesh->selfRender = false;
+    mesh->SetSelfRender(false);
   }
 }
 
@@ -175,12 +175,19 @@ void PaperSheet::UpdatePolygonMeshes(bool force) {
   if (!definition || !front || !back || !shadows) return;
   definition->FindFolds(definition->contourEdges(), definition->contourFolds(), 0);
   definition->FindFolds(definition->internalEdges(), definition->internalFolds(), 0.001f);
-  front->SetPoints(definition->EdgesToPolylinePoints(definition->contourEdges(), definition->contourFolds()),
-                   definition->EdgesToPolylinePoints(definition->internalEdges(), definition->internalFolds()));
+  // The outlines go through the definition's two scratch lists: the meshes copy what they are
+  // given, so a rebuild every frame of a drag allocates nothing.
+  std::vector<PolylinePoint>& outer = definition->scratchOuter();
+  std::vector<PolylinePoint>& inner = definition->scratchInner();
+  definition->EdgesToPolylinePointsInto(definition->contourEdges(), definition->contourFolds(), outer);
+  definition->EdgesToPolylinePointsInto(definition->internalEdges(), definition->internalFolds(), inner);
+  front->SetPoints(outer, inner);
   back->ClearVertices();
   shadows->ClearVertices();
   for (int f = 0; f < definition->foldsCount(); ++f) {
-    back->AddPoints(definition->GetContourFoldBackPoints(f), definition->GetInternalFoldBackPoints(f));
+    definition->GetContourFoldBackPointsInto(f, outer);
+    definition->GetInternalFoldBackPointsInto(f, inner);
+    back->AddPoints(outer, inner);
     int pointIndex = definition->GetPointIndexAtFoldIndex(f);
     if (pointIndex == -1) continue;
     const PaperPoint* p = GetPointAt(pointIndex);
@@ -188,7 +195,9 @@ void PaperSheet::UpdatePolygonMeshes(bool force) {
     // The shadow grows in as the flap lifts and is full from an offset of sqrt 2 cells on.
     float lift = MathUtils::Clamp01(0.5f * p->visualPositionOffset().SqrMagnitude());
     float distance = p->shadowOffset * paperDropShadowDistance() * lift;
-    shadows->AddPoints(definition->GetContourFoldShadowPoints(f, distance), definition->GetInternalFoldShadowPoints(f));
+    definition->GetContourFoldShadowPointsInto(f, distance, outer);
+    definition->GetInternalFoldShadowPointsInto(f, inner);
+    shadows->AddPoints(outer, inner);
   }
   m_MeshesDirty = false;
 }

@@ -1,27 +1,44 @@
 #pragma once
-// PolygonComplexMesh: a mesh made of several polygons, each an outer path with an extra path.
-// Interim: the real one comes with the paper render subsystem; this one keeps what it is given.
+// PolygonComplexMesh: a procedural mesh of any number of polygons, one submesh each, all cut
+// into triangles by the same method.
 
+#include <memory>
 #include <span>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "game/render/polygon_mesh.h"
 
-class PolygonComplexMesh : public engine::Component {
-  PF_OBJECT(PolygonComplexMesh, engine::Component)
+class PolygonComplexMesh : public EditableMesh {
+  PF_OBJECT(PolygonComplexMesh, EditableMesh)
 
  public:
+  // One polygon: its outer path and its internal (extra) path, cleaned like PolygonMesh's.
   struct PolygonDefinition {
     std::vector<PolylinePoint> path;
     std::vector<PolylinePoint> extras;
+    PolygonDefinition() = default;
+    PolygonDefinition(std::span<const PolylinePoint> path_, std::span<const PolylinePoint> extras_);
   };
 
-  PolygonTriangulation triangulation = PolygonTriangulation::EarClipping;
-  bool selfRender = true;
-  std::vector<PolygonDefinition> polygons;
-  int clearVerticesCount = 0;
+  PolygonComplexMesh();
+  ~PolygonComplexMesh() override;
 
-  void ClearVertices();
+  PolygonTriangulation triangulation = PolygonTriangulation::EarClipping;
+  std::vector<PolygonDefinition> polygons;
+
+  // Appends a polygon and, once the mesh exists, regenerates at once.
   void AddPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extras);
+  void ClearVertices() override;
+  // The renderer gets one copy of the material per submesh.
+  void UpdateMaterial(bool force) override;
+  int lastPolygonCount() const { return m_LastPolygonCount; }
+
+ protected:
+  void GenerateMesh(MeshData& mesh) override;
+
+ private:
+  std::unique_ptr<PolygonMeshDefinition> m_PolygonMeshDefinition;
+  int m_LastPolygonCount = 0;
+  // Polygons cleared away, kept for their lists' room: a mesh refilled every frame reuses them.
+  std::vector<PolygonDefinition> m_Spare;
 };

@@ -1,30 +1,56 @@
 #pragma once
-// PolygonMesh: a mesh drawn from an outer path and an internal path of outline vertices.
-// Interim: the real one comes with the paper render subsystem; this one keeps what it is given.
+// PolygonMesh: a procedural mesh of one polygon, an outer path and an internal path of outline
+// vertices, cut into triangles by the chosen method.
 
+#include <memory>
 #include <span>
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "game/render/editable_mesh.h"
 #include "game/render/polyline_point.h"
 
-// How a polygon mesh is cut into triangles.
-enum class PolygonTriangulation { EarClipping = 0, CustomPaperMeshGen = 1 };
+class PolygonMeshDefinition;
 
-class PolygonMesh : public engine::Component {
-  PF_OBJECT(PolygonMesh, engine::Component)
+// How a polygon mesh is cut into triangles.
+enum class PolygonTriangulation {
+  FastConvex = 0,
+  EdgeIntersection = 1,
+  EarClipping = 2,
+  Splitting = 3,
+  FlippingEdges = 4,
+  ConstrainedDelaunay = 5,
+  CustomPaperMeshGen = 6,
+};
+
+class PolygonMesh : public EditableMesh {
+  PF_OBJECT(PolygonMesh, EditableMesh)
 
  public:
+  PolygonMesh();
+  ~PolygonMesh() override;
+
   PolygonTriangulation triangulation = PolygonTriangulation::EarClipping;
-  // Off when the paper render pass draws the mesh instead.
-  bool selfRender = true;
   std::vector<PolylinePoint> outerPath;
   std::vector<PolylinePoint> internalPath;
-  int setPointsCount = 0;
+  // Off: the outer path is taken from world space into the component's own.
+  bool worldSpace = true;
 
-  // Stores both paths without consecutive repeated points.
-  void SetPoints(std::span<const PolylinePoint> outer, std::span<const PolylinePoint> internal);
+  // Replaces both paths (cleaned of points closer than sqrt 0.0011 to their predecessor) and,
+  // once the mesh exists, regenerates at once.
+  void SetPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extra);
+  void ClearVertices() override;
 
-  // Copies a path, dropping a point that repeats the one before it.
-  static void CopyWithoutRepeats(std::span<const PolylinePoint> from, std::vector<PolylinePoint>& to);
+  // Copies a path without the points closer than sqrt 0.0011 to the point before them in the
+  // input (kept or not); the first point always stays.
+  static void CleanPath(std::span<const PolylinePoint> from, std::vector<PolylinePoint>& to);
+  // Runs one method over one polygon into a definition, indices offset by indexOffset.
+  static void Generate(PolygonTriangulation method, PolygonMeshDefinition& definition,
+                       std::span<const PolylinePoint> path, std::span<const PolylinePoint> extra, int indexOffset);
+
+ protected:
+  void GenerateMesh(MeshData& mesh) override;
+
+ private:
+  std::unique_ptr<PolygonMeshDefinition> m_PolygonMeshDefinition;
+  std::vector<PolylinePoint> m_LocalPath;  // reused for the transformed outer path
 };

@@ -83,9 +83,9 @@ TEST_F(PaperSheetTest, TheThreeMeshObjectsAreMadeOnceInOrder) {
   EXPECT_EQ(sheet->backPolygonMesh()->gameObject(), t.GetChild(1)->gameObject());
   EXPECT_EQ(sheet->shadowsPolygonMesh()->gameObject(), t.GetChild(2)->gameObject());
   EXPECT_EQ(sheet->frontPolygonMesh()->triangulation, PolygonTriangulation::CustomPaperMeshGen);
-  EXPECT_FALSE(sheet->frontPolygonMesh()->selfRender);
-  EXPECT_FALSE(sheet->backPolygonMesh()->selfRender);
-  EXPECT_FALSE(sheet->shadowsPolygonMesh()->selfRender);
+  EXPECT_FALSE(sheet->frontPolygonMesh()->selfRender());
+  EXPECT_FALSE(sheet->backPolygonMesh()->selfRender());
+  EXPECT_FALSE(sheet->shadowsPolygonMesh()->selfRender());
   // Reset from authoring finds the same children instead of adding more.
   sheet->ResetFromAuthoring();
   EXPECT_EQ(t.childCount(), 3u);
@@ -101,9 +101,13 @@ TEST_F(PaperSheetTest, MeshesAreRebuiltOnceInTheLateStepOfADirtyFrame) {
   ASSERT_TRUE(sheet);
   Frame();
   ASSERT_FALSE(sheet->isMeshDirty());
-  const int before = sheet->frontPolygonMesh()->setPointsCount;
-  Frame();  // nothing changed: nothing rebuilt
-  EXPECT_EQ(sheet->frontPolygonMesh()->setPointsCount, before);
+  // The unfolded front is the whole contour: three vertices at each corner.
+  EXPECT_EQ(sheet->frontPolygonMesh()->outerPath.size(), 12u);
+  // A rebuild would hand the front its paths again: emptied by hand, they stay empty while
+  // nothing changes.
+  sheet->frontPolygonMesh()->outerPath.clear();
+  Frame();
+  EXPECT_TRUE(sheet->frontPolygonMesh()->outerPath.empty());
 
   sheet->GetPointAt(0)->SetVisualPositionOffset({-4, -4});
   EXPECT_TRUE(sheet->isMeshDirty());
@@ -112,12 +116,18 @@ TEST_F(PaperSheetTest, MeshesAreRebuiltOnceInTheLateStepOfADirtyFrame) {
   EXPECT_EQ(sheet->collisions()->visualCollisionFolds->size(), 1u);
   engine::World::Get().RunLateUpdates();
   EXPECT_FALSE(sheet->isMeshDirty());
-  EXPECT_EQ(sheet->frontPolygonMesh()->setPointsCount, before + 1);
-  // The front is the staying paper: the square less the folded corner.
-  EXPECT_EQ(sheet->frontPolygonMesh()->outerPath.size(), 5u);
-  const PaperMeshDefinition::Calls& calls = sheet->meshDefinition()->calls();
-  EXPECT_FLOAT_EQ(calls.lastContourMargin, 0);
-  EXPECT_FLOAT_EQ(calls.lastInternalMargin, 0.001f);
+  // The front is the staying paper: the corner and its two bevels give way to the two points
+  // where the fold line crosses the contour.
+  EXPECT_EQ(sheet->frontPolygonMesh()->outerPath.size(), 11u);
+  // The contour's crossings lie on the fold line; the internal outline's are moved 0.001
+  // toward the paper.
+  const PaperMeshDefinition* definition = sheet->meshDefinition();
+  ASSERT_EQ(definition->contourFolds().size(), 1u);
+  ASSERT_EQ(definition->internalFolds().size(), 1u);
+  const PaperMeshFold& contour = definition->contourFolds()[0];
+  const PaperMeshFold& internal = definition->internalFolds()[0];
+  EXPECT_NEAR(contour.Side(contour.fromIntersectionPoint.position), 0, 1e-4f);
+  EXPECT_NEAR(internal.Side(internal.fromIntersectionPoint.position), 0.001f, 1e-4f);
   // The gameplay solution waits for a commit.
   EXPECT_TRUE(sheet->collisions()->gameplayCollisionFolds->empty());
 }
@@ -133,12 +143,19 @@ TEST_F(PaperSheetTest, EachFoldGetsABackPolygonAndEachFoldWithAPointAShadow) {
   EXPECT_EQ(sheet->backPolygonMesh()->polygons[0].path.size(), 3u);
   EXPECT_TRUE(sheet->backPolygonMesh()->polygons[1].path.empty());
   ASSERT_EQ(sheet->shadowsPolygonMesh()->polygons.size(), 1u);
-  // 0.41 (the point's shadow scale) * 2 * clamp01(0.5 * |(-0.5, -0.5)|^2 = 0.25) = 0.205
-  EXPECT_NEAR(sheet->meshDefinition()->calls().lastShadowOffset, 0.205f, 1e-6f);
+  // The shadow ring's outer path is its inner one (the back outline) moved out by the shadow
+  // distance: 0.41 (the point's shadow scale) * 2 * clamp01(0.5 * |(-0.5, -0.5)|^2 = 0.25).
+  auto shadowDistance = [&] {
+    const PolygonComplexMesh::PolygonDefinition& ring = sheet->shadowsPolygonMesh()->polygons[0];
+    EXPECT_EQ(ring.path.size(), ring.extras.size());
+    return (ring.path[1].position - ring.extras[1].position).Magnitude();
+  };
+  EXPECT_NEAR(shadowDistance(), 0.205f, 1e-5f);
 
   sheet->GetPointAt(0)->SetVisualPositionOffset({-3, -3});  // 0.5 * 18 = 9, clamped to 1
   Frame();
-  EXPECT_NEAR(sheet->meshDefinition()->calls().lastShadowOffset, 0.82f, 1e-6f);
+  ASSERT_EQ(sheet->shadowsPolygonMesh()->polygons.size(), 1u);
+  EXPECT_NEAR(shadowDistance(), 0.82f, 1e-5f);
 }
 
 TEST_F(PaperSheetTest, DestroyingTheSheetTakesItsMeshObjectsAlong) {
