@@ -122,7 +122,7 @@ void PaperSheet::RenovatePoints() {
   for (PaperPoint& p : m_PaperPoints) p.InitInfo();
   CreateMeshDefinition();
   CreatePaperCollisions();
-  m_MeshesDirty = true;
+  m_MeshesDirty = m_VisualSolutionDirty = true;
 }
 
 void PaperSheet::CreateMeshDefinition() {
@@ -154,7 +154,8 @@ void PaperSheet::SetDependenciesEnabled(bool enabled) {
 // ---- Solutions and meshes -----------------------------------------------------------------------
 
 void PaperSheet::UpdateVisualColliders(bool force) {
-  if (!m_PaperSheetCollisions || !(m_MeshesDirty || force)) return;
+  if (!m_PaperSheetCollisions || !(m_VisualSolutionDirty || force)) return;
+  m_VisualSolutionDirty = false;
   m_PaperSheetCollisions->UpdateVisualCollisions();
 }
 
