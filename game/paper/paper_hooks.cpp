@@ -1,5 +1,6 @@
 #include "game/paper/paper_hooks.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/drawable.h"
@@ -19,7 +20,7 @@ PaperHooks& PaperHooks::Get() {
   return installed ? *installed : defaults;
 }
 
-void PaperHooks::Install(PaperHooks* hooks) { Installed() = hooks; }
+PaperHooks* PaperHooks::Install(PaperHooks* hooks) { return std::exchange(Installed(), hooks); }
 
 engine::Camera* PaperHooks::playerCamera() {
   static std::vector<engine::Camera*> cameras;  // reused: asked every frame while a handle is held

@@ -60,6 +60,6 @@ class PaperHooks {
   engine::Event<> onCursorUp;
 
   static PaperHooks& Get();
-  // The caller keeps ownership; null restores the defaults.
-  static void Install(PaperHooks* hooks);
+  // The caller keeps ownership; null restores the defaults. Returns the hooks it replaced.
+  static PaperHooks* Install(PaperHooks* hooks);
 };

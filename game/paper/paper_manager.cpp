@@ -211,7 +211,8 @@ void PaperManager::UnfoldAllPapersAnimated(float speed) {
       sheet->GetPointAt(i)->SetGameplayPositionOffset({});
       NotifyChangePaperPoint(sheet, i);
     }
-    if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+    // The handles are reset from the points once the drawn offsets are down: reset now, from the
+    // drawn offsets still folded, they would commit those folds again.
     sheet->UpdateGameplayColliders();
     // The routine belongs to the sheet: a level unloaded mid-ease takes it along.
     StartRoutine(UnfoldAnimated(sheet, speed, isActive), sheet);
