@@ -62,6 +62,26 @@ TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
   EXPECT_NE(unknown.output.find("Nowhere"), std::string::npos) << unknown.output;
 }
 
+TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
+  // The demo's top-left corner, world (-5, 5) at (86, 83) on the 1280 x 720 screen, is dragged
+  // three cells into the paper and let go, then dragged back out and let go.
+  fs::path dir = TempDir("fold");
+  std::ofstream(dir / "drag.input") << "300 mouse move 86 83\n302 mouse down\n304 mouse move 100 97\n"
+                                       "306 mouse move 160 157\n308 mouse move 200 197\n310 mouse move 252 249\n"
+                                       "330 mouse up\n360 mouse down\n362 mouse move 240 237\n"
+                                       "364 mouse move 150 147\n366 mouse move 114 111\n380 mouse up\n";
+  RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" + (dir / "drag.input").string() +
+                        "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)");
+  const size_t unfolded = r.output.find("[info] Paper 'Demo_SectionA' unfolded at point 1");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(unfolded, std::string::npos) << r.output;
+  EXPECT_LT(folded, unfolded);
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  fs::remove_all(dir);
+}
+
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
   const char* cases[] = {"--bogus", "--frames", "--frames ten", "--fixed-dt -1", "--log-level loud", "--size 10"};
   for (const char* args : cases) {

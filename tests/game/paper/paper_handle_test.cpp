@@ -13,6 +13,8 @@
 #include "engine/base/format.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/runtime/drawable.h"
+#include "engine/ui/physics_2d_raycaster.h"
 #include "engine/ui/pointer_event_data.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
@@ -49,8 +51,11 @@ class TraceHooks : public PaperHooks {
   void UpdateMapNow() override { s_Trace.push_back("map update"); }
   bool canFoldInteract() override { return canFold; }
   void SetDraggingFoldLock(bool locked) override { s_Trace.push_back(locked ? "player locked" : "player unlocked"); }
-  // No camera: the held handle follows only what the test gives it.
-  engine::Camera* playerCamera() override { return nullptr; }
+  // Without a camera the held handle follows only what the test gives it, not the cursor.
+  engine::Camera* camera = nullptr;
+  Vector2 cursor;
+  engine::Camera* playerCamera() override { return camera; }
+  Vector2 cursorScreenPosition() override { return cursor; }
   PaperHandle* selectedPaperHandle() override { return selected; }
   void PostSound(std::string_view event, PaperSoundAction action, float value) override {
     static const char* kActions[] = {"play", "stop", "pitch", "volume"};
@@ -365,6 +370,35 @@ TEST_F(PaperHandleTest, ANewGrabStopsTheAdjustAnimation) {
   Frame(10);
   // Only the held easing writes the offset now, toward the unmoved grab pointer: it stays.
   EXPECT_NEAR((sheet->GetPointAt(0)->visualPositionOffset() - drawn).Magnitude(), 0, 1e-4f);
+  corner->Release();
+}
+
+TEST_F(PaperHandleTest, AHeldHandleEasesOncePerFrameOnlyWhileItsSheetIsSeen) {
+  PaperSheet* sheet = MakeSquare();
+  PaperSheetUI* ui = WithHandles(sheet);
+  PaperHandle* corner = ui->GetHandleCornerByIndex(0);
+  // The cursor, through the player camera, is 3 cells in along the corner's bisector.
+  engine::GameObject* view = engine::GameObject::Create("Camera");
+  hooks.camera = view->AddComponent<engine::Camera>();
+  hooks.cursor = engine::CameraWorldToScreen(*hooks.camera, {2, 2});
+  Grab(corner);
+  Frame();  // the late step takes the cursor as the grab pointer
+  const uint64_t solves = sheet->collisions()->visualSolveCount;
+  Frame();
+  // The host refreshes the handles twice a frame; the held one eases (and solves) once.
+  EXPECT_EQ(sheet->collisions()->visualSolveCount - solves, 1u);
+  // 1 - e^(-30.70114 / 60) of the way in one frame of 1/60 s.
+  EXPECT_NEAR(corner->offset().x, -3 * (1 - std::exp(-30.70114f / 60)), 1e-3f);
+  Frame(8);  // 0.15 s: 99 % of the way
+  EXPECT_NEAR(corner->offset().x, -3, 0.03f);
+  const Vector2 eased = corner->offset();
+  hooks.cursor = engine::CameraWorldToScreen(*hooks.camera, {0, 0});
+  sheet->SetVisibleByPlayerCamera(false);
+  Frame(5);
+  EXPECT_EQ(Text(corner->offset()), Text(eased));
+  sheet->SetVisibleByPlayerCamera(true);
+  Frame();
+  EXPECT_LT(corner->offset().x, eased.x);
   corner->Release();
 }
 
