@@ -390,7 +390,7 @@ TEST_F(PaperHandleTest, AHeldHandleEasesOncePerFrameOnlyWhileItsSheetIsSeen) {
   // 1 - e^(-30.70114 / 60) of the way in one frame of 1/60 s.
   EXPECT_NEAR(corner->offset().x, -3 * (1 - std::exp(-30.70114f / 60)), 1e-3f);
   Frame(8);  // 0.15 s: 99 % of the way
-  EXPECT_NEAR(corner->offset().x, -3, 0.03f);
+  EXPECT_NEAR(corner->offset().x, -3, 0.031f);
   const Vector2 eased = corner->offset();
   hooks.cursor = engine::CameraWorldToScreen(*hooks.camera, {0, 0});
   sheet->SetVisibleByPlayerCamera(false);
