@@ -136,6 +136,18 @@ void PaperHandle::OnDisable() {
   StopRoutine(m_AdjustRoutine);
   m_AdjustRoutine = {};
   m_IsAdjustingAnimation = false;
+  // A handle that goes while held (its level unloads mid-drag) lets go of what the grab took:
+  // the player's fold lock and the cursor. Nothing is committed: its sheet goes with it.
+  if (m_IsHolding && GlobalManagers::isPlaying()) {
+    PaperHooks& hooks = PaperHooks::Get();
+    m_IsHolding = false;
+    hooks.SetDraggingFoldLock(false);
+    hooks.RemoveCursorConstrain(this);
+    hooks.onInteractDown.Remove(m_InteractToken);
+    hooks.onLateMapChanged.Remove(m_MapChangedToken);
+    m_InteractToken = {};
+    m_MapChangedToken = {};
+  }
 }
 
 void PaperHandle::Setup(PaperSheetUI* ui, int paperPointIndex) {

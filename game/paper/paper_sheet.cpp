@@ -4,6 +4,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
+#include "game/paper/paper_manager.h"
 #include "game/core/scene_object_utils.h"
 
 using engine::GameObject;
@@ -15,6 +16,11 @@ PF_REGISTER_TYPE(PaperSheet, "Project.PaperSheet", engine::Component)
 PaperSheet::PaperSheet() : m_PaperPoints{{5, 5}, {-5, 5}, {-5, -5}, {5, -5}} {}
 
 PaperSheet::~PaperSheet() = default;
+
+float PaperSheet::paperDropShadowDistance() {
+  PaperManager* paper = GlobalManagers::paperManager();
+  return paper ? paper->paperDropShadowDistance() : s_PaperDropShadowDistance;
+}
 
 void PaperSheet::DeclareFields(engine::Fields<PaperSheet>& f) {
   f.Add("m_PaperPoints", &PaperSheet::m_PaperPoints);

@@ -76,9 +76,9 @@ class PaperSheet : public engine::Component {
   // The authoring tool's reset: everything made again from the authored data.
   void ResetFromAuthoring();
 
-  // The drop-shadow distance of folds, a paper manager setting read through here until that
-  // manager exists.
-  static float paperDropShadowDistance() { return s_PaperDropShadowDistance; }
+  // The drop-shadow distance of folds: the paper manager's setting; without a manager (a sheet on
+  // its own, in tools and tests) the value set here.
+  static float paperDropShadowDistance();
   static void SetPaperDropShadowDistance(float distance) { s_PaperDropShadowDistance = distance; }
 
  protected:

@@ -152,4 +152,37 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   fs::remove_all(dir);
 }
 
+TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  fs::path dir = TempDir("foldshot");
+  fs::path shot = dir / "frame.png";
+  // Section A's top-left corner dragged three cells in, as in the headless run above.
+  std::ofstream(dir / "drag.input") << "300 mouse move 86 83\n302 mouse down\n304 mouse move 100 97\n"
+                                       "306 mouse move 160 157\n308 mouse move 200 197\n310 mouse move 252 249\n"
+                                       "330 mouse up\n";
+  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + (dir / "drag.input").string() +
+                            "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  auto near = [&](int x, int y, std::array<int, 3> want) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(p[i] - want[i]) > 6) return false;
+    return true;
+  };
+  // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
+  // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
+  // further in is the front.
+  EXPECT_TRUE(near(92, 100, {20, 23, 31}));    // world (-4.7, 4.7)
+  EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
+  EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -402,6 +402,16 @@ TEST_F(PaperHandleTest, AHeldHandleEasesOncePerFrameOnlyWhileItsSheetIsSeen) {
   corner->Release();
 }
 
+TEST_F(PaperHandleTest, AHandleThatGoesWhileHeldLetsThePlayerGo) {
+  PaperSheet* sheet = MakeSquare();
+  PaperSheetUI* ui = WithHandles(sheet);
+  Grab(ui->GetHandleCornerByIndex(0));
+  s_Trace.clear();
+  engine::Destroy(sheet->gameObject());
+  Frame(2);
+  EXPECT_EQ(s_Trace, (Lines{"player unlocked"}));
+}
+
 // ---- Unfold-all and save ------------------------------------------------------------------------
 
 class PaperSectionTest : public PaperHandleTest {
