@@ -461,6 +461,52 @@ void PaperHandle::NotifyVisualChangePaperPoint() {
   if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyVisualChangePaperPoint(paperSheet(), paperPointIndex());
 }
 
+// ---- Constraints and restore --------------------------------------------------------------------
+
+HandleConstraints PaperHandle::GetHandleConstraints(Vector2 offset, bool calculateMaxDistance) {
+  float radius = 0;
+  PaperSheet* sheet = paperSheet();
+  if (calculateMaxDistance && sheet && sheet->collisions()) {
+    auto outlines = ListPool<PaperSheetCollisions::PointsList>::Get();
+    PaperSheetUI::GetPolylineCollidersBySheet(sheet, *outlines);
+    radius = GetMaxDistance(*sheet->collisions(), *outlines, offset);
+    PaperSheetUI::DestroyPolylineColliders(*outlines);
+    ListPool<PaperSheetCollisions::PointsList>::Release(outlines);
+  }
+  const float a = foldAngle(), w = wedgeWidth();
+  HandleConstraints c;
+  c.circleCenter = m_HandleStartPos;
+  c.circleRadius = radius;
+  c.trianglePointA = m_HandleStartPos;
+  c.trianglePointB = m_HandleStartPos + Vector2(std::cos(a + w / 2), std::sin(a + w / 2)) * m_DefaultFoldDistance;
+  c.trianglePointC = m_HandleStartPos + Vector2(std::cos(a - w / 2), std::sin(a - w / 2)) * m_DefaultFoldDistance;
+  return c;
+}
+
+float PaperHandle::SnappedMagnitude() const {
+  return std::max(std::fabs(engine::Mathf::Round(m_HandleOffset.y)), std::fabs(engine::Mathf::Round(m_HandleOffset.x)));
+}
+
+Vector2 PaperHandle::sheetSize() const {
+  PaperSheet* sheet = paperSheet();
+  if (!sheet) return {};
+  const MathUtils::SimpleRectInt& r = sheet->boundsRect();
+  return {float(r.xMax - r.xMin), float(r.yMax - r.yMin)};
+}
+
+void PaperHandle::RestoreHandleState() {
+  RetrieveHandleDataByVisual();
+  if (isPointVisualBlocked()) {
+    m_HandleOffset = Vector2();
+  } else {
+    // Blocked handles write nothing, so a fold survives the restore of the handles it blocks.
+    const Vector2Int o = MathUtils::RoundToInt(m_HandleOffset);
+    SetVisualHandleOffset(Vector2(o));
+    SetGameplayHandleOffset(o);
+  }
+  SetColliderDirty();
+}
+
 // ---- Folds of the sheet -------------------------------------------------------------------------
 
 float PaperHandle::GetPointToFoldDistance(Vector2 point) const {

@@ -20,6 +20,7 @@
 #include "engine/scene/component.h"
 #include "engine/ui/event_handlers.h"
 #include "game/paper/handle_constraints.h"
+#include "game/paper/paper_sheet_collisions.h"
 
 class PaperSheet;
 class PaperSheetUI;
@@ -74,8 +75,9 @@ class PaperHandle : public engine::Component,
   bool isActorLocked() const { return m_LockFlags == PaperLocksFlags::Actor || m_ActorBlockingFoldCount != 0; }
   bool isTutorialLocked() const { return m_LockFlags == PaperLocksFlags::Tutorial; }
   virtual float foldAngle() const { return 0; }
-  virtual float foldMaxAngle() const { return 0; }
-  virtual float foldMinAngle() const { return 0; }
+  // The wedge's sides, half its width either side of the fold direction.
+  virtual float foldMaxAngle() const { return foldAngle() + wedgeWidth() / 2; }
+  virtual float foldMinAngle() const { return foldAngle() - wedgeWidth() / 2; }
   virtual int paperPointIndex() const { return m_PaperPointIndex; }
   // The index the handle set knows it by: the corner's point, the edge's first point.
   int handleIndex() const { return m_PaperPointIndex; }
@@ -114,7 +116,8 @@ class PaperHandle : public engine::Component,
   void UpdateHandle();
   void UpdateByVisual();
   void UpdateByGameplay();
-  virtual void RestoreHandleState() = 0;
+  // Reset from the point(s): an unblocked handle re-commits its drawn offset in whole cells.
+  virtual void RestoreHandleState();
   virtual void RestoreAndSetByVisuals() = 0;
   virtual bool ContainsPaperIndex(int index) const = 0;
   virtual float GetWorldDistance(engine::Vector2 worldPosition) const = 0;
@@ -124,7 +127,9 @@ class PaperHandle : public engine::Component,
   float GetSegmentToFoldDistance(engine::Vector2 start, engine::Vector2 end) const;
   bool IsPositionOverlappingOtherFolds(engine::Vector2 position) const;
 
-  virtual HandleConstraints GetHandleConstraints(engine::Vector2 offset, bool calculateMaxDistance) = 0;
+  // The wedge, and with calculateMaxDistance the longest offset along `offset` before the flap
+  // collides with another flap, the paper's edges or the sheet's obstacle outlines.
+  virtual HandleConstraints GetHandleConstraints(engine::Vector2 offset, bool calculateMaxDistance);
   virtual engine::Vector2 GetAdjustedOffset() = 0;
 
  protected:
@@ -145,6 +150,15 @@ class PaperHandle : public engine::Component,
   virtual void UpdateHoldingStateOfPaperPoints() = 0;
   engine::Vector2 SmoothRotationSensivity(engine::Vector2 position) const;
   virtual float GetDefaultHandleDistance() const = 0;
+  // The full width of the drag wedge, in radians.
+  virtual float wedgeWidth() const { return 0; }
+  // The solver's drag limit for this kind of handle.
+  virtual float GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
+                               engine::Vector2 offset) = 0;
+  // The snapped fold's length: the larger of the drawn offset's components, rounded.
+  float SnappedMagnitude() const;
+  // Width and height of the sheet's bounds.
+  engine::Vector2 sheetSize() const;
   // The subclass writes the point offsets first, then calls the base part.
   virtual void SetVisualHandleOffset(engine::Vector2 offset);
   virtual void SetGameplayHandleOffset(engine::Vector2Int offset);

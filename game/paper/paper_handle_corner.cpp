@@ -20,17 +20,11 @@ using engine::Vector2Int;
 
 PF_REGISTER_TYPE(PaperHandleCorner, "Project.PaperHandleCorner", PaperHandle)
 
-namespace {
-float CornerWedge() {
+float PaperHandleCorner::foldAngle() const { return m_PaperPoint ? m_PaperPoint->internalAngle() : 0; }
+float PaperHandleCorner::wedgeWidth() const {
   PaperManager* paper = GlobalManagers::paperManager();
   return paper ? paper->handleCornerMinMaxAngle() : 30 * 0.017453292f;
 }
-Vector2 Dir(float a) { return {std::cos(a), std::sin(a)}; }
-}  // namespace
-
-float PaperHandleCorner::foldAngle() const { return m_PaperPoint ? m_PaperPoint->internalAngle() : 0; }
-float PaperHandleCorner::foldMaxAngle() const { return foldAngle() + CornerWedge() / 2; }
-float PaperHandleCorner::foldMinAngle() const { return foldAngle() - CornerWedge() / 2; }
 
 bool PaperHandleCorner::isGrabBlocked() const {
   PaperSheetUI* ui = m_PaperUI.Get();
@@ -55,11 +49,8 @@ bool PaperHandleCorner::isPointGameplayBlocked() const { return BlockedBy(false)
 bool PaperHandleCorner::isPointVisualFolded() const { return !BlockedBy(true); }
 
 float PaperHandleCorner::GetDefaultHandleDistance() const {
-  PaperSheet* sheet = paperSheet();
-  if (!sheet) return 0;
-  const MathUtils::SimpleRectInt& r = sheet->boundsRect();
-  const float w = float(r.xMax - r.xMin), h = float(r.yMax - r.yMin);
-  return MathUtils::Lerp(w, h, std::fabs(std::cos(foldAngle()))) * 1.426416f;
+  const Vector2 size = sheetSize();
+  return MathUtils::Lerp(size.x, size.y, std::fabs(std::cos(foldAngle()))) * 1.426416f;
 }
 
 void PaperHandleCorner::UpdateHoldingStateOfPaperPoints() {
@@ -67,31 +58,15 @@ void PaperHandleCorner::UpdateHoldingStateOfPaperPoints() {
   SetColliderDirty();
 }
 
-HandleConstraints PaperHandleCorner::GetHandleConstraints(Vector2 offset, bool calculateMaxDistance) {
-  float radius = 0;
-  PaperSheet* sheet = paperSheet();
-  if (calculateMaxDistance && sheet && sheet->collisions()) {
-    auto outlines = ListPool<PaperSheetCollisions::PointsList>::Get();
-    PaperSheetUI::GetPolylineCollidersBySheet(sheet, *outlines);
-    radius = sheet->collisions()->GetMaxCornerDistance(m_PaperPointIndex, *outlines, m_DefaultFoldDistance, offset);
-    PaperSheetUI::DestroyPolylineColliders(*outlines);
-    ListPool<PaperSheetCollisions::PointsList>::Release(outlines);
-  }
-  const float a = foldAngle(), w = CornerWedge();
-  HandleConstraints c;
-  c.circleCenter = m_HandleStartPos;
-  c.circleRadius = radius;
-  c.trianglePointA = m_HandleStartPos;
-  c.trianglePointB = m_HandleStartPos + Dir(a + w / 2) * m_DefaultFoldDistance;
-  c.trianglePointC = m_HandleStartPos + Dir(a - w / 2) * m_DefaultFoldDistance;
-  return c;
+float PaperHandleCorner::GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
+                                        Vector2 offset) {
+  return solver.GetMaxCornerDistance(m_PaperPointIndex, obstacles, m_DefaultFoldDistance, offset);
 }
 
 Vector2 PaperHandleCorner::GetAdjustedOffset() {
-  const Vector2 o = m_HandleOffset;
-  const float m = std::max(std::fabs(engine::Mathf::Round(o.y)), std::fabs(engine::Mathf::Round(o.x)));
+  const float m = SnappedMagnitude();
   const Vector2 snapped = MathUtils::AngleToDirInsideSquare(foldAngle()) * m;
-  const Vector2 limit = Dir(foldAngle()) * GetHandleConstraints(snapped, true).circleRadius;
+  const Vector2 limit = MathUtils::AngleToDir(foldAngle()) * GetHandleConstraints(snapped, true).circleRadius;
   Vector2 result;
   if (m > minFoldMagnitude()) result = snapped.SqrMagnitude() < limit.SqrMagnitude() ? snapped : limit;
   return MathUtils::Round(result);
@@ -117,18 +92,6 @@ void PaperHandleCorner::RetrieveHandleDataByGameplay() {
   if (!m_PaperPoint) return;
   m_HandleStartPos = Vector2(m_PaperPoint->startPosition());
   m_HandleOffset = Vector2(m_PaperPoint->gameplayPositionOffset());
-}
-
-void PaperHandleCorner::RestoreHandleState() {
-  RetrieveHandleDataByVisual();
-  if (isPointVisualBlocked()) {
-    m_HandleOffset = Vector2();
-  } else {
-    const Vector2Int o = MathUtils::RoundToInt(m_HandleOffset);
-    SetVisualHandleOffset(Vector2(o));
-    SetGameplayHandleOffset(o);
-  }
-  SetColliderDirty();
 }
 
 void PaperHandleCorner::RestoreAndSetByVisuals() {

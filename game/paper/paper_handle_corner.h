@@ -14,16 +14,12 @@ class PaperHandleCorner : public PaperHandle {
  public:
   PaperHandleType handleType() const override { return PaperHandleType::Corner; }
   float foldAngle() const override;
-  float foldMaxAngle() const override;
-  float foldMinAngle() const override;
   bool isGrabBlocked() const override;
   bool isPointVisualFolded() const override;
   bool isPointVisualBlocked() const override;
   bool isPointGameplayBlocked() const override;
 
-  HandleConstraints GetHandleConstraints(engine::Vector2 offset, bool calculateMaxDistance) override;
   engine::Vector2 GetAdjustedOffset() override;
-  void RestoreHandleState() override;
   void RestoreAndSetByVisuals() override;
   bool ContainsPaperIndex(int index) const override { return index == m_PaperPointIndex; }
   float GetWorldDistance(engine::Vector2 worldPosition) const override;
@@ -36,6 +32,9 @@ class PaperHandleCorner : public PaperHandle {
  protected:
   void UpdateHoldingStateOfPaperPoints() override;
   float GetDefaultHandleDistance() const override;
+  float wedgeWidth() const override;
+  float GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
+                       engine::Vector2 offset) override;
   void SetVisualHandleOffset(engine::Vector2 offset) override;
   void SetGameplayHandleOffset(engine::Vector2Int offset) override;
   void RetrieveHandleDataByVisual() override;

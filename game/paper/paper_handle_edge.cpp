@@ -22,11 +22,6 @@ using engine::Vector2Int;
 PF_REGISTER_TYPE(PaperHandleEdge, "Project.PaperHandleEdge", PaperHandle)
 
 namespace {
-float EdgeWedge() {
-  PaperManager* paper = GlobalManagers::paperManager();
-  return paper ? paper->handleEdgeMinMaxAngle() : 15 * 0.017453292f;
-}
-Vector2 Dir(float a) { return {std::cos(a), std::sin(a)}; }
 constexpr float kQuarterTurn = 0.7853982f;
 }  // namespace
 
@@ -57,8 +52,10 @@ bool PaperHandleEdge::ContainsPaperIndex(int index) const {
 }
 
 float PaperHandleEdge::foldAngle() const { return m_PaperPoint ? m_PaperPoint->internalAngle() + kQuarterTurn : 0; }
-float PaperHandleEdge::foldMaxAngle() const { return foldAngle() + EdgeWedge() / 2; }
-float PaperHandleEdge::foldMinAngle() const { return foldAngle() - EdgeWedge() / 2; }
+float PaperHandleEdge::wedgeWidth() const {
+  PaperManager* paper = GlobalManagers::paperManager();
+  return paper ? paper->handleEdgeMinMaxAngle() : 15 * 0.017453292f;
+}
 
 bool PaperHandleEdge::isGrabBlocked() const {
   PaperSheetUI* ui = m_PaperUI.Get();
@@ -83,11 +80,8 @@ bool PaperHandleEdge::isPointGameplayBlocked() const { return BlockedBy(false, t
 bool PaperHandleEdge::isPointVisualFolded() const { return !BlockedBy(true, false); }
 
 float PaperHandleEdge::GetDefaultHandleDistance() const {
-  PaperSheet* sheet = paperSheet();
-  if (!sheet) return 0;
-  const MathUtils::SimpleRectInt& r = sheet->boundsRect();
-  const float w = float(r.xMax - r.xMin), h = float(r.yMax - r.yMin);
-  return MathUtils::Lerp(w, h, std::fabs(std::sin(foldAngle())));
+  const Vector2 size = sheetSize();
+  return MathUtils::Lerp(size.x, size.y, std::fabs(std::sin(foldAngle())));
 }
 
 void PaperHandleEdge::UpdateHoldingStateOfPaperPoints() {
@@ -96,32 +90,16 @@ void PaperHandleEdge::UpdateHoldingStateOfPaperPoints() {
   SetColliderDirty();
 }
 
-HandleConstraints PaperHandleEdge::GetHandleConstraints(Vector2 offset, bool calculateMaxDistance) {
-  float radius = 0;
-  PaperSheet* sheet = paperSheet();
+float PaperHandleEdge::GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
+                                      Vector2 offset) {
   PaperPoint* a = activePoint();
   PaperPoint* n = nonActivePoint();
-  if (calculateMaxDistance && sheet && sheet->collisions() && a && n) {
-    auto outlines = ListPool<PaperSheetCollisions::PointsList>::Get();
-    PaperSheetUI::GetPolylineCollidersBySheet(sheet, *outlines);
-    radius = sheet->collisions()->GetMaxEdgeDistance(m_PaperPointIndex, a->index(), n->index(), *outlines,
-                                                     m_DefaultFoldDistance, offset);
-    PaperSheetUI::DestroyPolylineColliders(*outlines);
-    ListPool<PaperSheetCollisions::PointsList>::Release(outlines);
-  }
-  const float angle = foldAngle(), w = EdgeWedge();
-  HandleConstraints c;
-  c.circleCenter = m_HandleStartPos;
-  c.circleRadius = radius;
-  c.trianglePointA = m_HandleStartPos;
-  c.trianglePointB = m_HandleStartPos + Dir(angle + w / 2) * m_DefaultFoldDistance;
-  c.trianglePointC = m_HandleStartPos + Dir(angle - w / 2) * m_DefaultFoldDistance;
-  return c;
+  if (!a || !n) return 0;
+  return solver.GetMaxEdgeDistance(m_PaperPointIndex, a->index(), n->index(), obstacles, m_DefaultFoldDistance, offset);
 }
 
 Vector2 PaperHandleEdge::GetAdjustedOffset() {
-  const Vector2 o = m_HandleOffset;
-  const float m = std::max(std::fabs(engine::Mathf::Round(o.y)), std::fabs(engine::Mathf::Round(o.x)));
+  const float m = SnappedMagnitude();
   if (m <= minFoldMagnitude()) return {};
   // Not capped: the commit rounds it.
   return MathUtils::AngleToDirInsideSquare(foldAngle()) * m;
@@ -186,18 +164,6 @@ void PaperHandleEdge::RetrieveHandleDataByGameplay() {
   if (!p || !q) return;
   m_HandleStartPos = Vector2(p->startPosition()) + endpointVector() / 2;
   m_HandleOffset = Vector2(q->isVisualPrevEdgeFold() ? q->gameplayPositionOffset() : p->gameplayPositionOffset());
-}
-
-void PaperHandleEdge::RestoreHandleState() {
-  RetrieveHandleDataByVisual();
-  if (isPointVisualBlocked()) {
-    m_HandleOffset = Vector2();
-  } else {
-    const Vector2Int o = MathUtils::RoundToInt(m_HandleOffset);
-    SetVisualHandleOffset(Vector2(o));
-    SetGameplayHandleOffset(o);
-  }
-  SetColliderDirty();
 }
 
 void PaperHandleEdge::RestoreAndSetByVisuals() {
@@ -296,7 +262,7 @@ bool PaperHandleEdge::GetEdgeFoldedPoints(Vector2& start, Vector2& end, bool& is
   const Vector2 se = start - end;
   const float base = std::atan2(se.y, se.x);
   start += o;
-  end = start - Dir(2 * alpha + base) * L;
+  end = start - MathUtils::AngleToDir(2 * alpha + base) * L;
   isIntersection = false;
   if (MathUtils::Cross(sj - end, si - end) > 0) {
     end = a >= 0 ? f.fromIntersectionPoint : f.toIntersectionPoint;

@@ -12,8 +12,6 @@ class PaperHandleEdge : public PaperHandle {
  public:
   PaperHandleType handleType() const override { return PaperHandleType::Edge; }
   float foldAngle() const override;
-  float foldMaxAngle() const override;
-  float foldMinAngle() const override;
   bool isGrabBlocked() const override;
   bool isPointVisualFolded() const override;
   bool isPointVisualBlocked() const override;
@@ -25,9 +23,7 @@ class PaperHandleEdge : public PaperHandle {
   PaperPoint* activePoint() const;
   PaperPoint* nonActivePoint() const;
 
-  HandleConstraints GetHandleConstraints(engine::Vector2 offset, bool calculateMaxDistance) override;
   engine::Vector2 GetAdjustedOffset() override;
-  void RestoreHandleState() override;
   void RestoreAndSetByVisuals() override;
   bool ContainsPaperIndex(int index) const override;
   float GetWorldDistance(engine::Vector2 worldPosition) const override;
@@ -41,6 +37,9 @@ class PaperHandleEdge : public PaperHandle {
   void NotifyVisualChangePaperPoint() override;
   void UpdateHoldingStateOfPaperPoints() override;
   float GetDefaultHandleDistance() const override;
+  float wedgeWidth() const override;
+  float GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
+                       engine::Vector2 offset) override;
   void SetVisualHandleOffset(engine::Vector2 offset) override;
   void SetGameplayHandleOffset(engine::Vector2Int offset) override;
   void RetrieveHandleDataByVisual() override;

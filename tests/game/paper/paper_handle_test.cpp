@@ -186,7 +186,9 @@ TEST_F(PaperHandleTest, AReleasedOffsetSnapsToWholeCells) {
     }
     PaperHandle* handle = c.corner ? static_cast<PaperHandle*>(ui->GetHandleCornerByIndex(0)) : ui->GetHandleEdgeByIndex(0);
     Draw(handle, sheet->GetPointAt(0), c.drawn);
-    if (c.limit > 0) EXPECT_NEAR(handle->GetHandleConstraints(Vector2(c.snapped), true).circleRadius, c.limit, 0.02f);
+    if (c.limit > 0) {
+      EXPECT_NEAR(handle->GetHandleConstraints(Vector2(c.snapped), true).circleRadius, c.limit, 0.02f);
+    }
     EXPECT_EQ(Text(MathUtils::RoundToInt(handle->GetAdjustedOffset())), Text(c.snapped));
     // Through a whole grab and release, the snapped offset is what the points commit.
     Grab(handle);
