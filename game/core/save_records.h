@@ -5,6 +5,7 @@
 // subsystem, so that each side includes them without depending on the save manager; the save
 // manager and the level collectables name them under their own scopes.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,10 +67,22 @@ struct SaveRecords {
     int yNodePosition = 0;
     float rotation = 0;
   };
+  // The committed offsets of one section's sheet: the section's name and every point in order.
+  struct PaperData {
+    struct PointState {
+      int index = 0;
+      int xOffset = 0;
+      int yOffset = 0;
+    };
+    std::string name;
+    std::vector<PointState> paperPoints;
+  };
   struct LevelStateData {
     bool valid = false;
     std::string name;
     PlayerData playerData;
+    // Null (never captured) restores nothing.
+    std::optional<std::vector<PaperData>> paperData;
     LevelCollectablesData levelCollectablesData;
     std::string dialogueVariableStorage;
   };

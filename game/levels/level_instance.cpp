@@ -68,7 +68,7 @@ void LevelInstance::Awake() {
   if (SaveManager* save = GlobalManagers::saveManager())
     m_EndSavingToken = save->onEndSavingSlotData.Add([this] { m_IsCapturingCheckpoint = false; }, this);
   if (PaperManager* paper = GlobalManagers::paperManager())
-    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add([this] { ++m_FoldPerCheckpoint; }, this);
+    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add([this](PaperSheet*, PaperHandle*) { ++m_FoldPerCheckpoint; }, this);
   if (LevelManager* levels = GlobalManagers::levelManager()) levels->SetCurrentLevelInstance(this);
 }
 
@@ -191,6 +191,7 @@ void LevelInstance::CaptureSaveState(SaveRecords::LevelReferenceData& record) {
 void LevelInstance::CaptureLevelStateData(SaveRecords::LevelStateData& state) {
   state.name = GetCurrentCheckpoint();
   state.valid = false;
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->CaptureSaveState(state);
   if (PlayerManager* player = GlobalManagers::playerManager()) player->CaptureLevelSaveState(state);
   m_LevelCollectables.Capture(state.levelCollectablesData);
   state.valid = true;
@@ -225,6 +226,7 @@ void LevelInstance::RestoreLevelStateData(const SaveRecords::LevelStateData& sta
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels || !levels->isInGameplayLevel()) return;
   m_LevelCollectables.Restore(state.levelCollectablesData);
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->RestoreSaveState(state);
   if (PlayerManager* player = GlobalManagers::playerManager()) player->RestoreLevelSaveState(state);
   if (MapManager* map = GlobalManagers::mapManager()) map->SetAllMapDirty();
 }

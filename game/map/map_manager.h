@@ -3,6 +3,7 @@
 // moves. Interim: the late update the host calls is empty; the map graph, its rebuild and the
 // map-changed events come with the map.
 
+#include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 
 class MapManager : public GlobalManagers::Manager {
@@ -18,6 +19,14 @@ class MapManager : public GlobalManagers::Manager {
   void ResetMapGraph() { ++m_MapGraphResets; }
   // Interim: counts the requests to rebuild the whole map.
   void SetAllMapDirty() { ++m_AllMapDirtyRequests; }
+  // Interim: counts the requests to rebuild an area (a sheet's bounds after a fold) and keeps the last.
+  void SetMapDirty(const MathUtils::SimpleRectInt& rect, bool extend) {
+    (void)extend;
+    ++m_AreaDirtyRequests;
+    m_LastDirtyArea = rect;
+  }
+  int areaDirtyRequests() const { return m_AreaDirtyRequests; }
+  const MathUtils::SimpleRectInt& lastDirtyArea() const { return m_LastDirtyArea; }
 
  private:
   friend struct TestAccess;
@@ -26,4 +35,8 @@ class MapManager : public GlobalManagers::Manager {
   int m_LiveTransactions = 0;
   int m_MapGraphResets = 0;
   int m_AllMapDirtyRequests = 0;
+
+ private:
+  int m_AreaDirtyRequests = 0;
+  MathUtils::SimpleRectInt m_LastDirtyArea;
 };

@@ -1,5 +1,298 @@
 #include "game/paper/paper_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/async/wait.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/routine_starter.h"
+#include "game/host/game_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
+#include "game/paper/paper_handle.h"
+#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_ui.h"
+
+using engine::Vector2;
+using engine::Vector2Int;
 
 PF_REGISTER_TYPE(PaperManager, "Project.PaperManager", GlobalManagers::Manager)
+
+namespace {
+// A quality-specific default made of one value holds for the Low level only.
+template <class T>
+QualitySpecificValue<T> LowOnly(T value) {
+  return QualitySpecificValue<T>(std::vector<typename QualitySpecificValue<T>::TargetElement>{{QualityTarget::Low, value}});
+}
+}  // namespace
+
+PaperManager::PaperManager()
+    : m_HandleAnimationCurve(engine::AnimationCurve::EaseInOut(0, 1, 1, 1)),
+      m_PaperEventFlashCurve(engine::AnimationCurve::EaseInOut(0, 1, 1, 1)),
+      m_DefaultTextureMultiplier(LowOnly(1.0f)),
+      m_CutsceneTextureMultiplier(LowOnly(2.5f)),
+      m_AdjacentFPSCap(LowOnly(0.1f)),
+      m_AdjacentResolutionScale(LowOnly(0.5f)),
+      m_MaxRenderPaperCount(LowOnly(1)),
+      m_CachedAdjacentPapers(LowOnly(false)) {}
+
+void PaperManager::DeclareFields(engine::Fields<PaperManager>& f) {
+  f.Add("m_UsePointHandle", &PaperManager::m_UsePointHandle)
+      .Add("m_UseLineHandle", &PaperManager::m_UseLineHandle)
+      .Add("m_HandleSize", &PaperManager::m_HandleSize)
+      .Add("m_HandleCornerMinMaxAngle", &PaperManager::m_HandleCornerMinMaxAngle)
+      .Add("m_HandleEdgeMinMaxAngle", &PaperManager::m_HandleEdgeMinMaxAngle)
+      .Add("m_HandleMinFoldMagnitude", &PaperManager::m_HandleMinFoldMagnitude)
+      .Add("m_HandleAnimationTimeScale", &PaperManager::m_HandleAnimationTimeScale)
+      .Add("m_HandleHighlightPriority", &PaperManager::m_HandleHighlightPriority)
+      .Add("m_PaperDragEvent", &PaperManager::m_PaperDragEvent)
+      .Add("m_PaperReleaseEvent", &PaperManager::m_PaperReleaseEvent)
+      .Add("m_PaperSideDistance", &PaperManager::m_PaperSideDistance)
+      .Add("m_RenderTextureScale", &PaperManager::renderTextureScale)
+      .Add("m_DefaultTextureMultiplier", &PaperManager::m_DefaultTextureMultiplier)
+      .Add("m_CutsceneTextureMultiplier", &PaperManager::m_CutsceneTextureMultiplier)
+      .Add("m_OthographicSizeSteps", &PaperManager::m_OthographicSizeSteps)
+      .Add("m_DepthBufferPrecision", &PaperManager::m_DepthBufferPrecision)
+      .Add("m_CullingVelocityOffset", &PaperManager::m_CullingVelocityOffset)
+      .Add("m_PaperDropShadowDistance", &PaperManager::m_PaperDropShadowDistance)
+      .Add("m_CameraDistance", &PaperManager::m_CameraDistance)
+      .Add("m_PaperCameraDistance", &PaperManager::m_PaperCameraDistance)
+      .Add("m_CullingPerPaper", &PaperManager::cullingPerPaper)
+      .Add("m_FrustrumCulling", &PaperManager::frustrumCulling)
+      .Add("m_ReverseCulling", &PaperManager::reverseCulling)
+      .Add("m_AdjacentFPSCap", &PaperManager::m_AdjacentFPSCap)
+      .Add("m_AdjacentResolutionScale", &PaperManager::m_AdjacentResolutionScale)
+      .Add("m_MaxRenderPaperCount", &PaperManager::m_MaxRenderPaperCount)
+      .Add("m_CachedAdjacentPapers", &PaperManager::m_CachedAdjacentPapers);
+}
+
+// ---- Settings -----------------------------------------------------------------------------------
+
+void PaperManager::SetUsePointHandle(bool value) {
+  m_UsePointHandle = value;
+  onChangeHandleType.Raise();
+}
+
+void PaperManager::SetUseLineHandle(bool value) {
+  m_UseLineHandle = value;
+  onChangeHandleType.Raise();
+}
+
+void PaperManager::SetHandleSettings(float size, float cornerDegrees, float edgeDegrees, float minFoldMagnitude) {
+  m_HandleSize = size;
+  m_HandleCornerMinMaxAngle = cornerDegrees;
+  m_HandleEdgeMinMaxAngle = edgeDegrees;
+  m_HandleMinFoldMagnitude = minFoldMagnitude;
+}
+
+float PaperManager::GetPaperEventFlashAnimationDuration() const {
+  const int n = m_PaperEventFlashCurve.length();
+  return n > 0 ? m_PaperEventFlashCurve[n - 1].time : 0;
+}
+
+Vector2Int PaperManager::GetPaperSideOffset(PaperSide side) const {
+  const int d = m_PaperSideDistance;
+  switch (side) {
+    case PaperSide::Front: return {d, d};
+    case PaperSide::Back: return {-d, -d};
+  }
+  return {};
+}
+
+int PaperManager::adjacentFPSCap() const {
+  GameManager* game = GlobalManagers::gameManager();
+  const float rate = game ? float(game->frameRate()) : 0;
+  return int(m_AdjacentFPSCap.GetValue() * rate);
+}
+
+// ---- Notifications ------------------------------------------------------------------------------
+
+void PaperManager::NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex) {
+  if (!sheet) return;
+  PaperHooks::Get().SetMapDirty(sheet->boundsRect(), false);
+  sheet->UpdateGameplayColliders();
+  onPaperChange.Raise(sheet, paperPointIndex);
+}
+
+void PaperManager::NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPointIndex) {
+  onPaperVisualChange.Raise(sheet, paperPointIndex);
+}
+
+void PaperManager::NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle) {
+  PaperHooks::Get().PostSound(m_PaperDragEvent, PaperSoundAction::Play, 0);
+  onPaperHandleBeginDrag.Raise(sheet, handle);
+}
+
+void PaperManager::NotifyHandleDragging(PaperSheet* sheet, float deltaSpeed, PaperHandle* handle) {
+  const float s = deltaSpeed / 10;
+  PaperHooks& hooks = PaperHooks::Get();
+  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::SetPitch, std::min(std::max(s, 0.4f), 1.3f));
+  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::SetVolume, std::min(std::max(s, 0.0f), 0.6f));
+  onPaperHandleDragging.Raise(sheet, handle);
+}
+
+void PaperManager::NotifyHandleEndDrag(PaperSheet* sheet, PaperHandle* handle) {
+  PaperHooks& hooks = PaperHooks::Get();
+  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::Stop, 0);
+  hooks.PostSound(m_PaperReleaseEvent, PaperSoundAction::Play, 0);
+  onPaperHandleEndDrag.Raise(sheet, handle);
+}
+
+void PaperManager::NotifyHandleFold(PaperSheet* sheet, PaperHandle* handle) { onPaperHandleFold.Raise(sheet, handle); }
+
+void PaperManager::NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle) { onPaperHandleUnfold.Raise(sheet, handle); }
+
+// ---- Sections and sheets ------------------------------------------------------------------------
+
+PaperSheet* PaperManager::GetSectionSheet(LevelSectionReference* section) {
+  return section ? section->gameObject()->GetComponentInChildren<PaperSheet>() : nullptr;
+}
+
+std::string PaperManager::SheetName(const PaperSheet* sheet) {
+  if (!sheet) return "none";
+  if (auto* section = sheet->gameObject()->GetComponentInParent<LevelSectionReference>()) return section->gameObject()->Name();
+  return sheet->gameObject()->Name();
+}
+
+namespace {
+PaperSheetUI* HandleSetOf(PaperSheet* sheet) {
+  return sheet ? sheet->gameObject()->GetComponentInChildren<PaperSheetUI>() : nullptr;
+}
+}  // namespace
+
+bool PaperManager::IsLockedPoint(bool activeSection, int index) const {
+  return activeSection && std::find(m_LockedPaperPoints.begin(), m_LockedPaperPoints.end(), index) != m_LockedPaperPoints.end();
+}
+
+// ---- Unfold-all ---------------------------------------------------------------------------------
+
+void PaperManager::UnfoldAllPapers(bool includeActive) {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (levels) {
+    LevelSectionReference* active = levels->GetActiveSection();
+    for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
+      LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
+      const bool isActive = section && section == active;
+      if (isActive && !includeActive) continue;
+      PaperSheet* sheet = GetSectionSheet(section);
+      if (!sheet) continue;
+      for (int i = 0; i < sheet->pointsCount(); ++i) {
+        if (IsLockedPoint(isActive, i)) continue;
+        PaperPoint* p = sheet->GetPointAt(i);
+        p->SetGameplayPositionOffset({});
+        p->SetVisualPositionOffset({});
+        NotifyChangePaperPoint(sheet, i);
+      }
+      if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+      sheet->UpdateGameplayColliders();
+      sheet->UpdateVisualColliders(true);
+    }
+  }
+  m_LockedPaperPoints.clear();
+}
+
+void PaperManager::UnfoldAllPapersAnimated(float speed) {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  LevelSectionReference* active = levels->GetActiveSection();
+  for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
+    LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
+    PaperSheet* sheet = GetSectionSheet(section);
+    if (!sheet) continue;
+    const bool isActive = section == active;
+    for (int i = 0; i < sheet->pointsCount(); ++i) {
+      if (IsLockedPoint(isActive, i)) continue;
+      sheet->GetPointAt(i)->SetGameplayPositionOffset({});
+      NotifyChangePaperPoint(sheet, i);
+    }
+    // The handles are reset from the points once the drawn offsets are down: reset now, from the
+    // drawn offsets still folded, they would commit those folds again.
+    sheet->UpdateGameplayColliders();
+    // The routine belongs to the sheet: a level unloaded mid-ease takes it along.
+    StartRoutine(UnfoldAnimated(sheet, speed, isActive), sheet);
+  }
+}
+
+engine::Routine PaperManager::UnfoldAnimated(PaperSheet* sheet, float speed, bool wasActive) {
+  while (true) {
+    const float k = MathUtils::Clamp01(1.0f - std::exp(-4.605171f * engine::Time::deltaTime() / speed));
+    bool done = true;
+    for (int i = 0; i < sheet->pointsCount(); ++i) {
+      if (IsLockedPoint(wasActive, i)) continue;
+      PaperPoint* p = sheet->GetPointAt(i);
+      const Vector2 v = p->visualPositionOffset();
+      const Vector2 next = v + (Vector2() - v) * k;
+      if (next.SqrMagnitude() < 0.01f) {
+        p->SetVisualPositionOffset({});
+      } else {
+        p->SetVisualPositionOffset(next);
+        done = false;
+      }
+    }
+    if (done) break;
+    co_await engine::NextFrame{};
+  }
+  if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+  sheet->UpdateVisualColliders(true);
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (levels && GetSectionSheet(levels->GetActiveSection()) == sheet) m_LockedPaperPoints.clear();
+}
+
+// ---- Save ---------------------------------------------------------------------------------------
+
+void PaperManager::CaptureSaveState(SaveRecords::LevelStateData& levelData) {
+  levelData.paperData.emplace();
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
+    LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
+    if (!section || !section->visited()) continue;
+    PaperSheet* sheet = GetSectionSheet(section);
+    if (!sheet) continue;
+    // Interim: the record the sheet controller builds, made here until the controller exists.
+    SaveRecords::PaperData record;
+    record.name = section->gameObject()->Name();
+    for (int i = 0; i < sheet->pointsCount(); ++i) {
+      const Vector2Int o = sheet->GetPointAt(i)->gameplayPositionOffset();
+      record.paperPoints.push_back({i, o.x, o.y});
+    }
+    levelData.paperData->push_back(std::move(record));
+  }
+}
+
+void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData) {
+  if (!levelData.paperData) return;
+  LevelManager* levels = GlobalManagers::levelManager();
+  for (const SaveRecords::PaperData& record : *levelData.paperData) {
+    LevelSectionReference* section = levels ? levels->GetLevelSectionReferenceByName(record.name) : nullptr;
+    if (!section) {
+      engine::Log::Warning("RestoreSaveState: " + record.name + " is not part of registered level sections");
+      continue;
+    }
+    section->SetVisited();
+    PaperSheet* sheet = GetSectionSheet(section);
+    if (!sheet) continue;
+    // Interim: the sheet controller's restore: both offsets of every point when the counts match,
+    // then the handles reset (which re-commits every unblocked one).
+    if (int(record.paperPoints.size()) == sheet->pointsCount()) {
+      for (const auto& state : record.paperPoints) {
+        PaperPoint* p = sheet->GetPointAt(state.index);
+        if (!p) continue;
+        p->SetGameplayPositionOffset({state.xOffset, state.yOffset});
+        p->SetVisualPositionOffset(Vector2(float(state.xOffset), float(state.yOffset)));
+      }
+      if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+    } else {
+      engine::Log::Warning("RestoreSaveState: " + record.name + " has a different number of paper points; not restored");
+    }
+    sheet->UpdateVisualColliders(true);
+    sheet->UpdateGameplayColliders();
+  }
+  PaperHooks::Get().UpdateMapNow();
+}

@@ -1,34 +1,161 @@
 #pragma once
-// PaperManager: the manager of the paper sheets, their handles and the paper events. Interim:
-// only the two per-frame calls the host makes exist; sheets, handles and visibility come with the
-// paper.
+// PaperManager: the paper hub, one manager asset. It holds the authored paper, handle and
+// paper-render settings; owns the paper and handle events through which the rest of the game
+// learns that a sheet's points moved or that a handle was grabbed, dragged, released, folded or
+// unfolded; turns a committed point offset into the map marked dirty over the sheet, the gameplay
+// fold solution and onPaperChange; gives the scene offset of each paper side; unfolds every sheet
+// on demand (at once or eased); and captures and restores the committed offsets of the level's
+// sheets. Handles call its notify operations; it calls no handle directly.
 
+#include <string>
+#include <vector>
+
+#include "engine/math/animation_curve.h"
 #include "engine/math/vector2.h"
+#include "game/core/quality_specific_value.h"
+#include "game/core/save_records.h"
 #include "game/host/global_managers.h"
 #include "game/levels/paper_side.h"
+
+class PaperSheet;
+class PaperHandle;
+class LevelSectionReference;
 
 class PaperManager : public GlobalManagers::Manager {
   PF_OBJECT(PaperManager, GlobalManagers::Manager)
 
  public:
-  // Every sheet's handle set refreshes its dirty handles on it.
+  PaperManager();
+  static void DeclareFields(engine::Fields<PaperManager>& f);
+
+  // ---- Events ------------------------------------------------------------------------------
+  using PaperChangeEvent = engine::Event<PaperSheet*, int>;
+  using PaperHandleChangeEvent = engine::Event<PaperSheet*, PaperHandle*>;
+
+  engine::Event<> onChangeHandleType;
+  PaperChangeEvent onPaperChange;
+  PaperChangeEvent onPaperVisualChange;
+  PaperChangeEvent onPaperGameplayChange;  // raised by nothing; kept for the scene bindings
+  PaperHandleChangeEvent onPaperHandleBeginDrag;
+  PaperHandleChangeEvent onPaperHandleDragging;
+  PaperHandleChangeEvent onPaperHandleEndDrag;
+  PaperHandleChangeEvent onPaperHandleFold;
+  PaperHandleChangeEvent onPaperHandleUnfold;
+  PaperChangeEvent onPaperVisiblityChange;
+  // Every enabled handle set refreshes its dirty handles on it.
   engine::Event<> onUpdateHandles;
 
+  // ---- Handle settings -----------------------------------------------------------------------
+  virtual bool usePointHandle() const { return m_UsePointHandle; }
+  virtual void SetUsePointHandle(bool value);
+  virtual bool useLineHandle() const { return m_UseLineHandle; }
+  virtual void SetUseLineHandle(bool value);
+  float GetPaperHandleSize() const { return m_HandleSize; }
+  // The full widths of the drag wedges, in radians.
+  float handleCornerMinMaxAngle() const { return m_HandleCornerMinMaxAngle * 0.017453292f; }
+  float handleEdgeMinMaxAngle() const { return m_HandleEdgeMinMaxAngle * 0.017453292f; }
+  float handleMinFoldMagnitude() const { return m_HandleMinFoldMagnitude; }
+  float handleAnimationTimeScale() const { return m_HandleAnimationTimeScale; }
+  int handleHighlightPriority() const { return m_HandleHighlightPriority; }
+  float EvaluateHandleAnimation(float time) const { return m_HandleAnimationCurve.Evaluate(time); }
+  float EvaluatePaperEventFlashAnimation(float time) const { return m_PaperEventFlashCurve.Evaluate(time); }
+  float GetPaperEventFlashAnimationDuration() const;
+  const std::string& paperDragEvent() const { return m_PaperDragEvent; }
+  const std::string& paperReleaseEvent() const { return m_PaperReleaseEvent; }
+  float paperSideDistance() const { return float(m_PaperSideDistance); }
+  // Front (d, d), Back (-d, -d), d the paper side distance.
+  engine::Vector2Int GetPaperSideOffset(PaperSide side) const;
+
+  // For tests and tools: what the asset would author.
+  void SetHandleSettings(float size, float cornerDegrees, float edgeDegrees, float minFoldMagnitude);
+  void SetHandleAnimationCurve(engine::AnimationCurve curve) { m_HandleAnimationCurve = std::move(curve); }
+  void SetHandleAnimationTimeScale(float scale) { m_HandleAnimationTimeScale = scale; }
+
+  // ---- Paper-render settings (read by the paper render) ----------------------------------------
+  float renderTextureScale = 1;
+  float defaultTextureMultiplier() const { return m_DefaultTextureMultiplier; }
+  float cutsceneTextureMultiplier() const { return m_CutsceneTextureMultiplier; }
+  float orthographicSizeSteps() const { return m_OthographicSizeSteps; }
+  int renderTextureDepthBufferPrecision() const { return m_DepthBufferPrecision; }
+  float cullingVelocityOffset() const { return m_CullingVelocityOffset; }
+  float paperDropShadowDistance() const { return m_PaperDropShadowDistance; }
+  float cameraDistance() const { return m_CameraDistance; }
+  float paperCameraDistance() const { return m_PaperCameraDistance; }
+  bool cullingPerPaper = true;
+  bool frustrumCulling = false;
+  bool reverseCulling = false;
+  // The adjacent sheets' frame-rate cap: the quality's fraction of the game's frame rate.
+  int adjacentFPSCap() const;
+  float adjacentResolutionScale() const { return m_AdjacentResolutionScale; }
+  int maxRenderPaperCount() const { return m_MaxRenderPaperCount; }
+  bool cachedAdjacentPapers() const { return m_CachedAdjacentPapers; }
+
+  // ---- Notifications (from the handles) -----------------------------------------------------
+  // The commit of a point offset the caller has written: the map dirty over the sheet, the
+  // gameplay solution, onPaperChange.
+  void NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex);
+  void NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPointIndex);
+  void NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle);
+  // deltaSpeed: the pointer's movement in screen pixels since the last drag event (or the grab
+  // pointer's change in cells after a map rebuild); sets the drag sound's pitch and volume.
+  void NotifyHandleDragging(PaperSheet* sheet, float deltaSpeed, PaperHandle* handle);
+  void NotifyHandleEndDrag(PaperSheet* sheet, PaperHandle* handle);
+  void NotifyHandleFold(PaperSheet* sheet, PaperHandle* handle);
+  void NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle);
+
   void UpdateHandles() { onUpdateHandles.Raise(); }
-  // Interim: raised when a paper handle starts being dragged, once the handles exist.
-  engine::Event<> onPaperHandleBeginDrag;
   // The host's late step: flags sheets entering or leaving the camera's view while it pans.
-  // Interim: there are no sheets to flag yet.
+  // Interim: the visibility pass comes with the paper render; sheets count as visible.
   virtual void UpdatePaperVisiblity() {}
 
-  // Interim: the two settings the level sections place themselves by, at their default values.
-  float cameraDistance() const { return m_CameraDistance; }
-  engine::Vector2Int GetPaperSideOffset(PaperSide side) const {
-    return side == PaperSide::Front ? engine::Vector2Int(m_PaperSideDistance, m_PaperSideDistance)
-                                    : engine::Vector2Int(-m_PaperSideDistance, -m_PaperSideDistance);
-  }
+  // ---- Unfold-all --------------------------------------------------------------------------
+  void UnfoldAllPapers(bool includeActive = true);
+  // Eases every sheet's drawn offsets to zero over `speed` seconds (a duration), one routine per
+  // sheet that ends with its sheet.
+  void UnfoldAllPapersAnimated(float speed);
+  void LockActivePaperPointFromUnfoldAllPapers(int point) { m_LockedPaperPoints.push_back(point); }
+  const std::vector<int>& lockedPaperPoints() const { return m_LockedPaperPoints; }
+
+  // ---- Save ----------------------------------------------------------------------------------
+  void CaptureSaveState(SaveRecords::LevelStateData& levelData);
+  void RestoreSaveState(const SaveRecords::LevelStateData& levelData);
+
+  // The sheet of a section. Interim: the sheet under the section's object, until the sheet
+  // controller holds it.
+  static PaperSheet* GetSectionSheet(LevelSectionReference* section);
+  // The name the log uses for a sheet: its section's, else its object's.
+  static std::string SheetName(const PaperSheet* sheet);
 
  private:
+  bool IsLockedPoint(bool activeSection, int index) const;
+  engine::Routine UnfoldAnimated(PaperSheet* sheet, float speed, bool wasActive);
+
+  bool m_UsePointHandle = true;
+  bool m_UseLineHandle = false;
+  float m_HandleSize = 0.5f;
+  float m_HandleCornerMinMaxAngle = 30;
+  float m_HandleEdgeMinMaxAngle = 15;
+  float m_HandleMinFoldMagnitude = 1.5f;
+  float m_HandleAnimationTimeScale = 0.5f;
+  int m_HandleHighlightPriority = 100;
+  engine::AnimationCurve m_HandleAnimationCurve;
+  engine::AnimationCurve m_PaperEventFlashCurve;
+  std::string m_PaperDragEvent = "Paper/Fold";
+  std::string m_PaperReleaseEvent = "Paper/PlacePaper";
   int m_PaperSideDistance = 1000;
+
+  QualitySpecificValue<float> m_DefaultTextureMultiplier;
+  QualitySpecificValue<float> m_CutsceneTextureMultiplier;
+  float m_OthographicSizeSteps = 1.5f;
+  int m_DepthBufferPrecision = 16;
+  float m_CullingVelocityOffset = 0;
+  float m_PaperDropShadowDistance = 0;
   float m_CameraDistance = -10;
+  float m_PaperCameraDistance = -10;
+  QualitySpecificValue<float> m_AdjacentFPSCap;
+  QualitySpecificValue<float> m_AdjacentResolutionScale;
+  QualitySpecificValue<int> m_MaxRenderPaperCount;
+  QualitySpecificValue<bool> m_CachedAdjacentPapers;
+
+  std::vector<int> m_LockedPaperPoints;
 };

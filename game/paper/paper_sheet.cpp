@@ -4,6 +4,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
+#include "game/paper/paper_manager.h"
 #include "game/core/scene_object_utils.h"
 
 using engine::GameObject;
@@ -15,6 +16,11 @@ PF_REGISTER_TYPE(PaperSheet, "Project.PaperSheet", engine::Component)
 PaperSheet::PaperSheet() : m_PaperPoints{{5, 5}, {-5, 5}, {-5, -5}, {5, -5}} {}
 
 PaperSheet::~PaperSheet() = default;
+
+float PaperSheet::paperDropShadowDistance() {
+  PaperManager* paper = GlobalManagers::paperManager();
+  return paper ? paper->paperDropShadowDistance() : s_PaperDropShadowDistance;
+}
 
 void PaperSheet::DeclareFields(engine::Fields<PaperSheet>& f) {
   f.Add("m_PaperPoints", &PaperSheet::m_PaperPoints);
@@ -122,7 +128,7 @@ void PaperSheet::RenovatePoints() {
   for (PaperPoint& p : m_PaperPoints) p.InitInfo();
   CreateMeshDefinition();
   CreatePaperCollisions();
-  m_MeshesDirty = true;
+  m_MeshesDirty = m_VisualSolutionDirty = true;
 }
 
 void PaperSheet::CreateMeshDefinition() {
@@ -154,7 +160,8 @@ void PaperSheet::SetDependenciesEnabled(bool enabled) {
 // ---- Solutions and meshes -----------------------------------------------------------------------
 
 void PaperSheet::UpdateVisualColliders(bool force) {
-  if (!m_PaperSheetCollisions || !(m_MeshesDirty || force)) return;
+  if (!m_PaperSheetCollisions || !(m_VisualSolutionDirty || force)) return;
+  m_VisualSolutionDirty = false;
   m_PaperSheetCollisions->UpdateVisualCollisions();
 }
 

@@ -52,12 +52,18 @@ class PaperSheet : public engine::Component {
   PolygonComplexMesh* backPolygonMesh() const { return m_BackPolygonMesh.Get(); }
   PolygonComplexMesh* shadowsPolygonMesh() const { return m_ShadowsPolygonMesh.Get(); }
 
-  void SetMeshDirty() { m_MeshesDirty = true; }
+  void SetMeshDirty() { m_MeshesDirty = m_VisualSolutionDirty = true; }
   void SetMaterialDirty() { m_MaterialDirty = true; }
   // Set by the render pass when it has drawn the sheet this frame.
   void MarkFrameRendered() { m_WasFrameRendered = true; }
 
-  // The visual solution, when the meshes are dirty or forced.
+  // Whether the player camera sees the sheet. Interim: the visibility pass that sets it comes with
+  // the paper render; until then every sheet is seen.
+  bool isVisibleByPlayerCamera() const { return m_IsVisibleByPlayerCamera; }
+  void SetVisibleByPlayerCamera(bool visible) { m_IsVisibleByPlayerCamera = visible; }
+
+  // The visual solution, when an offset changed since the last solve or forced: a drag frame that
+  // forces it does not solve again in the frame and late steps.
   void UpdateVisualColliders(bool force);
   // The gameplay solution, always.
   void UpdateGameplayColliders();
@@ -70,9 +76,9 @@ class PaperSheet : public engine::Component {
   // The authoring tool's reset: everything made again from the authored data.
   void ResetFromAuthoring();
 
-  // The drop-shadow distance of folds, a paper manager setting read through here until that
-  // manager exists.
-  static float paperDropShadowDistance() { return s_PaperDropShadowDistance; }
+  // The drop-shadow distance of folds: the paper manager's setting; without a manager (a sheet on
+  // its own, in tools and tests) the value set here.
+  static float paperDropShadowDistance();
   static void SetPaperDropShadowDistance(float distance) { s_PaperDropShadowDistance = distance; }
 
  protected:
@@ -103,6 +109,8 @@ class PaperSheet : public engine::Component {
   std::unique_ptr<PaperMeshDefinition> m_PaperMeshDefinition;
   std::unique_ptr<PaperSheetCollisions> m_PaperSheetCollisions;
   bool m_MeshesDirty = true;
+  bool m_VisualSolutionDirty = true;
+  bool m_IsVisibleByPlayerCamera = true;
   bool m_MaterialDirty = true;
   bool m_InitializedComponents = false;
   bool m_HasPaperCollisions = false;

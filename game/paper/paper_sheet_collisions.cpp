@@ -114,6 +114,7 @@ void PaperSheetCollisions::FillGameplayStates() {
 // ---- Solves -------------------------------------------------------------------------------------
 
 void PaperSheetCollisions::UpdateVisualCollisions() {
+  ++visualSolveCount;
   FillVisualStates();
   FindFolds(int(paperPointStates.size()), paperPointStates, *visualCollisionFolds, *collisionEdges);
   SolveFoldPolygons(*collisionEdges, *visualCollisionFolds, *visualPolylineFolds);

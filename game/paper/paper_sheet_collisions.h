@@ -57,6 +57,8 @@ class PaperSheetCollisions {
   int pointsCount = 0;
   bool isConvex = false;
   std::vector<PaperPointState> paperPointStates;
+  // Visual solves so far: a drag frame must cost one.
+  uint64_t visualSolveCount = 0;
 
   // The results, read in place by the map, handles, actors, puzzles and drawing.
   ListPool<PaperCollisionEdge>::List collisionEdges;

@@ -55,6 +55,20 @@ TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
   EXPECT_NE(unknown.output.find("Nowhere"), std::string::npos) << unknown.output;
 }
 
+TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
+  // The demo's top-left corner, world (-5, 5) at (86, 83) on the 1280 x 720 screen, is dragged
+  // three cells into the paper and let go, then dragged back out and let go.
+  RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_and_unfold.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)");
+  const size_t unfolded = r.output.find("[info] Paper 'Demo_SectionA' unfolded at point 1");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(unfolded, std::string::npos) << r.output;
+  EXPECT_LT(folded, unfolded);
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
   const char* cases[] = {"--bogus", "--frames", "--frames ten", "--fixed-dt -1", "--log-level loud", "--size 10"};
   for (const char* args : cases) {
@@ -118,6 +132,35 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));   // 0.8, 0.2, 0.15
   EXPECT_TRUE(near(pixel(224, 288), {237, 227, 199}));  // 0.93, 0.89, 0.78
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
+}
+
+TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const TestDataFolder dir;
+  const fs::path shot = dir.path() / "frame.png";
+  // Section A's top-left corner dragged three cells in, as in the headless run above.
+  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
+                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  auto near = [&](int x, int y, std::array<int, 3> want) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(p[i] - want[i]) > 6) return false;
+    return true;
+  };
+  // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
+  // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
+  // further in is the front.
+  EXPECT_TRUE(near(92, 100, {20, 23, 31}));    // world (-4.7, 4.7)
+  EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
+  EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ TEST_F(LevelInstanceTest, CheckpointChangesPushTheirAnalyticsWithThePlayFigures)
   // 10 frames of 0.125 s: 1.25 s (1 whole second), each adding a rate of 8; two folds and a hint.
   dt = 0.125f;
   Frame(10);
-  GlobalManagers::paperManager()->onPaperHandleBeginDrag.Raise();
-  GlobalManagers::paperManager()->onPaperHandleBeginDrag.Raise();
+  GlobalManagers::paperManager()->onPaperHandleBeginDrag.Raise(nullptr, nullptr);
+  GlobalManagers::paperManager()->onPaperHandleBeginDrag.Raise(nullptr, nullptr);
   level.CountHint();
   // Paused frames have no length: they add neither time, frames nor an infinite rate.
   engine::Time::SetTimeScale(0);

@@ -1,0 +1,43 @@
+#pragma once
+// The receivers of the UI event system's pointer events: a component implements the ones it
+// wants; an event goes to the first object up the hierarchy from the one under the pointer that
+// has a receiver for it (ExecuteEvents).
+
+namespace engine {
+
+class PointerEventData;
+
+struct IPointerDownHandler {
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+};
+struct IPointerUpHandler {
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& eventData) = 0;
+};
+struct IPointerClickHandler {
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& eventData) = 0;
+};
+struct IBeginDragHandler {
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+};
+struct IDragHandler {
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData& eventData) = 0;
+};
+struct IEndDragHandler {
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+struct IPointerEnterHandler {
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+struct IPointerExitHandler {
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+}  // namespace engine
