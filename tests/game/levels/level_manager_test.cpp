@@ -74,7 +74,9 @@ TEST_F(LevelManagerTest, CutsceneLevelsRaiseTheirOwnEventsAndAreRecordedOnce) {
   ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
   ASSERT_TRUE(Settle());
   TakeTrace();
-  const int resets = TestAccess::mapGraphResets(*GlobalManagers::mapManager());
+  int resets = 0;  // a reset rebuilds at once: one pass, seen by its first event
+  MapManager& map = *GlobalManagers::mapManager();
+  const engine::EventToken passes = map.onUpdateMapChanged.Add([&] { ++resets; });
 
   EXPECT_FALSE(l.IsCutscenePlayedBefore(Level("Intro")));
   ASSERT_TRUE(l.ChangeLevel(Level("Intro")));
@@ -90,7 +92,8 @@ TEST_F(LevelManagerTest, CutsceneLevelsRaiseTheirOwnEventsAndAreRecordedOnce) {
   // A cutscene timeline may point at a section: the sets follow, the map is not reset.
   l.SetActiveSectionReference(Section("Intro_S1"));
   EXPECT_EQ(TakeTrace(), Trace{"onActiveSectionChange"});
-  EXPECT_EQ(TestAccess::mapGraphResets(*GlobalManagers::mapManager()), resets);
+  EXPECT_EQ(resets, 0);
+  map.onUpdateMapChanged.Remove(passes);
 
   ASSERT_TRUE(l.ChangeLevel(Level("Intro")));  // played again: still one record
   ASSERT_TRUE(Settle());
