@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
 #include "game/map/debug_fold_key.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
@@ -31,7 +32,8 @@ void MapDebugOverlay::Update() {
 void MapDebugOverlay::Draw(engine::RenderDevice& device) {
   MapManager* map = GlobalManagers::mapManager();
   const MapGraph* graph = map ? map->mapGraph() : nullptr;
-  if (!m_Visible || !graph) return;
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!m_Visible || !graph || !levels || !levels->isInGameplayLevel()) return;
   const Color walkable(0.2f, 0.75f, 0.3f, 0.45f), blocked(0.85f, 0.2f, 0.2f, 0.45f), folded(0.25f, 0.45f, 0.9f, 0.5f);
   const Color edgeColor(0.9f, 0.1f, 0.1f, 0.9f), axisColor(0.1f, 0.1f, 0.1f, 0.9f);
   auto centre = [](engine::Vector2Int p) {
