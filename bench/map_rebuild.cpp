@@ -5,10 +5,12 @@
 // to k - 1 as neighbours, so making it active puts k + 1 sections in the pass.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_counter.h"
 #include "engine/assets/asset_catalogue.h"
@@ -19,6 +21,7 @@
 #include "engine/runtime/headless_platform.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
+#include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
@@ -234,6 +237,43 @@ void BM_DirtyArea(benchmark::State& state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(BM_DirtyArea)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The per-cell point test side by side with a plain crossing-number loop, on regular polygons of
+// n points and points spread over their bounding box.
+std::vector<engine::Vector2> Polygon(int n) {
+  std::vector<engine::Vector2> p;
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * (float(i) + 0.5f) / float(n);
+    p.push_back({10 * std::cos(a), 10 * std::sin(a)});
+  }
+  return p;
+}
+
+int PlainCrossing(const std::vector<engine::Vector2>& poly, engine::Vector2 p) {
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      inside = !inside;
+  return inside ? 1 : -1;
+}
+
+template <bool kTolerant>
+void BM_PointInPolygon(benchmark::State& state) {
+  const std::vector<engine::Vector2> poly = Polygon(int(state.range(0)));
+  int sum = 0;
+  for (auto _ : state) {
+    for (int y = -10; y < 10; ++y)
+      for (int x = -10; x < 10; ++x) {
+        const engine::Vector2 p(float(x) + 0.5f, float(y) + 0.5f);
+        sum += kTolerant ? MathUtils::PointInsidePolygon(poly, p, {}, 0.4f, false) : PlainCrossing(poly, p);
+      }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["points"] = 400;
+}
+BENCHMARK(BM_PointInPolygon<true>)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointInPolygon<false>)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
