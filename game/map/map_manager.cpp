@@ -14,6 +14,7 @@
 #include "game/map/map_debug_overlay.h"
 #include "game/map/map_utils.h"
 #include "game/map/paper_side_map.h"
+#include "game/map/surface_type.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_collisions.h"
 
@@ -65,6 +66,14 @@ constexpr MapNodeDirection kDirections[4] = {MapNodeDirection::Up, MapNodeDirect
 }  // namespace
 
 MapManager::MapManager() { m_DirtySections.reserve(kMaxDirtyRects); }
+
+void MapManager::DeclareFields(engine::Fields<MapManager>& f) { f.Add("m_SurfaceTypes", &MapManager::m_SurfaceTypes); }
+
+SurfaceType* MapManager::GetSurfaceTypeAt(Vector2 position) const {
+  MapNode* node = nullptr;
+  const size_t id = m_CurrentGraph && m_CurrentGraph->HasNode(MathUtils::RoundToInt(position), node) ? node->surfaceTypeID : 0;
+  return id < m_SurfaceTypes.size() ? m_SurfaceTypes[id].Get() : nullptr;
+}
 
 MapManager::~MapManager() = default;
 

@@ -22,6 +22,7 @@
 #include "game/map/map_transform.h"
 
 class LevelSectionReference;
+class SurfaceType;
 class PaperSideMap;
 class PaperSheet;
 
@@ -75,6 +76,11 @@ class MapManager : public GlobalManagers::Manager {
   // Live nodes on the paper that a mask may stand on (walkable, not fold-blocked, not Horizontal).
   int CountWalkableNodes(NodeWalkFlags mask) const;
   bool IsDirty(engine::Vector2Int position) const;
+  // The surface of the live node nearest the position; surface 0 where there is no node, and
+  // null for an index past the table.
+  SurfaceType* GetSurfaceTypeAt(engine::Vector2 position) const;
+
+  static void DeclareFields(engine::Fields<MapManager>& f);
 
  protected:
   void OnBeginPlay() override;
@@ -94,6 +100,7 @@ class MapManager : public GlobalManagers::Manager {
   void ClearRuntimeMaps() { m_RuntimeMaps.clear(); }
   void DropDirtyAreas();
 
+  std::vector<engine::Ref<SurfaceType>> m_SurfaceTypes;
   std::unique_ptr<MapGraph> m_CurrentGraph;
   bool m_MapDirty = true;
   bool m_ChangeAllMap = true;
