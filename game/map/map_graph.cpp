@@ -53,6 +53,25 @@ int32_t MapEdge::EdgeKey::Hash() const {
   return shl(d, 28) ^ (d >> 4) ^ shl(y, 4) ^ (y >> 28) ^ x;
 }
 
+namespace {
+// Stores an item in its slot: out of range or a taken slot is reported and the item dropped.
+// `what` names the item, only when something is reported.
+template <class T, class What>
+T* StoreInSlot(std::vector<std::unique_ptr<T>>& slots, int64_t slot, std::unique_ptr<T> item, int& count, What what) {
+  if (slot < 0) {
+    Log::Error("Map {0} lies outside the graph's rectangle: not added", what());
+    return nullptr;
+  }
+  if (slots[size_t(slot)]) {
+    Log::Error("Map {0} is already in the graph: not added", what());
+    return nullptr;
+  }
+  slots[size_t(slot)] = std::move(item);
+  ++count;
+  return slots[size_t(slot)].get();
+}
+}  // namespace
+
 // ---- MapNodeTable ----------------------------------------------------------------------------
 
 int64_t MapNodeTable::Slot(Vector2Int p) const {
@@ -86,20 +105,10 @@ void MapNodeTable::Clear() {
 
 MapNode* MapNodeTable::Add(std::unique_ptr<MapNode> node) {
   if (!node) return nullptr;
-  const int64_t slot = Slot(node->m_Position);
-  if (slot < 0) {
-    Log::Error("Map node ({0}, {1}) lies outside the graph's rectangle: not added", node->m_Position.x,
-               node->m_Position.y);
-    return nullptr;
-  }
-  if (m_MapNodes[slot]) {
-    Log::Error("Map node ({0}, {1}) is already in the graph: not added", node->m_Position.x, node->m_Position.y);
-    return nullptr;
-  }
   node->m_GraphReference = m_MapGraph;
-  m_MapNodes[slot] = std::move(node);
-  ++m_NodeCount;
-  return m_MapNodes[slot].get();
+  const Vector2Int p = node->m_Position;
+  return StoreInSlot(m_MapNodes, Slot(p), std::move(node), m_NodeCount,
+                     [p] { return engine::Format("node ({0}, {1})", p.x, p.y); });
 }
 
 MapNode* MapNodeTable::Override(const MapNode& value) {
@@ -162,22 +171,12 @@ void MapEdgeTable::Clear() {
 
 MapEdge* MapEdgeTable::Add(std::unique_ptr<MapEdge> edge) {
   if (!edge) return nullptr;
-  const EdgeKey key = edge->m_EdgeKey;
-  const int64_t slot = Slot(key);
-  if (slot < 0) {
-    Log::Error("Map edge ({0}, {1}) {2} lies outside the graph's rectangle: not added", key.position.x,
-               key.position.y, key.direction == MapEdgeDirection::Up ? "Up" : "Right");
-    return nullptr;
-  }
-  if (m_MapEdges[slot]) {
-    Log::Error("Map edge ({0}, {1}) {2} is already in the graph: not added", key.position.x, key.position.y,
-               key.direction == MapEdgeDirection::Up ? "Up" : "Right");
-    return nullptr;
-  }
   edge->m_GraphReference = m_MapGraph;
-  m_MapEdges[slot] = std::move(edge);
-  ++m_EdgeCount;
-  return m_MapEdges[slot].get();
+  const EdgeKey key = edge->m_EdgeKey;
+  return StoreInSlot(m_MapEdges, Slot(key), std::move(edge), m_EdgeCount, [key] {
+    return engine::Format("edge ({0}, {1}) {2}", key.position.x, key.position.y,
+                          key.direction == MapEdgeDirection::Up ? "Up" : "Right");
+  });
 }
 
 MapEdge* MapEdgeTable::Override(const MapEdge& value) {

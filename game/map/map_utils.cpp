@@ -253,7 +253,10 @@ PaperSheetCollisions* CollisionsUnder(Vector2 node) {
 }
 }  // namespace
 
-Vector2Int MapUtils::GetPaperGameplayNodePosition(const MapPosition& p, int& foldIndex) {
+namespace {
+// The gameplay twin of both position kinds: whole cells stay whole, float positions stay unrounded.
+template <class Position>
+auto PaperGameplay(const Position& p, int& foldIndex) -> decltype(p.nodePosition) {
   foldIndex = -1;
   if (!p.isBackPosition()) return p.nodePosition;
   PaperSheetCollisions* c = CollisionsUnder(Vector2(p.nodePosition));
@@ -261,14 +264,14 @@ Vector2Int MapUtils::GetPaperGameplayNodePosition(const MapPosition& p, int& fol
   foldIndex = c->GetGameplayFoldIndexOfBackNodePosition(p.nodePosition, -0.1f);
   return foldIndex != -1 ? c->ReflectGameplayFoldNodePosition(p.nodePosition, foldIndex) : p.nodePosition;
 }
+}  // namespace
+
+Vector2Int MapUtils::GetPaperGameplayNodePosition(const MapPosition& p, int& foldIndex) {
+  return PaperGameplay(p, foldIndex);
+}
 
 Vector2 MapUtils::GetPaperGameplayNodePosition(const VisualMapPosition& p, int& foldIndex) {
-  foldIndex = -1;
-  if (!p.isBackPosition()) return p.nodePosition;
-  PaperSheetCollisions* c = CollisionsUnder(p.nodePosition);
-  if (!c) return p.nodePosition;
-  foldIndex = c->GetGameplayFoldIndexOfBackNodePosition(p.nodePosition, -0.1f);
-  return foldIndex != -1 ? c->ReflectGameplayFoldNodePosition(p.nodePosition, foldIndex) : p.nodePosition;
+  return PaperGameplay(p, foldIndex);
 }
 
 Vector2Int MapUtils::GetPaperVisualNodePosition(const MapPosition& p, int& foldIndex) {
