@@ -369,3 +369,23 @@ TEST_F(MapRebuildTest, RuntimeCopiesAreDroppedWithTheirLevel) {
   EXPECT_TRUE(log.Contains("There is no grid in Alpha_S2:Back ", engine::LogLevel::Warning));
   EXPECT_EQ(live().rect(), engine::RectInt(0, 0, 12, 5));
 }
+
+TEST_F(MapRebuildTest, WorldRotationOfABackNodeReadsTheFoldItWasFoundIn) {
+  // The edge fold exists in the gameplay solution only (no visual offset was dragged): the turn
+  // of a Back node it shows comes from that fold, 2 * 0 + pi, and reads no visual fold.
+  Commit(2, {0, 4});
+  ASSERT_TRUE(sheet->collisions()->visualCollisionFolds->empty());
+  engine::GameObject* o = engine::GameObject::Create("Back Actor");
+  MapTransform* t = o->AddComponent<MapTransform>();
+  t->SetMapPosition({{0, -5}, WorldSide::Back});
+  int fold = -2;
+  EXPECT_EQ(MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), fold), Vector2Int(0, -2));
+  EXPECT_EQ(fold, 0);
+  EXPECT_NEAR(MapUtils::GetWorldRotation(*t), 3.1415927f, 1e-5f);
+  t->SetSide(WorldSide::Front);  // no fold term on the front
+  EXPECT_NEAR(MapUtils::GetWorldRotation(*t), 0, 1e-6f);
+  EXPECT_EQ(MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), fold), Vector2Int(0, -5));
+  EXPECT_EQ(fold, -1);
+  engine::Destroy(o);
+  Frame();
+}
