@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/null_render_device.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section.h"
 #include "game/levels/level_section_reference.h"
 #include "game/levels/level_section_side.h"
+#include "game/map/map_debug_overlay.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_transform.h"
 #include "game/map/map_utils.h"
@@ -388,4 +392,27 @@ TEST_F(MapRebuildTest, WorldRotationOfABackNodeReadsTheFoldItWasFoundIn) {
   EXPECT_EQ(fold, -1);
   engine::Destroy(o);
   Frame();
+}
+
+TEST_F(MapRebuildTest, TheOverlayDrawsTheLiveGraphOnlyWhenToggledOn) {
+  std::vector<MapDebugOverlay*> overlays;
+  for (engine::GameObject* root : engine::World::Get().persistentScene()->GetRootGameObjects())
+    if (auto* o = root->GetComponent<MapDebugOverlay>()) overlays.push_back(o);
+  ASSERT_EQ(overlays.size(), 1u);
+  MapDebugOverlay& overlay = *overlays[0];
+  engine::NullRenderDevice device;
+  auto polygonsDrawn = [&] {
+    device.BeginFrame({100, 100}, engine::Color());
+    overlay.Draw(device);
+    const uint32_t n = device.Stats().polygonCalls;
+    device.EndFrame();
+    return n;
+  };
+  EXPECT_FALSE(overlay.visible());
+  EXPECT_EQ(polygonsDrawn(), 0u);
+  overlay.SetVisible(true);
+  EXPECT_EQ(polygonsDrawn(), 100u);  // one square per node on the paper
+  Commit(2, {0, 4});
+  EXPECT_EQ(polygonsDrawn(), 80u);  // the two folded-away rows are off the paper
+  overlay.SetVisible(false);
 }
