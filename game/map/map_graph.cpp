@@ -74,15 +74,6 @@ T* StoreInSlot(std::vector<std::unique_ptr<T>>& slots, int64_t slot, std::unique
 
 // ---- MapNodeTable ----------------------------------------------------------------------------
 
-int64_t MapNodeTable::Slot(Vector2Int p) const {
-  const int64_t x = int64_t(p.x) - m_MapGraph->minX(), y = int64_t(p.y) - m_MapGraph->minY();
-  if (x < 0 || y < 0 || x >= m_MapGraph->sizeX() || y >= m_MapGraph->sizeY()) return -1;
-  const int64_t slot = x + y * m_MapGraph->sizeX();
-  return slot < int64_t(m_MapNodes.size()) ? slot : -1;
-}
-
-bool MapNodeTable::InRange(Vector2Int p) const { return Slot(p) >= 0; }
-
 MapNode* MapNodeTable::At(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= m_MapGraph->sizeX() || y >= m_MapGraph->sizeY()) {
     Log::Error("Map node index ({0}, {1}) is outside the graph's {2} x {3} cells", x, y, m_MapGraph->sizeX(),
@@ -120,12 +111,6 @@ MapNode* MapNodeTable::Override(const MapNode& value) {
   return Add(std::make_unique<MapNode>(value, m_MapGraph));
 }
 
-bool MapNodeTable::Contains(Vector2Int p, MapNode*& node) const {
-  const int64_t slot = Slot(p);
-  node = slot >= 0 ? m_MapNodes[slot].get() : nullptr;
-  return node != nullptr;
-}
-
 bool MapNodeTable::Remove(Vector2Int p) {
   const int64_t slot = Slot(p);
   if (slot < 0) return false;
@@ -136,17 +121,22 @@ bool MapNodeTable::Remove(Vector2Int p) {
   return true;
 }
 
-// ---- MapEdgeTable ----------------------------------------------------------------------------
-
-int64_t MapEdgeTable::Slot(const EdgeKey& key) const {
-  const int64_t w = int64_t(m_MapGraph->sizeX()) + 1, h = int64_t(m_MapGraph->sizeY()) + 1;
-  const int64_t x = int64_t(key.position.x) - m_MapGraph->minX() + 1, y = int64_t(key.position.y) - m_MapGraph->minY() + 1;
-  if (x < 0 || y < 0 || x >= w || y >= h || uint8_t(key.direction) > 1) return -1;
-  const int64_t slot = (x + y * w) * 2 + int64_t(key.direction);
-  return slot < int64_t(m_MapEdges.size()) ? slot : -1;
+void MapNodeTable::OverrideAll(const MapNodeTable& other) {
+  if (other.m_MapNodes.size() != m_MapNodes.size()) {
+    for (MapNode* n : other.items()) Override(*n);
+    return;
+  }
+  for (size_t i = 0; i < m_MapNodes.size(); ++i) {
+    const MapNode* from = other.m_MapNodes[i].get();
+    if (!from) continue;
+    if (MapNode* to = m_MapNodes[i].get())
+      to->Override(*from);
+    else
+      Add(std::make_unique<MapNode>(*from, m_MapGraph));
+  }
 }
 
-bool MapEdgeTable::InRange(const EdgeKey& key) const { return Slot(key) >= 0; }
+// ---- MapEdgeTable ----------------------------------------------------------------------------
 
 MapEdge* MapEdgeTable::At(int32_t x, int32_t y, MapEdgeDirection direction) const {
   const int64_t w = int64_t(m_MapGraph->sizeX()) + 1, h = int64_t(m_MapGraph->sizeY()) + 1;
@@ -188,12 +178,6 @@ MapEdge* MapEdgeTable::Override(const MapEdge& value) {
   return Add(std::make_unique<MapEdge>(value, m_MapGraph));
 }
 
-bool MapEdgeTable::Contains(const EdgeKey& key, MapEdge*& edge) const {
-  const int64_t slot = Slot(key);
-  edge = slot >= 0 ? m_MapEdges[slot].get() : nullptr;
-  return edge != nullptr;
-}
-
 bool MapEdgeTable::Remove(const EdgeKey& key) {
   const int64_t slot = Slot(key);
   if (slot < 0) return false;
@@ -202,6 +186,21 @@ bool MapEdgeTable::Remove(const EdgeKey& key) {
     --m_EdgeCount;
   }
   return true;
+}
+
+void MapEdgeTable::OverrideAll(const MapEdgeTable& other) {
+  if (other.m_MapEdges.size() != m_MapEdges.size()) {
+    for (MapEdge* e : other.items()) Override(*e);
+    return;
+  }
+  for (size_t i = 0; i < m_MapEdges.size(); ++i) {
+    const MapEdge* from = other.m_MapEdges[i].get();
+    if (!from) continue;
+    if (MapEdge* to = m_MapEdges[i].get())
+      to->Override(*from);
+    else
+      Add(std::make_unique<MapEdge>(*from, m_MapGraph));
+  }
 }
 
 // ---- MapGraph --------------------------------------------------------------------------------
@@ -226,20 +225,6 @@ void MapGraph::Reset(const engine::RectInt& rect) {
 
 MapNode* MapGraph::Item(Vector2Int position) const {
   return m_NodeTable.At(position.x - m_MinX, position.y - m_MinY);
-}
-
-bool MapGraph::HasEdge(const EdgeKey& key, MapEdge*& edge) const {
-  edge = nullptr;
-  return m_ContainEdges && m_EdgeTable.Contains(key, edge);
-}
-
-bool MapGraph::HasEdge(Vector2Int position, MapNodeDirection direction, MapEdge*& edge) const {
-  EdgeKey key;
-  if (!MapUtils::TryGetEdgeKey(position, direction, key)) {
-    edge = nullptr;
-    return false;
-  }
-  return HasEdge(key, edge);
 }
 
 MapNode* MapGraph::GetOrCreateNode(Vector2Int position) {
@@ -275,9 +260,8 @@ void MapGraph::CopyContents(const MapGraph& other) {
     EnableEdges();
     copyAll();
   } else if (rect() == other.rect() && m_NodeTable.ReservedSize() == other.m_NodeTable.ReservedSize()) {
-    for (MapNode* n : other.nodes()) m_NodeTable.Override(*n);
-    if (m_ContainEdges)
-      for (MapEdge* e : other.edges()) m_EdgeTable.Override(*e);
+    m_NodeTable.OverrideAll(other.m_NodeTable);
+    if (m_ContainEdges) m_EdgeTable.OverrideAll(other.m_EdgeTable);
   } else {
     copyAll();
   }

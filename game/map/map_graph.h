@@ -84,6 +84,17 @@ class MapEdge {
     int32_t Hash() const;
   };
 
+  // The key of the border between a cell and its neighbour in a direction; false for None.
+  static bool KeyToward(engine::Vector2Int position, MapNodeDirection direction, EdgeKey& key) {
+    switch (direction) {
+      case MapNodeDirection::Up: key = {position, MapEdgeDirection::Up}; return true;
+      case MapNodeDirection::Right: key = {position, MapEdgeDirection::Right}; return true;
+      case MapNodeDirection::Down: key = {position + engine::Vector2Int(0, -1), MapEdgeDirection::Up}; return true;
+      case MapNodeDirection::Left: key = {position + engine::Vector2Int(-1, 0), MapEdgeDirection::Right}; return true;
+      default: return false;
+    }
+  }
+
   MapEdge(engine::Vector2Int position, MapEdgeDirection direction, MapGraph* graph)
       : m_EdgeKey{position, direction}, m_GraphReference(graph) {}
   // The source's key and walk mask, no fold.
@@ -163,14 +174,20 @@ class MapNodeTable {
   MapNode* Add(std::unique_ptr<MapNode> node);
   // Copies the authored content into the node stored at value's position, or stores a copy.
   MapNode* Override(const MapNode& value);
-  bool Contains(engine::Vector2Int position, MapNode*& node) const;
+  bool Contains(engine::Vector2Int position, MapNode*& node) const {
+    const int64_t slot = Slot(position);
+    node = slot >= 0 ? m_MapNodes[size_t(slot)].get() : nullptr;
+    return node != nullptr;
+  }
   bool Contains(engine::Vector2Int position) const {
     MapNode* n;
     return Contains(position, n);
   }
-  bool InRange(engine::Vector2Int position) const;
+  bool InRange(engine::Vector2Int position) const { return Slot(position) >= 0; }
   // False out of range; true otherwise, emptying the slot when it held a node.
   bool Remove(engine::Vector2Int position);
+  // Override of every node of a table laid out like this one, slot by slot.
+  void OverrideAll(const MapNodeTable& other);
   MapSlotRange<MapNode> items() const { return MapSlotRange<MapNode>(m_MapNodes); }
 
  private:
@@ -198,13 +215,18 @@ class MapEdgeTable {
   MapEdge* Add(std::unique_ptr<MapEdge> edge);
   // Copies the walk mask into the edge stored under value's key, or stores a copy.
   MapEdge* Override(const MapEdge& value);
-  bool Contains(const EdgeKey& key, MapEdge*& edge) const;
+  bool Contains(const EdgeKey& key, MapEdge*& edge) const {
+    const int64_t slot = Slot(key);
+    edge = slot >= 0 ? m_MapEdges[size_t(slot)].get() : nullptr;
+    return edge != nullptr;
+  }
   bool Contains(const EdgeKey& key) const {
     MapEdge* e;
     return Contains(key, e);
   }
-  bool InRange(const EdgeKey& key) const;
+  bool InRange(const EdgeKey& key) const { return Slot(key) >= 0; }
   bool Remove(const EdgeKey& key);
+  void OverrideAll(const MapEdgeTable& other);
   MapSlotRange<MapEdge> items() const { return MapSlotRange<MapEdge>(m_MapEdges); }
 
  private:
@@ -247,12 +269,20 @@ class MapGraph {
   bool ContainsPosition(engine::Vector2Int position) const { return m_NodeTable.Contains(position); }
   bool HasNode(engine::Vector2Int position, MapNode*& node) const { return m_NodeTable.Contains(position, node); }
   // False with null for a graph without edges.
-  bool HasEdge(const EdgeKey& key, MapEdge*& edge) const;
+  bool HasEdge(const EdgeKey& key, MapEdge*& edge) const {
+    edge = nullptr;
+    return m_ContainEdges && m_EdgeTable.Contains(key, edge);
+  }
   bool HasEdge(engine::Vector2Int position, MapEdgeDirection direction, MapEdge*& edge) const {
     return HasEdge(EdgeKey{position, direction}, edge);
   }
   // The border toward a neighbour; None has no border: false with null.
-  bool HasEdge(engine::Vector2Int position, MapNodeDirection direction, MapEdge*& edge) const;
+  bool HasEdge(engine::Vector2Int position, MapNodeDirection direction, MapEdge*& edge) const {
+    EdgeKey key;
+    if (MapEdge::KeyToward(position, direction, key)) return HasEdge(key, edge);
+    edge = nullptr;
+    return false;
+  }
 
   // The stored node, else a new one when the position is in range, else null.
   MapNode* GetOrCreateNode(engine::Vector2Int position);
@@ -282,3 +312,19 @@ class MapGraph {
   int32_t m_MinX = 0, m_MinY = 0, m_SizeX = 0, m_SizeY = 0;
   bool m_ContainEdges = false;
 };
+
+inline int64_t MapNodeTable::Slot(engine::Vector2Int p) const {
+  const int64_t x = int64_t(p.x) - m_MapGraph->minX(), y = int64_t(p.y) - m_MapGraph->minY();
+  if (x < 0 || y < 0 || x >= m_MapGraph->sizeX() || y >= m_MapGraph->sizeY()) return -1;
+  const int64_t slot = x + y * m_MapGraph->sizeX();
+  return slot < int64_t(m_MapNodes.size()) ? slot : -1;
+}
+
+inline int64_t MapEdgeTable::Slot(const EdgeKey& key) const {
+  const int64_t w = int64_t(m_MapGraph->sizeX()) + 1, h = int64_t(m_MapGraph->sizeY()) + 1;
+  const int64_t x = int64_t(key.position.x) - m_MapGraph->minX() + 1, y = int64_t(key.position.y) - m_MapGraph->minY() + 1;
+  if (x < 0 || y < 0 || x >= w || y >= h || uint8_t(key.direction) > 1) return -1;
+  const int64_t slot = (x + y * w) * 2 + int64_t(key.direction);
+  return slot < int64_t(m_MapEdges.size()) ? slot : -1;
+}
+

@@ -139,16 +139,6 @@ MapNodeDirection MapUtils::InvertNodeDir(MapNodeDirection d) {
   }
 }
 
-bool MapUtils::TryGetEdgeKey(Vector2Int p, MapNodeDirection d, MapEdge::EdgeKey& key) {
-  switch (d) {
-    case MapNodeDirection::Up: key = {p, MapEdgeDirection::Up}; return true;
-    case MapNodeDirection::Right: key = {p, MapEdgeDirection::Right}; return true;
-    case MapNodeDirection::Down: key = {p + Vector2Int(0, -1), MapEdgeDirection::Up}; return true;
-    case MapNodeDirection::Left: key = {p + Vector2Int(-1, 0), MapEdgeDirection::Right}; return true;
-    default: return false;
-  }
-}
-
 MapEdge::EdgeKey MapUtils::GetEdgeKey(Vector2Int p, MapNodeDirection d) {
   MapEdge::EdgeKey key;
   if (!TryGetEdgeKey(p, d, key)) throw std::invalid_argument("Node direction is None");

@@ -57,7 +57,9 @@ class MapUtils {
   // ("Node direction is None") for anything but the four directions.
   static MapEdge::EdgeKey GetEdgeKey(engine::Vector2Int position, MapNodeDirection direction);
   // The same without the throw: false for anything but the four directions.
-  static bool TryGetEdgeKey(engine::Vector2Int position, MapNodeDirection direction, MapEdge::EdgeKey& key);
+  static bool TryGetEdgeKey(engine::Vector2Int position, MapNodeDirection direction, MapEdge::EdgeKey& key) {
+    return MapEdge::KeyToward(position, direction, key);
+  }
   static MapNodeDirectionFlag FlipMapNodeDirections(MapNodeDirectionFlag directions, bool horizontal, bool vertical);
   static MapNodeDirectionFlag RotateMapNodeDirections(MapNodeDirectionFlag directions, float radians);
 
