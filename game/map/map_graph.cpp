@@ -70,6 +70,25 @@ T* StoreInSlot(std::vector<std::unique_ptr<T>>& slots, int64_t slot, std::unique
   ++count;
   return slots[size_t(slot)].get();
 }
+// Copies the authored content of every filled slot of `other` into the same slot here, adding a
+// copy where the slot is empty; tables of another layout go item by item through `override`.
+template <class T, class Override, class AddCopy>
+void OverrideSlots(std::vector<std::unique_ptr<T>>& mine, const std::vector<std::unique_ptr<T>>& other,
+                   Override override, AddCopy addCopy) {
+  if (other.size() != mine.size()) {
+    for (const auto& item : other)
+      if (item) override(*item);
+    return;
+  }
+  for (size_t i = 0; i < mine.size(); ++i) {
+    const T* from = other[i].get();
+    if (!from) continue;
+    if (T* to = mine[i].get())
+      to->Override(*from);
+    else
+      addCopy(*from);
+  }
+}
 }  // namespace
 
 // ---- MapNodeTable ----------------------------------------------------------------------------
@@ -122,18 +141,8 @@ bool MapNodeTable::Remove(Vector2Int p) {
 }
 
 void MapNodeTable::OverrideAll(const MapNodeTable& other) {
-  if (other.m_MapNodes.size() != m_MapNodes.size()) {
-    for (MapNode* n : other.items()) Override(*n);
-    return;
-  }
-  for (size_t i = 0; i < m_MapNodes.size(); ++i) {
-    const MapNode* from = other.m_MapNodes[i].get();
-    if (!from) continue;
-    if (MapNode* to = m_MapNodes[i].get())
-      to->Override(*from);
-    else
-      Add(std::make_unique<MapNode>(*from, m_MapGraph));
-  }
+  OverrideSlots(m_MapNodes, other.m_MapNodes, [this](const MapNode& n) { Override(n); },
+                [this](const MapNode& n) { Add(std::make_unique<MapNode>(n, m_MapGraph)); });
 }
 
 // ---- MapEdgeTable ----------------------------------------------------------------------------
@@ -189,18 +198,8 @@ bool MapEdgeTable::Remove(const EdgeKey& key) {
 }
 
 void MapEdgeTable::OverrideAll(const MapEdgeTable& other) {
-  if (other.m_MapEdges.size() != m_MapEdges.size()) {
-    for (MapEdge* e : other.items()) Override(*e);
-    return;
-  }
-  for (size_t i = 0; i < m_MapEdges.size(); ++i) {
-    const MapEdge* from = other.m_MapEdges[i].get();
-    if (!from) continue;
-    if (MapEdge* to = m_MapEdges[i].get())
-      to->Override(*from);
-    else
-      Add(std::make_unique<MapEdge>(*from, m_MapGraph));
-  }
+  OverrideSlots(m_MapEdges, other.m_MapEdges, [this](const MapEdge& e) { Override(e); },
+                [this](const MapEdge& e) { Add(std::make_unique<MapEdge>(e, m_MapGraph)); });
 }
 
 // ---- MapGraph --------------------------------------------------------------------------------
