@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 
 using engine::Format;
 using engine::ReadContext;
@@ -236,9 +237,13 @@ YAML::Node Codec<MapGraph>::Write(const MapGraph& graph, WriteContext&) {
     if (c == kDefault) return kDefaultNode;
     for (const auto& [code, content] : codes)
       if (content == c) return code;
-    const size_t index = codes.size() < 62 ? codes.size() : 61;
-    codes.push_back({kCodes[index], c});
-    return kCodes[index];
+    if (codes.size() == 62) {
+      engine::Log::Error("Map graph has more than 62 kinds of node: the rest are written as default nodes");
+      codes.push_back({kDefaultNode, kDefault});
+    }
+    if (codes.size() > 62) return kDefaultNode;
+    codes.push_back({kCodes[codes.size()], c});
+    return codes.back().first;
   };
   YAML::Node rows(YAML::NodeType::Sequence);
   for (int32_t y = graph.minY() + graph.sizeY() - 1; y >= graph.minY(); --y) {

@@ -16,36 +16,33 @@ using engine::Vector3;
 PF_REGISTER_TYPE(MapTransform, "Project.MapTransform", engine::Component)
 
 namespace engine {
-// A map position is authored as { nodePosition: [x, y], worldSide: 2 }.
-template <>
-struct Codec<MapPosition> {
-  static bool Read(const YAML::Node& n, MapPosition& v, ReadContext& ctx, const std::string& f) {
-    if (!n.IsMap()) {
-      ctx.Error(f, "expected a map with nodePosition and worldSide");
-      return false;
-    }
-    MapPosition out;
-    bool ok = true;
-    if (n["nodePosition"]) ok &= Codec<Vector2Int>::Read(n["nodePosition"], out.nodePosition, ctx, f + ".nodePosition");
-    if (n["worldSide"]) {
-      int32_t side = 0;
-      ok &= Codec<int32_t>::Read(n["worldSide"], side, ctx, f + ".worldSide");
-      if (ok && (side < 0 || side > 2)) {
-        ctx.Error(f + ".worldSide", "expected 0 (Front), 1 (Back) or 2 (Paper)");
-        ok = false;
-      }
-      out.worldSide = WorldSide(side);
-    }
-    if (ok) v = out;
-    return ok;
+bool Codec<MapPosition>::Read(const YAML::Node& n, MapPosition& v, ReadContext& ctx, const std::string& f) {
+  if (!n.IsMap()) {
+    ctx.Error(f, "expected a map with nodePosition and worldSide");
+    return false;
   }
-  static YAML::Node Write(const MapPosition& v, WriteContext& ctx) {
-    YAML::Node n(YAML::NodeType::Map);
-    n["nodePosition"] = Codec<Vector2Int>::Write(v.nodePosition, ctx);
-    n["worldSide"] = int32_t(v.worldSide);
-    return n;
+  MapPosition out;
+  bool ok = true;
+  if (n["nodePosition"]) ok &= Codec<Vector2Int>::Read(n["nodePosition"], out.nodePosition, ctx, f + ".nodePosition");
+  if (n["worldSide"]) {
+    int32_t side = 0;
+    ok &= Codec<int32_t>::Read(n["worldSide"], side, ctx, f + ".worldSide");
+    if (ok && (side < 0 || side > 2)) {
+      ctx.Error(f + ".worldSide", "expected 0 (Front), 1 (Back) or 2 (Paper)");
+      ok = false;
+    }
+    out.worldSide = WorldSide(side);
   }
-};
+  if (ok) v = out;
+  return ok;
+}
+
+YAML::Node Codec<MapPosition>::Write(const MapPosition& v, WriteContext& ctx) {
+  YAML::Node n(YAML::NodeType::Map);
+  n["nodePosition"] = Codec<Vector2Int>::Write(v.nodePosition, ctx);
+  n["worldSide"] = int32_t(v.worldSide);
+  return n;
+}
 }  // namespace engine
 
 void MapTransform::DeclareFields(engine::Fields<MapTransform>& f) {

@@ -9,12 +9,17 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
+#include "engine/serialize/reflect.h"
 #include "game/map/map_types.h"
 
 namespace engine {
-template <class C>
-class Fields;
-}
+// A map position is authored as { nodePosition: [x, y], worldSide: 2 }.
+template <>
+struct Codec<MapPosition> {
+  static bool Read(const YAML::Node& n, MapPosition& v, ReadContext& ctx, const std::string& f);
+  static YAML::Node Write(const MapPosition& v, WriteContext& ctx);
+};
+}  // namespace engine
 
 class MapTransform : public engine::Component {
   PF_OBJECT(MapTransform, engine::Component)
