@@ -416,3 +416,30 @@ TEST_F(MapRebuildTest, TheOverlayDrawsTheLiveGraphOnlyWhenToggledOn) {
   EXPECT_EQ(polygonsDrawn(), 80u);  // the two folded-away rows are off the paper
   overlay.SetVisible(false);
 }
+
+// The level test bed's own levels: a cutscene level, and leaving play.
+class MapLevelsTest : public LevelTestBed {};
+
+TEST_F(MapLevelsTest, ACutsceneDropsDirtWithoutAPassAndAMenuFreezesTheMap) {
+  Start();
+  MapManager& map = *GlobalManagers::mapManager();
+  int passes = 0;
+  const engine::EventToken token = map.onUpdateMapChanged.Add([&] { ++passes; });
+  ASSERT_TRUE(levels().ChangeLevel(Level("Intro")));
+  ASSERT_TRUE(Settle());
+  passes = 0;
+  map.SetMapDirty(engine::RectInt(0, 0, 2, 2), true);
+  EXPECT_TRUE(map.mapDirty());
+  Frame();
+  EXPECT_EQ(passes, 0);
+  EXPECT_FALSE(map.mapDirty());
+  EXPECT_TRUE(TestAccess::dirtySections(map).empty());  // folded into "everything" for the next pass
+
+  levels().LoadStartMenuScene();
+  ASSERT_TRUE(Settle());
+  map.SetAllMapDirty();
+  Frame(3);
+  EXPECT_EQ(passes, 0);
+  EXPECT_TRUE(map.mapDirty());  // outside levels the state is frozen until a level runs a pass
+  map.onUpdateMapChanged.Remove(token);
+}
