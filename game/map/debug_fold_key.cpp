@@ -6,8 +6,8 @@
 #include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
-#include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
+#include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 
 PF_DEFINE_TYPE(DebugFoldKey, "Project.DebugFoldKey", engine::Component)
@@ -18,8 +18,8 @@ void DebugFoldKey::ToggleCornerFold(PaperSheet& sheet) {
   const engine::Vector2Int offset = point->hasGameplayFold() ? engine::Vector2Int() : engine::Vector2Int(-4, -4);
   point->SetGameplayPositionOffset(offset);
   point->SetVisualPositionOffset(engine::Vector2(offset));
-  if (MapManager* map = GlobalManagers::mapManager()) map->SetMapDirty(sheet.boundsRect(), false);
   sheet.UpdateGameplayColliders();
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperChange.Raise(&sheet, 0);
   engine::Log::Info("Paper '{0}' {1} at point 0 by ({2}, {3})", sheet.gameObject()->Name(),
                     point->hasGameplayFold() ? "folded" : "unfolded", offset.x, offset.y);
 }

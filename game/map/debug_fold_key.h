@@ -1,7 +1,8 @@
 #pragma once
 // DebugFoldKey: Interim: stands in for a paper handle's release until the handles exist. The F
 // key folds the top-right corner of the active section's sheet four cells in (or unfolds it) and
-// commits it as a release does: gameplay offset, the map dirty over the sheet, the gameplay solve.
+// commits it as a release does: gameplay offset, gameplay solve, the paper manager's paper change
+// (on which the map marks the sheet dirty).
 // Headless runs script it with "--input" ("30 key press F").
 
 #include "engine/input/key.h"

@@ -15,6 +15,7 @@
 #include "game/map/map_utils.h"
 #include "game/map/paper_side_map.h"
 #include "game/map/surface_type.h"
+#include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_collisions.h"
 
@@ -372,6 +373,11 @@ void MapManager::OnBeginPlay() {
     // The copies belong to the faces of the level being left.
     m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { ClearRuntimeMaps(); });
   }
+  // The paper manager begins play after this one, but its events exist from its creation.
+  if (PaperManager* paper = GlobalManagers::paperManager())
+    m_PaperChangeToken = paper->onPaperChange.Add([this](PaperSheet* sheet, int) {
+      if (engine::IsAlive(sheet)) SetMapDirty(sheet->boundsRect(), false);
+    });
   m_DebugObject = engine::Ref<engine::GameObject>(MapDebugOverlay::Create());
 }
 
@@ -380,6 +386,7 @@ void MapManager::OnEndPlay() {
     levels->onAfterLoadGameplayLevel.Remove(m_AfterLoadToken);
     levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
   }
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperChange.Remove(m_PaperChangeToken);
   m_DirtySections.clear();
   ClearRuntimeMaps();
   if (engine::GameObject* debug = m_DebugObject.Get()) engine::Destroy(debug);

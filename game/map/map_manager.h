@@ -112,6 +112,7 @@ class MapManager : public GlobalManagers::Manager {
   engine::Ref<engine::GameObject> m_DebugObject;
   engine::EventToken m_AfterLoadToken;
   engine::EventToken m_BeforeUnloadToken;
+  engine::EventToken m_PaperChangeToken;
   // The walkable count after the last pass, for the rebuild's log line.
   int m_WalkableCount = 0;
   int m_LiveTransactions = 0;

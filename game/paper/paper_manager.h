@@ -7,6 +7,8 @@
 #include "game/host/global_managers.h"
 #include "game/levels/paper_side.h"
 
+class PaperSheet;
+
 class PaperManager : public GlobalManagers::Manager {
   PF_OBJECT(PaperManager, GlobalManagers::Manager)
 
@@ -27,6 +29,11 @@ class PaperManager : public GlobalManagers::Manager {
     return side == PaperSide::Front ? engine::Vector2Int(m_PaperSideDistance, m_PaperSideDistance)
                                     : engine::Vector2Int(-m_PaperSideDistance, -m_PaperSideDistance);
   }
+
+  // ---- For the map rebuild (to merge with the paper manager's own commit) ----
+  // Raised after a point offset is committed and the gameplay solution recomputed, with the sheet
+  // and the point's index; the map manager marks the sheet's bounds dirty on it.
+  engine::Event<PaperSheet*, int> onPaperChange;
 
  private:
   int m_PaperSideDistance = 1000;

@@ -22,6 +22,7 @@
 #include "game/map/map_transform.h"
 #include "game/map/map_utils.h"
 #include "game/map/paper_side_map.h"
+#include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "tests/game/levels/level_test_bed.h"
 #include "tests/support/test_access.h"
@@ -442,4 +443,18 @@ TEST_F(MapLevelsTest, ACutsceneDropsDirtWithoutAPassAndAMenuFreezesTheMap) {
   EXPECT_EQ(passes, 0);
   EXPECT_TRUE(map.mapDirty());  // outside levels the state is frozen until a level runs a pass
   map.onUpdateMapChanged.Remove(token);
+}
+
+TEST_F(MapRebuildTest, ThePaperManagersChangeMarksTheSheetDirty) {
+  // A commit as the paper manager makes it: offset, gameplay solve, then its paper change.
+  sheet->GetPointAt(2)->SetGameplayPositionOffset({0, 4});
+  sheet->UpdateGameplayColliders();
+  EXPECT_FALSE(map().mapDirty());
+  GlobalManagers::paperManager()->onPaperChange.Raise(sheet, 2);
+  EXPECT_TRUE(map().mapDirty());
+  ASSERT_EQ(TestAccess::dirtySections(map()).size(), 1u);
+  EXPECT_EQ(TestAccess::dirtySections(map())[0], sheet->boundsRect());
+  Frame();
+  EXPECT_TRUE(Node({0, -5}).isOutsidePaper);
+  EXPECT_EQ(Node({0, -3}).foldIndex, 0);
 }
