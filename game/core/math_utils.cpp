@@ -236,10 +236,13 @@ bool MathUtils::EvalPointIntersection(Vector2 P, Vector2 A, Vector2 B, float r, 
   auto between = [r](float p, float a, float b) {
     return (p - a >= -r && b - p >= -r) || (a - p >= -r && p - b >= -r);
   };
+  // The edge does not span the point's height (with r of slack): nothing below can hold, since
+  // each of the vertex and flat-edge tests needs the point within r of an end's height. This
+  // cheap rejection comes first, as most edges of an outline miss a given row.
+  if (!between(P.y, A.y, B.y)) return true;
   if (std::fabs(P.x - A.x) <= r && std::fabs(P.y - A.y) <= r) return false;  // on vertex A
   if (std::fabs(P.x - B.x) <= r && std::fabs(P.y - B.y) <= r) return false;  // on vertex B
   if (std::fabs(A.y - B.y) <= r && std::fabs(P.y - A.y) <= r && between(P.x, A.x, B.x)) return false;  // flat edge
-  if (!between(P.y, A.y, B.y)) return true;  // the edge does not span the point's height
   // The ray passes through a vertex: count the edge at that vertex only when it goes down from
   // it, so a vertex the outline passes through is counted once.
   if (std::fabs(P.y - A.y) <= r && B.y - A.y > -r) return true;

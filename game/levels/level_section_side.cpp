@@ -17,6 +17,7 @@ PF_REGISTER_TYPE(LevelSectionSide, "Project.LevelSectionSide", engine::Component
 void LevelSectionSide::DeclareFields(engine::Fields<LevelSectionSide>& f) {
   f.Add("m_PaperSide", &LevelSectionSide::m_PaperSide)
       .Add("m_LevelSection", &LevelSectionSide::m_LevelSection)
+      .Add("m_PaperSideMap", &LevelSectionSide::m_PaperSideMap)
       .Add("m_RelativeLevelAssets", &LevelSectionSide::m_RelativeLevelAssets);
 }
 
@@ -30,8 +31,13 @@ void LevelSectionSide::ChangeActiveStatus(bool active) {
   onChangeActiveState.Raise();
 }
 
-// Interim: the side's map and renderer checks come with the map graph and the paper renderers.
-void LevelSectionSide::UpdateComponents() {}
+// Interim: the renderer check comes with the paper renderers.
+void LevelSectionSide::UpdateComponents() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (m_PaperSideMap || !levels || !levels->isInGameplayLevel()) return;
+  engine::Scene* scene = gameObject()->scene();
+  engine::Log::Warning("There is no grid in {0}:{1} ", scene ? scene->Name() : gameObject()->Name(), ToString(m_PaperSide));
+}
 
 void LevelSectionSide::StartRendering(PaperSideRenderer*) {}
 void LevelSectionSide::EndRendering(PaperSideRenderer*) {}

@@ -27,6 +27,9 @@ class LevelSectionSide : public engine::Component {
   LevelSection* levelSection() const;
   void SetLevelSection(LevelSection* section);
   bool active() const { return m_Active; }
+  // The authored map graph of this face (a PaperSideMap, which the map folder knows), or null.
+  engine::Component* map() const { return m_PaperSideMap.Get(); }
+  void SetMap(engine::Component* map) { m_PaperSideMap = engine::Ref<engine::Component>(map); }
 
   // Stores the flag and raises `onChangeActiveState`, only when it changes.
   void ChangeActiveStatus(bool active);
@@ -54,6 +57,7 @@ class LevelSectionSide : public engine::Component {
 
   PaperSide m_PaperSide = PaperSide::Back;
   engine::Ref<LevelSection> m_LevelSection;
+  engine::Ref<engine::Component> m_PaperSideMap;
   bool m_RelativeLevelAssets = false;
   bool m_Active = true;
   engine::EventToken m_ActiveSectionToken;

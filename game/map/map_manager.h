@@ -1,42 +1,119 @@
 #pragma once
-// MapManager: the manager of the walkable grid rebuilt from the folded paper and of every actor's
-// moves. Interim: the late update the host calls is empty; the map graph, its rebuild and the
-// map-changed events come with the map.
+// MapManager: the manager of the live map graph of the paper plane. During a frame, changes only
+// mark areas dirty (a committed fold marks its sheet, a moved actor its footprints); in the late
+// step the manager rebuilds the dirty cells: each paper cell takes the authored node of its
+// sheet's front face or, where a fold lays the sheet's back over it, the authored back node
+// reflected across the fold line, with its axis and one-way direction mirrored. Then five
+// map-changed events fire in a fixed order: update (as a pass begins), early, start-late and
+// late (after it), and was-changed once per late step that ran a pass.
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/event/event.h"
+#include "engine/event/event_token.h"
+#include "engine/math/rect_int.h"
+#include "engine/scene/game_object.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
+#include "game/map/map_graph.h"
+#include "game/map/map_transform.h"
+
+class LevelSectionReference;
+class SurfaceType;
+class PaperSideMap;
+class PaperSheet;
 
 class MapManager : public GlobalManagers::Manager {
   PF_OBJECT(MapManager, GlobalManagers::Manager)
 
  public:
-  // The host's late step: rebuilds the dirty part of the map and advances the moves.
-  virtual void LateUpdate() {}
+  // Passes in a row one late step runs before it gives up on a map that keeps re-dirtying itself.
+  static constexpr int kMaxPassesInARow = 5;
+  // Past this many dirty rectangles the next pass rebuilds everything instead.
+  static constexpr size_t kMaxDirtyRects = 64;
 
-  // Interim: the dirty flag, the live move count and the graph reset stand in for the map graph and the move transactions.
+  MapManager();
+  ~MapManager() override;
+
+  engine::Event<> onUpdateMapChanged;
+  engine::Event<> onEarlyMapChanged;
+  engine::Event<> onStartLateMapChanged;
+  engine::Event<> onLateMapChanged;
+  engine::Event<> onMapWasChanged;
+
+  // The live graph; null outside play.
+  MapGraph* mapGraph() const { return m_CurrentGraph.get(); }
   bool mapDirty() const { return m_MapDirty; }
+  // Interim: the live move count stands in for the move transactions.
   bool hasTransactions() const { return m_LiveTransactions > 0; }
-  void ResetMapGraph() { ++m_MapGraphResets; }
-  // Interim: counts the requests to rebuild the whole map.
-  void SetAllMapDirty() { ++m_AllMapDirtyRequests; }
-  // Interim: counts the requests to rebuild an area (a sheet's bounds after a fold) and keeps the last.
-  void SetMapDirty(const MathUtils::SimpleRectInt& rect, bool extend) {
-    (void)extend;
-    ++m_AreaDirtyRequests;
-    m_LastDirtyArea = rect;
-  }
-  int areaDirtyRequests() const { return m_AreaDirtyRequests; }
-  const MathUtils::SimpleRectInt& lastDirtyArea() const { return m_LastDirtyArea; }
+
+  // Records a dirty area in paper positions; with extend a non-empty area grows by a cell on
+  // every side.
+  void SetMapDirty(const MathUtils::SimpleRectInt& area, bool extend);
+  void SetMapDirty(const engine::RectInt& area, bool extend);
+  // The whole map is rebuilt in the next pass.
+  void SetAllMapDirty();
+
+  // The host's late step (also run directly after a saved state is restored).
+  virtual void LateUpdate();
+  // One rebuild pass.
+  void UpdateMapGraph();
+  // Re-sizes the live graph to the active sections with their neighbours and rebuilds it now.
+  void ResetMapGraph();
+
+  // The player's placement, whose rotation turns the axes of the nodes; a pass without one uses
+  // rotation 0. Interim: the player manager registers its player actor's transform here once
+  // the player exists.
+  void SetPlayerTransform(MapTransform* transform) { m_PlayerTransform = engine::Ref<MapTransform>(transform); }
+  const MapTransform* playerTransform() const { return m_PlayerTransform.Get(); }
+
+  // The runtime copy of a face's authored graph, or null before the face was met by a pass.
+  MapGraph* GetRuntimeMap(const PaperSideMap* face) const;
+  size_t runtimeMapCount() const { return m_RuntimeMaps.size(); }
+  // Live nodes on the paper that a mask may stand on (walkable, not fold-blocked, not Horizontal).
+  int CountWalkableNodes(NodeWalkFlags mask) const;
+  bool IsDirty(engine::Vector2Int position) const;
+  // The surface of the live node nearest the position; surface 0 where there is no node, and
+  // null for an index past the table.
+  SurfaceType* GetSurfaceTypeAt(engine::Vector2 position) const;
+
+  static void DeclareFields(engine::Fields<MapManager>& f);
+
+ protected:
+  void OnBeginPlay() override;
+  void OnEndPlay() override;
 
  private:
   friend struct TestAccess;
 
-  bool m_MapDirty = false;
-  int m_LiveTransactions = 0;
-  int m_MapGraphResets = 0;
-  int m_AllMapDirtyRequests = 0;
+  struct RuntimeMap {
+    engine::Ref<PaperSideMap> face;
+    std::unique_ptr<MapGraph> graph;
+  };
 
- private:
-  int m_AreaDirtyRequests = 0;
-  MathUtils::SimpleRectInt m_LastDirtyArea;
+  void RefreshSectionCopies(LevelSectionReference* section);
+  MapGraph* RefreshCopy(PaperSideMap* face);
+  void RebuildSection(LevelSectionReference* section, float playerRotation);
+  void ClearRuntimeMaps() { m_RuntimeMaps.clear(); }
+  void DropDirtyAreas();
+
+  std::vector<engine::Ref<SurfaceType>> m_SurfaceTypes;
+  std::unique_ptr<MapGraph> m_CurrentGraph;
+  bool m_MapDirty = true;
+  bool m_ChangeAllMap = true;
+  bool m_MapWasUpdated = false;
+  // Keyed by the face's instance id, which is never reused: a destroyed face never finds a copy.
+  std::unordered_map<uint32_t, RuntimeMap> m_RuntimeMaps;
+  std::vector<MathUtils::SimpleRectInt> m_DirtySections;
+  engine::Ref<MapTransform> m_PlayerTransform;
+  engine::Ref<engine::GameObject> m_DebugObject;
+  engine::EventToken m_AfterLoadToken;
+  engine::EventToken m_BeforeUnloadToken;
+  engine::EventToken m_PaperChangeToken;
+  // The walkable count after the last pass, for the rebuild's log line.
+  int m_WalkableCount = 0;
+  int m_LiveTransactions = 0;
 };

@@ -15,8 +15,8 @@ struct TestAccess {
 
   static bool& mapDirty(MapManager& m) { return m.m_MapDirty; }
   static int& liveTransactions(MapManager& m) { return m.m_LiveTransactions; }
-  static int mapGraphResets(const MapManager& m) { return m.m_MapGraphResets; }
-  static int allMapDirtyRequests(const MapManager& m) { return m.m_AllMapDirtyRequests; }
+  static bool& changeAllMap(MapManager& m) { return m.m_ChangeAllMap; }
+  static const std::vector<MathUtils::SimpleRectInt>& dirtySections(const MapManager& m) { return m.m_DirtySections; }
 
   static float& timeOnGameplayLevel(PlayerManager& m) { return m.m_TimeOnGameplayLevel; }
   static bool& mainGameCompleted(PlayerManager& m) { return m.m_MainGameCompleted; }

@@ -175,14 +175,14 @@ TEST_F(LevelInstanceTest, RestoreTakesTheCheckpointSnapshotOrTheLatestStateAndRe
     SaveManager::LevelsData copy = d;
     copy.levelReferences["Alpha"].completed = row.completed;
     if (row.resetFlag) levels().LoadNextGameplayLevelWithoutSave();
-    const int dirtyBefore = TestAccess::allMapDirtyRequests(*GlobalManagers::mapManager());
+    TestAccess::changeAllMap(*GlobalManagers::mapManager()) = false;
     levels().RestoreSaveState(copy, row.checkpoint);
     EXPECT_EQ(instance().GetCurrentCheckpoint(), row.expectedCheckpoint) << row.what;
     EXPECT_EQ(instance().levelCollectables().keyCount(), row.keys) << row.what;
     EXPECT_EQ(instance().completed(), row.levelCompleted) << row.what;
     EXPECT_FALSE(levels().skippingLevelSave()) << row.what;
     if (row.keys > 0) {
-      EXPECT_EQ(TestAccess::allMapDirtyRequests(*GlobalManagers::mapManager()), dirtyBefore + 1) << row.what;
+      EXPECT_TRUE(TestAccess::changeAllMap(*GlobalManagers::mapManager())) << row.what;  // the whole map is rebuilt
       EXPECT_EQ(GlobalManagers::playerManager()->spawnPosition(), engine::Vector2Int(6, 1)) << row.what;
     }
   }

@@ -74,7 +74,9 @@ TEST_F(LevelManagerTest, CutsceneLevelsRaiseTheirOwnEventsAndAreRecordedOnce) {
   ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
   ASSERT_TRUE(Settle());
   TakeTrace();
-  const int resets = TestAccess::mapGraphResets(*GlobalManagers::mapManager());
+  int resets = 0;  // a reset rebuilds at once: one pass, seen by its first event
+  MapManager& map = *GlobalManagers::mapManager();
+  const engine::EventToken passes = map.onUpdateMapChanged.Add([&] { ++resets; });
 
   EXPECT_FALSE(l.IsCutscenePlayedBefore(Level("Intro")));
   ASSERT_TRUE(l.ChangeLevel(Level("Intro")));
@@ -90,7 +92,8 @@ TEST_F(LevelManagerTest, CutsceneLevelsRaiseTheirOwnEventsAndAreRecordedOnce) {
   // A cutscene timeline may point at a section: the sets follow, the map is not reset.
   l.SetActiveSectionReference(Section("Intro_S1"));
   EXPECT_EQ(TakeTrace(), Trace{"onActiveSectionChange"});
-  EXPECT_EQ(TestAccess::mapGraphResets(*GlobalManagers::mapManager()), resets);
+  EXPECT_EQ(resets, 0);
+  map.onUpdateMapChanged.Remove(passes);
 
   ASSERT_TRUE(l.ChangeLevel(Level("Intro")));  // played again: still one record
   ASSERT_TRUE(Settle());
@@ -170,10 +173,16 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
   const char* levelsByRow[] = {"Alpha", "Beta", "Alpha", "Beta"};
   int row = 0;
   engine::EventToken token;
+  // The late step rebuilds a dirty map: a map that stays dirty is one that re-dirties itself.
+  bool keepDirty = false;
+  const engine::EventToken redirty = map.onLateMapChanged.Add([&map, &keepDirty] {
+    if (keepDirty) map.SetAllMapDirty();
+  });
   for (const Row& r : rows) {
     SCOPED_TRACE(row);
-    token = l.onAfterLoadGameplayLevel.Add([&map, r] {
+    token = l.onAfterLoadGameplayLevel.Add([&map, &keepDirty, r] {
       TestAccess::mapDirty(map) = r.dirty;
+      keepDirty = r.dirty;
       TestAccess::liveTransactions(map) = r.moves;
     });
     ASSERT_TRUE(l.ChangeLevel(Level(levelsByRow[row++])));
@@ -181,6 +190,7 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
     Frame(20);
     EXPECT_EQ(l.isPreparingLevelScene(), r.waits);
     EXPECT_EQ(trace.back() == "onAfterLoadGameplayLevel", r.waits);  // no uncovering yet
+    keepDirty = false;
     TestAccess::mapDirty(map) = false;
     TestAccess::liveTransactions(map) = 0;
     ASSERT_TRUE(Settle());
@@ -199,6 +209,7 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
   TestAccess::liveTransactions(map) = 0;
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeTrace(), (Trace{"onActiveSectionChange", "onAfterLoadGameplayLevel", "uncover start", "uncover end"}));
+  map.onLateMapChanged.Remove(redirty);
 }
 
 TEST_F(LevelManagerTest, ALevelWithoutSectionsIsReportedAndDoesNotLockTheGame) {

@@ -105,21 +105,24 @@ TEST_F(LevelSectionsTest, ChangingTheActiveSectionRebuildsTheSetsOnce) {
   auto [front1, back1] = Sides(s1);
   int sideChanges = 0;
   front1->onChangeActiveState.Add([&] { ++sideChanges; });
-  const int resets = TestAccess::mapGraphResets(map);
+  // A reset rebuilds the live map at once: one pass, seen by its first event.
+  int resets = 0;
+  const engine::EventToken passes = map.onUpdateMapChanged.Add([&] { ++resets; });
 
   l.SetActiveSectionReference(s2);
   EXPECT_EQ(TakeTrace(), Names{"onActiveSectionChange"});
-  EXPECT_EQ(TestAccess::mapGraphResets(map), resets + 1);  // a gameplay level resets the live map
+  EXPECT_EQ(resets, 1);  // a gameplay level resets the live map
+  EXPECT_EQ(map.mapGraph()->rect(), engine::RectInt(0, 0, 12, 5));  // S2 with its neighbour S1
   EXPECT_EQ(Active(true), (Names{"Alpha_S2", "Alpha_S1"}));
   EXPECT_EQ(sideChanges, 0);  // S1 is now a neighbour: its sides stay active
 
   l.SetActiveSectionReference(s2);  // the same again: nothing
   EXPECT_TRUE(TakeTrace().empty());
-  EXPECT_EQ(TestAccess::mapGraphResets(map), resets + 1);
+  EXPECT_EQ(resets, 1);
 
   l.SetActiveSectionReference(static_cast<LevelSectionReference*>(nullptr));
   EXPECT_EQ(TakeTrace(), Names{"onActiveSectionChange"});
-  EXPECT_EQ(TestAccess::mapGraphResets(map), resets + 2);
+  EXPECT_EQ(resets, 1);  // the reset finds no active section to rebuild: the graph keeps its last content
   EXPECT_TRUE(Active(true).empty());
   EXPECT_EQ(sideChanges, 1);  // left both sets: inactive, once
   EXPECT_FALSE(front1->active());
@@ -136,6 +139,7 @@ TEST_F(LevelSectionsTest, ChangingTheActiveSectionRebuildsTheSetsOnce) {
   l.SetActiveSectionReference(&nowhere);
   EXPECT_EQ(l.GetActiveSection(), nullptr);
   EXPECT_EQ(TakeTrace(), (Names{"onActiveSectionChange", "onActiveSectionChange"}));
+  map.onUpdateMapChanged.Remove(passes);
 }
 
 TEST_F(LevelSectionsTest, UnloadingALevelLeavesNoSectionActive) {

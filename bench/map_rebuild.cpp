@@ -1,0 +1,275 @@
+// The map rebuild: one full pass and one dirty pass (after one fold commit) for 1 to 9 active
+// sections of 20 x 20 cells, a whole fold commit (offset, gameplay solve, pass), and the cost by
+// the size of the dirty area. The level is played for real: a host, a level of nine sections
+// whose faces carry authored maps, loaded through the level manager. Section k lists sections 0
+// to k - 1 as neighbours, so making it active puts k + 1 sections in the pass.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/runtime/frame_driver.h"
+#include "engine/runtime/headless_platform.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
+#include "game/core/math_utils.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_utils.h"
+#include "game/paper/paper_sheet.h"
+
+namespace fs = std::filesystem;
+using engine::Format;
+
+namespace {
+
+constexpr int kSections = 9;
+constexpr int kSize = 20;
+
+void Write(const fs::path& root, const std::string& relative, const std::string& text) {
+  fs::create_directories((root / relative).parent_path());
+  std::ofstream(root / relative) << text;
+}
+
+// Rows of a 20 x 20 face: walls and one-way cells scattered so the pass copies real content.
+std::string FaceRows(int seed) {
+  std::string rows = "          legend: {w: {walk: None}, u: {axis: ForwardUp}, v: {axis: Vertical}}\n          rows:\n";
+  for (int y = 0; y < kSize; ++y) {
+    std::string row;
+    for (int x = 0; x < kSize; ++x) {
+      const int h = (x * 7 + y * 13 + seed) % 17;
+      row += h == 0 ? 'w' : h == 1 ? 'u' : h == 2 ? 'v' : '#';
+    }
+    rows += "            - \"" + row + "\"\n";
+  }
+  return rows + "          edges:\n            - {cell: [3, 3], direction: Up, walk: None}\n";
+}
+
+struct Level {
+  fs::path root;
+  std::unique_ptr<engine::HeadlessPlatform> platform;
+  std::unique_ptr<engine::FrameDriver> driver;
+  std::unique_ptr<engine::YamlSceneSource> scenes;
+
+  bool Start() {
+    root = fs::temp_directory_path() / ("pf_bench_map_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* m : {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager",
+                          "InputManager", "SaveManager", "MenuManager", "PaperManager", "ActorManager", "MapManager",
+                          "PlayerManager"})
+      Write(root, std::string("Managers/") + m + ".asset", std::string("type: Project.") + m + "\n");
+    Write(root, "Managers/LevelManager.asset",
+          "type: Project.LevelManager\nm_LevelReferences: [Bench]\nm_TransitionControllerTemplate: TransitionScreen\n"
+          "m_StartScene: Scenes/Start\nm_StartMenuScene: Scenes/Start\n");
+    fs::create_directories(root / "Levels");
+    fs::copy_file(fs::path(PF_SOURCE_DATA_DIR) / "Levels" / "TransitionScreen.template",
+                  root / "Levels" / "TransitionScreen.template");
+    Write(root, "Scenes/Start.scene", "objects:\n  - name: Start Root\n");
+    std::string main = "objects:\n", asset = "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
+    for (int i = 0; i < kSections; ++i) {
+      const int x = (i % 3) * kSize, y = (i / 3) * kSize;
+      std::string neighbours;
+      for (int j = 0; j < i; ++j) neighbours += Format("{0}{1}", j ? ", " : "", 100 + j);
+      main += Format(
+          "  - name: Bench_S{0}\n    components:\n      - type: Project.LevelSectionReference\n        id: {1}\n"
+          "        m_SceneReference: Scenes/Bench_S{0}\n        m_SheetBoundsPosition: [{2}, {3}]\n"
+          "        m_SheetBoundsSize: [{4}, {4}]\n        m_SectionNeighbors: [{5}]\n"
+          "    children:\n      - name: Paper\n        components:\n          - type: Project.PaperSheet\n"
+          "            m_PaperPoints: [{{m_StartPosition: [{6}, {7}]}}, {{m_StartPosition: [{2}, {7}]}}, "
+          "{{m_StartPosition: [{2}, {3}]}}, {{m_StartPosition: [{6}, {3}]}}]\n"
+          "            m_BoundsRect: {{x: {2}, y: {3}, width: {4}, height: {4}}}\n",
+          i, 100 + i, x, y, kSize, neighbours, x + kSize, y + kSize);
+      asset += Format("  - m_SceneReference: Scenes/Bench_S{0}\n", i);
+      std::string section =
+          "objects:\n  - name: Section\n    components:\n      - type: Project.LevelSection\n        id: 10\n"
+          "        m_FrontSide: 3\n        m_BackSide: 5\n";
+      for (int side = 0; side < 2; ++side)
+        section += Format(
+                       "  - name: Side{0}\n    components:\n      - type: Project.LevelSectionSide\n        id: {1}\n"
+                       "        m_PaperSide: {0}\n        m_LevelSection: 10\n        m_PaperSideMap: {2}\n"
+                       "      - type: Project.PaperSideMap\n        id: {2}\n        m_SectionSide: {1}\n"
+                       "        m_MapGraph:\n",
+                       side, 3 + 2 * side, 6 + side) +
+                   FaceRows(i * 2 + side);
+      Write(root, Format("Scenes/Bench_S{0}.scene", i), section);
+    }
+    Write(root, "Scenes/Bench.scene", main);
+    Write(root, "Levels/Bench.asset", asset);
+
+    std::string error;
+    if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error)) return false;
+    platform = engine::CreateHeadlessPlatform();
+    if (!platform->Open(engine::WindowSettings{}, error)) return false;
+    driver = std::make_unique<engine::FrameDriver>(*platform);
+    scenes = std::make_unique<engine::YamlSceneSource>(root.string());
+    engine::World::Get().SetSceneSource(scenes.get());
+    if (!engine::World::Get().LoadScene("Scenes/Start")) return false;
+    GlobalManagers::CreateInstance();
+    LevelManager* levels = GlobalManagers::levelManager();
+    if (!levels || !levels->ChangeLevel(levels->GetLevelReferenceByName("Bench"))) return false;
+    for (int i = 0; i < 400; ++i) {
+      driver->Step(0.05f);
+      if (levels->isInGameplayLevel() && !levels->isLoadingScene() && !levels->isPreparingLevelScene() &&
+          levels->GetActiveSection())
+        return true;
+    }
+    return false;
+  }
+
+  ~Level() {
+    if (driver) driver->Shutdown();
+    engine::World::Get().SetSceneSource(nullptr);
+    if (platform) platform->Close();
+    engine::AssetCatalogue::Get().Clear();
+    engine::AssetDatabase::Get().Clear();
+    fs::remove_all(root);
+  }
+};
+
+Level* TheLevel() {
+  static std::unique_ptr<Level> s_Level = [] {
+    engine::Log::SetConsoleEnabled(false);
+    auto level = std::make_unique<Level>();
+    if (!level->Start()) level.reset();
+    return level;
+  }();
+  return s_Level.get();
+}
+
+// Makes section count - 1 active: count sections take part in every pass.
+PaperSheet* Activate(benchmark::State& state, int count) {
+  Level* level = TheLevel();
+  if (!level) {
+    state.SkipWithError("the bench level did not load");
+    return nullptr;
+  }
+  LevelManager& levels = *GlobalManagers::levelManager();
+  LevelSectionReference* section = levels.GetLevelSectionReferenceByName(Format("Bench_S{0}", count - 1));
+  levels.SetActiveSectionReference(section);
+  return MapUtils::GetPaperSheet(section);
+}
+
+void BM_FullPass(benchmark::State& state) {
+  if (!Activate(state, int(state.range(0)))) return;
+  MapManager& map = *GlobalManagers::mapManager();
+  map.SetAllMapDirty();
+  map.UpdateMapGraph();  // warm: copies and nodes exist from here on
+  bench::AllocationMeter allocations;
+  for (auto _ : state) {
+    map.SetAllMapDirty();
+    map.UpdateMapGraph();
+  }
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  state.counters["cells"] = double(map.mapGraph()->nodeCount());
+}
+BENCHMARK(BM_FullPass)->DenseRange(1, kSections)->Unit(benchmark::kMicrosecond);
+
+// One sheet dirty, as after one fold commit: its cells, grown by nothing.
+void BM_DirtyPass(benchmark::State& state) {
+  PaperSheet* sheet = Activate(state, int(state.range(0)));
+  if (!sheet) return;
+  MapManager& map = *GlobalManagers::mapManager();
+  sheet->GetPointAt(0)->SetGameplayPositionOffset({-6, -6});
+  sheet->UpdateGameplayColliders();
+  map.SetMapDirty(sheet->boundsRect(), false);
+  map.UpdateMapGraph();
+  bench::AllocationMeter allocations;
+  for (auto _ : state) {
+    map.SetMapDirty(sheet->boundsRect(), false);
+    map.UpdateMapGraph();
+  }
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  sheet->GetPointAt(0)->SetGameplayPositionOffset({0, 0});
+  sheet->UpdateGameplayColliders();
+}
+BENCHMARK(BM_DirtyPass)->DenseRange(1, kSections)->Unit(benchmark::kMicrosecond);
+
+// A whole commit as a release makes it, then its pass: fold or unfold a corner in turn.
+void BM_FoldCommitToRebuiltMap(benchmark::State& state) {
+  PaperSheet* sheet = Activate(state, int(state.range(0)));
+  if (!sheet) return;
+  MapManager& map = *GlobalManagers::mapManager();
+  bool folded = false;
+  auto commit = [&] {
+    folded = !folded;
+    sheet->GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
+    map.SetMapDirty(sheet->boundsRect(), false);
+    sheet->UpdateGameplayColliders();
+    map.UpdateMapGraph();
+  };
+  commit();
+  commit();
+  bench::AllocationMeter allocations;
+  for (auto _ : state) commit();
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  if (folded) commit();
+}
+BENCHMARK(BM_FoldCommitToRebuiltMap)->Arg(1)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+// One section; a dirty square of k x k cells in its middle.
+void BM_DirtyArea(benchmark::State& state) {
+  PaperSheet* sheet = Activate(state, 1);
+  if (!sheet) return;
+  MapManager& map = *GlobalManagers::mapManager();
+  const int k = int(state.range(0));
+  const engine::RectInt area(sheet->boundsRect().xMin + (kSize - k) / 2, sheet->boundsRect().yMin + (kSize - k) / 2, k, k);
+  map.SetMapDirty(area, false);
+  map.UpdateMapGraph();
+  bench::AllocationMeter allocations;
+  for (auto _ : state) {
+    map.SetMapDirty(area, false);
+    map.UpdateMapGraph();
+  }
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+}
+BENCHMARK(BM_DirtyArea)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The per-cell point test side by side with a plain crossing-number loop, on regular polygons of
+// n points and points spread over their bounding box.
+std::vector<engine::Vector2> Polygon(int n) {
+  std::vector<engine::Vector2> p;
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * (float(i) + 0.5f) / float(n);
+    p.push_back({10 * std::cos(a), 10 * std::sin(a)});
+  }
+  return p;
+}
+
+int PlainCrossing(const std::vector<engine::Vector2>& poly, engine::Vector2 p) {
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      inside = !inside;
+  return inside ? 1 : -1;
+}
+
+template <bool kTolerant>
+void BM_PointInPolygon(benchmark::State& state) {
+  const std::vector<engine::Vector2> poly = Polygon(int(state.range(0)));
+  int sum = 0;
+  for (auto _ : state) {
+    for (int y = -10; y < 10; ++y)
+      for (int x = -10; x < 10; ++x) {
+        const engine::Vector2 p(float(x) + 0.5f, float(y) + 0.5f);
+        sum += kTolerant ? MathUtils::PointInsidePolygon(poly, p, {}, 0.4f, false) : PlainCrossing(poly, p);
+      }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["points"] = 400;
+}
+BENCHMARK(BM_PointInPolygon<true>)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointInPolygon<false>)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+

@@ -1,0 +1,460 @@
+// The rebuild of the live map from a folded square sheet: which cells take which face's node, at
+// which reflected position, with which mirrored axis, one-way direction and edge; the order of the
+// map-changed events; a map that keeps re-dirtying itself; the runtime copies' lifetime.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/null_render_device.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section.h"
+#include "game/levels/level_section_reference.h"
+#include "game/levels/level_section_side.h"
+#include "game/map/map_debug_overlay.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_transform.h"
+#include "game/map/map_utils.h"
+#include "game/map/paper_side_map.h"
+#include "game/paper/paper_manager.h"
+#include "game/paper/paper_sheet.h"
+#include "tests/game/levels/level_test_bed.h"
+#include "tests/support/test_access.h"
+
+using engine::Vector2Int;
+
+namespace {
+
+// The square sheet (-5, -5) to (5, 5): point 0 is the top-right corner, point 2 the bottom-left.
+const char* const kSquareLevel =
+    "objects:\n"
+    "  - name: Beta_S1\n"
+    "    components:\n"
+    "      - type: Project.LevelSectionReference\n"
+    "        m_SceneReference: Scenes/Beta_S1\n"
+    "        m_SheetBoundsPosition: [-5, -5]\n"
+    "        m_SheetBoundsSize: [10, 10]\n"
+    "    children:\n"
+    "      - name: Paper\n"
+    "        components:\n"
+    "          - type: Project.PaperSheet\n"
+    "            m_PaperPoints: [{m_StartPosition: [5, 5]}, {m_StartPosition: [-5, 5]}, {m_StartPosition: [-5, -5]},\n"
+    "                            {m_StartPosition: [5, -5]}]\n"
+    "            m_BoundsRect: {x: -5, y: -5, width: 10, height: 10}\n";
+
+// Front: 'v' Vertical at local (5, 4) = paper (0, -1); 'u' ForwardUp at local (6, 4) = paper (1, -1);
+// 'w' a wall at local (0, 9) = paper (-5, 4). Back, in sheet-local cells:
+//   row 1 (paper y -4): 'u' ForwardUp at x 2 and 'v' Vertical at x 3, 'p' Player-only elsewhere;
+//   row 0 (paper y -5): 'c' climbable, cost 3; an edge between rows 0 and 1 at x 4 that no one crosses;
+//   the top-right corner region: 'u' at (7, 9), 'v' at (9, 7), 'n' no one at (9, 9).
+const char* const kSquareSection =
+    "objects:\n"
+    "  - name: Section\n"
+    "    components:\n"
+    "      - type: Project.LevelSection\n"
+    "        id: 10\n"
+    "        m_FrontSide: 3\n"
+    "        m_BackSide: 5\n"
+    "  - name: Front\n"
+    "    components:\n"
+    "      - type: Project.LevelSectionSide\n"
+    "        id: 3\n"
+    "        m_PaperSide: 0\n"
+    "        m_LevelSection: 10\n"
+    "        m_PaperSideMap: 6\n"
+    "      - type: Project.PaperSideMap\n"
+    "        id: 6\n"
+    "        m_SectionSide: 3\n"
+    "        m_MapGraph:\n"
+    "          legend: {v: {axis: Vertical}, u: {axis: ForwardUp}, w: {walk: None}}\n"
+    "          rows: [w#########, '##########', '##########', '##########', '##########',\n"
+    "                 '#####vu###', '##########', '##########', '##########', '##########']\n"
+    "  - name: Back\n"
+    "    components:\n"
+    "      - type: Project.LevelSectionSide\n"
+    "        id: 5\n"
+    "        m_PaperSide: 1\n"
+    "        m_LevelSection: 10\n"
+    "        m_PaperSideMap: 7\n"
+    "      - type: Project.PaperSideMap\n"
+    "        id: 7\n"
+    "        m_SectionSide: 5\n"
+    "        m_MapGraph:\n"
+    "          legend: {v: {axis: Vertical}, u: {axis: ForwardUp}, p: {walk: Player}, n: {walk: None},\n"
+    "                   c: {climbable: true, cost: 3}}\n"
+    "          rows: ['#######u#n', '##########', '#########v', '##########', '##########',\n"
+    "                 '##########', '##########', '##########', 'ppuvpppppp', 'cccccccccc']\n"
+    "          edges:\n"
+    "            - {cell: [4, 0], direction: Up, walk: None}\n";
+
+class MapRebuildTest : public LevelTestBed {
+ protected:
+  void SetUp() override {
+    LevelTestBed::SetUp();
+    WriteFile("Scenes/Beta.scene", kSquareLevel);
+    WriteFile("Scenes/Beta_S1.scene", kSquareSection);
+    Start();
+    ASSERT_TRUE(levels().ChangeLevel(Level("Beta")));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(levels().GetActiveSection(), Section("Beta_S1"));
+    sheet = MapUtils::GetPaperSheet(Section("Beta_S1"));
+    ASSERT_NE(sheet, nullptr);
+    TakeTrace();
+  }
+
+  MapManager& map() const { return *GlobalManagers::mapManager(); }
+  MapGraph& live() const { return *map().mapGraph(); }
+  const MapNode& Node(Vector2Int p) const {
+    MapNode* n = nullptr;
+    EXPECT_TRUE(live().HasNode(p, n)) << p.x << ", " << p.y;
+    static MapNode missing({0, 0}, nullptr);
+    return n ? *n : missing;
+  }
+  // Commits a fold as a release does: the map dirty over the sheet, the gameplay solve; then
+  // the late step of one frame rebuilds it.
+  void Commit(int point, Vector2Int offset) {
+    sheet->GetPointAt(point)->SetGameplayPositionOffset(offset);
+    map().SetMapDirty(sheet->boundsRect(), false);
+    sheet->UpdateGameplayColliders();
+    Frame();
+  }
+
+  PaperSheet* sheet = nullptr;
+};
+
+struct CellRow {
+  const char* what;
+  Vector2Int cell;
+  bool onPaper;
+  int fold;  // -1: the front face's node
+  MapNodeAxis axis;
+  NodeWalkFlags walk;
+};
+
+void ExpectCells(std::initializer_list<CellRow> rows, const std::function<const MapNode&(Vector2Int)>& node) {
+  for (const CellRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    const MapNode& n = node(r.cell);
+    EXPECT_EQ(!n.isOutsidePaper, r.onPaper);
+    if (!r.onPaper) continue;
+    EXPECT_EQ(n.foldIndex, r.fold);
+    EXPECT_EQ(n.axis, r.axis) << ToString(n.axis);
+    EXPECT_EQ(n.walkMask, r.walk) << WalkFlagsText(n.walkMask);
+  }
+}
+
+}  // namespace
+
+TEST_F(MapRebuildTest, UnfoldedEveryCellTakesTheFrontNode) {
+  EXPECT_EQ(live().rect(), engine::RectInt(-5, -5, 10, 10));
+  EXPECT_EQ(live().nodeCount(), 100);
+  auto node = [this](Vector2Int p) -> const MapNode& { return Node(p); };
+  ExpectCells({{"the wall", {-5, 4}, true, -1, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::None},
+               {"vertical", {0, -1}, true, -1, MapNodeAxis::Vertical, NodeWalkFlags::All},
+               {"one way up", {1, -1}, true, -1, MapNodeAxis::ForwardUp, NodeWalkFlags::All},
+               {"plain", {3, 3}, true, -1, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All}},
+              node);
+  EXPECT_EQ(map().CountWalkableNodes(NodeWalkFlags::Player), 99);
+}
+
+TEST_F(MapRebuildTest, AnEdgeFoldShowsTheBackMirroredUpsideDown) {
+  // Point 2 by (0, 4): the bottom edge turned over y = -3.007. The bottom two rows leave the
+  // paper; row -3 shows back row -4 (local 1) and row -2 back row -5 (local 0).
+  Commit(2, {0, 4});
+  auto node = [this](Vector2Int p) -> const MapNode& { return Node(p); };
+  ExpectCells({{"folded away", {0, -5}, false, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All},
+               {"folded away", {0, -4}, false, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All},
+               {"back row 1", {0, -3}, true, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::Player},
+               // Up mirrored across a level fold points down: ForwardUp turns into BackDown.
+               {"back one way", {-3, -3}, true, 0, MapNodeAxis::BackDown, NodeWalkFlags::All},
+               // A level fold keeps a two-way axis.
+               {"back vertical", {-2, -3}, true, 0, MapNodeAxis::Vertical, NodeWalkFlags::All},
+               {"back row 0", {0, -2}, true, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All},
+               {"front above the flap", {0, -1}, true, -1, MapNodeAxis::Vertical, NodeWalkFlags::All}},
+              node);
+  EXPECT_TRUE(Node({0, -2}).isClimbable);
+  EXPECT_EQ(Node({0, -2}).cost, 3);
+  // The back edge between local rows 0 and 1 at x 4 lies between paper rows -2 and -3 at x -1.
+  MapEdge* e = nullptr;
+  ASSERT_TRUE(live().HasEdge(Vector2Int(-1, -3), MapNodeDirection::Up, e));
+  EXPECT_EQ(e->walkMask, NodeWalkFlags::None);
+  ASSERT_TRUE(live().HasEdge(Vector2Int(0, -3), MapNodeDirection::Up, e));
+  EXPECT_EQ(e->walkMask, NodeWalkFlags::All);
+  EXPECT_EQ(e->foldIndex, 0);
+}
+
+TEST_F(MapRebuildTest, ACornerFoldShowsTheBackMirroredAcrossTheDiagonal) {
+  // Point 0 by (-4, -4): the corner turned over x + y = 6; the flap holds the cells with
+  // x, y >= 1 and x + y <= 5, each showing the back cell (5 - y, 5 - x).
+  Commit(0, {-4, -4});
+  auto node = [this](Vector2Int p) -> const MapNode& { return Node(p); };
+  ExpectCells({{"folded away", {4, 4}, false, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All},
+               {"back (4, 4): no one", {1, 1}, true, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::None},
+               // Up mirrored across the diagonal points left, still forward: ForwardLeft.
+               {"back (2, 4) one way", {1, 3}, true, 0, MapNodeAxis::ForwardLeft, NodeWalkFlags::All},
+               // The diagonal turns a node sideways: Vertical becomes Horizontal.
+               {"back (4, 2) vertical", {3, 1}, true, 0, MapNodeAxis::Horizontal, NodeWalkFlags::All},
+               {"back (3, 3) plain", {2, 2}, true, 0, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All},
+               {"front beside the flap", {0, 0}, true, -1, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All}},
+              node);
+}
+
+TEST_F(MapRebuildTest, BothFoldsAtOnceEachCellTakesItsOwnFlap) {
+  Commit(2, {0, 4});
+  Commit(0, {-4, -4});
+  ASSERT_EQ(sheet->collisions()->gameplayCollisionFolds->size(), 2u);
+  const int corner = sheet->collisions()->GetGameplayFoldIndexWithPointIndex(0);
+  const int edge = sheet->collisions()->GetGameplayFoldIndexWithPointIndex(2);
+  ASSERT_NE(corner, edge);
+  auto node = [this](Vector2Int p) -> const MapNode& { return Node(p); };
+  ExpectCells({{"edge flap", {-3, -3}, true, edge, MapNodeAxis::BackDown, NodeWalkFlags::All},
+               {"corner flap", {1, 3}, true, corner, MapNodeAxis::ForwardLeft, NodeWalkFlags::All},
+               {"corner flap", {1, 1}, true, corner, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::None},
+               {"front", {0, 0}, true, -1, MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All}},
+              node);
+  // Unfolding both brings the front back everywhere.
+  Commit(2, {0, 0});
+  Commit(0, {0, 0});
+  EXPECT_EQ(Node({1, 1}).foldIndex, -1);
+  EXPECT_EQ(Node({0, -5}).isOutsidePaper, false);
+  EXPECT_EQ(map().CountWalkableNodes(NodeWalkFlags::Player), 99);
+}
+
+TEST_F(MapRebuildTest, AHeldPointBlocksItsFlapAndThePlayersQuarterTurnTurnsTheAxes) {
+  Commit(2, {0, 4});
+  // Holding a point leaves it out of the gameplay solve: held while its fold is solved, its
+  // cells are fold-blocked. Here the solve is kept and only the flag is read by the pass.
+  sheet->GetPointAt(2)->isBeingHolded = true;
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_TRUE(Node({0, -3}).isFoldBlocked);
+  EXPECT_FALSE(Node({0, 0}).isFoldBlocked);
+  sheet->GetPointAt(2)->isBeingHolded = false;
+
+  engine::GameObject* player = engine::GameObject::Create("Player");
+  MapTransform* t = player->AddComponent<MapTransform>();
+  map().SetPlayerTransform(t);
+  struct Row {
+    float degrees;
+    MapNodeAxis vertical;  // the front's Vertical node at (0, -1)
+    NodeWalkFlags upWalk;  // the front's ForwardUp node at (1, -1)
+  } rows[] = {{0, MapNodeAxis::Vertical, NodeWalkFlags::All},
+              {90, MapNodeAxis::Horizontal, NodeWalkFlags::None},
+              {180, MapNodeAxis::Vertical, NodeWalkFlags::All},
+              {270, MapNodeAxis::Horizontal, NodeWalkFlags::All}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.degrees);
+    t->SetRotationRounded(r.degrees * 0.017453292f);
+    map().SetAllMapDirty();
+    Frame();
+    EXPECT_EQ(Node({0, -1}).axis, r.vertical);
+    EXPECT_EQ(Node({1, -1}).walkMask, r.upWalk);
+  }
+  map().SetPlayerTransform(nullptr);
+  engine::Destroy(player);
+  Frame();
+}
+
+TEST_F(MapRebuildTest, OnlyDirtyCellsAreRebuilt) {
+  // A dirty rectangle over the left half: a change authored on the right half is not picked up
+  // until the right half is dirty too.
+  MapNode* right = nullptr;
+  ASSERT_TRUE(live().HasNode({3, 3}, right));
+  right->walkMask = NodeWalkFlags::Pushable;  // stands for stale content
+  map().SetMapDirty(engine::RectInt(-5, -5, 5, 10), false);
+  Frame();
+  EXPECT_EQ(right->walkMask, NodeWalkFlags::Pushable);
+  map().SetMapDirty(engine::RectInt(3, 3, 0, 0), true);  // an empty area is not grown
+  Frame();
+  EXPECT_EQ(right->walkMask, NodeWalkFlags::Pushable);
+  map().SetMapDirty(engine::RectInt(3, 3, 1, 1), false);
+  Frame();
+  EXPECT_EQ(right->walkMask, NodeWalkFlags::All);
+}
+
+TEST_F(MapRebuildTest, EventsOfACommitFrameAndOfAReset) {
+  std::vector<std::string> events;
+  MapManager& m = map();
+  const engine::EventToken tokens[] = {
+      m.onUpdateMapChanged.Add([&] { events.push_back("update"); }),
+      m.onEarlyMapChanged.Add([&] { events.push_back("early"); }),
+      m.onStartLateMapChanged.Add([&] { events.push_back("start-late"); }),
+      m.onLateMapChanged.Add([&] { events.push_back("late"); }),
+      m.onMapWasChanged.Add([&] { events.push_back("was-changed"); })};
+  Frame();
+  EXPECT_TRUE(events.empty());  // nothing dirty: no pass
+  Commit(0, {-4, -4});
+  EXPECT_EQ(events, (std::vector<std::string>{"update", "early", "start-late", "late", "was-changed"}));
+  events.clear();
+  m.ResetMapGraph();
+  EXPECT_EQ(events, (std::vector<std::string>{"update", "early", "start-late", "late"}));
+  events.clear();
+  Frame();
+  EXPECT_TRUE(events.empty());
+  m.onUpdateMapChanged.Remove(tokens[0]);
+  m.onEarlyMapChanged.Remove(tokens[1]);
+  m.onStartLateMapChanged.Remove(tokens[2]);
+  m.onLateMapChanged.Remove(tokens[3]);
+  m.onMapWasChanged.Remove(tokens[4]);
+}
+
+TEST_F(MapRebuildTest, AMapThatKeepsReDirtyingItselfStopsAfterFivePasses) {
+  // Six passes in a row are needed: five run, the warning is logged, was-changed is raised, and
+  // the remaining pass runs at the end of the late step with a second was-changed.
+  int passes = 0, wasChanged = 0;
+  MapManager& m = map();
+  const engine::EventToken late = m.onLateMapChanged.Add([&] {
+    if (++passes < 6) m.SetAllMapDirty();
+  });
+  const engine::EventToken was = m.onMapWasChanged.Add([&] { ++wasChanged; });
+  log.Clear();
+  m.SetAllMapDirty();
+  Frame();
+  EXPECT_EQ(passes, 6);
+  EXPECT_EQ(wasChanged, 2);
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning), std::vector<std::string>{"Map dirty called more than 5 times"});
+  EXPECT_FALSE(m.mapDirty());
+  m.onLateMapChanged.Remove(late);
+  m.onMapWasChanged.Remove(was);
+}
+
+TEST_F(MapRebuildTest, DirtAreasDoNotPileUpWithoutAnActiveSection) {
+  levels().SetActiveSectionReference(static_cast<LevelSectionReference*>(nullptr));
+  for (int i = 0; i < 200; ++i) map().SetMapDirty(engine::RectInt(i, 0, 1, 1), true);
+  EXPECT_LE(TestAccess::dirtySections(map()).size(), MapManager::kMaxDirtyRects);
+  Frame();
+  EXPECT_TRUE(TestAccess::dirtySections(map()).empty());
+  // Nothing is lost: the next section rebuilds everything.
+  levels().SetActiveSectionReference(Section("Beta_S1"));
+  EXPECT_FALSE(TestAccess::changeAllMap(map()));
+  EXPECT_EQ(map().CountWalkableNodes(NodeWalkFlags::Player), 99);
+}
+
+TEST_F(MapRebuildTest, AFoldOfNoGridDirectionStillCompletesThePass) {
+  // Point 0 by (-4, -2): a corner fold whose line is neither level, upright nor diagonal, so the
+  // mirror image of a direction is no grid direction. The pass completes and every flap cell
+  // is on the paper with its fold.
+  Commit(0, {-4, -2});
+  ASSERT_EQ(sheet->collisions()->gameplayCollisionFolds->size(), 1u);
+  int flap = 0;
+  for (const MapNode* n : live().nodes())
+    if (n->foldIndex == 0 && !n->isOutsidePaper) {
+      ++flap;
+      MapEdge* e;
+      if (live().HasEdge(n->position(), MapNodeDirection::Up, e)) {
+        EXPECT_EQ(e->walkMask, NodeWalkFlags::All);
+      }
+    }
+  EXPECT_GT(flap, 0);
+}
+
+TEST_F(MapRebuildTest, RuntimeCopiesAreDroppedWithTheirLevel) {
+  LevelSection* section = Section("Beta_S1")->linkedSection();
+  ASSERT_NE(section, nullptr);
+  auto* front = dynamic_cast<PaperSideMap*>(section->frontSide()->map());
+  ASSERT_NE(front, nullptr);
+  MapGraph* copy = map().GetRuntimeMap(front);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &front->graph());
+  EXPECT_EQ(copy->nodeCount(), front->graph().nodeCount());
+  EXPECT_EQ(map().runtimeMapCount(), 2u);
+
+  log.Clear();
+  ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(map().runtimeMapCount(), 0u);
+  // Alpha's faces carry no map: each side says so once, and the live map is Alpha's.
+  EXPECT_TRUE(log.Contains("There is no grid in Alpha_S1:Front ", engine::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("There is no grid in Alpha_S2:Back ", engine::LogLevel::Warning));
+  EXPECT_EQ(live().rect(), engine::RectInt(0, 0, 12, 5));
+}
+
+TEST_F(MapRebuildTest, WorldRotationOfABackNodeReadsTheFoldItWasFoundIn) {
+  // The edge fold exists in the gameplay solution only (no visual offset was dragged): the turn
+  // of a Back node it shows comes from that fold, 2 * 0 + pi, and reads no visual fold.
+  Commit(2, {0, 4});
+  ASSERT_TRUE(sheet->collisions()->visualCollisionFolds->empty());
+  engine::GameObject* o = engine::GameObject::Create("Back Actor");
+  MapTransform* t = o->AddComponent<MapTransform>();
+  t->SetMapPosition({{0, -5}, WorldSide::Back});
+  int fold = -2;
+  EXPECT_EQ(MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), fold), Vector2Int(0, -2));
+  EXPECT_EQ(fold, 0);
+  EXPECT_NEAR(MapUtils::GetWorldRotation(*t), 3.1415927f, 1e-5f);
+  t->SetSide(WorldSide::Front);  // no fold term on the front
+  EXPECT_NEAR(MapUtils::GetWorldRotation(*t), 0, 1e-6f);
+  EXPECT_EQ(MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), fold), Vector2Int(0, -5));
+  EXPECT_EQ(fold, -1);
+  engine::Destroy(o);
+  Frame();
+}
+
+TEST_F(MapRebuildTest, TheOverlayDrawsTheLiveGraphOnlyWhenToggledOn) {
+  std::vector<MapDebugOverlay*> overlays;
+  for (engine::GameObject* root : engine::World::Get().persistentScene()->GetRootGameObjects())
+    if (auto* o = root->GetComponent<MapDebugOverlay>()) overlays.push_back(o);
+  ASSERT_EQ(overlays.size(), 1u);
+  MapDebugOverlay& overlay = *overlays[0];
+  engine::NullRenderDevice device;
+  auto polygonsDrawn = [&] {
+    device.BeginFrame({100, 100}, engine::Color());
+    overlay.Draw(device);
+    const uint32_t n = device.Stats().polygonCalls;
+    device.EndFrame();
+    return n;
+  };
+  EXPECT_FALSE(overlay.visible());
+  EXPECT_EQ(polygonsDrawn(), 0u);
+  overlay.SetVisible(true);
+  EXPECT_EQ(polygonsDrawn(), 100u);  // one square per node on the paper
+  Commit(2, {0, 4});
+  EXPECT_EQ(polygonsDrawn(), 80u);  // the two folded-away rows are off the paper
+  overlay.SetVisible(false);
+}
+
+// The level test bed's own levels: a cutscene level, and leaving play.
+class MapLevelsTest : public LevelTestBed {};
+
+TEST_F(MapLevelsTest, ACutsceneDropsDirtWithoutAPassAndAMenuFreezesTheMap) {
+  Start();
+  MapManager& map = *GlobalManagers::mapManager();
+  int passes = 0;
+  const engine::EventToken token = map.onUpdateMapChanged.Add([&] { ++passes; });
+  ASSERT_TRUE(levels().ChangeLevel(Level("Intro")));
+  ASSERT_TRUE(Settle());
+  passes = 0;
+  map.SetMapDirty(engine::RectInt(0, 0, 2, 2), true);
+  EXPECT_TRUE(map.mapDirty());
+  Frame();
+  EXPECT_EQ(passes, 0);
+  EXPECT_FALSE(map.mapDirty());
+  EXPECT_TRUE(TestAccess::dirtySections(map).empty());  // folded into "everything" for the next pass
+
+  levels().LoadStartMenuScene();
+  ASSERT_TRUE(Settle());
+  map.SetAllMapDirty();
+  Frame(3);
+  EXPECT_EQ(passes, 0);
+  EXPECT_TRUE(map.mapDirty());  // outside levels the state is frozen until a level runs a pass
+  map.onUpdateMapChanged.Remove(token);
+}
+
+TEST_F(MapRebuildTest, ThePaperManagersChangeMarksTheSheetDirty) {
+  // A commit as the paper manager makes it: offset, gameplay solve, then its paper change.
+  sheet->GetPointAt(2)->SetGameplayPositionOffset({0, 4});
+  sheet->UpdateGameplayColliders();
+  EXPECT_FALSE(map().mapDirty());
+  GlobalManagers::paperManager()->onPaperChange.Raise(sheet, 2);
+  EXPECT_TRUE(map().mapDirty());
+  ASSERT_EQ(TestAccess::dirtySections(map()).size(), 1u);
+  EXPECT_EQ(TestAccess::dirtySections(map())[0], sheet->boundsRect());
+  Frame();
+  EXPECT_TRUE(Node({0, -5}).isOutsidePaper);
+  EXPECT_EQ(Node({0, -3}).foldIndex, 0);
+}
