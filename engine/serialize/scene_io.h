@@ -44,7 +44,11 @@ bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, con
                     std::vector<GameObject*>& roots, std::vector<std::string>& errors,
                     const ExternalRefs* externals = nullptr);
 
-// Parses YAML text, turning a syntax error into a message naming the file and line.
+// Parses YAML text, turning a syntax error into a message naming the file and line. One file holds
+// one document; a key given twice in one map is an error, and so is a document that would take more
+// than kYamlNodeBudget nodes once its aliases are expanded (an alias bomb), so no reader is ever
+// handed more than that.
+inline constexpr uint64_t kYamlNodeBudget = 1'000'000;
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error);
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error);
 

@@ -1,0 +1,74 @@
+// Files a hostile author could ship, kept as fixtures: a stray ',' as the first token (the YAML
+// library would read empty documents from it for ever), alias bombs that ask for a hundred million
+// objects from a few lines, and a key given twice in one map.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
+#include "tests/engine/serialize/data_folder_test.h"
+
+namespace engine {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
+}
+
+class BadDataFixtureTest : public DataFolderTest {};
+
+TEST_F(BadDataFixtureTest, ScenesAreRefusedWithTheirReason) {
+  const BadFile cases[] = {
+      {"StrayComma", "stray_comma.scene", "{file}: bad YAML at line 1, column 1: unexpected ','"},
+      {"AliasBomb", "alias_bomb.scene", "{file}: too big to read: its aliases expand to more than 1000000 nodes"},
+      {"TwoObjectLists", "duplicate_objects.scene", "{file}: bad YAML at line 4, column 1: the key 'objects' is given twice in one map"},
+  };
+  for (const BadFile& c : cases) ExpectSceneRefused({c.name, Fixture(c.text).c_str(), c.error});
+}
+
+TEST_F(BadDataFixtureTest, TemplatesAndAssetsAreRefusedWithTheirReason) {
+  const BadFile cases[] = {
+      {"Comma.template", "stray_comma_after_comment.template", "{file}: bad YAML at line 2, column 1: unexpected ','"},
+      {"Comma.asset", "stray_comma.asset", "{file}: bad YAML at line 1, column 1: unexpected ','"},
+      {"Bomb.template", "alias_bomb.template", "{file}: too big to read: its aliases expand to more than 1000000 nodes"},
+  };
+  for (const BadFile& c : cases) Write(c.name, Fixture(c.text));
+  Index();
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    EXPECT_EQ(AssetDatabase::Get().Load(c.name), nullptr);
+    EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error))
+        << (log.Messages().empty() ? "" : log.Messages().back());
+  }
+}
+
+TEST_F(BadDataFixtureTest, ACatalogueOfAStrayCommaIsRefused) {
+  Write("catalogue.yaml", Fixture("stray_comma_catalogue.yaml"));
+  Index();
+  std::string error;
+  EXPECT_FALSE(AssetCatalogue::Get().Init(error));
+  EXPECT_EQ(error, Expected("{file}: bad YAML at line 2, column 1: unexpected ','", "catalogue.yaml"));
+}
+
+TEST_F(BadDataFixtureTest, ASharedSubtreeWithinTheBudgetIsReadInFull) {
+  Write("Shared.scene", Fixture("alias_shared.scene"));
+  Scene* scene = World::Get().LoadScene("Shared", LoadSceneMode::Additive);
+  ASSERT_NE(scene, nullptr);
+  // Root, Leaf, Mid with ten leaves, Top with ten copies of Mid.
+  EXPECT_EQ(scene->objectCount(), 1u + 1u + 11u + (1u + 10u * 11u));
+}
+
+}  // namespace
+}  // namespace engine
