@@ -1,6 +1,8 @@
 // The game flow driven through real scene changes: each kind of state, do-not-repeat keys per
 // flow, refusals that must not move the flow, the end of a flow, advancing without a flow, flow
 // lookups by path, and the game record captured and restored.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,42 @@ TEST_F(GameFlowTest, EndOfFlowAndMissingFlowAreReportedAndChangeNothing) {
   EXPECT_EQ(c.GetCurrentGameFlowPath(), "Main");
   c.StartGameFlow(static_cast<GameFlow*>(nullptr));
   EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+
+  // A default naming no flow is said before the fallback to the save-error flow.
+  c.SetDefaultGameFlowPath("Missing");
+  c.StartGameFlow("Nowhere");
+  EXPECT_TRUE(log.Contains("The default game flow 'Missing' names no registered game flow", engine::LogLevel::Warning));
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+}
+
+// Ten thousand played do-not-repeat states in a row are passed over in a loop: one call per state
+// overflowed the stack.
+TEST_F(GameFlowTest, ALongRunOfPlayedStatesIsPassedOverToTheNextStateThatRuns) {
+  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/long_flow.asset");
+  std::stringstream text;
+  text << in.rdbuf();
+  WriteFile("Flows/Long.asset", text.str());
+  WriteFile("Managers/GameFlowController.asset",
+            "type: Project.GameFlowController\nm_GameFlows: [Main, Other, Long]\n"
+            "m_DefaultGameFlow: Main\nm_SaveErrorGameFlow: Other\n");
+  StartFlows();
+  GameFlowController& c = flows();
+  ASSERT_EQ(Flow("Long")->stateCount(), 10002);
+  c.StartGameFlow("Long");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+
+  ASSERT_TRUE(c.NextGameFlowState());
+  EXPECT_EQ(c.currentFlowStateIndex(), 10001);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Intro"));
+
+  // Started again, every state up to the end has been played or refuses: the index stays.
+  c.StartGameFlow("Long");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(c.currentFlowStateIndex(), 10001);
+  EXPECT_FALSE(c.NextGameFlowState());
+  EXPECT_EQ(c.currentFlowStateIndex(), 10001);
 }
 
 TEST_F(GameFlowTest, PathsFindTheExactNameFirstThenTheFirstNameContainingThem) {
