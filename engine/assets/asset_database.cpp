@@ -109,6 +109,7 @@ std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativeP
       for (const std::string& e : ctx.errors) Log::Error("{0}", e);
       return nullptr;
     }
+    for (const std::string& w : ctx.warnings) Log::Warning("{0}", w);
   }
   asset->SetName(name);
   asset->m_AssetPath = relativePath;

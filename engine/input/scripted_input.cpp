@@ -11,6 +11,7 @@
 namespace engine {
 
 void ScriptedInput::Apply(uint64_t frame, InputState& input) {
+  Settle();
   for (; m_Next < m_Events.size() && m_Events[m_Next].frame <= frame; ++m_Next) {
     const InputEvent& e = m_Events[m_Next];
     switch (e.type) {
@@ -38,15 +39,29 @@ void ScriptedInput::Apply(uint64_t frame, InputState& input) {
 void ScriptedInput::Clear() {
   m_Events.clear();
   m_Next = 0;
+  m_Unsorted = false;
+}
+
+void ScriptedInput::Rewind() {
+  Settle();
+  m_Next = 0;
 }
 
 ScriptedInput& ScriptedInput::Add(InputEvent event) {
-  auto at = std::upper_bound(m_Events.begin(), m_Events.end(), event.frame,
-                             [](uint64_t f, const InputEvent& e) { return f < e.frame; });
-  // An event for a frame already played goes out with the next Apply rather than never.
-  at = std::max(at, m_Events.begin() + static_cast<std::ptrdiff_t>(m_Next));
-  m_Events.insert(at, std::move(event));
+  // Appended, and put in frame order once before the events are next read: an insertion in
+  // place for each would make a long script written out of order quadratic. An event for a frame
+  // already played is among those not yet applied, so it goes out with the next Apply.
+  if (m_Events.size() > m_Next && event.frame < m_Events.back().frame) m_Unsorted = true;
+  m_Events.push_back(std::move(event));
   return *this;
+}
+
+void ScriptedInput::Settle() const {
+  if (!m_Unsorted) return;
+  // Stable: events of one frame keep the order they were added in.
+  std::stable_sort(m_Events.begin() + static_cast<std::ptrdiff_t>(m_Next), m_Events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  m_Unsorted = false;
 }
 
 namespace {

@@ -163,6 +163,16 @@ bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out
   }
 }
 
+std::string JoinReadErrors(const std::vector<std::string>& errors, const std::string& file) {
+  // A file can fail the same way a hundred thousand times (one alias copied that often): the first
+  // few say what is wrong, the count says how much.
+  constexpr size_t kShown = 10;
+  std::string out;
+  for (size_t i = 0; i < errors.size() && i < kShown; ++i) out += (i ? "\n" : "") + errors[i];
+  if (errors.size() > kShown) out += Format("\n{0}: {1} more errors", file, errors.size() - kShown);
+  return out;
+}
+
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -204,8 +214,7 @@ bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& er
   std::vector<GameObject*> roots;
   std::vector<std::string> errors;
   if (!ReadObjectList(root["objects"], into, nullptr, file, roots, errors)) {
-    error = errors.front();
-    for (size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+    error = JoinReadErrors(errors, file);
     return false;
   }
   return true;
@@ -254,6 +263,7 @@ class ListReader {
   }
 
   std::vector<std::string>& errors() { return m_Ctx.errors; }
+  const std::vector<std::string>& warnings() const { return m_Ctx.warnings; }
   // Every object made so far, parents before children, so a failed read can take them all back.
   const std::vector<Ref<GameObject>>& created() const { return m_Created; }
 
@@ -389,11 +399,16 @@ bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, con
     reader.errors().push_back(Format("{0}: unknown error", file));
   }
   if (!ok) {
-    // Taken back before the lifecycle resumes, so nothing of them wakes.
+    // Taken back before the lifecycle resumes, so nothing of them wakes. Newest first: each is
+    // then the last of the scene's objects and of its parent's children, so a read of a hundred
+    // thousand objects is taken back without a search through them for each.
     errors = std::move(reader.errors());
-    for (const Ref<GameObject>& made : reader.created())
-      if (GameObject* o = made.Get()) world.DestroyNow(*o);
+    const std::vector<Ref<GameObject>>& made = reader.created();
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      if (GameObject* o = it->Get()) world.DestroyNow(*o);
     roots.clear();
+  } else {
+    for (const std::string& w : reader.warnings()) Log::Warning("{0}", w);
   }
   world.ResumeLifecycle();
   return ok;

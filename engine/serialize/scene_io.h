@@ -51,6 +51,8 @@ bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, con
 inline constexpr uint64_t kYamlNodeBudget = 1'000'000;
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error);
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error);
+// The errors of a failed read as one message: the first ten, then how many more there were.
+std::string JoinReadErrors(const std::vector<std::string>& errors, const std::string& file);
 
 // The object nodes of these roots and their subtrees; references inside the set become local ids,
 // references to assets become asset names. With `externals`, references to other objects get

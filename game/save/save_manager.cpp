@@ -35,7 +35,7 @@ void SaveManager::GameSettings::DeclareFields(engine::Fields<GameSettings>& f) {
       .Add("valid", &GameSettings::valid);
 }
 
-void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval); }
+void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule); }
 
 void SaveManager::OnBeginPlay() { m_AutosaveTimer = m_AutosaveInterval; }
 

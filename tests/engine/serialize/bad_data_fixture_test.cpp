@@ -3,6 +3,7 @@
 // objects from a few lines, and a key given twice in one map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,21 @@ TEST_F(BadDataFixtureTest, ASharedSubtreeWithinTheBudgetIsReadInFull) {
   ASSERT_NE(scene, nullptr);
   // Root, Leaf, Mid with ten leaves, Top with ten copies of Mid.
   EXPECT_EQ(scene->objectCount(), 1u + 1u + 11u + (1u + 10u * 11u));
+}
+
+// Every object of the file fails: the read takes all of them back (each the newest left, so
+// none is searched for) and the message gives the first few and a count, not a line per object.
+TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWithACount) {
+  Write("Many.scene", Fixture("many_bad_objects.scene"));
+  LogCapture log;
+  EXPECT_EQ(World::Get().LoadScene("Many", LoadSceneMode::Additive), nullptr);
+  const std::vector<std::string> errors = log.Messages(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string& message = errors.front();
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 10);
+  EXPECT_NE(message.find(File("Many.scene") + ": object 'O', field 'bogus': unknown key of an object"), std::string::npos);
+  EXPECT_NE(message.find(File("Many.scene") + ": 123446 more errors"), std::string::npos) << message.substr(message.rfind('\n'));
+  EXPECT_EQ(World::Get().sceneCount(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Level scenes with values outside their meaning, read from the fixtures: a negative sheet size is
+// refused with its field named; a negative delay is kept with a warning.
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
+
+namespace {
+
+class BadLevelDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::World::Get().SetSceneSource(&m_Source); }
+  void TearDown() override {
+    engine::World::Get().Shutdown();
+    engine::World::Get().SetSceneSource(nullptr);
+  }
+  std::string File(const char* name) const { return m_Source.FileOf(name); }
+
+  engine::YamlSceneSource m_Source{std::string(PF_FIXTURES_DIR) + "/bad_data"};
+  engine::LogCapture log;
+};
+
+TEST_F(BadLevelDataTest, ANegativeSheetSizeIsRefused) {
+  EXPECT_EQ(engine::World::Get().LoadScene("negative_sheet_size", engine::LoadSceneMode::Additive), nullptr);
+  EXPECT_TRUE(log.Contains(File("negative_sheet_size") +
+                               ": object 'Alpha_S1', component 'Project.LevelSectionReference', field "
+                               "'m_SheetBoundsSize': a size can't be negative",
+                           engine::LogLevel::Error))
+      << (log.Messages().empty() ? "" : log.Messages().back());
+}
+
+TEST_F(BadLevelDataTest, ANegativeDelayIsKeptWithAWarning) {
+  EXPECT_NE(engine::World::Get().LoadScene("negative_delay", engine::LoadSceneMode::Additive), nullptr);
+  EXPECT_TRUE(log.Contains(File("negative_delay") +
+                               ": object 'Later', component 'Project.DelayedSceneEvent', field 'm_Delay': a "
+                               "negative duration is taken as 0",
+                           engine::LogLevel::Warning));
+}
+
+}  // namespace
