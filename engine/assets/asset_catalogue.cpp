@@ -1,5 +1,6 @@
 #include "engine/assets/asset_catalogue.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/assets/asset_database.h"
@@ -37,6 +38,13 @@ bool AssetCatalogue::Init(std::string& error) {
     m_Addresses[it->first.Scalar()] = name;
   }
   return true;
+}
+
+std::vector<std::string> AssetCatalogue::Addresses() const {
+  std::vector<std::string> out;
+  for (const auto& [address, name] : m_Addresses) out.push_back(address);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void AssetCatalogue::SetAddress(const std::string& address, const std::string& templateName) {

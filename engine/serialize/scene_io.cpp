@@ -200,7 +200,10 @@ bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& er
   }
   std::string file = FileOf(name);
   YAML::Node root;
-  if (!ParseYamlFile(file, root, error)) return false;
+  return ParseYamlFile(file, root, error) && ReadSceneDocument(root, file, into, error);
+}
+
+bool ReadSceneDocument(const YAML::Node& root, const std::string& file, Scene& into, std::string& error) {
   if (!root.IsMap() || !root["objects"] || !root["objects"].IsSequence()) {
     error = Format("{0}: a scene is a map with an 'objects' list", file);
     return false;

@@ -35,6 +35,9 @@ class YamlSceneSource : public SceneSource {
   std::string m_Root;
 };
 
+// Reads a parsed scene file (a map with an 'objects' list) into `into`; messages name `file`.
+bool ReadSceneDocument(const YAML::Node& root, const std::string& file, Scene& into, std::string& error);
+
 // Creates the objects of a list of object nodes in `scene` (under `parent` when given), with the
 // lifecycle suspended so fields are in place before anything wakes. Returns false and fills
 // `errors` (each naming file, object and field) when anything is wrong; nothing is left behind then.
