@@ -74,7 +74,7 @@ TEST_F(BadDataFixtureTest, ASharedSubtreeWithinTheBudgetIsReadInFull) {
 // Every object of the file fails: the read takes all of them back (each the newest left, so
 // none is searched for) and the message gives the first few and a count, not a line per object.
 TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWithACount) {
-  Write("Many.scene", Fixture("many_bad_objects.scene"));
+  Write("Many.scene", Fixture("large/many_bad_objects.scene"));
   LogCapture log;
   EXPECT_EQ(World::Get().LoadScene("Many", LoadSceneMode::Additive), nullptr);
   const std::vector<std::string> errors = log.Messages(LogLevel::Error);

@@ -123,7 +123,7 @@ TEST_F(GameFlowTest, EndOfFlowAndMissingFlowAreReportedAndChangeNothing) {
 // Ten thousand played do-not-repeat states in a row are passed over in a loop: one call per state
 // overflowed the stack.
 TEST_F(GameFlowTest, ALongRunOfPlayedStatesIsPassedOverToTheNextStateThatRuns) {
-  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/long_flow.asset");
+  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/large/long_flow.asset");
   std::stringstream text;
   text << in.rdbuf();
   WriteFile("Flows/Long.asset", text.str());
