@@ -40,6 +40,8 @@ class AssetCatalogue {
   bool Init(std::string& error);
   void SetAddress(const std::string& address, const std::string& templateName);
   bool HasAddress(const std::string& address) const { return m_Addresses.count(address) > 0; }
+  // "<data root>/catalogue.yaml", named by the messages about addresses.
+  static std::string CatalogueFile();
   // Every address known, sorted.
   std::vector<std::string> Addresses() const;
 

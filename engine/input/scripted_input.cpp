@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -343,6 +344,12 @@ bool ScriptedInput::Parse(std::string_view script, std::string& error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
+  // A folder opens as a stream that reads nothing: it would pass for an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = Format("Input script '{0}' is a folder, not a file", path);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = Format("Cannot read input script '{0}'", path);

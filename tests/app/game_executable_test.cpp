@@ -95,6 +95,33 @@ TEST(GameExecutable, MissingOrMalformedDataExitsOneWithOneClearLine) {
   fs::remove_all(broken);
 }
 
+// Paths of the wrong kind and a level manager that can't be read: each says what is wrong with
+// which path, and the run ends at start-up with 1.
+TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
+  fs::path dir = TempDir("kinds");
+  const std::string file = (dir / "not_a_folder").string();
+  std::ofstream(file) << "x\n";
+  fs::path data = dir / "data";
+  fs::copy(PF_TEST_DATA_DIR, data, fs::copy_options::recursive);
+  std::ofstream(data / "Managers" / "LevelManager.asset", std::ios::trunc) << ",\n";
+  const std::string levelManager = (data / "Managers" / "LevelManager.asset").string();
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"--data '" + file + "'", "Data folder '" + file + "' is a file, not a folder"},
+      {"--input '" + dir.string() + "' --data '" PF_TEST_DATA_DIR "'", "Input script '" + dir.string() + "' is a folder, not a file"},
+      {"--data '" + data.string() + "'", levelManager + ": the level manager can't be loaded, so the game can't start"},
+      {"--data '" + data.string() + "'", levelManager + ": bad YAML at line 1, column 1: unexpected ','"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunGame("--headless --frames 1 " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {
   RunResult r = RunGame("--frames 1 --data '" PF_TEST_DATA_DIR "'", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
   EXPECT_EQ(r.exitCode, 1) << r.output;

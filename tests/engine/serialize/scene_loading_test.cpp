@@ -147,8 +147,9 @@ TEST_F(SceneLoadingTest, CatalogueLoadsTemplatesByAddressAndReleasesThem) {
   Frame();
   EXPECT_TRUE(missing->failed());
   EXPECT_TRUE(broken->failed());
-  EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere'"));
-  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded"));
+  EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere' in " + File("catalogue.yaml")));
+  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded; " + File("catalogue.yaml") +
+                           " names it"));
 }
 
 }  // namespace
