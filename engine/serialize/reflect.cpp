@@ -8,22 +8,20 @@
 
 namespace engine {
 
-namespace {
-std::string Where(const ReadContext& ctx, const std::string& field) {
-  std::string where = ctx.file;
-  if (!ctx.object.empty()) where += Format(": object '{0}'", ctx.object);
-  if (!ctx.component.empty()) where += Format(", component '{0}'", ctx.component);
+std::string ReadContext::Where(const std::string& field) const {
+  std::string where = file;
+  if (!object.empty()) where += Format(": object '{0}'", object);
+  if (!component.empty()) where += Format(", component '{0}'", component);
   if (!field.empty()) where += Format(", field '{0}'", field);
   return where;
 }
-}  // namespace
 
 void ReadContext::Error(const std::string& field, const std::string& message) {
-  errors.push_back(Where(*this, field) + ": " + message);
+  errors.push_back(Where(field) + ": " + message);
 }
 
 void ReadContext::Warn(const std::string& field, const std::string& message) {
-  warnings.push_back(Where(*this, field) + ": " + message);
+  warnings.push_back(Where(field) + ": " + message);
 }
 
 Object* ReadContext::Resolve(const YAML::Node& node, const TypeInfo& type, const std::string& field) {

@@ -46,6 +46,8 @@ struct ReadContext {
 
   void Error(const std::string& field, const std::string& message);
   void Warn(const std::string& field, const std::string& message);
+  // "<file>: object 'A', component 'T', field 'f'": where the reader is, as messages name it.
+  std::string Where(const std::string& field) const;
   // Resolves a reference node: an integer is a local id in this file, a string an asset name.
   Object* Resolve(const YAML::Node& node, const TypeInfo& type, const std::string& field);
 };

@@ -1,7 +1,9 @@
 #include "game/levels/game_flow_controller.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
@@ -164,11 +166,18 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
     return StateRun::NotRun;
   };
   switch (state.type()) {
-    case FlowStateType::MenuScene:
+    case FlowStateType::MenuScene: {
       if (!levels) return notRun(false);
       levels->CancelLoadNextGameplayLevelWithoutSave();
-      levels->LoadMenuScene(state.sceneReference());
+      SceneReference menu = state.sceneReference();
+      GameFlow* flow = m_CurrentGameFlow.Get();
+      const std::string file = flow && !flow->assetPath().empty()
+                                   ? (std::filesystem::path(engine::AssetDatabase::Get().root()) / flow->assetPath()).string() + ": "
+                                   : std::string();
+      menu.SetOrigin(engine::Format("{0}game flow state '{1}', field 'm_SceneReference'", file, key));
+      levels->LoadMenuScene(menu);
       return StateRun::Ran;
+    }
     case FlowStateType::Cutscene:
     case FlowStateType::Gameplay: {
       if (!levels) return notRun(false);

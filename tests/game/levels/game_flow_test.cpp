@@ -120,6 +120,29 @@ TEST_F(GameFlowTest, EndOfFlowAndMissingFlowAreReportedAndChangeNothing) {
   EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
 }
 
+// A scene path that leads nowhere is reported with the file and field that gave it: the flow state
+// of a menu, the section list of a level.
+TEST_F(GameFlowTest, AMissingSceneIsReportedWithTheFileAndFieldThatNamedIt) {
+  WriteFile("Flows/Main_Night.asset",
+            "type: Project.GameFlow\nm_Flow:\n  - m_Valid: true\n    m_Path: Gone\n    m_Type: 0\n"
+            "    m_SceneReference: Scenes/Gone\n");
+  WriteFile("Levels/Beta.asset",
+            "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Beta\n"
+            "m_SceneDependencies:\n  - m_SceneReference: Scenes/Beta_Lost\n");
+  StartFlows();
+  flows().StartGameFlow("Main_Night");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(log.Contains("Scene 'Scenes/Gone' couldn't be loaded because it was not found; " +
+                               (root / "Flows/Main_Night.asset").string() +
+                               ": game flow state 'Main_Night@Gone', field 'm_SceneReference' names it",
+                           engine::LogLevel::Error));
+  ASSERT_TRUE(Enter("Beta"));
+  EXPECT_TRUE(log.Contains("Scene 'Scenes/Beta_Lost' couldn't be loaded because it was not found; " +
+                               (root / "Levels/Beta.asset").string() + ": object 'Beta', field 'm_SceneDependencies",
+                           engine::LogLevel::Error))
+      << log.Messages(engine::LogLevel::Error).back();
+}
+
 // Ten thousand played do-not-repeat states in a row are passed over in a loop: one call per state
 // overflowed the stack.
 TEST_F(GameFlowTest, ALongRunOfPlayedStatesIsPassedOverToTheNextStateThatRuns) {
