@@ -51,7 +51,7 @@ bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, con
 // one document; a key given twice in one map is an error, and so is a document that would take more
 // than kYamlNodeBudget nodes once its aliases are expanded (an alias bomb), so no reader is ever
 // handed more than that.
-inline constexpr uint64_t kYamlNodeBudget = 1'000'000;
+inline constexpr uint64_t kYamlNodeBudget = 500'000;
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error);
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error);
 // The errors of a failed read as one message: the first ten, then how many more there were.

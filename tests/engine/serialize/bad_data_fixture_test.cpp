@@ -32,7 +32,7 @@ class BadDataFixtureTest : public DataFolderTest {};
 TEST_F(BadDataFixtureTest, ScenesAreRefusedWithTheirReason) {
   const BadFile cases[] = {
       {"StrayComma", "stray_comma.scene", "{file}: bad YAML at line 1, column 1: unexpected ','"},
-      {"AliasBomb", "alias_bomb.scene", "{file}: too big to read: its aliases expand to more than 1000000 nodes"},
+      {"AliasBomb", "alias_bomb.scene", "{file}: too big to read: its aliases expand to more than 500000 nodes"},
       {"TwoObjectLists", "duplicate_objects.scene", "{file}: bad YAML at line 4, column 1: the key 'objects' is given twice in one map"},
   };
   for (const BadFile& c : cases) ExpectSceneRefused({c.name, Fixture(c.text).c_str(), c.error});
@@ -42,7 +42,7 @@ TEST_F(BadDataFixtureTest, TemplatesAndAssetsAreRefusedWithTheirReason) {
   const BadFile cases[] = {
       {"Comma.template", "stray_comma_after_comment.template", "{file}: bad YAML at line 2, column 1: unexpected ','"},
       {"Comma.asset", "stray_comma.asset", "{file}: bad YAML at line 1, column 1: unexpected ','"},
-      {"Bomb.template", "alias_bomb.template", "{file}: too big to read: its aliases expand to more than 1000000 nodes"},
+      {"Bomb.template", "alias_bomb.template", "{file}: too big to read: its aliases expand to more than 500000 nodes"},
   };
   for (const BadFile& c : cases) Write(c.name, Fixture(c.text));
   Index();
@@ -71,8 +71,8 @@ TEST_F(BadDataFixtureTest, ASharedSubtreeWithinTheBudgetIsReadInFull) {
   EXPECT_EQ(scene->objectCount(), 1u + 1u + 11u + (1u + 10u * 11u));
 }
 
-// Every object of the file fails: the read takes all of them back (each the newest left, so
-// none is searched for) and the message gives the first few and a count, not a line per object.
+// A hundred thousand objects fail: the read takes all of them back (each the newest left, so none
+// is searched for) and the message gives the first few and a count, not a line per object.
 TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWithACount) {
   Write("Many.scene", Fixture("large/many_bad_objects.scene"));
   LogCapture log;
@@ -81,8 +81,8 @@ TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWith
   ASSERT_EQ(errors.size(), 1u);
   const std::string& message = errors.front();
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 10);
-  EXPECT_NE(message.find(File("Many.scene") + ": object 'O', field 'bogus': unknown key of an object"), std::string::npos);
-  EXPECT_NE(message.find(File("Many.scene") + ": 123446 more errors"), std::string::npos) << message.substr(message.rfind('\n'));
+  EXPECT_NE(message.find(File("Many.scene") + ": object 'GameObject', field 'bogus': unknown key of an object"), std::string::npos);
+  EXPECT_NE(message.find(File("Many.scene") + ": 111101 more errors"), std::string::npos) << message.substr(message.rfind('\n'));
   EXPECT_EQ(World::Get().sceneCount(), 0u);
 }
 
