@@ -46,13 +46,7 @@ TEST_F(BadDataFixtureTest, TemplatesAndAssetsAreRefusedWithTheirReason) {
   };
   for (const BadFile& c : cases) Write(c.name, Fixture(c.text));
   Index();
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    LogCapture log;
-    EXPECT_EQ(AssetDatabase::Get().Load(c.name), nullptr);
-    EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error))
-        << (log.Messages().empty() ? "" : log.Messages().back());
-  }
+  for (const BadFile& c : cases) ExpectAssetRefused(c);
 }
 
 TEST_F(BadDataFixtureTest, ACatalogueOfAStrayCommaIsRefused) {

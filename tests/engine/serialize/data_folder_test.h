@@ -76,6 +76,16 @@ class DataFolderTest : public ::testing::Test {
         << (log.Messages().empty() ? "" : log.Messages().back());
   }
 
+  // Loads the asset file `c.name` (written and indexed beforehand): the load gives null and logs
+  // the case's message.
+  void ExpectAssetRefused(const BadFile& c) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    EXPECT_EQ(AssetDatabase::Get().Load(c.name), nullptr);
+    EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error))
+        << (log.Messages().empty() ? "" : log.Messages().back());
+  }
+
   std::filesystem::path m_Root;
   std::unique_ptr<YamlSceneSource> m_Source;
 };
