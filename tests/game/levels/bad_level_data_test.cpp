@@ -1,7 +1,8 @@
-// Level scenes with values outside their meaning, read from the fixtures: a negative sheet size is
-// refused with its field named; a negative delay is kept with a warning.
+// Level data with values outside their meaning, read from the fixtures: a negative sheet size is
+// refused with its field named; a negative delay or an autosave interval of 0 is kept with a warning.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
@@ -37,6 +38,17 @@ TEST_F(BadLevelDataTest, ANegativeDelayIsKeptWithAWarning) {
                                ": object 'Later', component 'Project.DelayedSceneEvent', field 'm_Delay': a "
                                "negative duration is taken as 0",
                            engine::LogLevel::Warning));
+}
+
+TEST_F(BadLevelDataTest, AnAutosaveIntervalOfZeroIsKeptWithAWarning) {
+  const std::string root = std::string(PF_FIXTURES_DIR) + "/bad_data";
+  std::string error;
+  ASSERT_TRUE(engine::AssetDatabase::Get().Init(root, error)) << error;
+  EXPECT_NE(engine::AssetDatabase::Get().Load("zero_autosave_interval.asset"), nullptr);
+  EXPECT_TRUE(log.Contains(root + "/zero_autosave_interval.asset: object 'zero_autosave_interval', field "
+                                  "'m_AutosaveInterval': an interval must be more than 0 seconds",
+                           engine::LogLevel::Warning));
+  engine::AssetDatabase::Get().Clear();
 }
 
 }  // namespace
