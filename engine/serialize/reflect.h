@@ -99,11 +99,13 @@ const FieldInfo* FindField(const TypeInfo& type, std::string_view name);
 const MethodInfo* FindMethod(const TypeInfo& type, std::string_view name);
 
 // What a field's value must mean beyond its type: `check` gives the reason a value is outside that
-// meaning, empty when it is not. A refused value fails the read; any other is kept with a warning.
+// meaning, empty when it is not. A refused value fails the read; any other is kept with a warning,
+// as `mend` makes it when there is one.
 template <class M>
 struct FieldRule {
   std::string (*check)(const M&) = nullptr;
   bool refuse = true;
+  M (*mend)(const M&) = nullptr;
 };
 
 // Sizes of cells: a negative width or height would turn the rectangle inside out.
@@ -111,7 +113,8 @@ inline constexpr FieldRule<Vector2Int> kSizeRule{
     [](const Vector2Int& v) { return v.x < 0 || v.y < 0 ? std::string("a size can't be negative") : std::string(); }, true};
 // Durations in seconds: a negative one is read as none.
 inline constexpr FieldRule<float> kDurationRule{
-    [](const float& v) { return v < 0 ? std::string("a negative duration is taken as 0") : std::string(); }, false};
+    [](const float& v) { return v < 0 ? std::string("a negative duration is taken as 0") : std::string(); }, false,
+    [](const float&) { return 0.0f; }};
 // Intervals in seconds between repeats: one of 0 or less would repeat every frame.
 inline constexpr FieldRule<float> kIntervalRule{
     [](const float& v) { return v <= 0 ? std::string("an interval must be more than 0 seconds") : std::string(); }, false};
@@ -154,6 +157,7 @@ class MemberField : public FieldInfo {
         return false;
       }
       ctx.Warn(ctx.fieldPrefix + name(), why);
+      if (m_Rule.mend) value = m_Rule.mend(value);
     }
     member = std::move(value);
     return true;

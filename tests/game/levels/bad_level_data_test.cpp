@@ -1,12 +1,15 @@
 // Level data with values outside their meaning, read from the fixtures: a negative sheet size is
-// refused with its field named; a negative delay or an autosave interval of 0 is kept with a warning.
+// refused with its field named; a negative delay is taken as 0 and an autosave interval of 0 kept, each with a warning.
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
+#include "game/levels/delayed_scene_event.h"
 
 namespace {
 
@@ -32,8 +35,14 @@ TEST_F(BadLevelDataTest, ANegativeSheetSizeIsRefused) {
       << (log.Messages().empty() ? "" : log.Messages().back());
 }
 
-TEST_F(BadLevelDataTest, ANegativeDelayIsKeptWithAWarning) {
-  EXPECT_NE(engine::World::Get().LoadScene("negative_delay", engine::LoadSceneMode::Additive), nullptr);
+TEST_F(BadLevelDataTest, ANegativeDelayIsTakenAsZeroWithAWarning) {
+  engine::Scene* scene = engine::World::Get().LoadScene("negative_delay", engine::LoadSceneMode::Additive);
+  ASSERT_NE(scene, nullptr);
+  // Read back as the writer sees it: the delay is private to the component.
+  auto* later = scene->GetRootGameObjects().front()->GetComponent<DelayedSceneEvent>();
+  ASSERT_NE(later, nullptr);
+  engine::WriteContext none;
+  EXPECT_EQ(engine::FindField(later->GetType(), "m_Delay")->Write(static_cast<const engine::Object*>(later), none).as<double>(), 0.0);
   EXPECT_TRUE(log.Contains(File("negative_delay") +
                                ": object 'Later', component 'Project.DelayedSceneEvent', field 'm_Delay': a "
                                "negative duration is taken as 0",
