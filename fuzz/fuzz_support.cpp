@@ -26,6 +26,10 @@ struct Setup {
   std::unique_ptr<engine::FrameDriver> driver;
 
   Setup() {
+    // The singletons the driver's shutdown uses are made first, so they are destroyed after it.
+    engine::World::Get();
+    engine::AssetDatabase::Get();
+    engine::AssetCatalogue::Get();
     // Messages are what bad input is meant to produce: printing each would slow the run for nothing.
     engine::Log::SetConsoleEnabled(std::getenv("PF_FUZZ_LOG") != nullptr);
     root = (fs::temp_directory_path() / ("pf_fuzz_" + std::to_string(::getpid()))).string();
