@@ -26,6 +26,8 @@ namespace app {
 using namespace engine;
 
 namespace {
+constexpr const char* kLevelManagerAsset = "Managers/LevelManager.asset";
+
 // The one line a user sees when the game cannot start.
 int Fail(const std::string& message) {
   Log::Error("{0}", message);
@@ -91,6 +93,12 @@ int RunGame(const AppOptions& options) {
 
   YamlSceneSource scenes(dataDir);
   if (!scenes.Exists(kStartScene)) return Fail(Format("Data folder '{0}' has no start scene '{1}.scene'", dataDir, kStartScene));
+  // Every level runs through the level manager: one that is there but can't be read leaves
+  // nothing to play, so the run stops here, after the reader has said what is wrong with it.
+  const std::string levelManagerFile = (std::filesystem::path(dataDir) / kLevelManagerAsset).string();
+  std::error_code ec;
+  if (std::filesystem::exists(levelManagerFile, ec) && !dynamic_cast<LevelManager*>(AssetDatabase::Get().Load(kLevelManagerAsset)))
+    return Fail(Format("{0}: the level manager can't be loaded, so the game can't start", levelManagerFile));
 
   ScriptedInput script;
   if (!options.inputScript.empty() && !script.LoadFile(options.inputScript, error)) return Fail(error);

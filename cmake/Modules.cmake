@@ -9,6 +9,11 @@ if(PF_SANITIZE)
   target_compile_options(pf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pf_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(PF_FUZZ)
+  # Coverage for the fuzzer in every module; only the fuzz programs link its main. Clang 14 can't
+  # emit the function-type check of UBSan together with coverage in coroutines, so that one is off.
+  target_compile_options(pf_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()
 
 # pf_module(<target> <folder> [DEPS ...]): an object library of every .cpp in the folder.
 function(pf_module target folder)

@@ -15,7 +15,7 @@ PF_REGISTER_TYPE(TransitionAnimator, "Engine.TransitionAnimator", Component)
 void TransitionAnimator::State::DeclareFields(Fields<State>& f) {
   f.Add("m_Name", &State::m_Name)
       .Add("m_Trigger", &State::m_Trigger)
-      .Add("m_Duration", &State::m_Duration)
+      .Add("m_Duration", &State::m_Duration, kDurationRule)
       .Add("m_Alpha", &State::m_Alpha)
       .Add("m_OnStateStart", &State::m_OnStateStart)
       .Add("m_OnStateEnd", &State::m_OnStateEnd);

@@ -1,6 +1,7 @@
 #include "engine/base/error_text.h"
 #include "engine/assets/asset_catalogue.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/assets/asset_database.h"
@@ -10,6 +11,10 @@
 
 namespace engine {
 
+std::string AssetCatalogue::CatalogueFile() {
+  return (std::filesystem::path(AssetDatabase::Get().root()) / "catalogue.yaml").string();
+}
+
 AssetCatalogue& AssetCatalogue::Get() {
   static AssetCatalogue s_Catalogue;
   return s_Catalogue;
@@ -18,7 +23,7 @@ AssetCatalogue& AssetCatalogue::Get() {
 bool AssetCatalogue::Init(std::string& error) {
   Clear();
   m_Addresses.clear();
-  std::string file = (std::filesystem::path(AssetDatabase::Get().root()) / "catalogue.yaml").string();
+  const std::string file = CatalogueFile();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return true;
   YAML::Node root;
@@ -38,6 +43,13 @@ bool AssetCatalogue::Init(std::string& error) {
     m_Addresses[it->first.Scalar()] = name;
   }
   return true;
+}
+
+std::vector<std::string> AssetCatalogue::Addresses() const {
+  std::vector<std::string> out;
+  for (const auto& [address, name] : m_Addresses) out.push_back(address);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void AssetCatalogue::SetAddress(const std::string& address, const std::string& templateName) {
@@ -61,9 +73,10 @@ void AssetCatalogue::Update() {
     ObjectTemplate* t = nullptr;
     size_t loadedBefore = AssetDatabase::Get().loadedCount();
     if (it == m_Addresses.end()) {
-      h->m_Error = Format("No template at address '{0}'", h->m_Address);
+      h->m_Error = Format("No template at address '{0}' in {1}", h->m_Address, CatalogueFile());
     } else if (!(t = AssetDatabase::Get().Find<ObjectTemplate>(it->second))) {
-      h->m_Error = Format("Template '{0}' of address '{1}' couldn't be loaded", it->second, h->m_Address);
+      h->m_Error = Format("Template '{0}' of address '{1}' couldn't be loaded; {2} names it", it->second,
+                          h->m_Address, CatalogueFile());
     }
     if (t) {
       h->m_Result = t;

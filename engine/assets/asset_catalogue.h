@@ -40,6 +40,10 @@ class AssetCatalogue {
   bool Init(std::string& error);
   void SetAddress(const std::string& address, const std::string& templateName);
   bool HasAddress(const std::string& address) const { return m_Addresses.count(address) > 0; }
+  // "<data root>/catalogue.yaml", named by the messages about addresses.
+  static std::string CatalogueFile();
+  // Every address known, sorted.
+  std::vector<std::string> Addresses() const;
 
   // Starts a load; the handle completes at a later frame step (a failed one says why).
   std::shared_ptr<AssetLoadHandle> LoadTemplateAsync(const std::string& address);

@@ -39,7 +39,8 @@ bool AssetDatabase::Init(const std::string& root, std::string& error) {
   m_Root = root;
   std::error_code ec;
   if (!fs::is_directory(root, ec)) {
-    error = Format("Data folder '{0}' not found", root);
+    error = fs::exists(root, ec) ? Format("Data folder '{0}' is a file, not a folder", root)
+                                 : Format("Data folder '{0}' not found", root);
     return false;
   }
   std::vector<std::string> files;
@@ -47,6 +48,18 @@ bool AssetDatabase::Init(const std::string& root, std::string& error) {
     if (it->is_regular_file() && IsAssetFile(it->path())) files.push_back(fs::relative(it->path(), root).generic_string());
   std::sort(files.begin(), files.end());
   for (const std::string& f : files) m_ByName[fs::path(f).stem().string()].push_back(f);
+  // Assets are referred to by name alone: a second asset of a name is only found when the first
+  // is of another type, which is rarely what its author meant.
+  std::vector<std::string> shared;
+  for (const auto& [name, paths] : m_ByName)
+    if (paths.size() > 1) shared.push_back(name);
+  std::sort(shared.begin(), shared.end());
+  for (const std::string& name : shared) {
+    std::string list;
+    for (const std::string& p : m_ByName[name]) list += (list.empty() ? "" : ", ") + (fs::path(root) / p).string();
+    Log::Warning("Assets share the name '{0}': {1}; a reference by that name finds the first of the type it asks for",
+                 name, list);
+  }
 
   AssetLinks::resolve = [this](const TypeInfo& type, const std::string& name) -> Object* { return Find(type, name); };
   AssetLinks::nameOf = [](const Object* o) -> std::string {
@@ -110,6 +123,7 @@ std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativeP
       for (const std::string& e : ctx.errors) Log::Error("{0}", e);
       return nullptr;
     }
+    for (const std::string& w : ctx.warnings) Log::Warning("{0}", w);
   }
   asset->SetName(name);
   asset->m_AssetPath = relativePath;
@@ -123,8 +137,14 @@ Asset* AssetDatabase::Load(const std::string& path) {
     return nullptr;
   }
   if (auto it = m_ByPath.find(relativePath); it != m_ByPath.end()) return it->second;
+  // A file that failed has said why once; asking again (each manager looks through the managers'
+  // folder) would only repeat it.
+  if (m_Failed.count(relativePath)) return nullptr;
   std::unique_ptr<Asset> asset = ReadAssetFile(relativePath);
-  if (!asset) return nullptr;
+  if (!asset) {
+    m_Failed.insert(relativePath);
+    return nullptr;
+  }
   Asset* raw = asset.get();
   m_Loaded.push_back(std::move(asset));
   m_ByPath[relativePath] = raw;
@@ -176,6 +196,7 @@ void AssetDatabase::Unload(Asset* asset) {
 
 void AssetDatabase::Clear() {
   m_ByPath.clear();
+  m_Failed.clear();
   // Newest first, so an asset goes before those it was read from.
   while (!m_Loaded.empty()) m_Loaded.pop_back();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -22,7 +23,8 @@ class AssetDatabase {
   const std::string& root() const { return m_Root; }
 
   // Reads an asset file (path relative to the root); a file already loaded is returned as it is.
-  // Errors are logged with the file and field and give null.
+  // Errors are logged with the file and field and give null; a file that failed is not read again
+  // (nor its errors logged again) until the next Clear.
   Asset* Load(const std::string& relativePath);
   // The asset of this name and type, loaded on first use; null when there is none.
   Asset* Find(const TypeInfo& type, const std::string& name);
@@ -52,6 +54,7 @@ class AssetDatabase {
   std::unordered_map<std::string, std::vector<std::string>> m_ByName;  // name -> relative paths
   std::vector<std::unique_ptr<Asset>> m_Loaded;
   std::unordered_map<std::string, Asset*> m_ByPath;
+  std::unordered_set<std::string> m_Failed;  // files that could not be read, until the next Clear
 };
 
 template <class T>

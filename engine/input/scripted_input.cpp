@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 namespace engine {
 
 void ScriptedInput::Apply(uint64_t frame, InputState& input) {
+  Settle();
   for (; m_Next < m_Events.size() && m_Events[m_Next].frame <= frame; ++m_Next) {
     const InputEvent& e = m_Events[m_Next];
     switch (e.type) {
@@ -38,15 +40,29 @@ void ScriptedInput::Apply(uint64_t frame, InputState& input) {
 void ScriptedInput::Clear() {
   m_Events.clear();
   m_Next = 0;
+  m_Unsorted = false;
+}
+
+void ScriptedInput::Rewind() {
+  Settle();
+  m_Next = 0;
 }
 
 ScriptedInput& ScriptedInput::Add(InputEvent event) {
-  auto at = std::upper_bound(m_Events.begin(), m_Events.end(), event.frame,
-                             [](uint64_t f, const InputEvent& e) { return f < e.frame; });
-  // An event for a frame already played goes out with the next Apply rather than never.
-  at = std::max(at, m_Events.begin() + static_cast<std::ptrdiff_t>(m_Next));
-  m_Events.insert(at, std::move(event));
+  // Appended, and put in frame order once before the events are next read: an insertion in
+  // place for each would make a long script written out of order quadratic. An event for a frame
+  // already played is among those not yet applied, so it goes out with the next Apply.
+  if (m_Events.size() > m_Next && event.frame < m_Events.back().frame) m_Unsorted = true;
+  m_Events.push_back(std::move(event));
   return *this;
+}
+
+void ScriptedInput::Settle() const {
+  if (!m_Unsorted) return;
+  // Stable: events of one frame keep the order they were added in.
+  std::stable_sort(m_Events.begin() + static_cast<std::ptrdiff_t>(m_Next), m_Events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  m_Unsorted = false;
 }
 
 namespace {
@@ -328,6 +344,12 @@ bool ScriptedInput::Parse(std::string_view script, std::string& error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
+  // A folder opens as a stream that reads nothing: it would pass for an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = Format("Input script '{0}' is a folder, not a file", path);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = Format("Cannot read input script '{0}'", path);

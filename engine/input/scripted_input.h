@@ -40,11 +40,17 @@ class ScriptedInput {
   // All events applied.
   bool Finished() const { return m_Next >= m_Events.size(); }
   // The frame of the last event; 0 for an empty script.
-  uint64_t LastFrame() const { return m_Events.empty() ? 0 : m_Events.back().frame; }
-  void Rewind() { m_Next = 0; }
+  uint64_t LastFrame() const {
+    Settle();
+    return m_Events.empty() ? 0 : m_Events.back().frame;
+  }
+  void Rewind();
   void Clear();
   size_t Size() const { return m_Events.size(); }
-  const std::vector<InputEvent>& Events() const { return m_Events; }
+  const std::vector<InputEvent>& Events() const {
+    Settle();
+    return m_Events;
+  }
 
   ScriptedInput& Add(InputEvent event);
   ScriptedInput& KeyDown(uint64_t frame, Key key);
@@ -85,7 +91,12 @@ class ScriptedInput {
   ScriptedInput& AddGamepadButton(uint64_t frame, int32_t id, GamepadButton button, bool down);
   ScriptedInput& AddAt(uint64_t frame, InputEventType type, Vector2 position, int64_t id = 0);
 
-  std::vector<InputEvent> m_Events;  // kept in frame order; equal frames in the order added
+  // Puts the events not yet applied in frame order, if an Add left them out of it.
+  void Settle() const;
+
+  // Those not yet applied are in frame order (equal frames in the order added) once settled.
+  mutable std::vector<InputEvent> m_Events;
+  mutable bool m_Unsorted = false;
   size_t m_Next = 0;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // RectInt: an integer rectangle of grid cells (x, y, width, height). The maximum corner is
 // exclusive: it covers x from xMin to xMax - 1. A negative width or height is read with the
-// edges swapped (xMin = min(x, x + width)).
+// edges swapped (xMin = min(x, x + width)). Edges past the 32-bit range saturate at its ends.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,14 +18,14 @@ struct RectInt {
       : x(x_), y(y_), width(width_), height(height_) {}
   constexpr RectInt(Vector2Int position, Vector2Int size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
 
-  constexpr int32_t xMin() const { return std::min(x, x + width); }
-  constexpr int32_t yMin() const { return std::min(y, y + height); }
-  constexpr int32_t xMax() const { return std::max(x, x + width); }
-  constexpr int32_t yMax() const { return std::max(y, y + height); }
-  constexpr void SetXMin(int32_t v) { int32_t oldMax = xMax(); x = v; width = oldMax - x; }
-  constexpr void SetYMin(int32_t v) { int32_t oldMax = yMax(); y = v; height = oldMax - y; }
-  constexpr void SetXMax(int32_t v) { width = v - x; }
-  constexpr void SetYMax(int32_t v) { height = v - y; }
+  constexpr int32_t xMin() const { return std::min(x, Edge(x, width)); }
+  constexpr int32_t yMin() const { return std::min(y, Edge(y, height)); }
+  constexpr int32_t xMax() const { return std::max(x, Edge(x, width)); }
+  constexpr int32_t yMax() const { return std::max(y, Edge(y, height)); }
+  constexpr void SetXMin(int32_t v) { int32_t oldMax = xMax(); x = v; width = Span(x, oldMax); }
+  constexpr void SetYMin(int32_t v) { int32_t oldMax = yMax(); y = v; height = Span(y, oldMax); }
+  constexpr void SetXMax(int32_t v) { width = Span(x, v); }
+  constexpr void SetYMax(int32_t v) { height = Span(y, v); }
 
   constexpr Vector2Int min() const { return {xMin(), yMin()}; }
   constexpr Vector2Int max() const { return {xMax(), yMax()}; }
@@ -72,6 +72,10 @@ struct RectInt {
   constexpr PositionRange allPositionsWithin() const { return PositionRange(*this); }
 
   constexpr bool operator==(const RectInt&) const = default;
+
+ private:
+  static constexpr int32_t Edge(int32_t at, int32_t size) { return SaturateToInt32(int64_t(at) + size); }
+  static constexpr int32_t Span(int32_t from, int32_t to) { return SaturateToInt32(int64_t(to) - from); }
 };
 
 }  // namespace engine

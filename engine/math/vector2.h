@@ -56,6 +56,12 @@ struct Vector2 {
   }
 };
 
+// The nearest 32-bit integer: integer cell arithmetic saturates instead of overflowing, since
+// authored positions and sizes may be anywhere in the 32-bit range.
+constexpr int32_t SaturateToInt32(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+
 struct Vector2Int {
   int32_t x = 0, y = 0;
 
@@ -69,12 +75,19 @@ struct Vector2Int {
   static constexpr Vector2Int left() { return {-1, 0}; }
   static constexpr Vector2Int right() { return {1, 0}; }
 
-  constexpr Vector2Int operator+(Vector2Int o) const { return {x + o.x, y + o.y}; }
-  constexpr Vector2Int operator-(Vector2Int o) const { return {x - o.x, y - o.y}; }
-  constexpr Vector2Int operator-() const { return {-x, -y}; }
-  constexpr Vector2Int operator*(int32_t s) const { return {x * s, y * s}; }
-  constexpr Vector2Int& operator+=(Vector2Int o) { x += o.x; y += o.y; return *this; }
-  constexpr Vector2Int& operator-=(Vector2Int o) { x -= o.x; y -= o.y; return *this; }
+  // Saturating, like every integer operation on cells.
+  constexpr Vector2Int operator+(Vector2Int o) const {
+    return {SaturateToInt32(int64_t(x) + o.x), SaturateToInt32(int64_t(y) + o.y)};
+  }
+  constexpr Vector2Int operator-(Vector2Int o) const {
+    return {SaturateToInt32(int64_t(x) - o.x), SaturateToInt32(int64_t(y) - o.y)};
+  }
+  constexpr Vector2Int operator-() const { return {SaturateToInt32(-int64_t(x)), SaturateToInt32(-int64_t(y))}; }
+  constexpr Vector2Int operator*(int32_t s) const {
+    return {SaturateToInt32(int64_t(x) * s), SaturateToInt32(int64_t(y) * s)};
+  }
+  constexpr Vector2Int& operator+=(Vector2Int o) { return *this = *this + o; }
+  constexpr Vector2Int& operator-=(Vector2Int o) { return *this = *this - o; }
   constexpr bool operator==(const Vector2Int&) const = default;
 
   // Exact: every 32-bit integer the game uses fits a float's mantissa.

@@ -16,10 +16,11 @@ void Scene::Adopt(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
-  auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const auto& p) { return p.get() == object; });
-  if (it == m_Objects.end()) return nullptr;
+  // From the back: objects are mostly released newest first (a tree's children before it).
+  auto it = std::find_if(m_Objects.rbegin(), m_Objects.rend(), [&](const auto& p) { return p.get() == object; });
+  if (it == m_Objects.rend()) return nullptr;
   std::unique_ptr<GameObject> out = std::move(*it);
-  m_Objects.erase(it);
+  m_Objects.erase(std::next(it).base());
   RemoveRoot(object);
   out->m_Scene = nullptr;
   return out;
@@ -31,7 +32,9 @@ void Scene::AddRoot(GameObject* object, int index) {
 }
 
 void Scene::RemoveRoot(GameObject* object) {
-  m_Roots.erase(std::remove(m_Roots.begin(), m_Roots.end(), object), m_Roots.end());
+  // A root is listed once; from the back, like Release.
+  auto it = std::find(m_Roots.rbegin(), m_Roots.rend(), object);
+  if (it != m_Roots.rend()) m_Roots.erase(std::next(it).base());
 }
 
 }  // namespace engine

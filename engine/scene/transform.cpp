@@ -22,8 +22,10 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::DetachFromParent() {
   if (m_Parent) {
+    // Listed once; searched from the back, where children destroyed newest first are.
     auto& siblings = m_Parent->m_Children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
     m_Parent = nullptr;
   } else if (Scene* scene = m_GameObject->scene()) {
     scene->RemoveRoot(m_GameObject);

@@ -8,12 +8,20 @@
 
 namespace engine {
 
-void ReadContext::Error(const std::string& field, const std::string& message) {
+std::string ReadContext::Where(const std::string& field) const {
   std::string where = file;
   if (!object.empty()) where += Format(": object '{0}'", object);
   if (!component.empty()) where += Format(", component '{0}'", component);
   if (!field.empty()) where += Format(", field '{0}'", field);
-  errors.push_back(where + ": " + message);
+  return where;
+}
+
+void ReadContext::Error(const std::string& field, const std::string& message) {
+  errors.push_back(Where(field) + ": " + message);
+}
+
+void ReadContext::Warn(const std::string& field, const std::string& message) {
+  warnings.push_back(Where(field) + ": " + message);
 }
 
 Object* ReadContext::Resolve(const YAML::Node& node, const TypeInfo& type, const std::string& field) {

@@ -40,10 +40,14 @@ struct ReadContext {
   std::string component;  // type of the component being read, empty for objects and assets
   std::string fieldPrefix;  // "m_Spring." while the fields of a struct field are read
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;  // values kept but outside their meaning; logged by the reader
   std::function<Object*(int64_t localId)> resolveLocal;
   std::function<Object*(const TypeInfo& type, const std::string& name)> resolveAsset;
 
   void Error(const std::string& field, const std::string& message);
+  void Warn(const std::string& field, const std::string& message);
+  // "<file>: object 'A', component 'T', field 'f'": where the reader is, as messages name it.
+  std::string Where(const std::string& field) const;
   // Resolves a reference node: an integer is a local id in this file, a string an asset name.
   Object* Resolve(const YAML::Node& node, const TypeInfo& type, const std::string& field);
 };
@@ -94,6 +98,27 @@ const Reflection& ReflectionOf(const TypeInfo& type);
 const FieldInfo* FindField(const TypeInfo& type, std::string_view name);
 const MethodInfo* FindMethod(const TypeInfo& type, std::string_view name);
 
+// What a field's value must mean beyond its type: `check` gives the reason a value is outside that
+// meaning, empty when it is not. A refused value fails the read; any other is kept with a warning,
+// as `mend` makes it when there is one.
+template <class M>
+struct FieldRule {
+  std::string (*check)(const M&) = nullptr;
+  bool refuse = true;
+  M (*mend)(const M&) = nullptr;
+};
+
+// Sizes of cells: a negative width or height would turn the rectangle inside out.
+inline constexpr FieldRule<Vector2Int> kSizeRule{
+    [](const Vector2Int& v) { return v.x < 0 || v.y < 0 ? std::string("a size can't be negative") : std::string(); }, true};
+// Durations in seconds: a negative one is read as none.
+inline constexpr FieldRule<float> kDurationRule{
+    [](const float& v) { return v < 0 ? std::string("a negative duration is taken as 0") : std::string(); }, false,
+    [](const float&) { return 0.0f; }};
+// Intervals in seconds between repeats: one of 0 or less would repeat every frame.
+inline constexpr FieldRule<float> kIntervalRule{
+    [](const float& v) { return v <= 0 ? std::string("an interval must be more than 0 seconds") : std::string(); }, false};
+
 template <class C>
 class Fields {
  public:
@@ -103,6 +128,9 @@ class Fields {
   template <class M, class B>
     requires std::is_base_of_v<B, C>
   Fields& Add(const char* name, M B::*member);
+  template <class M, class B>
+    requires std::is_base_of_v<B, C>
+  Fields& Add(const char* name, M B::*member, FieldRule<M> rule);
 
   Fields& Method(const char* name, void (C::*method)());
   template <class A>
@@ -115,9 +143,29 @@ class Fields {
 template <class C, class M>
 class MemberField : public FieldInfo {
  public:
-  MemberField(std::string name, M C::*member) : FieldInfo(std::move(name)), m_Member(member) {}
+  MemberField(std::string name, M C::*member, FieldRule<M> rule = {})
+      : FieldInfo(std::move(name)), m_Member(member), m_Rule(rule) {}
   bool Read(void* instance, const YAML::Node& node, ReadContext& ctx) const override {
-    return Codec<M>::Read(node, Self(instance)->*m_Member, ctx, ctx.fieldPrefix + name());
+    M& member = Self(instance)->*m_Member;
+    if constexpr (std::is_copy_constructible_v<M>) {
+      if (m_Rule.check) {
+        // Checked before it is stored: a refused value never reaches the member.
+        M value = member;
+        if (!Codec<M>::Read(node, value, ctx, ctx.fieldPrefix + name())) return false;
+        if (std::string why = m_Rule.check(value); !why.empty()) {
+          if (m_Rule.refuse) {
+            ctx.Error(ctx.fieldPrefix + name(), why);
+            return false;
+          }
+          ctx.Warn(ctx.fieldPrefix + name(), why);
+          if (m_Rule.mend) value = m_Rule.mend(value);
+        }
+        member = std::move(value);
+        return true;
+      }
+    }
+    // Types that cannot be copied (a map graph, say) take no rule and are read in place.
+    return Codec<M>::Read(node, member, ctx, ctx.fieldPrefix + name());
   }
   YAML::Node Write(const void* instance, WriteContext& ctx) const override {
     return Codec<M>::Write(Self(const_cast<void*>(instance))->*m_Member, ctx);
@@ -133,6 +181,7 @@ class MemberField : public FieldInfo {
   }
 
   M C::*m_Member;
+  FieldRule<M> m_Rule;
 };
 
 template <class C>
@@ -140,6 +189,15 @@ template <class M, class B>
   requires std::is_base_of_v<B, C>
 Fields<C>& Fields<C>::Add(const char* name, M B::*member) {
   m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, static_cast<M C::*>(member)));
+  return *this;
+}
+
+template <class C>
+template <class M, class B>
+  requires std::is_base_of_v<B, C>
+Fields<C>& Fields<C>::Add(const char* name, M B::*member, FieldRule<M> rule) {
+  static_assert(std::is_copy_constructible_v<M>, "a field with a rule is checked on a copy before it is stored");
+  m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, static_cast<M C::*>(member), rule));
   return *this;
 }
 

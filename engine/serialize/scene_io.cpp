@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <yaml-cpp/eventhandler.h>
 
 #include "engine/base/log.h"
 #include "engine/serialize/data_path.h"
@@ -14,20 +17,160 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Walks the parser's events of one document and weighs what a reader would visit once every alias
+// is expanded: one per node, plus one per 64 bytes of text. An alias weighs as much as its anchor,
+// so a chain of anchors that each list the previous one ten times is priced at what it expands to,
+// not at the few lines it takes.
+class DocumentWeigher : public YAML::EventHandler {
+ public:
+  explicit DocumentWeigher(uint64_t budget) : m_Budget(budget) {}
+
+  bool overBudget() const { return m_Total > m_Budget; }
+  // The first key met twice in one map, with where it was met the second time.
+  bool hasDuplicateKey() const { return m_HasDuplicate; }
+  const std::string& duplicateKey() const { return m_DuplicateKey; }
+  const YAML::Mark& duplicateMark() const { return m_DuplicateMark; }
+  const YAML::Mark& start() const { return m_Start; }
+
+  void OnDocumentStart(const YAML::Mark& mark) override {
+    m_Start = mark;
+    m_Total = 0;
+    m_Open.clear();
+  }
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { Leaf(anchor, 1); }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+    // An alias to an anchor still open (a node that contains itself) is left to the readers,
+    // which refuse it where it matters.
+    uint64_t w = anchor < m_Anchors.size() && m_Anchors[anchor] ? m_Anchors[anchor] : 1;
+    Add(w);
+  }
+  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, const std::string& value) override {
+    // Only plain keys are compared: a key that is a list or a map is refused by the readers.
+    if (!m_Open.empty() && m_Open.back().map && m_Open.back().children % 2 == 0 && !m_HasDuplicate &&
+        !m_Open.back().keys.insert(value).second) {
+      m_HasDuplicate = true;
+      m_DuplicateKey = value;
+      m_DuplicateMark = mark;
+    }
+    Leaf(anchor, 1 + value.size() / 64);
+  }
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+    Open(anchor, false);
+  }
+  void OnSequenceEnd() override { Close(); }
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+    Open(anchor, true);
+  }
+  void OnMapEnd() override { Close(); }
+
+ private:
+  struct Collection {
+    YAML::anchor_t anchor;
+    bool map;
+    uint64_t weight = 1;
+    uint64_t children = 0;
+    std::unordered_set<std::string> keys;  // the plain keys of a map so far
+  };
+  // Sums saturate just past the budget: ten levels of ten aliases would overflow 64 bits.
+  uint64_t Sum(uint64_t a, uint64_t b) const { return std::min(a + std::min(b, m_Budget + 1), m_Budget + 1); }
+  void Add(uint64_t w) {
+    if (m_Open.empty()) {
+      m_Total = Sum(m_Total, w);
+      return;
+    }
+    m_Open.back().weight = Sum(m_Open.back().weight, w);
+    ++m_Open.back().children;
+  }
+  void Record(YAML::anchor_t anchor, uint64_t w) {
+    if (anchor == 0) return;
+    if (anchor >= m_Anchors.size()) m_Anchors.resize(anchor + 1, 0);
+    m_Anchors[anchor] = w;
+  }
+  void Leaf(YAML::anchor_t anchor, uint64_t w) {
+    Record(anchor, w);
+    Add(w);
+  }
+  void Open(YAML::anchor_t anchor, bool map) {
+    Collection c;
+    c.anchor = anchor;
+    c.map = map;
+    m_Open.push_back(std::move(c));
+  }
+  void Close() {
+    if (m_Open.empty()) return;
+    const YAML::anchor_t anchor = m_Open.back().anchor;
+    const uint64_t w = m_Open.back().weight;
+    m_Open.pop_back();
+    Record(anchor, w);
+    Add(w);
+  }
+
+  uint64_t m_Budget;
+  uint64_t m_Total = 0;
+  YAML::Mark m_Start;
+  bool m_HasDuplicate = false;
+  std::string m_DuplicateKey;
+  YAML::Mark m_DuplicateMark;
+  std::vector<Collection> m_Open;
+  std::vector<uint64_t> m_Anchors;  // by anchor number; 0 while the anchored node is still open
+};
+
+std::string BadYaml(const std::string& file, const YAML::Mark& mark, const std::string& what) {
+  return Format("{0}: bad YAML at line {1}, column {2}: {3}", file, mark.line + 1, mark.column + 1, what);
+}
+
+}  // namespace
+
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error) {
   try {
-    // A second document would be dropped without a word: one file, one document.
-    std::vector<YAML::Node> documents = YAML::LoadAll(text);
-    if (documents.size() > 1) {
-      error = Format("{0}: more than one YAML document", file);
+    // The documents are read one at a time: one file is one document, so a second one is an error
+    // and reading stops there. (Reading all of them would never end on a stray ',', which the
+    // parser leaves in place while it reports an empty document after empty document.)
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    DocumentWeigher first(kYamlNodeBudget);
+    if (!parser.HandleNextDocument(first)) {
+      out = YAML::Node();
+      return true;
+    }
+    if (first.hasDuplicateKey()) {
+      error = BadYaml(file, first.duplicateMark(), Format("the key '{0}' is given twice in one map", first.duplicateKey()));
       return false;
     }
-    out = documents.empty() ? YAML::Node() : documents.front();
+    if (first.overBudget()) {
+      error = Format("{0}: too big to read: its aliases expand to more than {1} nodes", file, kYamlNodeBudget);
+      return false;
+    }
+    DocumentWeigher second(kYamlNodeBudget);
+    if (parser.HandleNextDocument(second)) {
+      if (second.start().pos == first.start().pos) {
+        const size_t at = size_t(std::max(0, first.start().pos));
+        const std::string token = at < text.size() ? std::string(1, text[at]) : std::string();
+        error = BadYaml(file, first.start(), Format("unexpected '{0}'", token));
+      } else {
+        error = Format("{0}: more than one YAML document", file);
+      }
+      return false;
+    }
+    out = YAML::Load(text);
     return true;
   } catch (const YAML::Exception& e) {
-    error = Format("{0}: bad YAML at line {1}, column {2}: {3}", file, e.mark.line + 1, e.mark.column + 1, e.msg);
+    error = BadYaml(file, e.mark, e.msg);
     return false;
   }
+}
+
+std::string JoinReadErrors(const std::vector<std::string>& errors, const std::string& file) {
+  // A file can fail the same way a hundred thousand times (one alias copied that often): the first
+  // few say what is wrong, the count says how much.
+  constexpr size_t kShown = 10;
+  std::string out;
+  for (size_t i = 0; i < errors.size() && i < kShown; ++i) out += (i ? "\n" : "") + errors[i];
+  if (errors.size() > kShown) out += Format("\n{0}: {1} more errors", file, errors.size() - kShown);
+  return out;
 }
 
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error) {
@@ -57,7 +200,10 @@ bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& er
   }
   std::string file = FileOf(name);
   YAML::Node root;
-  if (!ParseYamlFile(file, root, error)) return false;
+  return ParseYamlFile(file, root, error) && ReadSceneDocument(root, file, into, error);
+}
+
+bool ReadSceneDocument(const YAML::Node& root, const std::string& file, Scene& into, std::string& error) {
   if (!root.IsMap() || !root["objects"] || !root["objects"].IsSequence()) {
     error = Format("{0}: a scene is a map with an 'objects' list", file);
     return false;
@@ -71,8 +217,7 @@ bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& er
   std::vector<GameObject*> roots;
   std::vector<std::string> errors;
   if (!ReadObjectList(root["objects"], into, nullptr, file, roots, errors)) {
-    error = errors.front();
-    for (size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+    error = JoinReadErrors(errors, file);
     return false;
   }
   return true;
@@ -121,6 +266,7 @@ class ListReader {
   }
 
   std::vector<std::string>& errors() { return m_Ctx.errors; }
+  const std::vector<std::string>& warnings() const { return m_Ctx.warnings; }
   // Every object made so far, parents before children, so a failed read can take them all back.
   const std::vector<Ref<GameObject>>& created() const { return m_Created; }
 
@@ -256,11 +402,16 @@ bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, con
     reader.errors().push_back(Format("{0}: unknown error", file));
   }
   if (!ok) {
-    // Taken back before the lifecycle resumes, so nothing of them wakes.
+    // Taken back before the lifecycle resumes, so nothing of them wakes. Newest first: each is
+    // then the last of the scene's objects and of its parent's children, so a read of a hundred
+    // thousand objects is taken back without a search through them for each.
     errors = std::move(reader.errors());
-    for (const Ref<GameObject>& made : reader.created())
-      if (GameObject* o = made.Get()) world.DestroyNow(*o);
+    const std::vector<Ref<GameObject>>& made = reader.created();
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      if (GameObject* o = it->Get()) world.DestroyNow(*o);
     roots.clear();
+  } else {
+    for (const std::string& w : reader.warnings()) Log::Warning("{0}", w);
   }
   world.ResumeLifecycle();
   return ok;

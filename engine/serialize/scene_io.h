@@ -35,6 +35,9 @@ class YamlSceneSource : public SceneSource {
   std::string m_Root;
 };
 
+// Reads a parsed scene file (a map with an 'objects' list) into `into`; messages name `file`.
+bool ReadSceneDocument(const YAML::Node& root, const std::string& file, Scene& into, std::string& error);
+
 // Creates the objects of a list of object nodes in `scene` (under `parent` when given), with the
 // lifecycle suspended so fields are in place before anything wakes. Returns false and fills
 // `errors` (each naming file, object and field) when anything is wrong; nothing is left behind then.
@@ -44,9 +47,15 @@ bool ReadObjectList(const YAML::Node& list, Scene& scene, Transform* parent, con
                     std::vector<GameObject*>& roots, std::vector<std::string>& errors,
                     const ExternalRefs* externals = nullptr);
 
-// Parses YAML text, turning a syntax error into a message naming the file and line.
+// Parses YAML text, turning a syntax error into a message naming the file and line. One file holds
+// one document; a key given twice in one map is an error, and so is a document that would take more
+// than kYamlNodeBudget nodes once its aliases are expanded (an alias bomb), so no reader is ever
+// handed more than that.
+inline constexpr uint64_t kYamlNodeBudget = 500'000;
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, std::string& error);
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error);
+// The errors of a failed read as one message: the first ten, then how many more there were.
+std::string JoinReadErrors(const std::vector<std::string>& errors, const std::string& file);
 
 // The object nodes of these roots and their subtrees; references inside the set become local ids,
 // references to assets become asset names. With `externals`, references to other objects get

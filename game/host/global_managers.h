@@ -129,6 +129,7 @@ T* GlobalManagers::FindManager() {
   engine::AssetDatabase& assets = engine::AssetDatabase::Get();
   if (std::vector<T*> loaded = assets.FindObjectsOfType<T>(); !loaded.empty()) return loaded.front();
   if (std::vector<T*> stored = assets.LoadAll<T>("Managers"); !stored.empty()) return stored.front();
-  engine::Log::Error("Can't find, or is not loaded '{0}' in Resources", engine::TypeOf<T>().fullName);
+  engine::Log::Error("Can't find, or is not loaded '{0}' in Resources: no asset of that type loads from {1}",
+                     engine::TypeOf<T>().fullName, assets.root() + "/Managers");
   return nullptr;
 }

@@ -1,7 +1,9 @@
 #include "game/levels/game_flow_controller.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
@@ -54,7 +56,10 @@ std::string GameFlowController::GetCurrentGameFlowPath() const {
 void GameFlowController::StartGameFlow(const std::string& path, std::optional<std::string> checkpoint) {
   Log::Info("Game flow '{0}' asked to start", path);
   GameFlow* flow = GetGameFlow(path);
-  if (!flow) flow = GetGameFlow(m_DefaultGameFlow);
+  if (!flow) {
+    flow = GetGameFlow(m_DefaultGameFlow);
+    if (!flow) Log::Warning("The default game flow '{0}' names no registered game flow", m_DefaultGameFlow);
+  }
   StartGameFlow(flow, std::move(checkpoint));
 }
 
@@ -77,7 +82,7 @@ void GameFlowController::StartGameFlow(GameFlow* flow, std::optional<std::string
   ChangeGameFlow(flow);
   GameFlow::FlowState first = flow->GetFlowState(0);
   if (checkpoint) first.m_Checkpoint = std::move(*checkpoint);
-  ProcessFlowState(first);
+  RunFlowStates(std::move(first));
   m_StartChain.pop_back();
 }
 
@@ -99,9 +104,28 @@ bool GameFlowController::NextGameFlowState() {
     return false;
   }
   ++m_CurrentFlowStateIndex;
-  if (ProcessFlowState(flow->GetFlowState(m_CurrentFlowStateIndex))) return true;
+  if (RunFlowStates(flow->GetFlowState(m_CurrentFlowStateIndex))) return true;
   --m_CurrentFlowStateIndex;
   return false;
+}
+
+bool GameFlowController::RunFlowStates(GameFlow::FlowState state) {
+  // A loop, not a call per state passed over: a flow may repeat one do-not-repeat state
+  // thousands of times, and each would take a frame of the stack.
+  const int from = m_CurrentFlowStateIndex;
+  for (;;) {
+    switch (ProcessFlowState(state)) {
+      case StateRun::Ran: return true;
+      case StateRun::NotRun: m_CurrentFlowStateIndex = from; return false;
+      case StateRun::AlreadyPlayed: break;
+    }
+    GameFlow* flow = m_CurrentGameFlow.Get();
+    if (!flow) {
+      m_CurrentFlowStateIndex = from;
+      return false;
+    }
+    state = flow->GetFlowState(++m_CurrentFlowStateIndex);
+  }
 }
 
 void GameFlowController::Reset() {
@@ -118,10 +142,10 @@ void GameFlowController::ForgetPlayed(const std::string& key) {
   m_FlowStates.erase(std::remove(m_FlowStates.begin(), m_FlowStates.end(), key), m_FlowStates.end());
 }
 
-bool GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
+GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
   if (!state.valid()) {
     Log::Error("Invalid Game Flow State");
-    return false;
+    return StateRun::NotRun;
   }
   const std::string key = GetCurrentGameFlowPath() + "@" + state.path();
   engine::Asset* object = state.stateObject();
@@ -129,7 +153,7 @@ bool GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
 
   bool addedKey = false;
   if (state.dontRepeat()) {
-    if (HasPlayed(key)) return NextGameFlowState();
+    if (HasPlayed(key)) return StateRun::AlreadyPlayed;
     m_FlowStates.push_back(key);
     addedKey = true;
   }
@@ -139,14 +163,21 @@ bool GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
     if (reportMissingLevel) Log::Error("Game flow state '{0}' names no level to load", key);
     // A state that never ran must run when the flow comes back to it.
     if (addedKey) ForgetPlayed(key);
-    return false;
+    return StateRun::NotRun;
   };
   switch (state.type()) {
-    case FlowStateType::MenuScene:
+    case FlowStateType::MenuScene: {
       if (!levels) return notRun(false);
       levels->CancelLoadNextGameplayLevelWithoutSave();
-      levels->LoadMenuScene(state.sceneReference());
-      return true;
+      SceneReference menu = state.sceneReference();
+      GameFlow* flow = m_CurrentGameFlow.Get();
+      const std::string file = flow && !flow->assetPath().empty()
+                                   ? (std::filesystem::path(engine::AssetDatabase::Get().root()) / flow->assetPath()).string() + ": "
+                                   : std::string();
+      menu.SetOrigin(engine::Format("{0}game flow state '{1}', field 'm_SceneReference'", file, key));
+      levels->LoadMenuScene(menu);
+      return StateRun::Ran;
+    }
     case FlowStateType::Cutscene:
     case FlowStateType::Gameplay: {
       if (!levels) return notRun(false);
@@ -159,17 +190,17 @@ bool GameFlowController::ProcessFlowState(const GameFlow::FlowState& state) {
       // that never loaded.
       const std::string checkpoint = state.type() == FlowStateType::Cutscene ? std::string() : state.checkpoint();
       if (!levels->ChangeLevel(level, checkpoint)) return notRun(false);
-      return true;
+      return StateRun::Ran;
     }
     case FlowStateType::LoadLastSave:
       if (levels) levels->CancelLoadNextGameplayLevelWithoutSave();
       if (GlobalManagers* host = GlobalManagers::instance()) host->DoRoutine(LoadLastSave());
-      return true;
+      return StateRun::Ran;
     case FlowStateType::NextFlow:
       StartGameFlow(dynamic_cast<GameFlow*>(object));
-      return true;
+      return StateRun::Ran;
   }
-  return true;
+  return StateRun::Ran;
 }
 
 // --- save record ------------------------------------------------------------------------------------

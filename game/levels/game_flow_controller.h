@@ -69,8 +69,13 @@ class GameFlowController : public engine::Asset {
   static void DeclareFields(engine::Fields<GameFlowController>& f);
 
  private:
+  enum class StateRun { Ran, NotRun, AlreadyPlayed };
+
   void SetCurrentGameFlow(GameFlow* flow);
-  bool ProcessFlowState(const GameFlow::FlowState& state);
+  // Runs `state` (at the current index), passing over do-not-repeat states already played; when
+  // nothing runs the index is back where it was.
+  bool RunFlowStates(GameFlow::FlowState state);
+  StateRun ProcessFlowState(const GameFlow::FlowState& state);
   bool HasPlayed(const std::string& key) const;
   void ForgetPlayed(const std::string& key);
 

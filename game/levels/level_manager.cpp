@@ -329,7 +329,8 @@ Routine LevelManager::UnloadLevel() {
   // A run started from some other scene: bring the start scene in, so something stays loaded.
   if (m_CurrentMainScene.scenePath().empty() && world.sceneCount() == 1 && !m_StartScene.scenePath().empty() &&
       world.GetSceneAt(0)->path() != m_StartScene.scenePath()) {
-    if (engine::Scene* start = world.LoadScene(m_StartScene.scenePath(), engine::LoadSceneMode::Additive))
+    if (engine::Scene* start =
+            m_StartScene.CheckFound() ? world.LoadScene(m_StartScene.scenePath(), engine::LoadSceneMode::Additive) : nullptr)
       world.SetActiveScene(start);
   }
   if (currentLevel()) Announce(onBeforeUnloadLevel, "onBeforeUnloadLevel");
@@ -421,11 +422,11 @@ Routine LevelManager::LoadLevelScenes(engine::Ref<LevelReference> levelRef) {
   World& world = World::Get();
   std::vector<std::shared_ptr<AsyncOperation>> ops;
   const SceneReference* main = level->GetSceneReferenceAt(0);
-  if (main && !main->scenePath().empty() && !FindLoadedScene(main->scenePath()))
+  if (main && !main->scenePath().empty() && !FindLoadedScene(main->scenePath()) && main->CheckFound())
     world.LoadScene(main->scenePath(), engine::LoadSceneMode::Additive);
   for (int i = 1; i < level->sceneCount(); ++i) {
     const SceneReference* s = level->GetSceneReferenceAt(i);
-    if (s && !s->scenePath().empty() && !FindLoadedScene(s->scenePath()))
+    if (s && !s->scenePath().empty() && !FindLoadedScene(s->scenePath()) && s->CheckFound())
       ops.push_back(world.LoadSceneAsync(s->scenePath(), engine::LoadSceneMode::Additive));
   }
   co_await WaitForOperations(std::move(ops));
@@ -447,7 +448,7 @@ Routine LevelManager::UnloadLevelScenes(engine::Ref<LevelReference> levelRef) {
 Routine LevelManager::LoadSingleScene(SceneReference scene) {
   co_await NextFrame{};
   std::vector<std::shared_ptr<AsyncOperation>> ops;
-  if (!scene.scenePath().empty() && !FindLoadedScene(scene.scenePath()))
+  if (!scene.scenePath().empty() && !FindLoadedScene(scene.scenePath()) && scene.CheckFound())
     ops.push_back(World::Get().LoadSceneAsync(scene.scenePath(), engine::LoadSceneMode::Additive));
   co_await WaitForOperations(std::move(ops));
 }

@@ -13,7 +13,7 @@ void LevelSectionReference::DeclareFields(engine::Fields<LevelSectionReference>&
   f.Add("m_SectionNeighbors", &LevelSectionReference::m_SectionNeighbors)
       .Add("m_SceneReference", &LevelSectionReference::m_SceneReference)
       .Add("m_SheetBoundsPosition", &LevelSectionReference::m_SheetBoundsPosition)
-      .Add("m_SheetBoundsSize", &LevelSectionReference::m_SheetBoundsSize);
+      .Add("m_SheetBoundsSize", &LevelSectionReference::m_SheetBoundsSize, engine::kSizeRule);
 }
 
 engine::Vector2 LevelSectionReference::cameraPosition2D() const { return cameraRect().center(); }

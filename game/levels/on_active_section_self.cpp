@@ -13,7 +13,7 @@ PF_REGISTER_TYPE(OnActiveSectionSelf, "Project.OnActiveSectionSelf", engine::Com
 
 void OnActiveSectionSelf::DeclareFields(engine::Fields<OnActiveSectionSelf>& f) {
   f.Add("activationsRemaining", &OnActiveSectionSelf::activationsRemaining)
-      .Add("delay", &OnActiveSectionSelf::delay)
+      .Add("delay", &OnActiveSectionSelf::delay, engine::kDurationRule)
       .Add("onActiveSectionSelf", &OnActiveSectionSelf::onActiveSectionSelf)
       .Add("onLeaveActiveSectionSelf", &OnActiveSectionSelf::onLeaveActiveSectionSelf);
 }

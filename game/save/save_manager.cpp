@@ -10,7 +10,7 @@
 
 PF_REGISTER_TYPE(SaveManager, "Project.SaveManager", GlobalManagers::Manager)
 
-void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval); }
+void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule); }
 
 void SaveManager::OnBeginPlay() { m_AutosaveTimer = m_AutosaveInterval; }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/render/png.h"
@@ -96,6 +97,33 @@ TEST(GameExecutable, MissingOrMalformedDataExitsOneWithOneClearLine) {
   RunResult bad = RunGame("--headless --frames 1 --data '" PF_FIXTURES_DIR "/app/unknown_component'");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.output.find("object 'A': unknown component type 'Nope'"), std::string::npos) << bad.output;
+}
+
+// Paths of the wrong kind and a level manager that can't be read: each says what is wrong with
+// which path, and the run ends at start-up with 1.
+TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
+  const TestDataFolder folder;
+  const fs::path dir = folder.outside();
+  const std::string file = (dir / "not_a_folder").string();
+  std::ofstream(file) << "x\n";
+  const fs::path data = folder.path();
+  fs::copy(PF_TEST_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  folder.Write("Managers/LevelManager.asset", ",\n");
+  const std::string levelManager = folder.File("Managers/LevelManager.asset");
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"--data '" + file + "'", "Data folder '" + file + "' is a file, not a folder"},
+      {"--input '" + dir.string() + "' --data '" PF_TEST_DATA_DIR "'", "Input script '" + dir.string() + "' is a folder, not a file"},
+      {"--data '" + data.string() + "'", levelManager + ": the level manager can't be loaded, so the game can't start"},
+      {"--data '" + data.string() + "'", levelManager + ": bad YAML at line 1, column 1: unexpected ','"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunGame("--headless --frames 1 " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
 }
 
 TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {

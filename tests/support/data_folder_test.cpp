@@ -56,4 +56,12 @@ void DataFolderTest::ExpectSceneRefused(const BadFile& c) {
       << (log.Messages().empty() ? "" : log.Messages().back());
 }
 
+void DataFolderTest::ExpectAssetRefused(const BadFile& c) {
+  SCOPED_TRACE(c.name);
+  LogCapture log;
+  EXPECT_EQ(AssetDatabase::Get().Load(c.name), nullptr);
+  EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error))
+      << (log.Messages().empty() ? "" : log.Messages().back());
+}
+
 }  // namespace engine

@@ -44,6 +44,9 @@ class DataFolderTest : public ::testing::Test {
   // Writes "<name>.scene" and loads it: the load gives null, leaves the scene count as it was
   // and logs the case's message.
   void ExpectSceneRefused(const BadFile& c);
+  // Loads the asset file `c.name` (written and indexed beforehand): the load gives null and logs
+  // the case's message.
+  void ExpectAssetRefused(const BadFile& c);
 
  private:
   std::optional<TestDataFolder> m_Folder;

@@ -58,8 +58,9 @@ TEST_F(AssetCatalogueTest, LoadsTemplatesByAddressAndReleasesThem) {
   LoadFrame();
   EXPECT_TRUE(missing->failed());
   EXPECT_TRUE(broken->failed());
-  EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere'"));
-  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded"));
+  EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere' in " + File("catalogue.yaml")));
+  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded; " + File("catalogue.yaml") +
+                           " names it"));
 }
 
 TEST_F(AssetCatalogueTest, AFileThatIsNotAMapIsAnErrorNotACrash) {

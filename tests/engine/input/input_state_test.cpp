@@ -247,6 +247,31 @@ TEST(ScriptedInputTest, EventAddedForAPlayedFrameGoesOutNext) {
   EXPECT_TRUE(input.GetKey(Key::B));
 }
 
+// A script written backwards plays in frame order, events of one frame in the order written; and
+// a long one is put in order at once rather than by an insertion per event (400,000 events took
+// minutes that way, past the test's time limit).
+TEST(ScriptedInputTest, AScriptWrittenOutOfOrderPlaysInFrameOrder) {
+  ScriptedInput script;
+  std::string error;
+  ASSERT_TRUE(script.LoadFile(std::string(PF_FIXTURES_DIR) + "/bad_data/out_of_order.input", error)) << error;
+  std::vector<std::pair<uint64_t, InputEventType>> order;
+  for (const InputEvent& e : script.Events()) order.emplace_back(e.frame, e.type);
+  using T = InputEventType;
+  EXPECT_EQ(order, (std::vector<std::pair<uint64_t, InputEventType>>{
+                       {1, T::Text}, {3, T::Key}, {3, T::Key}, {5, T::MouseMove}, {9, T::Key}}));
+  EXPECT_EQ(script.Events()[1].key, Key::B);
+  EXPECT_EQ(script.LastFrame(), 9u);
+
+  ScriptedInput big;
+  constexpr uint64_t kEvents = 400'000;
+  for (uint64_t i = 0; i < kEvents; ++i) big.KeyDown(kEvents - i, Key::A);
+  EXPECT_EQ(big.Events().front().frame, 1u);
+  EXPECT_EQ(big.LastFrame(), kEvents);
+  InputState input;
+  big.Apply(kEvents, input);
+  EXPECT_TRUE(big.Finished());
+}
+
 TEST(ScriptedInputTest, ParsesEveryKindOfLine) {
   ScriptedInput script;
   std::string error;

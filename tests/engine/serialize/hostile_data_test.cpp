@@ -111,13 +111,7 @@ TEST_F(HostileDataTest, OddAssetsAreReportedAndSkippedWithoutACrash) {
   for (const BadFile& c : cases) Write(c.name, c.text);
   Write("Fine.asset", "type: Test.Dial\nm_Count: 2147483647\nm_Small: 255\nm_Scale: -3.4e38\n");
   Index();
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.name);
-    LogCapture log;
-    EXPECT_EQ(AssetDatabase::Get().Load(c.name), nullptr);
-    EXPECT_TRUE(log.Contains(Expected(c.error, c.name), LogLevel::Error))
-        << (log.Messages().empty() ? "" : log.Messages().back());
-  }
+  for (const BadFile& c : cases) ExpectAssetRefused(c);
   Dial* fine = AssetDatabase::Get().Find<Dial>("Fine");
   ASSERT_NE(fine, nullptr);
   EXPECT_EQ(fine->count, 2147483647);

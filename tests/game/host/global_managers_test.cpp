@@ -117,11 +117,27 @@ TEST_F(GlobalManagersTest, FailingEndPlayHookEndsTheShutdownThereAndTheHostIsSti
   EXPECT_EQ(GlobalManagers::gameManager(), nullptr);
 }
 
+// Every manager looks through the managers' folder: a file there that can't be read says so once,
+// not once for each of them.
+TEST_F(GlobalManagersTest, BrokenManagerAssetReportsItsErrorOnce) {
+  WriteRecordingManagers({{"MenuManager", "type: Project.MenuManager\nm_Nope: 1\n"}});
+  StartDriver();
+  GlobalManagers::CreateInstance();
+  const std::string file = (Data() / "Managers" / "MenuManager.asset").string();
+  size_t reported = 0;
+  for (const std::string& m : log.Messages(engine::LogLevel::Error)) reported += m.rfind(file, 0) == 0;
+  EXPECT_EQ(reported, 1u) << file;
+  EXPECT_TRUE(log.Contains(file + ": object 'MenuManager', field 'm_Nope': unknown field", engine::LogLevel::Error));
+  EXPECT_EQ(GlobalManagers::menuManager(), nullptr);
+}
+
 TEST_F(GlobalManagersTest, MissingManagerIsReportedOnceAndSkipped) {
   WriteRecordingManagers({{"MenuManager", ""}});
   StartDriver();
   GlobalManagers::CreateInstance();
-  EXPECT_TRUE(log.Contains("Can't find, or is not loaded 'Project.MenuManager' in Resources", engine::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("Can't find, or is not loaded 'Project.MenuManager' in Resources: no asset of that type loads from " +
+                               (Data() / "Managers").string(),
+                           engine::LogLevel::Error));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
   std::vector<std::string> begun = BeginPlayTrace(kRecordingNames);
   begun.erase(std::find(begun.begin(), begun.end(), "Begin play: MenuManager"));

@@ -1,6 +1,8 @@
 // The game flow driven through real scene changes: each kind of state, do-not-repeat keys per
 // flow, refusals that must not move the flow, the end of a flow, advancing without a flow, flow
 // lookups by path, and the game record captured and restored.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,65 @@ TEST_F(GameFlowTest, EndOfFlowAndMissingFlowAreReportedAndChangeNothing) {
   EXPECT_EQ(c.GetCurrentGameFlowPath(), "Main");
   c.StartGameFlow(static_cast<GameFlow*>(nullptr));
   EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+
+  // A default naming no flow is said before the fallback to the save-error flow.
+  c.SetDefaultGameFlowPath("Missing");
+  c.StartGameFlow("Nowhere");
+  EXPECT_TRUE(log.Contains("The default game flow 'Missing' names no registered game flow", engine::LogLevel::Warning));
+  EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
+}
+
+// A scene path that leads nowhere is reported with the file and field that gave it: the flow state
+// of a menu, the section list of a level.
+TEST_F(GameFlowTest, AMissingSceneIsReportedWithTheFileAndFieldThatNamedIt) {
+  WriteFile("Flows/Main_Night.asset",
+            "type: Project.GameFlow\nm_Flow:\n  - m_Valid: true\n    m_Path: Gone\n    m_Type: 0\n"
+            "    m_SceneReference: Scenes/Gone\n");
+  WriteFile("Levels/Beta.asset",
+            "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Beta\n"
+            "m_SceneDependencies:\n  - m_SceneReference: Scenes/Beta_Lost\n");
+  StartFlows();
+  flows().StartGameFlow("Main_Night");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(log.Contains("Scene 'Scenes/Gone' couldn't be loaded because it was not found; " +
+                               (Data() / "Flows/Main_Night.asset").string() +
+                               ": game flow state 'Main_Night@Gone', field 'm_SceneReference' names it",
+                           engine::LogLevel::Error));
+  ASSERT_TRUE(Enter("Beta"));
+  EXPECT_TRUE(log.Contains("Scene 'Scenes/Beta_Lost' couldn't be loaded because it was not found; " +
+                               (Data() / "Levels/Beta.asset").string() + ": object 'Beta', field 'm_SceneDependencies",
+                           engine::LogLevel::Error))
+      << log.Messages(engine::LogLevel::Error).back();
+}
+
+// Ten thousand played do-not-repeat states in a row are passed over in a loop: one call per state
+// overflowed the stack.
+TEST_F(GameFlowTest, ALongRunOfPlayedStatesIsPassedOverToTheNextStateThatRuns) {
+  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/large/long_flow.asset");
+  std::stringstream text;
+  text << in.rdbuf();
+  WriteFile("Flows/Long.asset", text.str());
+  WriteFile("Managers/GameFlowController.asset",
+            "type: Project.GameFlowController\nm_GameFlows: [Main, Other, Long]\n"
+            "m_DefaultGameFlow: Main\nm_SaveErrorGameFlow: Other\n");
+  StartFlows();
+  GameFlowController& c = flows();
+  ASSERT_EQ(Flow("Long")->stateCount(), 10002);
+  c.StartGameFlow("Long");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+
+  ASSERT_TRUE(c.NextGameFlowState());
+  EXPECT_EQ(c.currentFlowStateIndex(), 10001);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(levels().currentLevel(), Level("Intro"));
+
+  // Started again, every state up to the end has been played or refuses: the index stays.
+  c.StartGameFlow("Long");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(c.currentFlowStateIndex(), 10001);
+  EXPECT_FALSE(c.NextGameFlowState());
+  EXPECT_EQ(c.currentFlowStateIndex(), 10001);
 }
 
 TEST_F(GameFlowTest, PathsFindTheExactNameFirstThenTheFirstNameContainingThem) {

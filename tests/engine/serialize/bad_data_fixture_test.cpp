@@ -1,0 +1,84 @@
+// Files a hostile author could ship, kept as fixtures: a stray ',' as the first token (the YAML
+// library would read empty documents from it for ever), alias bombs that ask for a hundred million
+// objects from a few lines, and a key given twice in one map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/asset_catalogue.h"
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
+#include "tests/support/data_folder_test.h"
+
+namespace engine {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
+}
+
+class BadDataFixtureTest : public DataFolderTest {};
+
+TEST_F(BadDataFixtureTest, ScenesAreRefusedWithTheirReason) {
+  const BadFile cases[] = {
+      {"StrayComma", "stray_comma.scene", "{file}: bad YAML at line 1, column 1: unexpected ','"},
+      {"AliasBomb", "alias_bomb.scene", "{file}: too big to read: its aliases expand to more than 500000 nodes"},
+      {"TwoObjectLists", "duplicate_objects.scene", "{file}: bad YAML at line 4, column 1: the key 'objects' is given twice in one map"},
+  };
+  for (const BadFile& c : cases) ExpectSceneRefused({c.name, Fixture(c.text).c_str(), c.error});
+}
+
+TEST_F(BadDataFixtureTest, TemplatesAndAssetsAreRefusedWithTheirReason) {
+  const BadFile cases[] = {
+      {"Comma.template", "stray_comma_after_comment.template", "{file}: bad YAML at line 2, column 1: unexpected ','"},
+      {"Comma.asset", "stray_comma.asset", "{file}: bad YAML at line 1, column 1: unexpected ','"},
+      {"Bomb.template", "alias_bomb.template", "{file}: too big to read: its aliases expand to more than 500000 nodes"},
+  };
+  for (const BadFile& c : cases) Write(c.name, Fixture(c.text));
+  Index();
+  for (const BadFile& c : cases) ExpectAssetRefused(c);
+}
+
+TEST_F(BadDataFixtureTest, ACatalogueOfAStrayCommaIsRefused) {
+  Write("catalogue.yaml", Fixture("stray_comma_catalogue.yaml"));
+  Index();
+  std::string error;
+  EXPECT_FALSE(AssetCatalogue::Get().Init(error));
+  EXPECT_EQ(error, Expected("{file}: bad YAML at line 2, column 1: unexpected ','", "catalogue.yaml"));
+}
+
+TEST_F(BadDataFixtureTest, ASharedSubtreeWithinTheBudgetIsReadInFull) {
+  Write("Shared.scene", Fixture("alias_shared.scene"));
+  Scene* scene = World::Get().LoadScene("Shared", LoadSceneMode::Additive);
+  ASSERT_NE(scene, nullptr);
+  // Root, Leaf, Mid with ten leaves, Top with ten copies of Mid.
+  EXPECT_EQ(scene->objectCount(), 1u + 1u + 11u + (1u + 10u * 11u));
+}
+
+// A hundred thousand objects fail: the read takes all of them back (each the newest left, so none
+// is searched for) and the message gives the first few and a count, not a line per object.
+TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWithACount) {
+  Write("Many.scene", Fixture("large/many_bad_objects.scene"));
+  LogCapture log;
+  EXPECT_EQ(World::Get().LoadScene("Many", LoadSceneMode::Additive), nullptr);
+  const std::vector<std::string> errors = log.Messages(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string& message = errors.front();
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 10);
+  EXPECT_NE(message.find(File("Many.scene") + ": object 'GameObject', field 'bogus': unknown key of an object"), std::string::npos);
+  EXPECT_NE(message.find(File("Many.scene") + ": 111101 more errors"), std::string::npos) << message.substr(message.rfind('\n'));
+  EXPECT_EQ(World::Get().sceneCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
