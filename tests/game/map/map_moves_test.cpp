@@ -335,3 +335,37 @@ TEST_F(MapMovesTest, AFrontOwnerUnderAFlapNeitherCountsNorModifies) {
   EXPECT_FALSE(map().GetMapModifierModifyingPosition({0, -3}, found));
   EXPECT_EQ(Node({0, -3}).cost, 0);
 }
+
+TEST_F(MapMovesTest, AnIssuedMoveCarriesItsBlockerInTheSameFrame) {
+  TestMapActor* a = Actor("A", {0, 0});
+  Modifier(a)->SetIsBlocker(true);
+  Step();
+  ASSERT_TRUE(Node({0, 0}).hasActorBlocker);
+  moves->IssueActorChange(a, Move(MoveType::Lineal, {0, 0}, {1, 0}, 0.25f, 1.0f));
+  Step(2);  // issued: the old and the new footprint are rebuilt by the pass after the moves
+  EXPECT_EQ(events, Strings{"changed A frame 3"});
+  EXPECT_FALSE(Node({0, 0}).hasActorBlocker);
+  EXPECT_TRUE(Node({1, 0}).hasActorBlocker);
+  EXPECT_FALSE(map().mapDirty());
+  // The blocker's own step test lets it stand where it blocks; another actor is refused.
+  EXPECT_TRUE(map().CanMoveFromTo({0, 0}, {1, 0}, NodeWalkFlags::Player, a->gameObject()));
+  EXPECT_FALSE(map().CanMoveFromTo({0, 0}, {1, 0}, NodeWalkFlags::Player, nullptr));
+}
+
+TEST_F(MapMovesTest, ABackOwnerCountsAndModifiesOnlyWhereAFoldShowsItsCell) {
+  TestMapActor* a = TestMapActor::Create("Back owner", {{0, -4}, WorldSide::Back});
+  a->sheet = sheet;
+  MapModifier* m = Modifier(a);
+  m->SetModifySurfaceType(true);
+  m->SetCost(6);
+  Step();
+  EXPECT_EQ(map().GetMapModifiersCountAtPosition({0, -4}), 0);  // unfolded: the back shows nowhere
+  Commit(2, {0, 4});  // back row -4 now shows at paper row -3
+  EXPECT_EQ(map().GetMapModifiersCountAtPosition({0, -3}), 1);
+  EXPECT_EQ(map().GetMapModifiersCountAtPosition({0, -4}), 0);
+  std::vector<MapModifier*> found;
+  EXPECT_TRUE(map().GetMapModifierModifyingPosition({0, -3}, found));
+  EXPECT_TRUE(map().DoesNodePositionContains({0, -3}, a->gameObject()));
+  EXPECT_EQ(Node({0, -3}).cost, 6);
+  EXPECT_EQ(Node({1, -3}).cost, 0);
+}
