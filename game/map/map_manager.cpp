@@ -11,7 +11,10 @@
 #include "game/levels/level_section.h"
 #include "game/levels/level_section_reference.h"
 #include "game/levels/level_section_side.h"
+#include "game/map/ai_map_graph_behaviour.h"
+#include "game/map/map_actor.h"
 #include "game/map/map_debug_overlay.h"
+#include "game/map/map_modifier.h"
 #include "game/map/map_utils.h"
 #include "game/map/paper_side_map.h"
 #include "game/map/surface_type.h"
@@ -140,7 +143,7 @@ void MapManager::LateUpdate() {
       m_MapWasUpdated = false;
     }
   }
-  // Interim: the move transactions' late step comes with the transactions.
+  if (m_MapTransactions) m_MapTransactions->LateUpdate();
   if (m_MapDirty) {
     UpdateMapGraph();
     ran = true;
@@ -168,12 +171,11 @@ void MapManager::UpdateMapGraph() {
   ListPool<LevelSectionReference*>::List sections = ListPool<LevelSectionReference*>::Get();
   levels->GetAllActiveSections(*sections, true);
   for (LevelSectionReference* s : *sections) RefreshSectionCopies(s);
-  // Interim: the modifiers of Front and Back owners patch the face copies here, once map
-  // modifiers exist; the registry is empty until then.
+  PatchFaceCopies();
   const MapTransform* player = m_PlayerTransform.Get();
   const float rotation = player ? player->rotationRounded() : 0.0f;
   for (LevelSectionReference* s : *sections) RebuildSection(s, rotation);
-  // Interim: the modifiers of Paper owners patch the live graph here.
+  PatchLiveGraph();
   m_DirtySections.clear();
   m_ChangeAllMap = false;
   ListPool<LevelSectionReference*>::Release(sections);
@@ -379,6 +381,12 @@ void MapManager::OnBeginPlay() {
       if (engine::IsAlive(sheet)) SetMapDirty(sheet->boundsRect(), false);
     });
   m_DebugObject = engine::Ref<engine::GameObject>(MapDebugOverlay::Create());
+  m_MapTransactions = std::make_unique<MapTransactions>(
+      [this](Vector2Int from, Vector2Int to, NodeWalkFlags mask, engine::GameObject* ignore) {
+        return CanMoveFromTo(from, to, mask, ignore);
+      },
+      [this](Vector2Int p, engine::GameObject* object) { return DoesNodePositionContains(p, object); });
+  m_ActorChangedToken = m_MapTransactions->onActorChanged.Add([this](ActorTransaction* t) { OnActorChanged(t); });
 }
 
 void MapManager::OnEndPlay() {
@@ -392,4 +400,273 @@ void MapManager::OnEndPlay() {
   if (engine::GameObject* debug = m_DebugObject.Get()) engine::Destroy(debug);
   m_DebugObject = nullptr;
   m_CurrentGraph.reset();
+  m_MapTransactions.reset();
+  m_MapModifers.clear();
+}
+
+// ---- Moves -----------------------------------------------------------------------------------
+
+void MapManager::OnActorChanged(ActorTransaction* transaction) {
+  MapActor* actor = transaction ? transaction->gameActor.Get() : nullptr;
+  MapTransform* m = actor ? actor->mapTransform() : nullptr;
+  if (!m) return;
+  const MoveInfo& info = transaction->moveInfo;
+  const Vector2Int before =
+      MapUtils::GetPaperGameplayNodePosition(MapPosition(info.startPosition, m->mapPosition().worldSide));
+  engine::RectInt r = actor->GetCollisionsRect(info.startRotation);
+  r.x += before.x;
+  r.y += before.y;
+  SetMapDirty(r, true);
+  SetMapDirty(actor->ComputeWorldCollisionsRect(), true);
+}
+
+// ---- Modifier registry -----------------------------------------------------------------------
+
+void MapManager::AddMapModifier(MapModifier* modifier) {
+  if (!modifier) return;
+  for (const auto& m : m_MapModifers)
+    if (m.Get() == modifier) return;
+  m_MapModifers.emplace_back(modifier);
+  auto priority = [](const engine::Ref<MapModifier>& m) {
+    const MapActor* a = m ? m->actor() : nullptr;
+    return a ? a->priority() : 0;
+  };
+  // Stable, so modifiers of equal priority keep the order they were enabled in.
+  std::stable_sort(m_MapModifers.begin(), m_MapModifers.end(),
+                   [&](const auto& a, const auto& b) { return priority(a) < priority(b); });
+}
+
+void MapManager::RemoveMapModifier(MapModifier* modifier) {
+  std::erase_if(m_MapModifers, [modifier](const engine::Ref<MapModifier>& m) { return !m || m.Get() == modifier; });
+}
+
+MapModifier* MapManager::GetMapModifier(size_t index) const {
+  return index < m_MapModifers.size() ? m_MapModifers[index].Get() : nullptr;
+}
+
+MapGraph* MapManager::FaceCopyOfSheet(PaperSheet* sheet, WorldSide side) const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!sheet || !levels) return nullptr;
+  for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
+    LevelSectionReference* ref = levels->GetLevelSectionReferenceByIndex(i);
+    if (MapUtils::GetPaperSheet(ref) != sheet) continue;
+    LevelSection* s = ref->linkedSection();
+    if (!s) return nullptr;
+    return GetRuntimeMap(FaceMap(side == WorldSide::Back ? s->backSide() : s->frontSide()));
+  }
+  return nullptr;
+}
+
+namespace {
+bool Applies(const MapModifier* m) { return m && m->isActiveAndEnabled() && m->IsModifyingNode(); }
+
+engine::RectInt Moved(engine::RectInt r, Vector2Int by) {
+  r.x += by.x;
+  r.y += by.y;
+  return r;
+}
+
+// The owner's node on the paper plane through its active sheet (Front owners).
+Vector2Int PaperPlaced(const MapModifier& m) {
+  const MapTransform* t = m.mapTransform();
+  const MapActor* a = m.actor();
+  return t ? t->GetWorldNodePosition(WorldSide::Paper, a ? a->activePaperSheet() : nullptr) : Vector2Int();
+}
+
+WorldSide OwnerSide(const MapModifier& m) {
+  const MapTransform* t = m.mapTransform();
+  return t ? t->mapPosition().worldSide : WorldSide::Paper;
+}
+}  // namespace
+
+void MapManager::PatchFaceCopies() {
+  for (const auto& ref : m_MapModifers) {
+    MapModifier* m = ref.Get();
+    if (!Applies(m)) continue;
+    const WorldSide side = OwnerSide(*m);
+    if (side == WorldSide::Paper) continue;
+    for (const Vector2Int o : Moved(m->GetCollisionsRect(), PaperPlaced(*m)).allPositionsWithin()) {
+      PaperSheet* sheet = MapUtils::GetPaperSheetByNodePosition(Vector2(o));
+      MapGraph* copy = FaceCopyOfSheet(sheet, side);
+      MapNode* node = copy ? copy->GetOrCreateNode(o - sheet->boundsRect().min()) : nullptr;
+      if (!node || node->isFoldBlocked) continue;
+      m->ApplyToNode(*node, o);
+    }
+  }
+}
+
+void MapManager::PatchLiveGraph() {
+  for (const auto& ref : m_MapModifers) {
+    MapModifier* m = ref.Get();
+    if (!Applies(m) || OwnerSide(*m) != WorldSide::Paper) continue;
+    for (const Vector2Int p : Moved(m->GetCollisionsRect(), m->ownerNodePosition()).allPositionsWithin()) {
+      MapNode* node;
+      if (m_CurrentGraph->HasNode(p, node) && !node->isFoldBlocked) m->ApplyToNode(*node, p);
+    }
+  }
+}
+
+// ---- Step tests ------------------------------------------------------------------------------
+
+namespace {
+// The edge, target and axis tests both CanMoveFromTo forms share.
+bool TargetAdmits(const MapGraph& g, Vector2Int from, Vector2Int to, NodeWalkFlags mask, bool unitStep,
+                  MapNode*& target) {
+  MapNode* source;
+  if (!g.HasNode(from, source) || !g.HasNode(to, target)) return false;
+  MapEdge* edge;
+  if (unitStep && g.containEdges() && g.HasEdge(from, MapUtils::VectorIntToNodeDir(to - from), edge) &&
+      !edge->IsMaskWalkable(mask))
+    return false;
+  return target->IsMaskWalkable(mask) && !target->isOutsidePaper && !target->isFoldBlocked &&
+         target->axis != MapNodeAxis::Horizontal;
+}
+
+bool IsDiagonalStep(Vector2Int d) { return (d.x == 1 || d.x == -1) && (d.y == 1 || d.y == -1); }
+}  // namespace
+
+bool MapManager::CanMoveFromTo(Vector2Int from, Vector2Int to, NodeWalkFlags mask,
+                               std::span<engine::GameObject* const> ignoreObjects) const {
+  if (!m_CurrentGraph || MapUtils::VectorIntToNodeDir(to - from) == MapNodeDirection::None) return false;
+  MapNode* target;
+  if (!TargetAdmits(*m_CurrentGraph, from, to, mask, true, target)) return false;
+  if (!target->hasActorBlocker) return true;
+  for (engine::GameObject* o : ignoreObjects)
+    if (o && DoesNodeContains(target, o)) return true;
+  return false;
+}
+
+bool MapManager::CanMoveFromTo(Vector2Int from, Vector2Int to, NodeWalkFlags mask,
+                               const engine::GameObject* ignoreObject) const {
+  const bool unit = MapUtils::VectorIntToNodeDir(to - from) != MapNodeDirection::None;
+  if (!m_CurrentGraph || (!unit && !IsDiagonalStep(to - from))) return false;
+  MapNode* target;
+  if (!TargetAdmits(*m_CurrentGraph, from, to, mask, unit, target)) return false;
+  return !target->hasActorBlocker || DoesNodeContains(target, ignoreObject);
+}
+
+bool MapManager::CanMoveFromToSimple(Vector2Int from, Vector2Int to, NodeWalkFlags mask,
+                                     const engine::GameObject* ignoreObject) const {
+  MapNode *source, *target;
+  if (!m_CurrentGraph || MapUtils::VectorIntToNodeDir(to - from) == MapNodeDirection::None ||
+      !m_CurrentGraph->HasNode(from, source) || !m_CurrentGraph->HasNode(to, target) || !target->IsMaskWalkable(mask))
+    return false;
+  return !target->hasActorBlocker || DoesNodeContains(target, ignoreObject);
+}
+
+bool MapManager::CanWalkTo(Vector2Int start, Vector2Int end, NodeWalkFlags mask) const {
+  if (start == end) return true;
+  ListPool<MapNode*>::List path = ListPool<MapNode*>::Get();
+  const bool found = AIMapGraphBehaviour::FindPath(m_CurrentGraph.get(), *path, start, end, mask, false);
+  ListPool<MapNode*>::Release(path);
+  return found;
+}
+
+// ---- Modifier queries ------------------------------------------------------------------------
+
+bool MapManager::ModifierMatches(const MapModifier& m, Vector2Int p, bool placedOnPaper, BackSheet backSheet,
+                                 bool templateRule) const {
+  MapNode* node = nullptr;
+  const bool live = m_CurrentGraph && m_CurrentGraph->HasNode(p, node);
+  const engine::RectInt local = m.GetCollisionsRect();
+  const Vector2Int n = m.ownerNodePosition();
+  bool match = false;
+  switch (OwnerSide(m)) {
+    case WorldSide::Paper: match = live && Moved(local, n).Contains(p); break;
+    case WorldSide::Front:
+      match = live && node->foldIndex == -1 && Moved(local, placedOnPaper ? PaperPlaced(m) : n).Contains(p);
+      break;
+    case WorldSide::Back: {
+      const MapActor* owner = m.actor();
+      PaperSheet* active = owner ? owner->activePaperSheet() : nullptr;
+      for (const Vector2Int c : local.allPositionsWithin()) {
+        const Vector2Int q = c + n;
+        PaperSheet* sheet = nullptr;
+        if (c == Vector2Int(0, 0) && backSheet == BackSheet::ActiveOnly)
+          sheet = active;
+        else if (c == Vector2Int(0, 0) && backSheet == BackSheet::ActiveOrFound && active &&
+                 active->boundsRect().Contains(q))
+          sheet = active;
+        else
+          sheet = MapUtils::GetPaperSheetByNodePosition(Vector2(q));
+        const PaperSheetCollisions* collisions = sheet ? sheet->collisions() : nullptr;
+        if (!collisions) continue;
+        const int f = collisions->GetGameplayFoldIndexOfBackNodePosition(q, -0.1f);
+        if (f != -1 && collisions->ReflectGameplayFoldNodePosition(q, f) == p) {
+          match = true;
+          break;
+        }
+      }
+      break;
+    }
+  }
+  return match && (!templateRule || m.TemplateCovers(p));
+}
+
+bool MapManager::GetMapModifiersAtPosition(Vector2Int p, std::vector<MapModifier*>& list) const {
+  MapNode* node;
+  const bool live = m_CurrentGraph && m_CurrentGraph->HasNode(p, node);
+  for (const auto& ref : m_MapModifers) {
+    MapModifier* m = ref.Get();
+    if (!m || !m->isActiveAndEnabled() || !m->isOwnerActive() || !live) continue;
+    if (!m->GetWorldCollisionsRect().Contains(p)) continue;
+    if (OwnerSide(*m) == WorldSide::Front && node->foldIndex != -1) continue;
+    if (m->TemplateCovers(p)) list.push_back(m);
+  }
+  return !list.empty();
+}
+
+bool MapManager::GetMapModifierModifyingPosition(Vector2Int p, std::vector<MapModifier*>& list) const {
+  for (const auto& ref : m_MapModifers) {
+    MapModifier* m = ref.Get();
+    if (Applies(m) && ModifierMatches(*m, p, true, BackSheet::ActiveOrFound, true)) list.push_back(m);
+  }
+  return !list.empty();
+}
+
+int MapManager::GetMapModifiersCountAtPosition(Vector2Int p) const {
+  int count = 0;
+  for (const auto& ref : m_MapModifers) {
+    MapModifier* m = ref.Get();
+    if (m && m->isActiveAndEnabled() && m->isOwnerActive() && ModifierMatches(*m, p, true, BackSheet::ActiveOnly, false))
+      ++count;
+  }
+  return count;
+}
+
+bool MapManager::NodeContainsBy(const MapNode* node, const engine::GameObject* gameObject, bool modifying) const {
+  if (!node) return false;
+  for (const auto& ref : m_MapModifers) {
+    MapModifier* m = ref.Get();
+    if (!m || !m->isActiveAndEnabled()) continue;
+    if (modifying ? !m->IsModifyingNode() : (!m->isOwnerActive() || m->gameObject() != gameObject)) continue;
+    if (ModifierMatches(*m, node->position(), true, BackSheet::Found, true)) return true;
+  }
+  return false;
+}
+
+bool MapManager::DoesNodeContains(const MapNode* node, const engine::GameObject* gameObject) const {
+  return gameObject && NodeContainsBy(node, gameObject, false);
+}
+
+bool MapManager::DoesNodePositionContains(Vector2Int p, const engine::GameObject* gameObject) const {
+  MapNode* node;
+  return m_CurrentGraph && m_CurrentGraph->HasNode(p, node) && DoesNodeContains(node, gameObject);
+}
+
+bool MapManager::DoesNodeIsModifiedByModifier(const MapNode* node) const { return NodeContainsBy(node, nullptr, true); }
+
+bool MapManager::DoesNodePositionIsModifiedByModifier(Vector2Int p) const {
+  MapNode* node;
+  return m_CurrentGraph && m_CurrentGraph->HasNode(p, node) && DoesNodeIsModifiedByModifier(node);
+}
+
+bool MapManager::DoesModifierContains(const MapModifier* modifier, Vector2Int p) const {
+  if (!modifier || !modifier->GetWorldCollisionsRect().Contains(p)) return false;
+  MapNode* node;
+  return m_CurrentGraph && m_CurrentGraph->HasNode(p, node) && DoesNodeContains(node, modifier->gameObject());
+}
+
+SurfaceType* MapManager::GetSurfaceType(int index) const {
+  return index >= 0 && index < int(m_SurfaceTypes.size()) ? m_SurfaceTypes[size_t(index)].Get() : nullptr;
 }

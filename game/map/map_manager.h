@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/map/map_graph.h"
+#include "game/map/map_transactions.h"
 #include "game/map/map_transform.h"
 
 class LevelSectionReference;
+class MapModifier;
 class SurfaceType;
 class PaperSideMap;
 class PaperSheet;
@@ -47,8 +50,48 @@ class MapManager : public GlobalManagers::Manager {
   // The live graph; null outside play.
   MapGraph* mapGraph() const { return m_CurrentGraph.get(); }
   bool mapDirty() const { return m_MapDirty; }
-  // Interim: the live move count stands in for the move transactions.
-  bool hasTransactions() const { return m_LiveTransactions > 0; }
+  // A move transaction is live.
+  bool hasTransactions() const { return m_MapTransactions && m_MapTransactions->hasTransactions(); }
+  // The moves of every actor; null outside play.
+  MapTransactions* mapTransactions() const { return m_MapTransactions.get(); }
+  // Marks the mover's footprints before and after an issued move.
+  void OnActorChanged(ActorTransaction* transaction);
+
+  // ---- Modifier registry: every enabled modifier, by ascending owner priority -----------------
+
+  void AddMapModifier(MapModifier* modifier);
+  void RemoveMapModifier(MapModifier* modifier);
+  size_t mapModifierCount() const { return m_MapModifers.size(); }
+  MapModifier* GetMapModifier(size_t index) const;
+
+  // ---- Step tests and queries on the live graph (they only read) ------------------------------
+
+  // A unit step: both nodes live, the edge between them and the target admit the mask, the target
+  // inside paper, not fold-blocked, not Horizontal; a target with an actor blocker only for an
+  // object of ignoreObjects whose modifier covers it.
+  bool CanMoveFromTo(engine::Vector2Int from, engine::Vector2Int to, NodeWalkFlags mask,
+                     std::span<engine::GameObject* const> ignoreObjects) const;
+  // The same for one object to ignore, diagonal steps allowed (they cross no edge).
+  bool CanMoveFromTo(engine::Vector2Int from, engine::Vector2Int to, NodeWalkFlags mask,
+                     const engine::GameObject* ignoreObject) const;
+  // A unit step onto a live node that admits the mask, with the actor-blocker rule only.
+  bool CanMoveFromToSimple(engine::Vector2Int from, engine::Vector2Int to, NodeWalkFlags mask,
+                           const engine::GameObject* ignoreObject) const;
+  // Whether a walk reaches end; true for start == end.
+  bool CanWalkTo(engine::Vector2Int startPosition, engine::Vector2Int endPosition, NodeWalkFlags mask) const;
+
+  // Append to list; true when list is not empty afterwards.
+  bool GetMapModifiersAtPosition(engine::Vector2Int position, std::vector<MapModifier*>& list) const;
+  bool GetMapModifierModifyingPosition(engine::Vector2Int position, std::vector<MapModifier*>& list) const;
+  int GetMapModifiersCountAtPosition(engine::Vector2Int position) const;
+  bool DoesNodeContains(const MapNode* node, const engine::GameObject* gameObject) const;
+  bool DoesNodePositionContains(engine::Vector2Int position, const engine::GameObject* gameObject) const;
+  bool DoesNodeIsModifiedByModifier(const MapNode* node) const;
+  bool DoesNodePositionIsModifiedByModifier(engine::Vector2Int position) const;
+  bool DoesModifierContains(const MapModifier* modifier, engine::Vector2Int position) const;
+
+  SurfaceType* GetSurfaceType(int index) const;
+  int GetSurfaceTypeCount() const { return int(m_SurfaceTypes.size()); }
 
   // Records a dirty area in paper positions; with extend a non-empty area grows by a cell on
   // every side.
@@ -98,6 +141,14 @@ class MapManager : public GlobalManagers::Manager {
   MapGraph* RefreshCopy(PaperSideMap* face);
   void RebuildSection(LevelSectionReference* section, float playerRotation);
   void ClearRuntimeMaps() { m_RuntimeMaps.clear(); }
+  void PatchFaceCopies();
+  void PatchLiveGraph();
+  MapGraph* FaceCopyOfSheet(PaperSheet* sheet, WorldSide side) const;
+  // Whether the modifier covers paper position p, by its owner's side (the rules of the queries).
+  enum class BackSheet { ActiveOrFound, ActiveOnly, Found };
+  bool ModifierMatches(const MapModifier& modifier, engine::Vector2Int p, bool localPlacedOnPaper,
+                       BackSheet backSheet, bool templateRule) const;
+  bool NodeContainsBy(const MapNode* node, const engine::GameObject* gameObject, bool modifying) const;
   void DropDirtyAreas();
 
   std::vector<engine::Ref<SurfaceType>> m_SurfaceTypes;
@@ -115,5 +166,7 @@ class MapManager : public GlobalManagers::Manager {
   engine::EventToken m_PaperChangeToken;
   // The walkable count after the last pass, for the rebuild's log line.
   int m_WalkableCount = 0;
-  int m_LiveTransactions = 0;
+  std::vector<engine::Ref<MapModifier>> m_MapModifers;
+  std::unique_ptr<MapTransactions> m_MapTransactions;
+  engine::EventToken m_ActorChangedToken;
 };

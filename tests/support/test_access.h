@@ -14,7 +14,13 @@ struct TestAccess {
   static bool& isPreparingLevelScene(LevelManager& m) { return m.m_IsPreparingLevelScene; }
 
   static bool& mapDirty(MapManager& m) { return m.m_MapDirty; }
-  static int& liveTransactions(MapManager& m) { return m.m_LiveTransactions; }
+  // Ends every live move at once, without callbacks (for tests that hold a move up to here).
+  static void DropMoves(MapManager& m) {
+    if (MapTransactions* t = m.mapTransactions()) {
+      t->m_GameActorTransactions.clear();
+      t->m_TransactionCount = 0;
+    }
+  }
   static bool& changeAllMap(MapManager& m) { return m.m_ChangeAllMap; }
   static const std::vector<MathUtils::SimpleRectInt>& dirtySections(const MapManager& m) { return m.m_DirtySections; }
 

@@ -12,9 +12,20 @@
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
 #include "tests/game/levels/level_test_bed.h"
+#include "tests/game/map/test_map_actor.h"
 #include "tests/support/test_access.h"
 
 namespace {
+
+// A move that never advances (a Diagonal one) of an actor that outlives scene changes: it holds
+// every wait on live moves until TestAccess::DropMoves.
+void HoldMove(MapManager& map) {
+  TestMapActor* actor = TestMapActor::Create("Held Mover", {{0, 0}, WorldSide::Paper});
+  engine::DontDestroyOnLoad(actor->gameObject());
+  MoveInfo info;
+  info.moveType = MoveType::Diagonal;
+  map.mapTransactions()->IssueActorChange(actor, info);
+}
 
 using Trace = std::vector<std::string>;
 
@@ -119,7 +130,7 @@ TEST_F(LevelManagerTest, ChangesAreRefusedWhileAnotherRuns) {
     const char* scene;  // the main scene the warning names: the old one until the new one loads
   };
   MapManager& map = *GlobalManagers::mapManager();
-  const engine::EventToken hold = l.onBeforeLoadLevel.Add([&map] { TestAccess::liveTransactions(map) = 1; });
+  const engine::EventToken hold = l.onBeforeLoadLevel.Add([&map] { HoldMove(map); });
   const Phase phases[] = {
       {"same frame", [&] { return l.isUnloadingScene(); }, "Scenes/Alpha"},
       {"unloading", [&] { return l.isUnloadingScene() && !l.transitionController()->isScreenOpen(); }, "Scenes/Alpha"},
@@ -142,7 +153,7 @@ TEST_F(LevelManagerTest, ChangesAreRefusedWhileAnotherRuns) {
     EXPECT_FALSE(called);
   }
   l.onBeforeLoadLevel.Remove(hold);
-  TestAccess::liveTransactions(map) = 0;
+  TestAccess::DropMoves(map);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeTrace(), (Trace{"onBeforeUnloadLevel", "cover start", "cover end", "onAfterUnloadGameplayLevel",
                                 "onBeforeLoadGameplayLevel", "onBeforeLoadLevel", "onActiveSectionChange",
@@ -183,7 +194,7 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
     token = l.onAfterLoadGameplayLevel.Add([&map, &keepDirty, r] {
       TestAccess::mapDirty(map) = r.dirty;
       keepDirty = r.dirty;
-      TestAccess::liveTransactions(map) = r.moves;
+      if (r.moves > 0) HoldMove(map);
     });
     ASSERT_TRUE(l.ChangeLevel(Level(levelsByRow[row++])));
     for (int i = 0; i < 100 && (trace.empty() || trace.back() != "onAfterLoadGameplayLevel"); ++i) Frame();
@@ -192,7 +203,7 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
     EXPECT_EQ(trace.back() == "onAfterLoadGameplayLevel", r.waits);  // no uncovering yet
     keepDirty = false;
     TestAccess::mapDirty(map) = false;
-    TestAccess::liveTransactions(map) = 0;
+    TestAccess::DropMoves(map);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(trace.back(), "uncover end");
     l.onAfterLoadGameplayLevel.Remove(token);
@@ -200,13 +211,13 @@ TEST_F(LevelManagerTest, LoadWaitsForMovesAndForADirtyMapWithAMovePending) {
   }
 
   // A move live before the player is placed holds the choice of the section.
-  token = l.onBeforeLoadLevel.Add([&map] { TestAccess::liveTransactions(map) = 1; });
+  token = l.onBeforeLoadLevel.Add([&map] { HoldMove(map); });
   ASSERT_TRUE(l.ChangeLevel(Level("Alpha")));
   Frame(60);
   EXPECT_EQ(TakeTrace(), (Trace{"onBeforeUnloadLevel", "cover start", "cover end", "onAfterUnloadGameplayLevel",
                                 "onBeforeLoadGameplayLevel", "onBeforeLoadLevel"}));
   EXPECT_TRUE(l.isPreparingLevelScene());
-  TestAccess::liveTransactions(map) = 0;
+  TestAccess::DropMoves(map);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(TakeTrace(), (Trace{"onActiveSectionChange", "onAfterLoadGameplayLevel", "uncover start", "uncover end"}));
   map.onLateMapChanged.Remove(redirty);

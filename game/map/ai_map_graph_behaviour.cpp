@@ -1,0 +1,232 @@
+#include "game/map/ai_map_graph_behaviour.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/map/binary_heap.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_utils.h"
+
+using engine::Vector2Int;
+
+namespace {
+
+struct RecordTraits {
+  static int Compare(AIMapNode* a, AIMapNode* b) { return a->CompareTo(*b); }
+  static bool Equal(AIMapNode* a, AIMapNode* b) { return a == b; }
+  static void Moved(AIMapNode*& record, int index) { record->heapIndex = index; }
+};
+
+// One record per cell of the last searched graph's rectangle; a record belongs to the current
+// search only when its stamp is the search's.
+struct SearchState {
+  std::vector<AIMapNode> records;
+  BinaryHeap<AIMapNode*, RecordTraits> open;
+  uint32_t stamp = 0;
+  const MapGraph* graph = nullptr;
+  int32_t minX = 0, minY = 0, sizeX = 0, sizeY = 0;
+
+  void Begin(const MapGraph& g) {
+    graph = &g;
+    minX = g.minX(), minY = g.minY(), sizeX = g.sizeX(), sizeY = g.sizeY();
+    const size_t cells = size_t(sizeX) * size_t(sizeY);
+    if (records.size() < cells) records.resize(cells);
+    if (++stamp == 0) {  // wrapped: old stamps could match again
+      for (AIMapNode& r : records) r.stamp = 0;
+      stamp = 1;
+    }
+    open.Reserve(g.nodeCount());
+    open.Clear();
+  }
+  AIMapNode* Find(Vector2Int p) {
+    const int32_t x = p.x - minX, y = p.y - minY;
+    if (x < 0 || y < 0 || x >= sizeX || y >= sizeY) return nullptr;
+    AIMapNode& r = records[size_t(x) + size_t(y) * size_t(sizeX)];
+    return r.stamp == stamp ? &r : nullptr;
+  }
+  AIMapNode* Get(MapNode* node) {
+    const Vector2Int p = node->position();
+    AIMapNode& r = records[size_t(p.x - minX) + size_t(p.y - minY) * size_t(sizeX)];
+    if (r.stamp != stamp) r = AIMapNode{node, 0, 0, false, false, {}, -1, stamp};
+    return &r;
+  }
+};
+
+SearchState& State() {
+  static SearchState s_State;
+  return s_State;
+}
+
+bool IsStair(MapNodeAxis axis) { return axis == MapNodeAxis::ForwardUp || axis == MapNodeAxis::BackUp; }
+
+// Axes that no straight step may enter.
+bool RefusesStraightEntry(MapNodeAxis axis) {
+  switch (axis) {
+    case MapNodeAxis::BackRight:
+    case MapNodeAxis::ForwardDown:
+    case MapNodeAxis::BackLeft:
+    case MapNodeAxis::ForwardRight:
+    case MapNodeAxis::BackDown:
+    case MapNodeAxis::ForwardLeft:
+    case MapNodeAxis::Horizontal: return true;
+    default: return false;
+  }
+}
+
+bool StraightAxesAllow(MapNodeAxis from, MapNodeAxis to, MapNodeDirection step) {
+  if (to == MapNodeAxis::ForwardUp && step != MapNodeDirection::Left) return false;
+  if (to == MapNodeAxis::BackUp && step != MapNodeDirection::Right) return false;
+  if (RefusesStraightEntry(to)) return false;
+  if (from == MapNodeAxis::ForwardUp && step != MapNodeDirection::Right) return false;
+  if (from == MapNodeAxis::BackUp && step != MapNodeDirection::Left) return false;
+  return true;
+}
+
+bool DiagonalAllowed(MapNodeAxis from, MapNodeAxis to, MapNodeDiagonalDirection step) {
+  if (!IsStair(from) && !IsStair(to)) return false;
+  const bool forwardInvolved = from == MapNodeAxis::ForwardUp || to == MapNodeAxis::ForwardUp;
+  switch (step) {
+    case MapNodeDiagonalDirection::UpRight: return to == MapNodeAxis::ForwardUp;
+    case MapNodeDiagonalDirection::DownLeft: return from == MapNodeAxis::ForwardUp;
+    case MapNodeDiagonalDirection::UpLeft: return to == MapNodeAxis::BackUp && !forwardInvolved;
+    case MapNodeDiagonalDirection::DownRight: return from == MapNodeAxis::BackUp && !forwardInvolved;
+    default: return false;
+  }
+}
+
+void ConstructPath(std::vector<MapNode*>& result, SearchState& state, AIMapNode* current, const AIMapNode* start) {
+  // Each predecessor was closed before its successor, so the chain ends at the start; the bound
+  // only guards against a broken table.
+  for (size_t guard = state.records.size(); current && current != start && guard > 0; --guard) {
+    result.push_back(current->mapNode);
+    current = state.Find(current->fromNodePosition);
+  }
+  std::reverse(result.begin(), result.end());
+}
+
+constexpr MapNodeDirection kStraight[4] = {MapNodeDirection::Up, MapNodeDirection::Down, MapNodeDirection::Left,
+                                           MapNodeDirection::Right};
+constexpr MapNodeDiagonalDirection kDiagonal[4] = {MapNodeDiagonalDirection::UpLeft, MapNodeDiagonalDirection::UpRight,
+                                                   MapNodeDiagonalDirection::DownLeft,
+                                                   MapNodeDiagonalDirection::DownRight};
+
+}  // namespace
+
+int AIMapGraphBehaviour::TransversalNodeCost(const AIMapNode&, const AIMapNode& other, bool diagonal) {
+  return (diagonal ? kDiagonalStep : kStraightStep) + 2 * std::max(0, other.ACost());
+}
+
+int AIMapGraphBehaviour::HeuristicGridCost(const AIMapNode& startNode, const AIMapNode& endNode, bool) {
+  if (!startNode.mapNode || !endNode.mapNode) return 0;
+  const Vector2Int d = startNode.mapNode->position() - endNode.mapNode->position();
+  const int a = std::abs(d.x), b = std::abs(d.y);
+  return kStraightStep * std::max(a, b) + (kDiagonalStep - kStraightStep) * std::min(a, b);
+}
+
+const AIMapNode* AIMapGraphBehaviour::KnownNode(Vector2Int position) {
+  SearchState& s = State();
+  return s.graph ? s.Find(position) : nullptr;
+}
+
+bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
+                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable) {
+  const MapManager* map = GlobalManagers::mapManager();
+  const MapTransform* player = map ? map->playerTransform() : nullptr;
+  return FindPath(graph, outList, startPosition, endPosition, walkMask, ignoreClimbable,
+                  player ? player->rotationRounded() : 0.0f);
+}
+
+bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
+                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable,
+                                   float playerRotation) {
+  if (!graph) {
+    outList.clear();
+    return false;
+  }
+  return FindPath(graph, outList, startPosition, endPosition, walkMask, ignoreClimbable, playerRotation,
+                  &TransversalNodeCost, &HeuristicGridCost);
+}
+
+bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
+                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable,
+                                   float playerRotation, CostFunction stepCost, DistanceCostFunction heuristic) {
+  outList.clear();
+  MapNode* startNode = nullptr;
+  MapNode* endNode = nullptr;
+  if (!graph || !stepCost || !heuristic || !graph->HasNode(startPosition, startNode) ||
+      !graph->HasNode(endPosition, endNode))
+    return false;
+  SearchState& state = State();
+  state.Begin(*graph);
+  AIMapNode* target = state.Get(endNode);
+  AIMapNode* start = state.Get(startNode);
+  if (target == start) return false;
+  state.open.Push(start);
+
+  const float half = 1.5707964f;
+  const MapNodeDirection s1 = MapUtils::AngleToNodeDir(playerRotation - half);
+  const MapNodeDirection s2 = MapUtils::AngleToNodeDir(playerRotation + half);
+
+  AIMapNode* closest = nullptr;
+  int closestH = 0;
+  auto relax = [&](AIMapNode* current, MapNode* n, bool diagonal) {
+    AIMapNode* record = state.Get(n);
+    if (record->visited) return;
+    const int g = current->GCost + stepCost(*current, *record, diagonal);
+    const int h = heuristic(*target, *record, diagonal);
+    if (!record->open) {
+      record->GCost = g, record->HCost = h, record->fromNodePosition = current->mapNode->position();
+      record->open = true;
+      state.open.Push(record);
+    } else if (g + h < record->FCost() || (g + h == record->FCost() && h < record->HCost)) {
+      record->GCost = g, record->HCost = h, record->fromNodePosition = current->mapNode->position();
+      state.open.UpdateAt(record->heapIndex);
+    }
+  };
+
+  AIMapNode* current = state.open.PopFirst();
+  for (;;) {
+    current->visited = true;
+    const int h = heuristic(*target, *current, false);
+    if (!closest || h < closestH) closest = current, closestH = h;
+    if (current == target) {
+      ConstructPath(outList, state, current, start);
+      return true;
+    }
+    MapNode* here = current->mapNode;
+    const Vector2Int p = here->position();
+    for (const MapNodeDirection step : kStraight) {
+      MapNode* n;
+      if (!graph->HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked) continue;
+      const bool accepts = n->IsMaskWalkable(walkMask);
+      MapEdge* edge;
+      if (accepts && graph->containEdges() && graph->HasEdge(p, step, edge) && !edge->IsMaskWalkable(walkMask)) continue;
+      if (!StraightAxesAllow(here->axis, n->axis, step)) continue;
+      const bool side = step == s1 || step == s2;
+      bool allowed;
+      if (ignoreClimbable || (!here->isClimbable && !n->isClimbable))
+        allowed = accepts;
+      else if (!here->isClimbable)
+        allowed = side;
+      else if (!n->isClimbable)
+        allowed = side && accepts;
+      else
+        allowed = true;
+      if (allowed) relax(current, n, false);
+    }
+    if (!ignoreClimbable)
+      for (const MapNodeDiagonalDirection step : kDiagonal) {
+        MapNode* n;
+        if (!graph->HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked)
+          continue;
+        if (!DiagonalAllowed(here->axis, n->axis, step) || !n->IsMaskWalkable(walkMask)) continue;
+        relax(current, n, true);
+      }
+    // An open set run dry: the route to the node that came closest.
+    if (state.open.Count() == 0) {
+      ConstructPath(outList, state, closest, start);
+      return false;
+    }
+    current = state.open.PopFirst();
+  }
+}
