@@ -1,0 +1,82 @@
+#include "game/render/multiple_canvas_render_fading.h"
+
+#include "engine/base/time.h"
+#include "engine/ui/image.h"
+#include "game/render/fade_steps.h"
+
+PF_DEFINE_TYPE(MultipleCanvasRenderFading, "Project.MultipleCanvasRenderFading", RenderFading)
+
+float MultipleCanvasRenderFading::FrameTime() const { return engine::Time::unscaledDeltaTime(); }
+
+void MultipleCanvasRenderFading::Awake() {
+  m_RenderersCount = int(graphics.size());
+  if (int(defaultAlphas.size()) < m_RenderersCount) defaultAlphas.resize(size_t(m_RenderersCount), 1.0f);
+  RenderFading::Awake();
+}
+
+float MultipleCanvasRenderFading::DefaultAlpha(int i) const {
+  return size_t(i) < defaultAlphas.size() ? defaultAlphas[size_t(i)] : 1.0f;
+}
+
+void MultipleCanvasRenderFading::SetDefaultAlpha(int i, float alpha) {
+  if (i >= 0 && size_t(i) < defaultAlphas.size()) defaultAlphas[size_t(i)] = alpha;
+}
+
+void MultipleCanvasRenderFading::SetDefaultAlphaOfGraphic(const engine::Image* graphic, float alpha) {
+  for (size_t i = 0; i < graphics.size(); ++i)
+    if (graphic && graphics[i].Get() == graphic && i < defaultAlphas.size()) defaultAlphas[i] = alpha;
+}
+
+void MultipleCanvasRenderFading::AddGraphic(engine::Image* graphic) {
+  graphics.emplace_back(graphic);
+  // The graphics come first: the new one's entry goes right after the others, ahead of any entry
+  // that follows them.
+  const size_t place = graphics.size() - 1;
+  if (defaultAlphas.size() < place) defaultAlphas.resize(place, 1.0f);
+  defaultAlphas.insert(defaultAlphas.begin() + std::ptrdiff_t(place), graphic ? graphic->color.a : 1.0f);
+  m_RenderersCount = int(graphics.size());
+}
+
+void MultipleCanvasRenderFading::SetupDefaultValues() {
+  for (size_t i = 0; i < graphics.size(); ++i)
+    if (graphics[i]) defaultAlphas[i] = graphics[i]->color.a;
+}
+
+void MultipleCanvasRenderFading::OnSnapAlpha() {
+  for (int i = 0; i < m_RenderersCount; ++i)
+    if (engine::Image* g = graphics[size_t(i)].Get()) g->color.a = isInOrOut() ? DefaultAlpha(i) : 0;
+}
+
+void MultipleCanvasRenderFading::ClearAlpha() {
+  for (auto& g : graphics)
+    if (g) g->color.a = 0;
+}
+
+void MultipleCanvasRenderFading::SetEnabled(bool enabled) {
+  for (auto& g : graphics)
+    if (g) g->SetEnabled(enabled);
+}
+
+void MultipleCanvasRenderFading::OnInvokeEndFadeOut() {
+  if (disableFadedObjects) SetEnabled(false);
+}
+
+void MultipleCanvasRenderFading::OnInvokeStartFadeIn() {
+  if (disableFadedObjects) SetEnabled(true);
+}
+
+void MultipleCanvasRenderFading::UpdateAlpha() {
+  bool allAtTarget = true;
+  for (int i = 0; i < m_RenderersCount; ++i) {
+    engine::Image* g = graphics[size_t(i)].Get();
+    if (!g) continue;
+    const int a = fade_steps::ToByte(g->color.a);
+    const float full = DefaultAlpha(i);
+    const int target = isInOrOut() ? fade_steps::ToByte(full) : 0;
+    if (a == target) continue;
+    allAtTarget = false;
+    const float e = GetLerpPercentage(fade_steps::FromByte(a), fade_steps::FromByte(target), full);
+    g->color.a = fade_steps::FromByte(fade_steps::NextByte(a, target, e));
+  }
+  if (allAtTarget) StopFade();
+}
