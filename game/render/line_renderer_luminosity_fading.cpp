@@ -1,5 +1,6 @@
 #include "game/render/line_renderer_luminosity_fading.h"
 
+#include "engine/scene/game_object.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/serialize/reflect.h"
 #include "game/render/fade_steps.h"

@@ -1,5 +1,6 @@
 #include "game/render/multiple_canvas_render_fading.h"
 
+#include "engine/scene/game_object.h"
 #include "engine/base/time.h"
 #include "engine/ui/image.h"
 #include "game/render/fade_steps.h"

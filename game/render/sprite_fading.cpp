@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene/game_object.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/serialize/reflect.h"
 

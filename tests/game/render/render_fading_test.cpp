@@ -352,3 +352,38 @@ TEST_F(RenderFadingTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
 }
 
 }  // namespace
+
+#include "game/render/animator_fading.h"
+#include "game/render/animator_parameters.h"
+
+namespace {
+
+TEST_F(RenderFadingTest, AnimatorFadeLandsExactlyOnItsTargetAtEveryRefreshRate) {
+  for (const float hz : {30.0f, 60.0f, 144.0f, 500.0f}) {
+    GameObject* o = GameObject::Create("Tile");
+    auto* animator = o->AddComponent<AnimatorParameters>();
+    auto* fading = o->AddComponent<AnimatorFading>();
+    fading->FadeIn();
+    ASSERT_GT(FramesToEnd(*fading, 1 / hz), 0) << hz << " Hz";
+    EXPECT_EQ(animator->GetFloat("OnAmount"), 1.0f) << hz << " Hz";
+    fading->FadeOut();
+    ASSERT_GT(FramesToEnd(*fading, 1 / hz), 0) << hz << " Hz";
+    EXPECT_EQ(animator->GetFloat("OnAmount"), 0.0f) << hz << " Hz";
+    engine::DestroyImmediate(o);
+  }
+}
+
+TEST_F(RenderFadingTest, AnimatorFadeInOnEnableClearsTheFullValueButStillFadesToOne) {
+  GameObject* o = Inactive("Tile");
+  auto* animator = o->AddComponent<AnimatorParameters>();
+  auto* fading = o->AddComponent<AnimatorFading>();
+  fading->fadeInOnEnable = true;
+  o->SetActive(true);
+  EXPECT_EQ(fading->defaultAlpha, 0.0f);
+  ASSERT_GT(FramesToEnd(*fading, 1.0f / 60), 0);
+  EXPECT_EQ(animator->GetFloat("OnAmount"), 1.0f);
+  fading->SnapIn();
+  EXPECT_EQ(animator->GetFloat("OnAmount"), 0.0f);  // the cleared full value
+}
+
+}  // namespace
