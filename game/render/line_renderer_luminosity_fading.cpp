@@ -3,7 +3,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/serialize/reflect.h"
-#include "game/render/fade_steps.h"
 
 PF_REGISTER_TYPE(LineRendererLuminosityFading, "Project.LineRendererLuminosityFading", RenderFading)
 
@@ -33,14 +32,10 @@ void LineRendererLuminosityFading::OnSnapAlpha() { SetGrey(isInOrOut() ? default
 void LineRendererLuminosityFading::ClearAlpha() { SetGrey(defaultAlpha); }
 
 void LineRendererLuminosityFading::UpdateAlpha() {
-  engine::LineRenderer* line = m_LineRenderer.Get();
-  const int target = isInOrOut() ? fade_steps::ToByte(defaultAlpha) : 0;
-  const int a = line ? fade_steps::ToByte(line->colorGradient.Evaluate(0).r) : target;
   // A line without colour keys reads as white and cannot change: nothing to fade.
-  if (a == target || line->colorGradient.keys.empty()) {
-    StopFade();
-    return;
-  }
-  const float e = GetLerpPercentage(fade_steps::FromByte(a), fade_steps::FromByte(target), defaultAlpha);
-  SetGrey(fade_steps::FromByte(fade_steps::NextByte(a, target, e)));
+  engine::LineRenderer* line = m_LineRenderer.Get();
+  const bool fadable = line && !line->colorGradient.keys.empty();
+  StepGroup(
+      1, [&](int) { return fadable ? line->colorGradient.Evaluate(0).r : -1.0f; }, [this](int) { return defaultAlpha; },
+      [this](int, float level) { SetGrey(level); });
 }

@@ -35,6 +35,11 @@ float Multiple2DRenderFading::DefaultAlpha(int i) const {
   return size_t(i) < defaultAlphas.size() ? defaultAlphas[size_t(i)] : 1.0f;
 }
 
+bool Multiple2DRenderFading::SlotFilled(int i) const {
+  const size_t sprites = spriteRenderers.size();
+  return size_t(i) < sprites ? bool(spriteRenderers[size_t(i)]) : bool(lineRenderers[size_t(i) - sprites]);
+}
+
 float Multiple2DRenderFading::AlphaOf(int i) const {
   const int sprites = int(spriteRenderers.size());
   if (i < sprites) {
@@ -100,18 +105,7 @@ void Multiple2DRenderFading::OnInvokeStartFadeIn() {
 
 void Multiple2DRenderFading::UpdateAlpha() {
   // An empty group (or one whose slots are all gone) is at its target at once.
-  bool allAtTarget = true;
-  for (int i = 0; i < m_RenderersCount; ++i) {
-    const int a = fade_steps::ToByte(AlphaOf(i));
-    const float full = DefaultAlpha(i);
-    const int target = isInOrOut() ? fade_steps::ToByte(full) : 0;
-    if (a == target) continue;
-    const bool present = i < int(spriteRenderers.size()) ? bool(spriteRenderers[size_t(i)])
-                                                         : bool(lineRenderers[size_t(i) - spriteRenderers.size()]);
-    if (!present) continue;
-    allAtTarget = false;
-    const float e = GetLerpPercentage(fade_steps::FromByte(a), fade_steps::FromByte(target), full);
-    SetAlphaOf(i, fade_steps::FromByte(fade_steps::NextByte(a, target, e)));
-  }
-  if (allAtTarget) StopFade();
+  StepGroup(
+      m_RenderersCount, [this](int i) { return SlotFilled(i) ? AlphaOf(i) : -1.0f; },
+      [this](int i) { return DefaultAlpha(i); }, [this](int i, float alpha) { SetAlphaOf(i, alpha); });
 }

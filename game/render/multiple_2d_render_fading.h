@@ -41,6 +41,7 @@ class Multiple2DRenderFading : public RenderFading {
  private:
   // The full alpha of slot i; 1 for a slot the authored list does not reach.
   float DefaultAlpha(int i) const;
+  bool SlotFilled(int i) const;
   float AlphaOf(int i) const;
   void SetAlphaOf(int i, float alpha);
   void SetRenderersEnabled(bool enabled);

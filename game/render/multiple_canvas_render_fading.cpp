@@ -3,7 +3,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/base/time.h"
 #include "engine/ui/image.h"
-#include "game/render/fade_steps.h"
 
 PF_DEFINE_TYPE(MultipleCanvasRenderFading, "Project.MultipleCanvasRenderFading", RenderFading)
 
@@ -67,17 +66,11 @@ void MultipleCanvasRenderFading::OnInvokeStartFadeIn() {
 }
 
 void MultipleCanvasRenderFading::UpdateAlpha() {
-  bool allAtTarget = true;
-  for (int i = 0; i < m_RenderersCount; ++i) {
-    engine::Image* g = graphics[size_t(i)].Get();
-    if (!g) continue;
-    const int a = fade_steps::ToByte(g->color.a);
-    const float full = DefaultAlpha(i);
-    const int target = isInOrOut() ? fade_steps::ToByte(full) : 0;
-    if (a == target) continue;
-    allAtTarget = false;
-    const float e = GetLerpPercentage(fade_steps::FromByte(a), fade_steps::FromByte(target), full);
-    g->color.a = fade_steps::FromByte(fade_steps::NextByte(a, target, e));
-  }
-  if (allAtTarget) StopFade();
+  StepGroup(
+      m_RenderersCount,
+      [this](int i) {
+        const engine::Image* g = graphics[size_t(i)].Get();
+        return g ? g->color.a : -1.0f;
+      },
+      [this](int i) { return DefaultAlpha(i); }, [this](int i, float alpha) { graphics[size_t(i)]->color.a = alpha; });
 }

@@ -9,6 +9,7 @@
 #include "engine/event/scene_event.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
+#include "game/render/fade_steps.h"
 
 namespace engine {
 template <class C>
@@ -86,6 +87,26 @@ class RenderFading : public engine::Component {
   void StartFade();
   void StopFade();
   void SnapAlpha();
+
+  // One byte step of a group of pictures: `alphaOf(i)` is picture i's value (negative for an
+  // empty slot, which is skipped), `fullOf(i)` its full value, `setAlpha(i, v)` writes it. Stops
+  // the fade when every picture was found at its target before any change.
+  template <class Alpha, class Full, class Set>
+  void StepGroup(int count, Alpha alphaOf, Full fullOf, Set setAlpha) {
+    bool allAtTarget = true;
+    for (int i = 0; i < count; ++i) {
+      const float value = alphaOf(i);
+      if (value < 0) continue;
+      const int a = fade_steps::ToByte(value);
+      const float full = fullOf(i);
+      const int target = isInOrOut() ? fade_steps::ToByte(full) : 0;
+      if (a == target) continue;
+      allAtTarget = false;
+      const float e = GetLerpPercentage(fade_steps::FromByte(a), fade_steps::FromByte(target), full);
+      setAlpha(i, fade_steps::FromByte(fade_steps::NextByte(a, target, e)));
+    }
+    if (allAtTarget) StopFade();
+  }
 
   // The share of k a curve that reads 0 (or less) still gives, so a fade cannot stall on it.
   static constexpr float kCurveFloor = 0.01f;
