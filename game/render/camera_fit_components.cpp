@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/render_texture.h"
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/sprite_renderer.h"
@@ -13,6 +14,8 @@
 PF_DEFINE_TYPE(ScaleAndFillByCamera, "Project.ScaleAndFillByCamera", engine::Component)
 PF_DEFINE_TYPE(SetSortingOrder, "Project.SetSortingOrder", engine::Component)
 PF_DEFINE_TYPE(SortedObject, "Project.SortedObject", engine::Component)
+PF_DEFINE_TYPE(ScaleRenderTextureToScreen, "Project.ScaleRenderTextureToScreen", engine::Component)
+PF_DEFINE_TYPE(SetResolution, "Project.SetResolution", engine::Component)
 
 engine::Vector2 ScaleAndFillByCamera::ViewFactors(float orthographicSize, int screenWidth, int screenHeight,
                                                   bool preserveAspect) {
@@ -51,3 +54,22 @@ engine::Vector2 SortedObject::GetSortPositionY() const {
   const engine::Vector3 p = transform().TransformPoint({0, sortOffsetY, 0});
   return {p.x, p.y};
 }
+
+void ScaleRenderTextureToScreen::Awake() {
+  m_TargetCamera = GetComponent<engine::Camera>();
+  m_Resolution = {engine::Screen::width(), engine::Screen::height()};
+}
+
+void ScaleRenderTextureToScreen::Update() {
+  const engine::Vector2Int screen{engine::Screen::width(), engine::Screen::height()};
+  if (screen == m_Resolution) return;
+  engine::Camera* camera = m_TargetCamera.Get();
+  if (!camera) return;
+  m_Resolution = screen;
+  if (engine::RenderTexture* target = camera->targetTexture) {
+    target->Resize(screen.x, screen.y);
+    ++m_ResizeCount;
+  }
+}
+
+void SetResolution::Start() { engine::Screen::SetResolution(1280, 720, engine::FullScreenMode::Windowed, 0); }

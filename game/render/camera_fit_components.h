@@ -1,6 +1,7 @@
 #pragma once
 // Components that fit decorations to the view and set sorting values: a plane scaled to fill the
-// player camera's view, sorting order setters and the sort point of a sorted object.
+// player camera's view, a camera target kept at screen size, the window size set at start,
+// sorting order setters and the sort point of a sorted object.
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+class Camera;
 class Drawable;
 class SpriteRenderer;
 }  // namespace engine
@@ -59,4 +61,29 @@ class SortedObject : public engine::Component {
   SortType m_SortType = SortType::Renderer;
 
   engine::Vector2 GetSortPositionY() const;
+};
+
+// Keeps its camera's target texture at the screen's size, remaking it only when the size changes.
+class ScaleRenderTextureToScreen : public engine::Component {
+  PF_OBJECT(ScaleRenderTextureToScreen, engine::Component)
+
+ public:
+  int resizeCount() const { return m_ResizeCount; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::Camera> m_TargetCamera;
+  engine::Vector2Int m_Resolution;
+  int m_ResizeCount = 0;
+};
+
+// Sets a 1280 x 720 window when it starts.
+class SetResolution : public engine::Component {
+  PF_OBJECT(SetResolution, engine::Component)
+
+ protected:
+  void Start() override;
 };

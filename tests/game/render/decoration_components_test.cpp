@@ -197,3 +197,38 @@ TEST_F(DecorationTest, ViewFactorsOnScreensOfEveryShape) {
 }
 
 }  // namespace
+
+#include "engine/render/null_render_device.h"
+#include "engine/render/render_texture.h"
+#include "engine/runtime/drawable.h"
+#include "engine/runtime/screen.h"
+
+namespace {
+
+TEST_F(DecorationTest, TheCameraTargetFollowsTheScreenSizeOnlyWhenItChanges) {
+  engine::FakeDisplay display;
+  display.size = {800, 600};
+  engine::Screen::SetDisplay(&display);
+  engine::NullRenderDevice device;
+  engine::RenderTextureDescriptor descriptor;
+  descriptor.width = 800;
+  descriptor.height = 600;
+  engine::RenderTexture target(device, descriptor, "Key art");
+
+  GameObject* o = GameObject::Create("Camera");
+  auto* camera = o->AddComponent<engine::Camera>();
+  camera->targetTexture = &target;
+  auto* scaler = o->AddComponent<ScaleRenderTextureToScreen>();
+  Frame(0.02f);
+  Frame(0.02f);
+  EXPECT_EQ(scaler->resizeCount(), 0);
+  display.size = {1024, 768};
+  Frame(0.02f);
+  Frame(0.02f);
+  EXPECT_EQ(scaler->resizeCount(), 1);
+  EXPECT_EQ(target.Size(), engine::Vector2Int(1024, 768));
+  engine::DestroyImmediate(o);
+  engine::Screen::SetDisplay(nullptr);
+}
+
+}  // namespace
