@@ -9,9 +9,12 @@
 #include "engine/runtime/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
 #include "game/render/decor_random.h"
 
 PF_DEFINE_TYPE(CurveMovement, "Project.CurveMovement", FixedFramerateBehaviour)
+PF_DEFINE_TYPE(SinePosition, "Project.SinePosition", FixedFramerateBehaviour)
 PF_DEFINE_TYPE(SineRotate, "Project.SineRotate", FixedFramerateBehaviour)
 PF_DEFINE_TYPE(UpdateParticles, "Project.UpdateParticles", FixedFramerateBehaviour)
 PF_DEFINE_TYPE(RotateDateTime, "Project.RotateDateTime", engine::Component)
@@ -44,6 +47,32 @@ void CurveMovement::FixedFramerateUpdate() {
   transform().localPosition = {Evaluate(movementCurveX, t) * moveMultiplier + m_StartPos.x,
                                Evaluate(movementCurveY, t) * moveMultiplier + m_StartPos.y, 0};
   m_MoveTimer += engine::Time::deltaTime() * moveSpeed;
+}
+
+void SinePosition::OnEnable() {
+  if (LevelManager* levels = GlobalManagers::levelManager())
+    m_LoadToken = levels->onAfterLoadGameplayLevel.Add([this] { Setup(); }, this);
+  if (m_HasBeenDisabled && !m_Loaded) Setup();
+}
+
+void SinePosition::OnDisable() {
+  m_HasBeenDisabled = true;
+  if (!GlobalManagers::isPlaying()) return;
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onAfterLoadGameplayLevel.Remove(m_LoadToken);
+}
+
+void SinePosition::Setup() {
+  m_Loaded = true;
+  m_StartPosition = transform().position();
+  m_RandomOffset = DecorRandom::Range(0.0f, 1.0f);
+}
+
+void SinePosition::FixedFramerateUpdate() {
+  if (!m_Loaded) return;
+  const float wave = std::sin((float(engine::Time::time()) + m_RandomOffset) * speed) * distance;
+  const engine::Vector3 p = transform().position();
+  transform().SetPosition({moveX ? m_StartPosition.x + wave : m_StartPosition.x,
+                           moveY ? m_StartPosition.y + wave : m_StartPosition.y, p.z});
 }
 
 void SineRotate::Start() {

@@ -4,6 +4,7 @@
 // write their own object's transform (or tick their own emitter) and keep no game state.
 
 #include "engine/base/object.h"
+#include "engine/event/event_token.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -38,6 +39,33 @@ class CurveMovement : public FixedFramerateBehaviour {
   engine::Vector2 m_StartPos;
   float m_RandomOffset = 0;
   float m_MoveTimer = 0;
+};
+
+// Sways its world position on a sine from where it stood when the gameplay level loaded.
+class SinePosition : public FixedFramerateBehaviour {
+  PF_OBJECT(SinePosition, FixedFramerateBehaviour)
+
+ public:
+  float distance = 1;
+  float speed = 1;
+  bool moveX = true;
+  bool moveY = true;
+
+  // Takes the current position as the centre of the sway.
+  void Setup();
+  bool loaded() const { return m_Loaded; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedFramerateUpdate() override;
+
+ private:
+  engine::Vector3 m_StartPosition;
+  float m_RandomOffset = 0;
+  bool m_Loaded = false;
+  bool m_HasBeenDisabled = false;
+  engine::EventToken m_LoadToken;
 };
 
 class SineRotate : public FixedFramerateBehaviour {

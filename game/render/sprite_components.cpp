@@ -12,6 +12,9 @@ PF_DEFINE_TYPE(SpriteMatchSprite, "Project.SpriteMatchSprite", engine::Component
 PF_DEFINE_TYPE(DisableSpriteRendererIfAlphaZero, "Project.DisableSpriteRendererIfAlphaZero", engine::Component)
 PF_DEFINE_TYPE(ScaleSpriteByAlpha, "Project.ScaleSpriteByAlpha", engine::Component)
 PF_DEFINE_TYPE(CutsceneColorAllChildren, "Project.CutsceneColorAllChildren", engine::Component)
+PF_DEFINE_TYPE(SpriteMaskMatchSprite, "Project.SpriteMaskMatchSprite", engine::Component)
+PF_DEFINE_TYPE(SetRendererMask, "Project.SetRendererMask", engine::Component)
+PF_DEFINE_TYPE(DestroyOnEnable, "Project.DestroyOnEnable", engine::Component)
 PF_DEFINE_TYPE(RandomiseTileTemplateSprite, "Project.RandomiseTileTemplateSprite", engine::Component)
 
 namespace {
@@ -116,3 +119,31 @@ void RandomiseTileTemplateSprite::Update() {
   const int choices = int(sprites.size()) > 2 ? int(sprites.size()) - 1 : 1;
   m_SpriteRenderer->SetSprite(sprites[size_t(DecorRandom::Range(0, choices))]);
 }
+
+void SpriteMaskMatchSprite::Awake() {
+  m_SpriteMask = GetComponent<engine::SpriteMask>();
+  m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();
+}
+
+void SpriteMaskMatchSprite::Update() {
+  if (m_SpriteMask && m_SpriteRenderer) m_SpriteMask->SetSprite(m_SpriteRenderer->CurrentSprite());
+}
+
+void SetRendererMask::Awake() {
+  m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();
+  SetNone();
+}
+
+void SetRendererMask::SetNone() {
+  if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = engine::SpriteMaskInteraction::None;
+}
+
+void SetRendererMask::SetVisibleInsideMask() {
+  if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
+}
+
+void SetRendererMask::SetVisibleOutsideMask() {
+  if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = engine::SpriteMaskInteraction::VisibleOutsideMask;
+}
+
+void DestroyOnEnable::OnEnable() { engine::Destroy(gameObject()); }

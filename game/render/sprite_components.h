@@ -125,3 +125,38 @@ class RandomiseTileTemplateSprite : public engine::Component {
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
   engine::Vector3 m_LastPosition;
 };
+
+class SpriteMaskMatchSprite : public engine::Component {
+  PF_OBJECT(SpriteMaskMatchSprite, engine::Component)
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::SpriteMask> m_SpriteMask;
+  engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+};
+
+// Sets how its sprite meets sprite masks, for authored events.
+class SetRendererMask : public engine::Component {
+  PF_OBJECT(SetRendererMask, engine::Component)
+
+ public:
+  void SetNone();
+  void SetVisibleInsideMask();
+  void SetVisibleOutsideMask();
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+};
+
+class DestroyOnEnable : public engine::Component {
+  PF_OBJECT(DestroyOnEnable, engine::Component)
+
+ protected:
+  void OnEnable() override;
+};

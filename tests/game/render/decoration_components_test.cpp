@@ -232,3 +232,19 @@ TEST_F(DecorationTest, TheCameraTargetFollowsTheScreenSizeOnlyWhenItChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DecorationTest, ASineMoverSetsUpAtOnceOnlyWhenEnabledAgainBeforeALevelLoad) {
+  auto* waiting = GameObject::Create("Waiting")->AddComponent<SinePosition>();
+  auto* again = GameObject::Create("Again")->AddComponent<SinePosition>();
+  again->SetEnabled(false);
+  again->SetEnabled(true);
+  for (int i = 0; i < 10; ++i) Frame(1.0f / 60);
+  EXPECT_FALSE(waiting->loaded());
+  EXPECT_EQ(waiting->transform().position(), engine::Vector3(0, 0, 0));  // still until a level loads
+  EXPECT_TRUE(again->loaded());
+  EXPECT_NE(again->transform().position(), engine::Vector3(0, 0, 0));
+}
+
+}  // namespace
