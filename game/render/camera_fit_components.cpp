@@ -1,0 +1,75 @@
+#include "game/render/camera_fit_components.h"
+
+#include <algorithm>
+
+#include "engine/render/render_texture.h"
+#include "engine/runtime/drawable.h"
+#include "engine/runtime/screen.h"
+#include "engine/runtime/sprite_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/actors/player_manager.h"
+#include "game/host/global_managers.h"
+
+PF_DEFINE_TYPE(ScaleAndFillByCamera, "Project.ScaleAndFillByCamera", engine::Component)
+PF_DEFINE_TYPE(SetSortingOrder, "Project.SetSortingOrder", engine::Component)
+PF_DEFINE_TYPE(SortedObject, "Project.SortedObject", engine::Component)
+PF_DEFINE_TYPE(ScaleRenderTextureToScreen, "Project.ScaleRenderTextureToScreen", engine::Component)
+PF_DEFINE_TYPE(SetResolution, "Project.SetResolution", engine::Component)
+
+engine::Vector2 ScaleAndFillByCamera::ViewFactors(float orthographicSize, int screenWidth, int screenHeight,
+                                                  bool preserveAspect) {
+  if (screenWidth <= 0 || screenHeight <= 0) return {0, 0};
+  const float height = 2 * orthographicSize;
+  const float width = height * float(screenWidth) / float(screenHeight);
+  if (!preserveAspect) return {width, height};
+  const float smaller = screenWidth > screenHeight ? height : width;
+  return {smaller, smaller};
+}
+
+void ScaleAndFillByCamera::Fit() {
+  engine::Vector3 size = engine::Vector3::one();
+  if (engine::SpriteRenderer* sprite = spriteRenderer.Get())
+    if (const engine::Sprite* s = sprite->CurrentSprite()) size = {s->Size().x, s->Size().y, 1};
+  transform().localScale = engine::Vector3::one();
+  PlayerManager* players = GlobalManagers::playerManager();
+  engine::Camera* camera = players ? players->camera() : nullptr;
+  if (!camera) return;
+  const engine::Vector2 f =
+      ViewFactors(camera->orthographicSize, engine::Screen::width(), engine::Screen::height(), preserveAspect);
+  transform().localScale = {size.x * f.x * scale, size.y * f.y * scale, size.z * scale};
+  const engine::Vector3 at = camera->transform().position();
+  transform().SetPosition({at.x + planeOffset.x, at.y + planeOffset.y, planeOffset.z});
+}
+
+void SetSortingOrder::SetSortOrder(int order) {
+  if (engine::Drawable* renderer = m_Renderer.Get()) renderer->sortingOrder = order;
+}
+
+void SetSortingOrder::Start() {
+  if (m_SetOnStart) SetSortOrder(m_SortingOrder);
+}
+
+engine::Vector2 SortedObject::GetSortPositionY() const {
+  const engine::Vector3 p = transform().TransformPoint({0, sortOffsetY, 0});
+  return {p.x, p.y};
+}
+
+void ScaleRenderTextureToScreen::Awake() {
+  m_TargetCamera = GetComponent<engine::Camera>();
+  m_Resolution = {engine::Screen::width(), engine::Screen::height()};
+}
+
+void ScaleRenderTextureToScreen::Update() {
+  const engine::Vector2Int screen{engine::Screen::width(), engine::Screen::height()};
+  if (screen == m_Resolution) return;
+  engine::Camera* camera = m_TargetCamera.Get();
+  if (!camera) return;
+  m_Resolution = screen;
+  if (engine::RenderTexture* target = camera->targetTexture) {
+    target->Resize(screen.x, screen.y);
+    ++m_ResizeCount;
+  }
+}
+
+void SetResolution::Start() { engine::Screen::SetResolution(1280, 720, engine::FullScreenMode::Windowed, 0); }

@@ -1,0 +1,89 @@
+#pragma once
+// Components that fit decorations to the view and set sorting values: a plane scaled to fill the
+// player camera's view, a camera target kept at screen size, the window size set at start,
+// sorting order setters and the sort point of a sorted object.
+
+#include <string>
+
+#include "engine/base/object.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Camera;
+class Drawable;
+class SpriteRenderer;
+}  // namespace engine
+
+class ScaleAndFillByCamera : public engine::Component {
+  PF_OBJECT(ScaleAndFillByCamera, engine::Component)
+
+ public:
+  engine::Vector3 planeOffset;
+  float scale = 1;
+  bool preserveAspect = false;
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;
+
+  // The width and height the view covers at an orthographic size on a screen of that many
+  // pixels; with preserveAspect both are the smaller one. An empty screen covers nothing.
+  static engine::Vector2 ViewFactors(float orthographicSize, int screenWidth, int screenHeight, bool preserveAspect);
+  // Fits the object to the player camera now.
+  void Fit();
+
+ protected:
+  void Start() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+};
+
+class SetSortingOrder : public engine::Component {
+  PF_OBJECT(SetSortingOrder, engine::Component)
+
+ public:
+  bool m_SetOnStart = false;
+  int m_SortingOrder = 0;
+  engine::Ref<engine::Drawable> m_Renderer;
+
+  void SetSortOrder(int order);
+
+ protected:
+  void Start() override;
+};
+
+enum class SortType { Renderer = 0, SortingGroup = 1 };
+
+class SortedObject : public engine::Component {
+  PF_OBJECT(SortedObject, engine::Component)
+
+ public:
+  float sortOffsetY = 0;
+  bool dynamicObject = false;
+  SortType m_SortType = SortType::Renderer;
+
+  engine::Vector2 GetSortPositionY() const;
+};
+
+// Keeps its camera's target texture at the screen's size, remaking it only when the size changes.
+class ScaleRenderTextureToScreen : public engine::Component {
+  PF_OBJECT(ScaleRenderTextureToScreen, engine::Component)
+
+ public:
+  int resizeCount() const { return m_ResizeCount; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::Camera> m_TargetCamera;
+  engine::Vector2Int m_Resolution;
+  int m_ResizeCount = 0;
+};
+
+// Sets a 1280 x 720 window when it starts.
+class SetResolution : public engine::Component {
+  PF_OBJECT(SetResolution, engine::Component)
+
+ protected:
+  void Start() override;
+};
