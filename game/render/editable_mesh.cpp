@@ -99,7 +99,29 @@ void EditableMesh::UpdateMesh(bool force) {
   if (!(force || m_MeshIsDirty)) return;
   m_MeshIsDirty = false;
   GenerateMesh(*m_DisposableMesh->mesh());
-  if (m_MeshSink) m_MeshSink->OnMeshChanged(*m_DisposableMesh->mesh());
+  ++m_Generations;
+  CopyToRenderMesh(*m_DisposableMesh->mesh());
+}
+
+void EditableMesh::CopyToRenderMesh(const MeshData& data) {
+  m_VertexScratch.resize(data.vertices.size());
+  for (size_t i = 0; i < data.vertices.size(); ++i) {
+    engine::Vertex& v = m_VertexScratch[i];
+    v.position = {data.vertices[i].x, data.vertices[i].y};
+    const PolylinePoint::Color32 c = i < data.colors.size() ? data.colors[i] : PolylinePoint::Color32{255, 255, 255, 255};
+    v.color = {vertexTint.r * float(c.r) / 255.0f, vertexTint.g * float(c.g) / 255.0f, vertexTint.b * float(c.b) / 255.0f,
+               vertexTint.a * float(c.a) / 255.0f};
+    // The generators' texture coordinates grow upward; the engine's images start at the top row.
+    const engine::Vector2 uv = i < data.uv0.size() ? data.uv0[i] : engine::Vector2();
+    v.uv = {uv.x, 1.0f - uv.y};
+  }
+  m_RenderMesh.Clear();
+  m_RenderMesh.SetVertices(m_VertexScratch);
+  m_RenderMesh.SetSubmeshCount(size_t(data.submeshCount));
+  for (int s = 0; s < data.submeshCount && size_t(s) < data.submeshes.size(); ++s) {
+    m_IndexScratch.assign(data.submeshes[size_t(s)].begin(), data.submeshes[size_t(s)].end());
+    m_RenderMesh.SetTriangles(m_IndexScratch, size_t(s));
+  }
 }
 
 void EditableMesh::ClearVertices() {
