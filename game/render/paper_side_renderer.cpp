@@ -28,6 +28,9 @@ namespace {
 }();
 }  // namespace
 
+LevelSectionSide* PaperSideRenderer::sectionSide() const { return m_SectionSide.Get(); }
+void PaperSideRenderer::SetSectionSide(LevelSectionSide* side) { m_SectionSide = engine::Ref<LevelSectionSide>(side); }
+
 void PaperSideRenderer::Awake() {
   if (!m_SectionSide) m_SectionSide = engine::Ref<LevelSectionSide>(gameObject()->GetComponentInParent<LevelSectionSide>());
   const LevelSectionSide* side = m_SectionSide.Get();

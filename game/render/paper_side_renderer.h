@@ -23,8 +23,8 @@ class PaperSideRenderer : public engine::Component {
   PF_OBJECT(PaperSideRenderer, engine::Component)
 
  public:
-  LevelSectionSide* sectionSide() const { return m_SectionSide.Get(); }
-  void SetSectionSide(LevelSectionSide* side) { m_SectionSide = engine::Ref<LevelSectionSide>(side); }
+  LevelSectionSide* sectionSide() const;
+  void SetSectionSide(LevelSectionSide* side);
   engine::Vector3 sortingAxis{0, 1, 0};
   engine::Color clearColor = engine::Color::black();
 

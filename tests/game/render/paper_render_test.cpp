@@ -118,6 +118,7 @@ TEST(PaperSideRendererTest, OnlyRenderersWithTheSectionBitReachThePicture) {
   const Case cases[] = {{1u << 0, {"First", "Both"}}, {1u << 1, {"Second", "Both"}}, {1u << 5, {}}};
   for (const Case& c : cases) {
     engine::NullRenderDevice device;
+    device.SetRecordCommands(true);
     engine::GameObject* side = engine::GameObject::Create("Side");
     side->transform().localPosition = engine::Vector3(1000, 1000, 0);
     PaperSideRenderer* renderer = side->AddComponent<PaperSideRenderer>();
@@ -128,6 +129,7 @@ TEST(PaperSideRendererTest, OnlyRenderersWithTheSectionBitReachThePicture) {
       auto* mesh = o->AddComponent<engine::MeshRenderer>();
       mesh->points = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       mesh->renderingLayerMask = mask;
+      mesh->PrepareForRender();
       renderers.push_back(mesh);
     };
     add("First", 1u << 0);
