@@ -1,5 +1,7 @@
 #include "game/render/editable_mesh.h"
 
+#include <algorithm>
+
 #include <random>
 
 #include "engine/scene/game_object.h"
@@ -115,13 +117,17 @@ void EditableMesh::CopyToRenderMesh(const MeshData& data) {
     const engine::Vector2 uv = i < data.uv0.size() ? data.uv0[i] : engine::Vector2();
     v.uv = {uv.x, 1.0f - uv.y};
   }
-  m_RenderMesh.Clear();
+  // The submesh lists are never shrunk away, so a mesh regenerated every frame keeps their room:
+  // the ones beyond this generation's count are left empty.
   m_RenderMesh.SetVertices(m_VertexScratch);
-  m_RenderMesh.SetSubmeshCount(size_t(data.submeshCount));
-  for (int s = 0; s < data.submeshCount && size_t(s) < data.submeshes.size(); ++s) {
-    m_IndexScratch.assign(data.submeshes[size_t(s)].begin(), data.submeshes[size_t(s)].end());
-    m_RenderMesh.SetTriangles(m_IndexScratch, size_t(s));
+  const size_t count = size_t(std::max(0, data.submeshCount));
+  const size_t lists = std::max(count, m_RenderMesh.SubmeshCount());
+  for (size_t s = 0; s < lists; ++s) {
+    if (s < count && s < data.submeshes.size()) m_IndexScratch.assign(data.submeshes[s].begin(), data.submeshes[s].end());
+    else m_IndexScratch.clear();
+    m_RenderMesh.SetTriangles(m_IndexScratch, s);
   }
+  m_RenderSubmeshCount = count;
 }
 
 void EditableMesh::ClearVertices() {

@@ -64,8 +64,10 @@ class EditableMesh : public engine::Component {
   // Present only while self-rendering.
   MeshRendererState* meshRenderer() const { return m_MeshRenderer.get(); }
   bool hasMeshFilter() const { return m_HasMeshFilter; }
-  // The generated mesh as the engine draws it, its colours multiplied by `vertexTint`.
+  // The generated mesh as the engine draws it, its colours multiplied by `vertexTint`. It may
+  // hold empty submeshes past the generated ones: `renderSubmeshCount` is how many there are.
   const engine::Mesh& renderMesh() const { return m_RenderMesh; }
+  size_t renderSubmeshCount() const { return m_RenderSubmeshCount; }
   engine::Color vertexTint = engine::Color::white();
   // Grows by one for every generation.
   uint64_t generationCount() const { return m_Generations; }
@@ -108,6 +110,7 @@ class EditableMesh : public engine::Component {
   uint32_t m_MeshOwnerID = 0;
   engine::Mesh m_RenderMesh;
   uint64_t m_Generations = 0;
+  size_t m_RenderSubmeshCount = 0;
   std::vector<engine::Vertex> m_VertexScratch;
   std::vector<uint32_t> m_IndexScratch;
 };

@@ -199,7 +199,7 @@ namespace {
 // Every visual fold's flap is re-rendered with a fresh side render.
 void MarkAllFoldsVisible(const PaperSheet& sheet, PaperRenderFeature::PaperRenderState& state) {
   const PolygonComplexMesh* back = sheet.backPolygonMesh();
-  const size_t folds = back ? back->renderMesh().SubmeshCount() : 0;
+  const size_t folds = back ? back->renderSubmeshCount() : 0;
   for (size_t i = state.foldVisible.size(); i < folds; ++i) state.foldVisible.push_back(true);
 }
 }  // namespace
@@ -253,7 +253,7 @@ void PaperRenderFeature::PaperRenderPass::RenderShared(engine::RenderContext& co
   for (size_t i = 0; gameplay && i < m_PaperSheets.size(); ++i) {
     if (!m_PaperRenderList[i].paperVisible) continue;
     const PolygonComplexMesh* back = m_PaperSheets[i]->backPolygonMesh();
-    if (!back || back->renderMesh().SubmeshCount() == 0) continue;
+    if (!back || back->renderSubmeshCount() == 0) continue;
     MarkAllFoldsVisible(*m_PaperSheets[i], m_PaperRenderList[i]);
     const MathUtils::SimpleRectInt& r = m_PaperSheets[i]->boundsRect();
     if (!any) {

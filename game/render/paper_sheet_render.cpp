@@ -199,7 +199,7 @@ void PaperSheet::PrepareCachedRenderTextures(engine::RenderDevice& device, const
   const auto descriptor = PaperRenderFeature::GetRenderTextureDescriptor(size.x, size.y, false, true, false);
   size_t expected = 1;
   if (const PolygonComplexMesh* back = m_BackPolygonMesh.Get())
-    if (!back->renderMesh().Empty() && back->renderMesh().SubmeshCount() > 0) expected += back->renderMesh().SubmeshCount();
+    if (!back->renderMesh().Empty() && back->renderSubmeshCount() > 0) expected += back->renderSubmeshCount();
   auto makeBacks = [&] {
     for (auto& t : m_BackRenderTextures) ReleaseRenderTexture(t, false);
     m_BackRenderTextures.clear();
@@ -233,7 +233,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
   PolygonMesh* frontMesh = m_FrontPolygonMesh.Get();
   PolygonComplexMesh* backMesh = m_BackPolygonMesh.Get();
   PolygonComplexMesh* shadowMesh = m_ShadowsPolygonMesh.Get();
-  const size_t flaps = backMesh ? backMesh->renderMesh().SubmeshCount() : 0;
+  const size_t flaps = backMesh ? backMesh->renderSubmeshCount() : 0;
   if (m_BackBlocks.size() < flaps) m_BackBlocks.resize(flaps);
   auto draw = [&](const EditableMesh& mesh, int submesh, const engine::MaterialPropertyBlock* block) {
     cmd.DrawMesh(mesh.renderMesh(), MatrixOf(mesh), nullptr, submesh, block);
