@@ -14,12 +14,14 @@
 #include "engine/runtime/platform_display.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/platform.h"
+#include "engine/runtime/scene_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
+#include "game/render/paper_render_feature.h"
 
 namespace app {
 
@@ -121,6 +123,9 @@ int RunGame(const AppOptions& options) {
   {
     FrameDriver driver(*platform);
     driver.SetScriptedInput(&script);
+    // The folded paper is drawn by its pass in the scene's pipeline.
+    PaperRenderFeature paperRender;
+    paperRender.Create(SceneRenderer::Get().Pipeline());
     World::Get().SetSceneSource(&scenes);
     bool levelFailed = false;
     if (!World::Get().LoadScene(kStartScene)) {

@@ -49,6 +49,7 @@ class GlRenderDevice final : public RenderDevice {
   void OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t dest, Vector2Int destSize) override;
   void OnSetDrawState(const DrawState& state) override;
   void OnGlobalChanged() override { Flush(); }
+  void OnBeforeViewChange() override { Flush(); }
   bool OnCompileShader(const ShaderSource& source, std::string& error) override;
 
  private:

@@ -112,6 +112,7 @@ void RenderDevice::SetRenderTarget(RenderTexture* target) {
     Log::Error("Render texture '{0}' belongs to another device: drawing stays on the current target", target->Name());
     return;
   }
+  if (m_InFrame) OnBeforeViewChange();
   m_Target = target;
   if (m_InFrame) OnSetRenderTarget(target ? target->m_Target : 0, ViewportSize());
 }
@@ -193,6 +194,7 @@ void RenderDevice::SetCamera(const Camera2D& camera) {
                camera.position.x, camera.position.y, camera.orthographicSize);
     return;
   }
+  if (m_InFrame) OnBeforeViewChange();
   m_Camera = camera;
   OnSetCamera(camera);
 }

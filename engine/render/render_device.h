@@ -158,6 +158,8 @@ class RenderDevice {
   }
   // 0 is the frame.
   virtual void OnSetRenderTarget(uint32_t target, Vector2Int size) { (void)target, (void)size; }
+  // Before the target or the camera changes: draws still waiting must go out with the old ones.
+  virtual void OnBeforeViewChange() {}
   virtual void OnClear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
     (void)flags, (void)color, (void)depth, (void)stencil;
   }

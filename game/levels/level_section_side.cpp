@@ -31,12 +31,14 @@ void LevelSectionSide::ChangeActiveStatus(bool active) {
   onChangeActiveState.Raise();
 }
 
-// Interim: the renderer check comes with the paper renderers.
 void LevelSectionSide::UpdateComponents() {
+  engine::Scene* scene = gameObject()->scene();
+  const std::string where = scene ? scene->Name() : gameObject()->Name();
+  if (s_FindPaperRenderer && !paperRenderer())
+    engine::Log::Warning("There are no renderer in {0}:{1} ", where, ToString(m_PaperSide));
   LevelManager* levels = GlobalManagers::levelManager();
   if (m_PaperSideMap || !levels || !levels->isInGameplayLevel()) return;
-  engine::Scene* scene = gameObject()->scene();
-  engine::Log::Warning("There is no grid in {0}:{1} ", scene ? scene->Name() : gameObject()->Name(), ToString(m_PaperSide));
+  engine::Log::Warning("There is no grid in {0}:{1} ", where, ToString(m_PaperSide));
 }
 
 void LevelSectionSide::StartRendering(PaperSideRenderer*) {}

@@ -38,6 +38,12 @@ class LevelSectionSide : public engine::Component {
   // of the current level that the level does not load is reported.
   void UpdatePositionToCurrent();
 
+  // The renderer that draws this side into its sheet's textures (found on the side's object or
+  // below it), null when there is none.
+  PaperSideRenderer* paperRenderer() const { return s_FindPaperRenderer ? s_FindPaperRenderer(*this) : nullptr; }
+  // Filled by the render, which knows the renderer's type.
+  static inline PaperSideRenderer* (*s_FindPaperRenderer)(const LevelSectionSide&) = nullptr;
+
   // Called by the side's renderer around drawing it.
   void StartRendering(PaperSideRenderer* renderer);
   void EndRendering(PaperSideRenderer* renderer);

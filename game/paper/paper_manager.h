@@ -12,6 +12,9 @@
 
 #include "engine/math/animation_curve.h"
 #include "engine/math/vector2.h"
+#include "engine/render/camera2d.h"
+#include "engine/render/culling.h"
+#include "engine/render/render_texture.h"
 #include "game/core/quality_specific_value.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
@@ -104,9 +107,35 @@ class PaperManager : public GlobalManagers::Manager {
   void NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle);
 
   void UpdateHandles() { onUpdateHandles.Raise(); }
-  // The host's late step: flags sheets entering or leaving the camera's view while it pans.
-  // Interim: the visibility pass comes with the paper render; sheets count as visible.
-  virtual void UpdatePaperVisiblity() {}
+  // Object layers of the sides' content (every layer unless authored otherwise).
+  uint32_t frontCullingMask = 0xFFFFFFFFu;
+  uint32_t backCullingMask = 0xFFFFFFFFu;
+  uint32_t foregroundShadowsCullingMask = 0;
+  uint32_t backgroundShadowsCullingMask = 0;
+  engine::RenderTextureFormat renderTextureFormat = engine::RenderTextureFormat::RGBA32;
+  engine::RenderTextureFormat cachedRenderTextureFormat = engine::RenderTextureFormat::RGB565;
+  engine::Vector3 cameraDepthOffset() const { return {0, 0, m_CameraDistance}; }
+  engine::Vector3 paperCameraDepthOffset() const { return {0, 0, m_PaperCameraDistance}; }
+  // The global side-texture scale times the cutscene or the default multiplier.
+  float GetRenderTextureScale() const;
+  float GetRawRenderTextureScale() const { return renderTextureScale; }
+  void SetRenderTextureScale(float scale) { renderTextureScale = scale; }
+  // Keeps cached copies of the side renders (never in a cutscene level).
+  bool IsCachingPapers() const;
+  void SetRenderSettings(int maxRenderPaperCount, bool cachedAdjacentPapers, float adjacentResolutionScale,
+                         float adjacentFPSCap);
+
+  // The sheets of the level's sections, by section index, that are active, enabled and inside
+  // the planes.
+  void CullPaperSheets(const engine::FrustumPlanes& planes, std::vector<PaperSheet*>& out) const;
+  static bool IsPaperSheetVisibleByCameraPlanes(const PaperSheet& sheet, const engine::FrustumPlanes& planes);
+
+  // The host's late step: flags sheets entering or leaving the player camera's view.
+  virtual void UpdatePaperVisiblity();
+  // Interim: the player camera's view, until the player camera exists: the paper pass records
+  // the game camera it renders, and the visibility pass reads it (always as if panning).
+  void SetPlayerCameraView(const engine::Camera2D& view, float aspect);
+  bool hasPlayerCameraView() const { return m_HasPlayerCameraView; }
 
   // ---- Unfold-all --------------------------------------------------------------------------
   void UnfoldAllPapers(bool includeActive = true);
@@ -158,4 +187,7 @@ class PaperManager : public GlobalManagers::Manager {
   QualitySpecificValue<bool> m_CachedAdjacentPapers;
 
   std::vector<int> m_LockedPaperPoints;
+  engine::Camera2D m_PlayerCameraView;
+  float m_PlayerCameraAspect = 1;
+  bool m_HasPlayerCameraView = false;
 };

@@ -49,6 +49,7 @@ void PaperSheet::OnEnable() {
   // High contrast changes the paper's materials.
   if (GameManager* game = GlobalManagers::gameManager())
     m_HighContrastToken = game->onHighContrastChange.Add([this] { SetMaterialDirty(); }, this);
+  CalculateRenderBounds();
   SetDependenciesEnabled(true);
   m_MaterialDirty = true;
   UpdatePolygonMeshes(false);
@@ -73,6 +74,9 @@ void PaperSheet::LateUpdate() {
 }
 
 void PaperSheet::OnDestroy() {
+  ClearRenderTextures();
+  FreeRenderingTextures();
+  m_Command.reset();
   SceneObjectUtils::DestroyBranched(m_FrontPolygonObject.Get());
   SceneObjectUtils::DestroyBranched(m_BackPolygonObject.Get());
   SceneObjectUtils::DestroyBranched(m_ShadowsPolygonObject.Get());
@@ -121,6 +125,9 @@ void PaperSheet::VerifyComponents() {
     mesh->triangulation = PolygonTriangulation::CustomPaperMeshGen;
     mesh->SetSelfRender(false);
   }
+  // Interim: the shadow material comes with the paper materials; until then the shadow ring's
+  // vertex alphas darken what lies under it.
+  if (PolygonComplexMesh* mesh = m_ShadowsPolygonMesh.Get()) mesh->vertexTint = engine::Color(0, 0, 0, 0.45f);
 }
 
 void PaperSheet::RenovatePoints() {

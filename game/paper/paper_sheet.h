@@ -15,8 +15,11 @@
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet_collisions.h"
 #include "game/render/paper_mesh_definition.h"
+#include "game/render/paper_render_feature.h"
 #include "game/render/polygon_complex_mesh.h"
 #include "game/render/polygon_mesh.h"
+
+class LevelSectionReference;
 
 class PaperSheet : public engine::Component {
   PF_OBJECT(PaperSheet, engine::Component)
@@ -57,10 +60,46 @@ class PaperSheet : public engine::Component {
   // Set by the render pass when it has drawn the sheet this frame.
   void MarkFrameRendered() { m_WasFrameRendered = true; }
 
-  // Whether the player camera sees the sheet. Interim: the visibility pass that sets it comes with
-  // the paper render; until then every sheet is seen.
+  // Whether the player camera sees the sheet (kept by the paper manager's visibility pass).
   bool isVisibleByPlayerCamera() const { return m_IsVisibleByPlayerCamera; }
-  void SetVisibleByPlayerCamera(bool visible) { m_IsVisibleByPlayerCamera = visible; }
+  // Losing the view releases both texture sets.
+  void SetVisibleByPlayerCamera(bool visible);
+
+  // ---- Drawing (the paper render pass; defined with the render, game/render/paper_sheet_render.cpp)
+  using PaperRenderState = PaperRenderFeature::PaperRenderState;
+  using RenderCameraData = PaperRenderFeature::CameraData;
+  using PaperRenderTextures = PaperRenderFeature::PaperRenderTextures;
+  // Whether the sheet renders fresh this frame, given how many sheets already do.
+  bool WillRender(int renderCount) const;
+  bool PrepareRenderingTextures(engine::RenderDevice& device, int renderCount, const RenderCameraData& camera);
+  void PrepareCachedRenderTextures(engine::RenderDevice& device, const RenderCameraData& camera);
+  engine::Vector2Int GetTextureSize(float orthographicSize) const;
+  // Draws the sheet into the camera's target: fresh (its sides rendered first) or from its cache.
+  void Render(const PaperRenderState& state, const RenderCameraData& camera, engine::RenderContext& context,
+              const engine::CullingResults& front, const engine::CullingResults& back);
+  void CalculateRenderBounds();
+  const engine::Rect& GetRenderBounds() const { return m_RenderBoundsCached; }
+  void ForceRender() { m_ForceRender = true; }
+  bool isForcingRender() const { return m_ForceRender; }
+  float lastRenderTime() const { return m_LastRenderTime; }
+  void ClearRenderTextures();
+  PaperRenderTextures* renderingTextures() const { return m_RenderingTextures.get(); }
+  engine::RenderTexture* frontRenderTexture() const { return m_FrontRenderTexture.get(); }
+  size_t backRenderTextureCount() const { return m_BackRenderTextures.size(); }
+  // The sheet's section rendering-layer bit (all bits without a section).
+  uint32_t renderingLayerBit() const;
+  // The section that owns the sheet (its nearest parent reference), null for a sheet on its own.
+  LevelSectionReference* sectionReference() const;
+
+  // The texture factory: every texture a sheet makes is counted here. `temporal` marks
+  // per-frame textures and changes nothing.
+  static std::unique_ptr<engine::RenderTexture> GetRenderTexture(engine::RenderDevice& device,
+                                                                 const PaperRenderFeature::TextureDescriptor& descriptor,
+                                                                 bool temporal, std::string name = {});
+  static void ReleaseRenderTexture(std::unique_ptr<engine::RenderTexture>& texture, bool temporal);
+  static std::string GetDebugRTText();
+  static uint64_t renderTextureMemoryBits() { return s_RTAproxMem; }
+  static size_t renderTextureCount();
 
   // The visual solution, when an offset changed since the last solve or forced: a drag frame that
   // forces it does not solve again in the frame and late steps.
@@ -116,6 +155,19 @@ class PaperSheet : public engine::Component {
   bool m_HasPaperCollisions = false;
   bool m_WasFrameRendered = false;
   engine::EventToken m_HighContrastToken;
+
+  // Drawing state.
+  void FreeRenderingTextures();
+  std::unique_ptr<engine::RenderTexture> m_FrontRenderTexture;
+  std::vector<std::unique_ptr<engine::RenderTexture>> m_BackRenderTextures;
+  std::unique_ptr<PaperRenderTextures> m_RenderingTextures;
+  float m_LastRenderTime = -1e6f;
+  bool m_ForceRender = false;
+  engine::Rect m_RenderBoundsCached;
+  std::unique_ptr<engine::CommandBuffer> m_Command;
+  engine::MaterialPropertyBlock m_FrontBlock;
+  std::vector<engine::MaterialPropertyBlock> m_BackBlocks;
+  static inline uint64_t s_RTAproxMem = 0;
 
   static inline float s_PaperDropShadowDistance = 0;
 };

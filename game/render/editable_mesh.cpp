@@ -1,5 +1,7 @@
 #include "game/render/editable_mesh.h"
 
+#include <algorithm>
+
 #include <random>
 
 #include "engine/scene/game_object.h"
@@ -99,7 +101,33 @@ void EditableMesh::UpdateMesh(bool force) {
   if (!(force || m_MeshIsDirty)) return;
   m_MeshIsDirty = false;
   GenerateMesh(*m_DisposableMesh->mesh());
-  if (m_MeshSink) m_MeshSink->OnMeshChanged(*m_DisposableMesh->mesh());
+  ++m_Generations;
+  CopyToRenderMesh(*m_DisposableMesh->mesh());
+}
+
+void EditableMesh::CopyToRenderMesh(const MeshData& data) {
+  m_VertexScratch.resize(data.vertices.size());
+  for (size_t i = 0; i < data.vertices.size(); ++i) {
+    engine::Vertex& v = m_VertexScratch[i];
+    v.position = {data.vertices[i].x, data.vertices[i].y};
+    const PolylinePoint::Color32 c = i < data.colors.size() ? data.colors[i] : PolylinePoint::Color32{255, 255, 255, 255};
+    v.color = {vertexTint.r * float(c.r) / 255.0f, vertexTint.g * float(c.g) / 255.0f, vertexTint.b * float(c.b) / 255.0f,
+               vertexTint.a * float(c.a) / 255.0f};
+    // The generators' texture coordinates grow upward; the engine's images start at the top row.
+    const engine::Vector2 uv = i < data.uv0.size() ? data.uv0[i] : engine::Vector2();
+    v.uv = {uv.x, 1.0f - uv.y};
+  }
+  // The submesh lists are never shrunk away, so a mesh regenerated every frame keeps their room:
+  // the ones beyond this generation's count are left empty.
+  m_RenderMesh.SetVertices(m_VertexScratch);
+  const size_t count = size_t(std::max(0, data.submeshCount));
+  const size_t lists = std::max(count, m_RenderMesh.SubmeshCount());
+  for (size_t s = 0; s < lists; ++s) {
+    if (s < count && s < data.submeshes.size()) m_IndexScratch.assign(data.submeshes[s].begin(), data.submeshes[s].end());
+    else m_IndexScratch.clear();
+    m_RenderMesh.SetTriangles(m_IndexScratch, s);
+  }
+  m_RenderSubmeshCount = count;
 }
 
 void EditableMesh::ClearVertices() {

@@ -4,10 +4,10 @@
 // rendering, and only when dirty. A component either draws its mesh itself (selfRender) or
 // leaves it to whoever reads `mesh`, as the paper render pass does.
 //
-// Interim: the engine's mesh filter, mesh renderer, materials and property blocks are not here
-// yet. The mesh is plain data (MeshData); the "mesh renderer" is the state kept below while
-// self-rendering (enabled flag and the materials per submesh), and a MeshSink, when set, is
-// handed every regenerated mesh. The engine's renderer takes both over.
+// The mesh is generated as plain data (MeshData) and copied into an engine mesh (`renderMesh`),
+// which is what the paper pass draws. Interim: the "mesh renderer" of a self-rendering mesh is
+// the state kept below (enabled flag and the materials per submesh); the engine's mesh renderer
+// takes it over when self-rendering meshes are drawn.
 
 #include <map>
 #include <memory>
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/base/object.h"
+#include "engine/math/color.h"
+#include "engine/render/mesh.h"
 #include "engine/scene/component.h"
 #include "game/render/disposable_mesh.h"
 #include "game/render/mesh_data.h"
@@ -62,7 +64,13 @@ class EditableMesh : public engine::Component {
   // Present only while self-rendering.
   MeshRendererState* meshRenderer() const { return m_MeshRenderer.get(); }
   bool hasMeshFilter() const { return m_HasMeshFilter; }
-  void SetMeshSink(MeshSink* sink) { m_MeshSink = sink; }
+  // The generated mesh as the engine draws it, its colours multiplied by `vertexTint`. It may
+  // hold empty submeshes past the generated ones: `renderSubmeshCount` is how many there are.
+  const engine::Mesh& renderMesh() const { return m_RenderMesh; }
+  size_t renderSubmeshCount() const { return m_RenderSubmeshCount; }
+  engine::Color vertexTint = engine::Color::white();
+  // Grows by one for every generation.
+  uint64_t generationCount() const { return m_Generations; }
 
   void SetMeshDirty() { m_MeshIsDirty = true; }
   void SetMaterialDirty() { m_MaterialIsDirty = true; }
@@ -85,6 +93,7 @@ class EditableMesh : public engine::Component {
   void CreateMesh();
   // Fills the mesh; the base only clears it.
   virtual void GenerateMesh(MeshData& mesh);
+  void CopyToRenderMesh(const MeshData& data);
   MeshData* ownedMesh() const { return m_DisposableMesh ? m_DisposableMesh->mesh() : nullptr; }
   engine::Object* rawMaterial() const { return m_Material.Get(); }
 
@@ -99,5 +108,9 @@ class EditableMesh : public engine::Component {
   bool m_MaterialIsDirty = true;
   bool m_InitializedComponents = false;
   uint32_t m_MeshOwnerID = 0;
-  MeshSink* m_MeshSink = nullptr;
+  engine::Mesh m_RenderMesh;
+  uint64_t m_Generations = 0;
+  size_t m_RenderSubmeshCount = 0;
+  std::vector<engine::Vertex> m_VertexScratch;
+  std::vector<uint32_t> m_IndexScratch;
 };

@@ -1,8 +1,7 @@
 #pragma once
 // MeshData: a procedural mesh as plain data (positions, colours, two texture channels, normals
 // and one index list per submesh), what the game's mesh generators fill and the draw side reads.
-// Interim: until engine meshes exist, an editable mesh owns one of these and hands it to the
-// renderer through MeshSink (below); the renderer's own mesh object replaces this later.
+// An editable mesh fills one of these and copies it into the engine mesh it draws.
 
 #include <cstdint>
 #include <string>
@@ -31,10 +30,3 @@ struct MeshData {
   void RecalculateNormals();
 };
 
-// Interim: where an editable mesh hands its regenerated mesh for drawing; the engine's mesh
-// renderer implements it once it exists. Nothing in the game draws through it yet.
-class MeshSink {
- public:
-  virtual ~MeshSink() = default;
-  virtual void OnMeshChanged(const MeshData& mesh) = 0;
-};

@@ -189,6 +189,17 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_TRUE(near(92, 100, {20, 23, 31}));    // world (-4.7, 4.7)
   EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
   EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
+  // The sides' scenery reaches the paper: the front's river at world (0, 4.5), and on the flap the
+  // back side's red square, authored in the corner at (-4.55, 4.55) and mirrored by the fold to
+  // (-2.45, 2.45).
+  EXPECT_TRUE(near(363, 111, {92, 153, 199}));
+  EXPECT_TRUE(near(227, 224, {191, 51, 51}));
+  // The fold's shadow darkens the front beside the flap's edge (world (-1.9, 3.5)) and is gone a
+  // cell further on.
+  const uint8_t* shadow = &rgba[(size_t(166) * w + 258) * 4];
+  EXPECT_LT(shadow[0], 237 - 30);
+  EXPECT_LT(shadow[2], 199 - 30);
+  EXPECT_TRUE(near(300, 166, {237, 227, 199}));
 }
 
 }  // namespace

@@ -22,5 +22,6 @@ TEST(DemoMap, AScriptedFoldChangesWhereOneCanWalk) {
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
   EXPECT_TRUE(log.Contains("Map rebuilt: 173 cells walkable before, 179 after", engine::LogLevel::Info));
   EXPECT_FALSE(log.Contains("There is no grid"));
+  EXPECT_FALSE(log.Contains("There are no renderer"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }

@@ -17,11 +17,6 @@ using engine::World;
 
 namespace {
 
-struct CountingSink : MeshSink {
-  int count = 0;
-  void OnMeshChanged(const MeshData&) override { ++count; }
-};
-
 class EditableMeshTest : public ::testing::Test {
  protected:
   void TearDown() override { World::Get().Shutdown(); }
@@ -34,11 +29,10 @@ class EditableMeshTest : public ::testing::Test {
 TEST_F(EditableMeshTest, TheMeshIsMadeAndRegeneratedOnlyBeforeRenderingAndOnlyWhenDirty) {
   PolygonMesh* polygon = GameObject::Create("Polygon")->AddComponent<PolygonMesh>();
   EXPECT_EQ(polygon->mesh(), nullptr);
-  CountingSink sink;
-  polygon->SetMeshSink(&sink);
+  auto generations = [polygon] { return int(polygon->generationCount()); };
   PreRender();
   ASSERT_NE(polygon->mesh(), nullptr);
-  EXPECT_EQ(sink.count, 1);
+  EXPECT_EQ(generations(), 1);
   // The default square, ear clipped.
   EXPECT_EQ(polygon->mesh()->vertexCount(), 4);
   ASSERT_EQ(polygon->mesh()->submeshCount, 1);
@@ -46,24 +40,24 @@ TEST_F(EditableMeshTest, TheMeshIsMadeAndRegeneratedOnlyBeforeRenderingAndOnlyWh
   EXPECT_TRUE(polygon->mesh()->dynamic);
 
   PreRender();
-  EXPECT_EQ(sink.count, 1);  // not dirty: nothing done
+  EXPECT_EQ(generations(), 1);  // not dirty: nothing done
   polygon->SetMeshDirty();
   polygon->SetMeshDirty();
   PreRender();
   PreRender();
-  EXPECT_EQ(sink.count, 2);  // once, however often it was marked
+  EXPECT_EQ(generations(), 2);  // once, however often it was marked
 
   // Once the mesh exists new points are triangulated at once.
   const PolylinePoint triangle[] = {{0, 0}, {1, 0}, {0, 1}};
   polygon->SetPoints(triangle, {});
-  EXPECT_EQ(sink.count, 3);
+  EXPECT_EQ(generations(), 3);
   EXPECT_EQ(polygon->mesh()->vertexCount(), 3);
 
   // Disabled, it hears no before-render notification.
   polygon->SetEnabled(false);
   polygon->SetMeshDirty();
   PreRender();
-  EXPECT_EQ(sink.count, 3);
+  EXPECT_EQ(generations(), 3);
 }
 
 TEST_F(EditableMeshTest, PathsDropPointsTooCloseToTheirInputPredecessor) {

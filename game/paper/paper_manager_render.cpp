@@ -1,0 +1,73 @@
+// The drawing half of the paper manager: the render settings the paper pass reads, the culling
+// of the level's sheets against a camera and the player camera's visibility pass.
+
+#include "engine/math/bounds.h"
+#include "engine/scene/game_object.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
+#include "game/paper/paper_manager.h"
+#include "game/paper/paper_sheet.h"
+
+float PaperManager::GetRenderTextureScale() const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  const bool cutscene = levels && levels->isInCutsceneLevel();
+  return renderTextureScale * (cutscene ? m_CutsceneTextureMultiplier.GetValue() : m_DefaultTextureMultiplier.GetValue());
+}
+
+bool PaperManager::IsCachingPapers() const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  return !(levels && levels->isInCutsceneLevel()) && m_CachedAdjacentPapers.GetValue();
+}
+
+void PaperManager::SetRenderSettings(int maxRenderPaperCount, bool cachedAdjacentPapers, float adjacentResolutionScale,
+                                     float adjacentFPSCap) {
+  m_MaxRenderPaperCount = QualitySpecificValue<int>(maxRenderPaperCount);
+  m_CachedAdjacentPapers = QualitySpecificValue<bool>(cachedAdjacentPapers);
+  m_AdjacentResolutionScale = QualitySpecificValue<float>(adjacentResolutionScale);
+  m_AdjacentFPSCap = QualitySpecificValue<float>(adjacentFPSCap);
+}
+
+bool PaperManager::IsPaperSheetVisibleByCameraPlanes(const PaperSheet& sheet, const engine::FrustumPlanes& planes) {
+  const engine::Rect& r = sheet.GetRenderBounds();
+  engine::Bounds box;
+  box.SetMinMax({r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0});
+  return engine::TestPlanesAABB(planes, box);
+}
+
+void PaperManager::CullPaperSheets(const engine::FrustumPlanes& planes, std::vector<PaperSheet*>& out) const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  const LevelSectionRegistry& sections = levels->sections();
+  for (int i = 0; i < sections.count(); ++i) {
+    PaperSheet* sheet = GetSectionSheet(sections.GetByIndex(i));
+    if (!sheet || !sheet->gameObject()->activeInHierarchy() || !sheet->enabled()) continue;
+    if (IsPaperSheetVisibleByCameraPlanes(*sheet, planes)) out.push_back(sheet);
+  }
+}
+
+void PaperManager::SetPlayerCameraView(const engine::Camera2D& view, float aspect) {
+  m_PlayerCameraView = view;
+  m_PlayerCameraAspect = aspect;
+  m_HasPlayerCameraView = true;
+}
+
+void PaperManager::UpdatePaperVisiblity() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!m_HasPlayerCameraView || !levels) return;
+  const engine::FrustumPlanes planes = engine::CalculateFrustumPlanes(m_PlayerCameraView, m_PlayerCameraAspect);
+  const LevelSectionRegistry& sections = levels->sections();
+  for (int i = 0; i < sections.count(); ++i) {
+    PaperSheet* sheet = GetSectionSheet(sections.GetByIndex(i));
+    if (!sheet) continue;
+    const bool seen = sheet->gameObject()->activeInHierarchy() && sheet->enabled() &&
+                      IsPaperSheetVisibleByCameraPlanes(*sheet, planes);
+    if (seen && !sheet->isVisibleByPlayerCamera()) {
+      sheet->SetVisibleByPlayerCamera(true);
+      onPaperVisiblityChange.Raise(sheet, -1);
+      sheet->ForceRender();
+    } else if (!seen && sheet->isVisibleByPlayerCamera()) {
+      sheet->SetVisibleByPlayerCamera(false);
+      onPaperVisiblityChange.Raise(sheet, -1);
+    }
+  }
+}

@@ -1,0 +1,116 @@
+#include "game/render/dynamic_resolution.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/screen.h"
+#include "engine/serialize/reflect.h"
+#include "fmt/format.h"
+
+PF_REGISTER_TYPE(DynamicResolution, "Project.DynamicResolution", engine::Component)
+
+void DynamicResolution::DeclareFields(engine::Fields<DynamicResolution>&) {}
+
+void DynamicResolution::Enable() {
+  if (s_PlatformSupported) s_SystemEnabled = true;
+}
+
+void DynamicResolution::Disable() {
+  if (!s_PlatformSupported) return;
+  s_SystemEnabled = false;
+  ResetScale();
+}
+
+void DynamicResolution::ResetScale() {
+  s_CurrentScaleFactor = 1;
+  s_BufferScale = 1;
+}
+
+double DynamicResolution::GetTargetFramerate() {
+  return s_TargetFramerateOverride != 0 ? s_TargetFramerateOverride : double(engine::Screen::targetFrameRate());
+}
+
+void DynamicResolution::SetTargetFramerate(double) { ResetScale(); }
+
+void DynamicResolution::ResetStatics() {
+  ResetScale();
+  s_CanUpdate = false;
+  s_SystemEnabled = true;
+  s_PlatformSupported = true;
+  s_Source = nullptr;
+  s_TargetFramerateOverride = 0;
+}
+
+void DynamicResolution::Start() {
+  if (!s_Source || s_Source->CpuTimerFrequency() == 0 || s_Source->GpuTimerFrequency() == 0) {
+    s_PlatformSupported = false;
+    s_SystemEnabled = false;
+    ResetScale();
+  } else {
+    s_PlatformSupported = true;
+  }
+  s_CanUpdate = true;
+}
+
+void DynamicResolution::OnDestroy() {
+  if (s_SystemEnabled) ResetScale();
+}
+
+void DynamicResolution::GetFrameStats() {
+  if (m_FrameCount == 0) {
+    m_FrameCount = 1;
+    return;
+  }
+  FrameTiming timing;
+  if (!s_Source || !s_Source->LatestTiming(timing)) return;
+  // A record the GPU has not finished yet.
+  if (timing.frameComplete < timing.presentCalled) return;
+  m_FrameTiming = timing;
+  if (m_GPUFrameTime != 0) m_GPUTimeDelta = timing.gpuFrameTime - m_GPUFrameTime;
+  m_GPUFrameTime = timing.gpuFrameTime;
+  m_CPUFrameTime = timing.cpuFrameTime;
+}
+
+void DynamicResolution::SetNewScale() {
+  s_BufferScale = MinScaleFactor + (MaxScaleFactor - MinScaleFactor) * s_CurrentScaleFactor;
+}
+
+void DynamicResolution::Step() {
+  if (!s_SystemEnabled) {
+    if (s_PlatformSupported) GetFrameStats();
+    return;
+  }
+  if (!s_CanUpdate) return;
+  const double rate = GetTargetFramerate();
+  // A target of 0 frames per second has no frame time to keep to: no scaling.
+  if (rate == 0) return;
+  const double target = 1000.0 / rate;
+  GetFrameStats();
+  const double headroom = target - m_GPUFrameTime;
+  double factor;
+  if (headroom < 0) {
+    m_ScaleRaiseCounter = 0;
+    factor = s_CurrentScaleFactor + headroom / target;
+  } else if (m_GPUTimeDelta > headroom) {
+    m_ScaleRaiseCounter = 0;
+    factor = s_CurrentScaleFactor - m_GPUTimeDelta / target;
+  } else {
+    if (m_GPUTimeDelta < 0) m_ScaleRaiseCounter += ScaleRaiseCounterBigIncrement;
+    else if (headroom > target * HeadroomThreshold && m_GPUTimeDelta < target * DeltaThreshold)
+      m_ScaleRaiseCounter += ScaleRaiseCounterSmallIncrement;
+    if (m_ScaleRaiseCounter < ScaleRaiseCounterLimit) return;
+    m_ScaleRaiseCounter = 0;
+    const double t = (std::clamp(headroom / target, ScaleHeadroomClampMin, ScaleHeadroomClampMax) - ScaleHeadroomClampMin) /
+                     (ScaleHeadroomClampMax - ScaleHeadroomClampMin);
+    factor = s_CurrentScaleFactor +
+             ScaleIncreaseBasis * (ScaleIncreaseSmallFactor + (ScaleIncreaseBigFactor - ScaleIncreaseSmallFactor) * t);
+  }
+  s_CurrentScaleFactor = float(std::clamp(factor, 0.0, 1.0));
+  SetNewScale();
+}
+
+std::string DynamicResolution::DebugText(int screenWidth, int screenHeight) const {
+  return fmt::format("Enabled: {}\nResolution: {} x {}\nScaleFactor: {:.3f}\nGPU: {:.3f} CPU: {:.3f}",
+                     s_SystemEnabled ? "True" : "False", int(std::ceil(s_BufferScale * float(screenWidth))),
+                     int(std::ceil(s_BufferScale * float(screenHeight))), s_BufferScale, m_GPUFrameTime, m_CPUFrameTime);
+}

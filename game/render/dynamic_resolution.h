@@ -1,0 +1,103 @@
+#pragma once
+// DynamicResolution: scales the render buffers from the GPU's measured frame time: down at once
+// when a frame overruns the target frame time, up slowly, in small steps, after the GPU has shown
+// steady headroom for long enough. The controller state is one for the whole process; the
+// component drives it once a frame. Frame timings come from a FrameTimingSource (a fake in
+// tests). Interim: the GL timer-query source, the scalable buffers that would take `bufferScale`
+// and the on-screen label (DebugText) are not built; without a source the component finds the
+// platform unsupported and keeps full resolution.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+template <class C>
+class Fields;
+}
+
+// The timings of the latest finished frame, in milliseconds.
+struct FrameTiming {
+  double gpuFrameTime = 0;
+  double cpuFrameTime = 0;
+  uint64_t presentCalled = 0;  // CPU ticks
+  uint64_t frameComplete = 0;
+};
+
+class FrameTimingSource {
+ public:
+  virtual ~FrameTimingSource() = default;
+  // Timer frequencies; 0 when the platform has no such timer.
+  virtual uint64_t CpuTimerFrequency() const = 0;
+  virtual uint64_t GpuTimerFrequency() const = 0;
+  // Captures the latest timings; false when there is none yet.
+  virtual bool LatestTiming(FrameTiming& out) = 0;
+};
+
+class DynamicResolution : public engine::Component {
+  PF_OBJECT(DynamicResolution, engine::Component)
+
+ public:
+  static constexpr uint32_t ScaleRaiseCounterLimit = 360;
+  static constexpr uint32_t ScaleRaiseCounterSmallIncrement = 3;
+  static constexpr uint32_t ScaleRaiseCounterBigIncrement = 10;
+  static constexpr double HeadroomThreshold = 0.06;
+  static constexpr double DeltaThreshold = 0.035;
+  static constexpr double ScaleIncreaseBasis = 0.035;
+  static constexpr double ScaleIncreaseSmallFactor = 0.25;
+  static constexpr double ScaleIncreaseBigFactor = 1.0;
+  static constexpr double ScaleHeadroomClampMin = 0.1;
+  static constexpr double ScaleHeadroomClampMax = 0.5;
+  static constexpr float MinScaleFactor = 0.5f;
+  static constexpr float MaxScaleFactor = 1.0f;
+
+  static void Enable();
+  static void Disable();
+  static void ResetScale();
+  static bool IsSupportedOnPlatform() { return s_PlatformSupported; }
+  static bool IsEnabled() { return s_SystemEnabled; }
+  // The application's target frame rate; setting it only resets the scale.
+  static double GetTargetFramerate();
+  static void SetTargetFramerate(double target);
+  static float currentScaleFactor() { return s_CurrentScaleFactor; }
+  // The scale applied to the width and the height of the scalable buffers.
+  static float bufferScale() { return s_BufferScale; }
+  // Where the timings come from (not owned); null reads none.
+  static void SetTimingSource(FrameTimingSource* source) { s_Source = source; }
+  // Tests: the target frame rate used instead of the application's (0: the application's).
+  static inline double s_TargetFramerateOverride = 0;
+  // Back to the start state (tests).
+  static void ResetStatics();
+
+  // One frame of the controller (the component's update).
+  void Step();
+  void GetFrameStats();
+  void SetNewScale();
+  // The debug label's text, for a screen of this size.
+  std::string DebugText(int screenWidth, int screenHeight) const;
+
+  double gpuFrameTime() const { return m_GPUFrameTime; }
+  double gpuTimeDelta() const { return m_GPUTimeDelta; }
+  uint32_t scaleRaiseCounter() const { return m_ScaleRaiseCounter; }
+
+  static void DeclareFields(engine::Fields<DynamicResolution>& f);
+
+ protected:
+  void Start() override;
+  void Update() override { Step(); }
+  void OnDestroy() override;
+
+ private:
+  uint32_t m_FrameCount = 0;
+  FrameTiming m_FrameTiming;
+  double m_GPUFrameTime = 0, m_CPUFrameTime = 0, m_GPUTimeDelta = 0;
+  uint32_t m_ScaleRaiseCounter = 0;
+
+  static inline float s_CurrentScaleFactor = 1;
+  static inline float s_BufferScale = 1;
+  static inline bool s_CanUpdate = false;
+  static inline bool s_SystemEnabled = true;
+  static inline bool s_PlatformSupported = true;
+  static inline FrameTimingSource* s_Source = nullptr;
+};
