@@ -234,3 +234,126 @@ TEST_F(InputMapFileTest, ABadInputMapIsAnErrorNamingTheFileAndTheBuiltInMapIsUse
 }
 
 }  // namespace
+
+// ---- Handle selection, the gamepad pull and the highlighters ------------------------------------
+
+#include "engine/runtime/drawable.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/physics_2d_raycaster.h"
+#include "game/paper/paper_handle_corner.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_ui.h"
+#include "tests/game/paper/paper_test_support.h"
+#include "tests/support/test_access.h"
+
+namespace {
+
+// A highlighter at a point, hovered over a rectangle round it; its hooks are counted.
+class CountingHighlighter : public UIHighlighter {
+  PF_OBJECT(CountingHighlighter, UIHighlighter)
+ public:
+  bool isIgnoredByJoystickCursor() const override { return false; }
+  bool isVisible() const override { return visible; }
+  bool visible = true;
+  int highlights = 0, dehighlights = 0;
+
+ protected:
+  void OnHighlight() override { ++highlights; }
+  void OnDehighlight() override { ++dehighlights; }
+};
+PF_DEFINE_TYPE(CountingHighlighter, "Test.CountingHighlighter", UIHighlighter)
+
+class CursorSelectionTest : public InputManagerTest {
+ protected:
+  void SetUp() override {
+    InputManagerTest::SetUp();
+    auto* view = engine::GameObject::Create("View");
+    camera = view->AddComponent<engine::Camera>();
+    camera->orthographicSize = 5;
+    script.MousePresent(At(0), true);
+    Frame();
+  }
+  PaperSheetUI* Sheet() {
+    PaperSheet* sheet = paper_test::MakeSquare();
+    auto* ui = sheet->gameObject()->AddComponent<PaperSheetUI>();
+    Frame();
+    TestAccess::activePaperCollisions(*input).push_back(sheet->collisions());
+    return ui;
+  }
+  void MouseAtWorld(Vector2 world) {
+    script.MouseMove(At(0), engine::CameraWorldToScreen(*camera, world));
+    Frame();
+  }
+  static Vector2 At2(const engine::Component* c) {
+    const engine::Vector3 p = c->transform().position();
+    return {p.x, p.y};
+  }
+  engine::Camera* camera = nullptr;
+};
+
+TEST_F(CursorSelectionTest, TheNearestHandleWithinOneAndAHalfSizesIsSelectedTiesGoingToTheLaterOne) {
+  PaperSheetUI* first = Sheet();
+  ASSERT_GT(first->cornerCount(), 0);
+  PaperHandle* corner = first->GetHandleCornerByIndex(0);
+  const Vector2 at = At2(corner);
+  // The paper manager's handle size is 0.5: reach 0.75.
+  MouseAtWorld(at + Vector2(0.5f, 0));
+  EXPECT_EQ(input->selectedPaperHandle(), corner);
+  MouseAtWorld(at + Vector2(0.8f, 0.3f));
+  EXPECT_EQ(input->selectedPaperHandle(), nullptr);
+  // A second sheet in the same place: its handle is as near, and later.
+  PaperSheetUI* second = Sheet();
+  MouseAtWorld(at + Vector2(0.2f, 0));
+  EXPECT_EQ(input->selectedPaperHandle(), second->GetHandleCornerByIndex(0));
+}
+
+TEST_F(CursorSelectionTest, TheGamepadCursorIsPulledOntoTheSelectedHandleAndKeptOnTheSheets) {
+  PaperSheetUI* ui = Sheet();
+  PaperHandle* corner = ui->GetHandleCornerByIndex(0);
+  const Vector2 at = At2(corner);
+  MouseAtWorld(at + Vector2(0.5f, 0));
+  input->UpdateGamepadCursorBounds();
+  TestAccess::activePaperCollisions(*input).clear();
+  TestAccess::activePaperCollisions(*input).push_back(ui->paperSheet()->collisions());
+  script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::North);
+  Frame(2);
+  ASSERT_TRUE(input->isUsingJoystickAsCursor());
+  ASSERT_EQ(input->selectedPaperHandle(), corner);
+  // Half a unit off with a selection size of 2 units: the pull is v x (1 - 0.25^10).
+  const Vector2 handleOnScreen = engine::CameraWorldToScreen(*camera, at);
+  EXPECT_NEAR(input->cursorWorldPosition().x, at.x + 0.5f * std::pow(0.25f, 10.0f), 1e-3f);
+  EXPECT_NEAR(input->cursorPosition().x, handleOnScreen.x, 0.01f);
+}
+
+TEST_F(CursorSelectionTest, HighlightersAreChosenByPriorityTheLaterWinningATie) {
+  auto* a = engine::GameObject::Create("A")->AddComponent<CountingHighlighter>();
+  auto* b = engine::GameObject::Create("B")->AddComponent<CountingHighlighter>();
+  Frame();
+  a->SetSelectionRect({0, 0, 1, 1}, {0.5f, 0.5f});
+  b->SetSelectionRect({0, 0, 1, 1}, {0.5f, 0.5f});
+  EXPECT_FLOAT_EQ(a->selectionRect().xMin(), -0.5f) << "half a cell on every side";
+  EXPECT_FLOAT_EQ(a->selectionRect().xMax(), 1.5f);
+  MouseAtWorld({0.5f, 0.5f});
+  EXPECT_EQ(input->currentHighlighter(), b);
+  EXPECT_GE(b->priority(), 99) << "the cursor on its point (up to the screen rounding)";
+  EXPECT_TRUE(b->highlighted());
+  EXPECT_FALSE(a->highlighted());
+  // A highlighter that cannot be hovered has no priority (not the largest float cast to int).
+  b->visible = false;
+  MouseAtWorld({0.6f, 0.5f});
+  EXPECT_EQ(b->priority(), INT_MIN);
+  EXPECT_EQ(input->currentHighlighter(), a);
+  EXPECT_FALSE(b->highlighted());
+  EXPECT_EQ(b->highlights, 1);
+  EXPECT_EQ(b->dehighlights, 1 + 2) << "once at start, twice for a hard highlight";
+  EXPECT_FALSE(b->Select()) << "not highlighted";
+  EXPECT_TRUE(a->Select());
+  EXPECT_EQ(input->selectedHighlighter(), a);
+  MouseAtWorld({0.5f, 0.6f});
+  EXPECT_EQ(input->currentHighlighter(), nullptr) << "nothing is highlighted while one is selected";
+  a->Deselect();
+  EXPECT_EQ(input->selectedHighlighter(), nullptr);
+}
+
+}  // namespace
