@@ -295,6 +295,10 @@ void InputManager::ReadKeyboardMouseActions() {
   } else {
     m_EscapeReleased = p.GetButtonUp(m_EscapeActionID);
   }
+  ReadReverseFoldHintAndMovement(p);
+}
+
+void InputManager::ReadReverseFoldHintAndMovement(const engine::InputPlayer& p) {
   m_ReversePressed = p.GetButtonDown(m_ReverseActionID);
   m_ReverseReleased = p.GetButtonUp(m_ReverseActionID);
   m_FoldHintPressed = p.GetButtonDown(m_FoldHintActionID);
@@ -313,11 +317,7 @@ void InputManager::ReadGamepadActions() {
   m_BackPressed = p.GetButtonDown(m_BackActionID);
   m_BackReleased = p.GetButtonUp(m_BackActionID);
   m_EscapeReleased = p.GetButtonDown(m_EscapeActionID);
-  m_ReversePressed = p.GetButtonDown(m_ReverseActionID);
-  m_ReverseReleased = p.GetButtonUp(m_ReverseActionID);
-  m_FoldHintPressed = p.GetButtonDown(m_FoldHintActionID);
-  m_FoldHintReleased = p.GetButtonUp(m_FoldHintActionID);
-  m_MovementInputAxis = {p.GetAxisRaw(m_MoveHorizontalActionID), p.GetAxisRaw(m_MoveVerticalActionID)};
+  ReadReverseFoldHintAndMovement(p);
   m_CursorInputAxis = {p.GetAxisRaw(m_GamepadHorizontalActionID), p.GetAxisRaw(m_GamepadVerticalActionID)};
 }
 

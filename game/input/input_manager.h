@@ -163,6 +163,8 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void UpdateCursorModeUsingInputBinder();
   void ReadKeyboardMouseActions();
   void ReadGamepadActions();
+  // What both routines read alike.
+  void ReadReverseFoldHintAndMovement(const engine::InputPlayer& p);
   void UpdateMovement(bool gamepad);
   void UpdateHeldStates(bool gamepad);
   void GetUIInput();
