@@ -180,6 +180,8 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void UpdateUICursor();
   engine::Vector2 GamepadPull(engine::Camera& camera) const;
   void ApplyGamepadBounds(engine::Camera& camera);
+  // The union of the active sheets' rectangles, in the first sheet's parent frame.
+  void SetGamepadBoundsFromActiveCollisions();
   bool isPaused() const;
   bool hasPausedLock() const;
 

@@ -101,6 +101,10 @@ void InputManager::UpdateGamepadCursorBounds() {
       if (sheet && sheet->collisions()) m_ActivePaperCollisions.push_back(sheet->collisions());
     }
   }
+  SetGamepadBoundsFromActiveCollisions();
+}
+
+void InputManager::SetGamepadBoundsFromActiveCollisions() {
   constexpr float kLargest = 3.402823466e+38f;
   m_RectGamepadBoundsFrame = nullptr;
   m_RectGamepadBounds = engine::Bounds(Vector3(), Vector3(kLargest, kLargest, 0));
@@ -257,7 +261,9 @@ void InputManager::GetGamepadInput() {
   if (isPaused()) {
     m_CursorMoved = false;
   } else if (m_LastCursorMode == CursorMode::Joystick) {
-    m_CursorPosition += m_CursorInputAxis * (m_JoystickSensitivity * engine::Time::unscaledDeltaTime() * height / 720.0f);
+    // The stick reads up as positive; screen pixels count down from the top.
+    const Vector2 stick(m_CursorInputAxis.x, -m_CursorInputAxis.y);
+    m_CursorPosition += stick * (m_JoystickSensitivity * engine::Time::unscaledDeltaTime() * height / 720.0f);
     m_CursorMoved = m_CursorInputAxis.SqrMagnitude() > 0.01f;
     if (m_Touchpad0) {
       m_CursorMoved = true;

@@ -313,9 +313,7 @@ TEST_F(CursorSelectionTest, TheGamepadCursorIsPulledOntoTheSelectedHandleAndKept
   PaperHandle* corner = ui->GetHandleCornerByIndex(0);
   const Vector2 at = At2(corner);
   MouseAtWorld(at + Vector2(0.5f, 0));
-  input->UpdateGamepadCursorBounds();
-  TestAccess::activePaperCollisions(*input).clear();
-  TestAccess::activePaperCollisions(*input).push_back(ui->paperSheet()->collisions());
+  TestAccess::SetGamepadBoundsFromActiveCollisions(*input);
   script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::North);
   Frame(2);
   ASSERT_TRUE(input->isUsingJoystickAsCursor());
@@ -324,6 +322,16 @@ TEST_F(CursorSelectionTest, TheGamepadCursorIsPulledOntoTheSelectedHandleAndKept
   const Vector2 handleOnScreen = engine::CameraWorldToScreen(*camera, at);
   EXPECT_NEAR(input->cursorWorldPosition().x, at.x + 0.5f * std::pow(0.25f, 10.0f), 1e-3f);
   EXPECT_NEAR(input->cursorPosition().x, handleOnScreen.x, 0.01f);
+
+  // Full stick away from the paper: the cursor stops on the sheet's edge, not the screen's.
+  script.GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftX, 1).GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftY, 1);
+  script.GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftX, 0).GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftY, 0);
+  Frame(8);
+  const Vector2 edge = engine::CameraScreenToWorld(*camera, input->cursorInsideGamepadBounds());
+  const engine::Bounds box = MathUtils::RectIntToBounds(ui->paperSheet()->collisions()->rect);
+  EXPECT_NEAR(edge.x, box.max().x, 0.02f);
+  EXPECT_NEAR(edge.y, box.max().y, 0.02f);
+  EXPECT_LT(input->cursorPosition().x, 1280) << "inside the screen, held by the sheet";
 }
 
 TEST_F(CursorSelectionTest, HighlightersAreChosenByPriorityTheLaterWinningATie) {
