@@ -7,6 +7,8 @@
 #include "game/actors/player_manager.h"
 #include "game/input/input_manager.h"
 #include "game/map/map_manager.h"
+#include "game/paper/paper_handle.h"
+#include "game/paper/paper_sheet_ui.h"
 #include "game/paper/paper_hooks.h"
 
 namespace {
@@ -45,9 +47,26 @@ class ManagerPaperHooks : public PaperHooks {
     InputManager* input = GlobalManagers::inputManager();
     return input ? input->selectedPaperHandle() : nullptr;
   }
+  bool isUsingJoystickAsCursor() override {
+    InputManager* input = GlobalManagers::inputManager();
+    return input && input->isUsingJoystickAsCursor();
+  }
   engine::Vector2 cursorScreenPosition() override {
     InputManager* input = GlobalManagers::inputManager();
-    return input ? input->cursorScreenPosition() : PaperHooks::cursorScreenPosition();
+    return input && input->isSetUp() ? input->cursorPosition() : PaperHooks::cursorScreenPosition();
+  }
+  engine::Vector2 cursorInputAxis() override {
+    InputManager* input = GlobalManagers::inputManager();
+    return input ? input->cursorAxis() : engine::Vector2();
+  }
+  void AddCursorConstrain(PaperHandle* handle) override {
+    if (InputManager* input = GlobalManagers::inputManager()) input->AddCursorConstrain(handle);
+  }
+  void RemoveCursorConstrain(PaperHandle* handle) override {
+    if (InputManager* input = GlobalManagers::inputManager()) input->RemoveCursorConstrain(handle);
+  }
+  void MarkUseDrag() override {
+    if (InputManager* input = GlobalManagers::inputManager()) input->MarkUseDrag();
   }
 };
 

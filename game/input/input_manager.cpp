@@ -1,60 +1,378 @@
 #include "game/input/input_manager.h"
 
+#include <algorithm>
+
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/serialize/reflect.h"
-#include "engine/ui/physics_2d_raycaster.h"
-#include "game/paper/paper_handle_corner.h"
-#include "game/paper/paper_handle_edge.h"
-#include "game/paper/paper_hooks.h"
-#include "game/paper/paper_manager.h"
-#include "game/paper/paper_sheet_ui.h"
+#include "game/core/platform_target.h"
+#include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
+#include "game/host/platform_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/paper/paper_handle.h"
+#include "game/paper/paper_sheet_ui.h"
 
 PF_REGISTER_TYPE(InputManager, "Project.InputManager", GlobalManagers::Manager)
 
-void InputManager::OnBeginPlay() {
-  engine::Ref<InputManager> self(this);
-  MainThreadDispatcher::Enqueue([self] {
-    if (self) self->m_IsSetUp = true;
-  });
+namespace {
+
+constexpr std::string_view kCursorModeNames[] = {"None", "Mouse", "Touch", "MouseAndTouch", "Joystick", "MouseAndJoystick",
+                                                 "TouchAndJoystick", "All"};
+
+bool IsTarget(PlatformTarget set) {
+  return (static_cast<int32_t>(PlatformManager::GetPlatformTarget()) & static_cast<int32_t>(set)) != 0;
+}
+
+}  // namespace
+
+void InputManager::DeclareFields(engine::Fields<InputManager>& f) {
+  f.Add("m_InputBinderTemplate", &InputManager::m_InputBinderTemplate)
+      .Add("m_InputBinderTemplate_Mobile", &InputManager::m_InputBinderTemplate_Mobile)
+      .Add("m_InputBinderTemplate_Playstation", &InputManager::m_InputBinderTemplate_Playstation)
+      .Add("m_InputBinderTemplate_Switch", &InputManager::m_InputBinderTemplate_Switch)
+      .Add("m_InputBinderTemplate_Xbox", &InputManager::m_InputBinderTemplate_Xbox)
+      .Add("m_MoveHorizontalActionName", &InputManager::m_MoveHorizontalActionName)
+      .Add("m_MoveVerticalActionName", &InputManager::m_MoveVerticalActionName)
+      .Add("m_GamepadHorizontalActionName", &InputManager::m_GamepadHorizontalActionName)
+      .Add("m_GamepadVerticalActionName", &InputManager::m_GamepadVerticalActionName)
+      .Add("m_MouseHorizontalActionName", &InputManager::m_MouseHorizontalActionName)
+      .Add("m_MouseVerticalActionName", &InputManager::m_MouseVerticalActionName)
+      .Add("m_InteractActionName", &InputManager::m_InteractActionName)
+      .Add("m_CursorGrabActionName", &InputManager::m_CursorGrabActionName)
+      .Add("m_BackActionName", &InputManager::m_BackActionName)
+      .Add("m_EscapeActionName", &InputManager::m_EscapeActionName)
+      .Add("m_ReverseActionName", &InputManager::m_ReverseActionName)
+      .Add("m_FoldHintActionName", &InputManager::m_FoldHintActionName)
+      .Add("m_UIHorizontalActionName", &InputManager::m_UIHorizontalActionName)
+      .Add("m_UIVerticalActionName", &InputManager::m_UIVerticalActionName)
+      .Add("m_GamepadMoveDeadzone", &InputManager::m_GamepadMoveDeadzone)
+      .Add("m_SelectionSize", &InputManager::m_SelectionSize)
+      .Add("m_SelectionVisualSize", &InputManager::m_SelectionVisualSize)
+      .Add("m_GamepadSnapGravity", &InputManager::m_GamepadSnapGravity)
+      .Add("m_JoystickSensitivity", &InputManager::m_JoystickSensitivity)
+      .Add("m_TouchpadEnabled", &InputManager::m_TouchpadEnabled)
+      .Add("m_GamepadCursorDeadzone", &InputManager::m_GamepadCursorDeadzone)
+      .Add("m_GamepadCursorBoundsSpeed", &InputManager::m_GamepadCursorBoundsSpeed)
+      .Add("m_DebugControlsEnabled", &InputManager::m_DebugControlsEnabled)
+      .Add("m_JoystickRDragging", &InputManager::m_JoystickRDragging);
+}
+
+InputManager::InputManager() = default;
+InputManager::~InputManager() {
+  if (UIHighlighterHost::Get() == this) UIHighlighterHost::Install(nullptr);
+}
+
+std::string_view InputManager::CursorModeName(CursorMode mode) {
+  const int i = static_cast<int>(mode);
+  return i >= 0 && i < 8 ? kCursorModeNames[i] : std::string_view("None");
+}
+
+void InputManager::Detect(CursorMode m) {
+  m_LastCursorMode = m;
+  m_PresentCursorMode = m_PresentCursorMode | m;
+}
+
+void InputManager::Missing(CursorMode m) { m_PresentCursorMode = m_PresentCursorMode & ~m; }
+
+engine::InputPlayer* InputManager::inputPlayer() const {
+  return m_Mapper ? m_Mapper->GetPlayer(m_InputPlayerId) : nullptr;
 }
 
 PaperHandle* InputManager::selectedPaperHandle() const { return m_SelectedPaperHandle.Get(); }
 
-void InputManager::Update() {
-  if (m_IsSetUp) UpdateCursorSelection();
+// ---- Play ---------------------------------------------------------------------------------------
+
+void InputManager::OnBeginPlay() {
+  m_CursorConstrains.clear();
+  m_ControllerDevice = ControllerDevice::Unknown;
+  UIHighlighterHost::Install(this);
+  engine::Ref<InputManager> self(this);
+  MainThreadDispatcher::Enqueue([self] {
+    if (self) self->InitializeInputBinder();
+  });
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    m_SectionChangeToken = levels->onActiveSectionChange.Add([this] { UpdateGamepadCursorBounds(); }, this);
+    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { UpdateGamepadCursorBounds(); }, this);
+  }
+  UpdateGamepadCursorBounds();
 }
 
-void InputManager::UpdateCursorSelection() {
-  engine::FrameDriver* driver = engine::FrameDriver::current();
-  if (driver) {
-    const engine::InputState& input = driver->input();
-    m_CursorScreenPosition = input.TouchCount() > 0 ? input.Touches()[0].position : input.MousePosition();
+void InputManager::OnEndPlay() {
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    levels->onActiveSectionChange.Remove(m_SectionChangeToken);
+    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
   }
-  PaperHandle* previous = m_SelectedPaperHandle.Get();
-  if (previous && previous->isHolding()) return;
-  engine::Camera* camera = PaperHooks::Get().playerCamera();
-  PaperManager* paper = GlobalManagers::paperManager();
-  PaperHandle* selected = nullptr;
-  if (camera && paper) {
-    const engine::Vector2 w = engine::CameraScreenToWorld(*camera, m_CursorScreenPosition);
-    float best = paper->GetPaperHandleSize() * 1.5f;
-    auto consider = [&](PaperHandle* h) {
-      if (!h || !h->isVisible()) return;
-      const float d = h->GetWorldDistance(w);
-      if (d <= best && h->isInteractuable()) {
-        best = d;
-        selected = h;
-      }
+  m_SectionChangeToken = {};
+  m_BeforeUnloadToken = {};
+  if (m_Mapper) m_Mapper->Shutdown();
+  m_Mapper.reset();
+  m_HasLastUsedController = false;
+  m_SelectedPaperHandle = nullptr;
+  m_CurrentHighlighter = nullptr;
+  m_SelectedHighlighter = nullptr;
+  m_PresentCursorMode = CursorMode::None;
+  m_LastCursorMode = CursorMode::None;
+  if (UIHighlighterHost::Get() == this) UIHighlighterHost::Install(nullptr);
+}
+
+void InputManager::InitializeInputBinder() {
+  if (!m_Mapper) {
+    // The template of the running platform, else the general one.
+    std::string path = m_InputBinderTemplate;
+    auto pick = [&](const std::string& p) {
+      if (!p.empty()) path = p;
     };
-    for (PaperSheetUI* ui : PaperSheetUI::all()) {
-      for (int i = 0; i < ui->cornerCount(); ++i) consider(ui->GetHandleCornerByIndex(i));
-      for (int i = 0; i < ui->edgeCount(); ++i) consider(ui->GetHandleEdgeByIndex(i));
+    if (IsTarget(PlatformTarget::Mobile)) pick(m_InputBinderTemplate_Mobile);
+    else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5)) pick(m_InputBinderTemplate_Playstation);
+    else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries)) pick(m_InputBinderTemplate_Xbox);
+    else if (IsTarget(PlatformTarget::Switch)) pick(m_InputBinderTemplate_Switch);
+    engine::InputMapTemplate mapTemplate = engine::InputMapTemplate::Defaults();
+    std::string error;
+    const std::string root = engine::AssetDatabase::Get().root();
+    const std::string file = root.empty() ? path : root + "/" + path;
+    if (!path.empty() && !engine::InputMapTemplate::Load(file, mapTemplate, error)) {
+      engine::Log::Error("Input map not loaded: {0}; using the built-in input map", error);
+      mapTemplate = engine::InputMapTemplate::Defaults();
+    }
+    m_Mapper = std::make_unique<engine::InputMapper>();
+    m_Mapper->Initialize(mapTemplate);
+  }
+  SetupInputBinder();
+  UpdateCursorModeUsingInputBinder();
+  if (m_LastCursorMode == CursorMode::None) {
+    if (PlatformManager::IsMobileTarget()) DetectTouch();
+    else if (PlatformManager::IsConsoleTarget()) DetectJoystick();
+    else DetectMouse();
+  }
+}
+
+void InputManager::SetupInputBinder() {
+  m_InputPlayerId = 0;
+  const engine::InputMapper& m = *m_Mapper;
+  std::pair<const std::string*, int*> actions[] = {
+      {&m_MoveHorizontalActionName, &m_MoveHorizontalActionID}, {&m_MoveVerticalActionName, &m_MoveVerticalActionID},
+      {&m_GamepadHorizontalActionName, &m_GamepadHorizontalActionID},
+      {&m_GamepadVerticalActionName, &m_GamepadVerticalActionID},
+      {&m_MouseHorizontalActionName, &m_MouseHorizontalActionID}, {&m_MouseVerticalActionName, &m_MouseVerticalActionID},
+      {&m_InteractActionName, &m_InteractActionID}, {&m_CursorGrabActionName, &m_CursorGrabActionID},
+      {&m_BackActionName, &m_BackActionID}, {&m_EscapeActionName, &m_EscapeActionID},
+      {&m_ReverseActionName, &m_ReverseActionID}, {&m_FoldHintActionName, &m_FoldHintActionID},
+      {&m_UIHorizontalActionName, &m_UIHorizontalActionID}, {&m_UIVerticalActionName, &m_UIVerticalActionID}};
+  for (auto& [name, id] : actions) {
+    *id = m.GetActionId(*name);
+    if (*id < 0) engine::Log::Warning("Input action '{0}' is not in the input map", *name);
+  }
+  // Every pad is taken from every player and given back by the map's own configuration.
+  m_Mapper->RemoveAllJoysticks();
+  if (engine::FrameDriver* driver = engine::FrameDriver::current()) m_Mapper->AssignJoysticksByTemplate(driver->input());
+}
+
+void InputManager::UpdateCursorModeUsingInputBinder() {
+  engine::InputPlayer* player = inputPlayer();
+  const engine::InputController* last = player ? player->lastActiveController() : nullptr;
+  if (last) {
+    m_LastUsedController = *last;
+    m_HasLastUsedController = true;
+  } else {
+    m_HasLastUsedController = false;
+    return;
+  }
+  const bool deck = PlatformManager::IsRunningOnSteamDeck();
+  if (PlatformManager::IsConsoleTarget()) {
+    m_LastCursorMode = CursorMode::Joystick;
+    m_PresentCursorMode = CursorMode::Joystick;
+  } else if (last->type == engine::ControllerType::Joystick) {
+    m_LastCursorMode = CursorMode::Joystick;
+    m_PresentCursorMode = (m_PresentCursorMode | CursorMode::Joystick) & ~CursorMode::Touch;
+    if (!deck) MissingMouse();
+  } else {
+    if (!deck) MissingJoystick();
+    if (engine::Application::isMobilePlatform()) DetectTouch();
+    else DetectMouse();
+  }
+}
+
+ControllerDevice InputManager::GetActiveControllerDeviceType() const {
+  if (isSetUp() && m_HasLastUsedController && m_LastUsedController.type == engine::ControllerType::Joystick) {
+    using engine::HardwareFamily;
+    switch (m_LastUsedController.family) {
+      case HardwareFamily::XboxOne: return ControllerDevice::XboxOneController;
+      case HardwareFamily::Xbox360: return ControllerDevice::Xbox360Controller;
+      case HardwareFamily::DualShock3: return ControllerDevice::SonyDualshock3;
+      case HardwareFamily::DualShock4: return ControllerDevice::SonyDualshock4;
+      case HardwareFamily::DualSense: return ControllerDevice::SonyDualSense;
+      case HardwareFamily::SteamController: return ControllerDevice::SteamController;
+      case HardwareFamily::NintendoSwitch: return ControllerDevice::NintendoSwitch;
+      case HardwareFamily::JoyConDual: return ControllerDevice::JoyConDual;
+      case HardwareFamily::SwitchPro: return ControllerDevice::SwitchProController;
+      case HardwareFamily::Generic: break;
     }
   }
-  if (selected == previous) return;
-  m_SelectedPaperHandle = selected;
-  if (previous) previous->SetColliderDirty();
-  if (selected) selected->SetColliderDirty();
-  if (paper) paper->UpdateHandles();
+  switch (engine::Application::platform()) {
+    case engine::RuntimePlatform::PS4: return ControllerDevice::SonyDualshock4;
+    case engine::RuntimePlatform::XboxOne: return ControllerDevice::XboxOneController;
+    case engine::RuntimePlatform::PS5: return ControllerDevice::SonyDualSense;
+    default: break;
+  }
+  if (Has(CursorMode::Mouse)) return ControllerDevice::KeyboardAndMouse;
+  if (Has(CursorMode::Touch)) return ControllerDevice::Touch;
+  return ControllerDevice::Unknown;
+}
+
+void InputManager::UpdateControllerDevice() {
+  const ControllerDevice device = GetActiveControllerDeviceType();
+  if (device == m_ControllerDevice) return;
+  m_ControllerDevice = device;
+  onChangeInputDevice.Raise();
+}
+
+void InputManager::EnableMenuInput() {
+  if (engine::InputPlayer* player = isSetUp() ? inputPlayer() : nullptr) {
+    player->SetMapsEnabled("Menu", true);
+    player->SetMapsEnabled("Debug", false);
+  }
+}
+
+void InputManager::DisableMenuInput() {
+  if (engine::InputPlayer* player = isSetUp() ? inputPlayer() : nullptr) {
+    player->SetMapsEnabled("Menu", false);
+    player->SetMapsEnabled("Debug", true);
+  }
+}
+
+bool InputManager::isPaused() const {
+  GameManager* game = GlobalManagers::gameManager();
+  return game && game->paused();
+}
+
+// ---- The frame ----------------------------------------------------------------------------------
+
+void InputManager::Update() {
+  if (!isSetUp()) return;
+  engine::FrameDriver* driver = engine::FrameDriver::current();
+  if (!driver) return;
+  m_Mapper->Update(driver->input());
+  const CursorMode before = m_PresentCursorMode;
+  if (!m_SelectedHighlighter.Get()) m_SelectedHighlighter = nullptr;  // a destroyed one reads as null
+  m_CursorPressed = false;
+  m_CursorReleased = false;
+  UpdateCursorModeUsingInputBinder();
+  UpdateControllerDevice();
+  if (PlatformManager::IsRunningOnSteamDeck()) GetSteamDeckMouseAndTouchInput();
+  else if (!PlatformManager::IsConsoleTarget() || IsTarget(PlatformTarget::Switch)) GetMouseAndTouchInput();
+  if (m_ControllerDevice == ControllerDevice::SonyDualshock4 || m_ControllerDevice == ControllerDevice::SonyDualSense)
+    GetTouchpadInput();
+  if (Has(CursorMode::Joystick)) GetGamepadInput();
+  else GetKeyboardMouseInput();
+  GetUIInput();
+  if (m_BackPressed) {
+    m_BackDown = true;
+  } else if (m_BackDown && m_BackReleased) {
+    m_BackDown = false;
+    onBack.Raise();
+  }
+  if (m_EscapeReleased) onEscape.Raise();
+  if (m_PresentCursorMode != before) onChangeCursorMode.Raise();
+  UpdateUICursor();
+}
+
+void InputManager::ReadKeyboardMouseActions() {
+  const engine::InputPlayer& p = *inputPlayer();
+  m_BackPressed = p.GetButtonDown(m_BackActionID);
+  m_BackReleased = p.GetButtonUp(m_BackActionID);
+  m_InteractPressed = p.GetButtonDown(m_InteractActionID) && !m_CursorPressed;
+  m_InteractReleased = p.GetButtonUp(m_InteractActionID) && !m_CursorReleased;
+  if (m_ControllerDevice == ControllerDevice::KeyboardAndMouse) {
+    const bool paused = isPaused();
+    m_EscapeReleased = p.GetButtonUp(m_EscapeActionID) && !paused;
+    if (paused) {
+      m_BackPressed = m_BackPressed || p.GetButtonDown(m_EscapeActionID);
+      m_BackReleased = m_BackReleased || p.GetButtonUp(m_EscapeActionID);
+    }
+  } else {
+    m_EscapeReleased = p.GetButtonUp(m_EscapeActionID);
+  }
+  ReadReverseFoldHintAndMovement(p);
+}
+
+void InputManager::ReadReverseFoldHintAndMovement(const engine::InputPlayer& p) {
+  m_ReversePressed = p.GetButtonDown(m_ReverseActionID);
+  m_ReverseReleased = p.GetButtonUp(m_ReverseActionID);
+  m_FoldHintPressed = p.GetButtonDown(m_FoldHintActionID);
+  m_FoldHintReleased = p.GetButtonUp(m_FoldHintActionID);
+  m_MovementInputAxis = {p.GetAxisRaw(m_MoveHorizontalActionID), p.GetAxisRaw(m_MoveVerticalActionID)};
+}
+
+void InputManager::ReadGamepadActions() {
+  const engine::InputPlayer& p = *inputPlayer();
+  m_PrevCursorGrabAxis = m_CursorGrabAxis;
+  m_CursorGrabAxis = p.GetAxisRaw(m_CursorGrabActionID);
+  m_CursorPressed = m_CursorPressed || p.GetButtonDown(m_CursorGrabActionID);
+  m_CursorReleased = m_CursorReleased || p.GetButtonUp(m_CursorGrabActionID);
+  m_InteractPressed = p.GetButtonDown(m_InteractActionID);
+  m_InteractReleased = p.GetButtonUp(m_InteractActionID);
+  m_BackPressed = p.GetButtonDown(m_BackActionID);
+  m_BackReleased = p.GetButtonUp(m_BackActionID);
+  m_EscapeReleased = p.GetButtonDown(m_EscapeActionID);
+  ReadReverseFoldHintAndMovement(p);
+  m_CursorInputAxis = {p.GetAxisRaw(m_GamepadHorizontalActionID), p.GetAxisRaw(m_GamepadVerticalActionID)};
+}
+
+void InputManager::UpdateMovement(bool gamepad) {
+  if (m_MovementInputAxis.SqrMagnitude() > m_GamepadMoveDeadzone) {
+    m_MovementInputAxis = m_MovementInputAxis.Normalized();
+    if (gamepad && m_InteractDown) m_JoyMovementDragging = true;
+    onMove.Raise();
+  } else {
+    m_MovementInputAxis = {};
+    if (gamepad) m_JoyMovementDragging = false;
+  }
+}
+
+void InputManager::UpdateHeldStates(bool gamepad) {
+  if (m_ReversePressed) {
+    m_ReverseDown = !m_ReverseReleased;
+  } else if (m_ReverseDown && m_ReverseReleased) {
+    m_ReverseDown = false;
+  }
+  if (m_FoldHintPressed) {
+    // Interim: toggling the hint screen comes with the menus.
+    m_FoldHintDown = !m_FoldHintReleased;
+  } else if (m_FoldHintDown && m_FoldHintReleased) {
+    m_FoldHintDown = false;
+  }
+  if (!gamepad) {
+    if (m_InteractPressed) m_InteractDown = true;
+    if (m_InteractDown && m_InteractReleased) m_InteractDown = false;
+    return;
+  }
+  if (m_InteractPressed) {
+    m_InteractPressedCursorWorldPosition = m_CursorWorldPosition;
+    onInteractDown.Raise();
+    m_InteractDown = true;
+  }
+  if (m_InteractDown && m_InteractReleased) {
+    m_InteractDown = false;
+    GameManager* game = GlobalManagers::gameManager();
+    if (!m_JoyMovementDragging || (game && game->IsInDialogue())) {
+      onInteract.Raise();
+    } else {
+      onDragEnded.Raise();
+      m_JoyMovementOffset = {};
+      m_JoyMovementDragging = false;
+    }
+    onInteractUp.Raise();
+  }
+}
+
+void InputManager::GetUIInput() {
+  const engine::InputPlayer& p = *inputPlayer();
+  m_UINavigationAxis = {p.GetAxisRaw(m_UIHorizontalActionID), p.GetAxisRaw(m_UIVerticalActionID)};
+  if (p.GetButtonDown(m_UIHorizontalActionID) && m_UINavigationAxis.x != 0)
+    m_UINavigationAxis.x = m_UINavigationAxis.x > 0 ? 1.0f : -1.0f;
+  if (p.GetButtonDown(m_UIVerticalActionID) && m_UINavigationAxis.y != 0)
+    m_UINavigationAxis.y = m_UINavigationAxis.y > 0 ? 1.0f : -1.0f;
 }

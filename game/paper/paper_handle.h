@@ -19,6 +19,7 @@
 #include "engine/physics2d/collider_2d.h"
 #include "engine/scene/component.h"
 #include "engine/ui/event_handlers.h"
+#include "game/core/cursor_constrain.h"
 #include "game/paper/handle_constraints.h"
 #include "game/paper/paper_sheet_collisions.h"
 
@@ -37,7 +38,8 @@ class PaperHandle : public engine::Component,
                     public engine::IPointerUpHandler,
                     public engine::IBeginDragHandler,
                     public engine::IDragHandler,
-                    public engine::IEndDragHandler {
+                    public engine::IEndDragHandler,
+                    public ICursorConstrain {
   PF_OBJECT(PaperHandle, engine::Component)
 
  public:
@@ -65,7 +67,7 @@ class PaperHandle : public engine::Component,
   void UpdateGrabPointer(engine::Vector2 pointer, bool forceHandleOffset);
   void UpdateGrabPointer(bool forceHandleOffset);
   // The gamepad cursor's constraint while held (world space in and out).
-  engine::Vector2 ConstrainCursorWorldPosition(engine::Vector2 worldPosition);
+  engine::Vector2 ConstrainCursorWorldPosition(engine::Vector2 worldPosition) override;
 
   // ---- State --------------------------------------------------------------------------------
   bool isHolding() const { return m_IsHolding || m_IsLinkedHolding; }

@@ -70,6 +70,14 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
+TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerOnTheWayDoesNotStopIt) {
+  RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_touch.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
   const char* cases[] = {"--bogus", "--frames", "--frames ten", "--fixed-dt -1", "--log-level loud", "--size 10"};
   for (const char* args : cases) {

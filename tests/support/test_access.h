@@ -4,6 +4,7 @@
 // manager names this struct as its friend; nothing in the game uses it.
 
 #include "game/actors/player_manager.h"
+#include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
 #include "game/save/save_manager.h"
@@ -29,4 +30,6 @@ struct TestAccess {
 
   static std::array<SaveManager::SaveSlot, 3>& saveSlots(SaveManager& m) { return m.m_SaveSlots; }
   static int& saveSlotIndex(SaveManager& m) { return m.m_SaveSlotIndex; }
+  static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) { return m.m_ActivePaperCollisions; }
+  static void SetGamepadBoundsFromActiveCollisions(InputManager& m) { m.SetGamepadBoundsFromActiveCollisions(); }
 };

@@ -1,0 +1,239 @@
+#include "engine/input/input_map_template.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/name_table.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kControllerTypeNames[] = {"Keyboard", "Mouse", "Joystick"};
+constexpr std::string_view kActionTypeNames[] = {"Button", "Axis"};
+
+// The shipped data file's contents (data/Input/InputBinder.yaml; a test keeps the two equal).
+constexpr std::string_view kDefaultTemplate = R"yaml(# The game's input actions and what each controller binds to them. Maps of category "Menu" are
+# switched on while a menu screen is open and those of "Debug" otherwise.
+joystickPlayer: 0
+actions:
+  - {id: 0, name: Move Horizontal, type: Axis}
+  - {id: 1, name: Move Vertical, type: Axis}
+  - {id: 2, name: Gamepad Horizontal, type: Axis}
+  - {id: 3, name: Gamepad Vertical, type: Axis}
+  - {id: 4, name: Mouse Horizontal, type: Axis}
+  - {id: 5, name: Mouse Vertical, type: Axis}
+  - {id: 6, name: Interact, type: Button}
+  - {id: 7, name: Grab, type: Axis}
+  - {id: 8, name: Back, type: Button}
+  - {id: 9, name: Escape, type: Button}
+  - {id: 10, name: Reverse, type: Button}
+  - {id: 11, name: FoldHint, type: Button}
+  - {id: 12, name: UIHorizontal, type: Axis}
+  - {id: 13, name: UIVertical, type: Axis}
+maps:
+  - controller: Keyboard
+    category: Default
+    elements:
+      - {action: Move Horizontal, key: D, negativeKey: A}
+      - {action: Move Horizontal, key: RightArrow, negativeKey: LeftArrow}
+      - {action: Move Vertical, key: W, negativeKey: S}
+      - {action: Move Vertical, key: UpArrow, negativeKey: DownArrow}
+      - {action: Interact, key: Space}
+      - {action: Interact, key: Return}
+      - {action: Back, key: Backspace}
+      - {action: Escape, key: Escape}
+      - {action: Reverse, key: R}
+      - {action: FoldHint, key: H}
+  - controller: Keyboard
+    category: Menu
+    enabled: false
+    elements:
+      - {action: UIHorizontal, key: RightArrow, negativeKey: LeftArrow}
+      - {action: UIHorizontal, key: D, negativeKey: A}
+      - {action: UIVertical, key: UpArrow, negativeKey: DownArrow}
+      - {action: UIVertical, key: W, negativeKey: S}
+  - controller: Keyboard
+    category: Debug
+    elements: []
+  - controller: Mouse
+    category: Default
+    elements:
+      - {action: Interact, mouseButton: Left}
+  - controller: Joystick
+    category: Default
+    elements:
+      - {action: Move Horizontal, axis: LeftX}
+      - {action: Move Vertical, axis: LeftY}
+      - {action: Gamepad Horizontal, axis: LeftX}
+      - {action: Gamepad Vertical, axis: LeftY}
+      - {action: Interact, button: South}
+      - {action: Grab, button: South}
+      - {action: Grab, axis: RightTrigger}
+      - {action: Back, button: East}
+      - {action: Escape, button: Start}
+      - {action: Reverse, button: North}
+      - {action: FoldHint, button: West}
+  - controller: Joystick
+    category: Menu
+    enabled: false
+    elements:
+      - {action: UIHorizontal, button: DpadRight, negativeButton: DpadLeft}
+      - {action: UIHorizontal, axis: LeftX}
+      - {action: UIVertical, button: DpadUp, negativeButton: DpadDown}
+      - {action: UIVertical, axis: LeftY}
+  - controller: Joystick
+    category: Debug
+    elements: []
+)yaml";
+
+struct Reader {
+  const std::string& file;
+  std::string& error;
+
+  bool Fail(const std::string& where, const std::string& what) {
+    error = file + ": " + where + ": " + what;
+    return false;
+  }
+  std::string Text(const YAML::Node& n, const char* key) {
+    const YAML::Node v = n[key];
+    return v && v.IsScalar() ? v.as<std::string>() : std::string();
+  }
+  template <class Enum>
+  bool Name(const YAML::Node& n, const char* key, const std::string& where, bool (*parse)(std::string_view, Enum&),
+            Enum& out, bool& present) {
+    present = false;
+    const YAML::Node v = n[key];
+    if (!v) return true;
+    if (!v.IsScalar() || !parse(v.as<std::string>(), out))
+      return Fail(where, std::string("unknown ") + key + " '" + (v.IsScalar() ? v.as<std::string>() : "?") + "'");
+    present = true;
+    return true;
+  }
+};
+
+bool ParseControllerType(std::string_view name, ControllerType& out) {
+  return ParseName(std::span<const std::string_view>(kControllerTypeNames), name, out);
+}
+bool ParseActionType(std::string_view name, InputActionType& out) {
+  return ParseName(std::span<const std::string_view>(kActionTypeNames), name, out);
+}
+
+bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTemplate& out, std::string& error) {
+  Reader r{file, error};
+  if (!root.IsMap()) return r.Fail("top", "not a mapping");
+  InputMapTemplate t;
+  if (const YAML::Node p = root["joystickPlayer"]) t.joystickPlayer = p.as<int>();
+  const YAML::Node actions = root["actions"];
+  if (!actions || !actions.IsSequence()) return r.Fail("actions", "missing or not a list");
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const std::string where = "actions[" + std::to_string(i) + "]";
+    const YAML::Node a = actions[i];
+    if (!a.IsMap()) return r.Fail(where, "not a mapping");
+    InputAction action;
+    action.name = r.Text(a, "name");
+    if (action.name.empty()) return r.Fail(where, "no name");
+    if (!a["id"]) return r.Fail(where, "no id");
+    action.id = a["id"].as<int>();
+    if (action.id < 0) return r.Fail(where, "negative id");
+    if (t.GetActionId(action.name) >= 0) return r.Fail(where, "action '" + action.name + "' named twice");
+    for (const InputAction& other : t.actions)
+      if (other.id == action.id) return r.Fail(where, "id " + std::to_string(action.id) + " used twice");
+    if (const YAML::Node type = a["type"]; type && !(type.IsScalar() && ParseActionType(type.as<std::string>(), action.type)))
+      return r.Fail(where, "unknown type");
+    t.actions.push_back(std::move(action));
+  }
+  const YAML::Node maps = root["maps"];
+  if (!maps || !maps.IsSequence()) return r.Fail("maps", "missing or not a list");
+  for (size_t i = 0; i < maps.size(); ++i) {
+    const std::string where = "maps[" + std::to_string(i) + "]";
+    const YAML::Node m = maps[i];
+    if (!m.IsMap()) return r.Fail(where, "not a mapping");
+    ControllerMap map;
+    bool present = false;
+    if (!r.Name(m, "controller", where, &ParseControllerType, map.controller, present)) return false;
+    if (!present) return r.Fail(where, "no controller");
+    if (std::string category = r.Text(m, "category"); !category.empty()) map.category = category;
+    if (const YAML::Node e = m["enabled"]) map.enabled = e.as<bool>();
+    const YAML::Node elements = m["elements"];
+    if (elements && !elements.IsSequence()) return r.Fail(where, "elements is not a list");
+    for (size_t j = 0; elements && j < elements.size(); ++j) {
+      const std::string at = where + ".elements[" + std::to_string(j) + "]";
+      const YAML::Node e = elements[j];
+      if (!e.IsMap()) return r.Fail(at, "not a mapping");
+      InputElementBinding b;
+      const std::string action = r.Text(e, "action");
+      b.actionId = t.GetActionId(action);
+      if (b.actionId < 0) return r.Fail(at, "unknown action '" + action + "'");
+      bool any = false;
+      switch (map.controller) {
+        case ControllerType::Keyboard:
+          if (!r.Name(e, "key", at, &ParseKey, b.key, any)) return false;
+          if (!r.Name(e, "negativeKey", at, &ParseKey, b.negativeKey, present)) return false;
+          any = any || present;
+          break;
+        case ControllerType::Mouse:
+          if (!r.Name(e, "mouseButton", at, &ParseMouseButton, b.mouseButton, any)) return false;
+          break;
+        case ControllerType::Joystick:
+          if (!r.Name(e, "button", at, &ParseGamepadButton, b.button, b.hasButton)) return false;
+          if (!r.Name(e, "negativeButton", at, &ParseGamepadButton, b.negativeButton, b.hasNegativeButton)) return false;
+          if (!r.Name(e, "axis", at, &ParseGamepadAxis, b.axis, b.hasAxis)) return false;
+          if (const YAML::Node s = e["scale"]) b.scale = s.as<float>();
+          any = b.hasButton || b.hasNegativeButton || b.hasAxis;
+          break;
+      }
+      if (!any) return r.Fail(at, "binds no element of a " + std::string(ControllerTypeName(map.controller)));
+      map.elements.push_back(b);
+    }
+    t.maps.push_back(std::move(map));
+  }
+  out = std::move(t);
+  return true;
+}
+
+}  // namespace
+
+std::string_view ControllerTypeName(ControllerType type) {
+  return NameOf(std::span<const std::string_view>(kControllerTypeNames), static_cast<int>(type));
+}
+
+int InputMapTemplate::GetActionId(std::string_view name) const {
+  for (const InputAction& a : actions)
+    if (a.name == name) return a.id;
+  return -1;
+}
+
+bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, InputMapTemplate& out, std::string& error) {
+  try {
+    return ReadTemplate(YAML::Load(std::string(yaml)), file, out, error);
+  } catch (const YAML::Exception& e) {
+    error = file + ": " + e.what();
+    return false;
+  }
+}
+
+bool InputMapTemplate::Load(const std::string& path, InputMapTemplate& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, out, error);
+}
+
+const InputMapTemplate& InputMapTemplate::Defaults() {
+  static const InputMapTemplate defaults = [] {
+    InputMapTemplate t;
+    std::string error;
+    Parse(kDefaultTemplate, "built-in input map", t, error);
+    return t;
+  }();
+  return defaults;
+}
+
+}  // namespace engine
