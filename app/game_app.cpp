@@ -15,6 +15,7 @@
 #include "engine/runtime/screen.h"
 #include "engine/runtime/platform.h"
 #include "engine/scene/world.h"
+#include "engine/serialize/layer_table.h"
 #include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
 #include "game/levels/game_flow_controller.h"
@@ -85,6 +86,7 @@ int RunGame(const AppOptions& options) {
   std::string error;
   if (!AssetDatabase::Get().Init(dataDir, error)) return Fail(error);
   if (!AssetCatalogue::Get().Init(error)) return Fail(error);
+  if (!LoadLayerTable(dataDir, error)) return Fail(error);
   Application::SetDataPath(dataDir);
   Application::SetSystemLanguage(Application::DetectSystemLanguage());
   if (options.platform == "android") Application::SetPlatform(RuntimePlatform::Android);

@@ -216,7 +216,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
     Log::Warning("Trying to reset map with null level section");
     return;
   }
-  PaperSheet* sheet = MapUtils::GetPaperSheet(section);
+  PaperSheet* sheet = section ? section->paperSheet() : nullptr;
   PaperSheetCollisions* collisions = sheet ? sheet->collisions() : nullptr;
   if (!collisions) return;
   MapGraph& live = *m_CurrentGraph;
@@ -335,7 +335,7 @@ void MapManager::ResetMapGraph() {
   LevelSectionReference* active = levels ? levels->GetActiveSection() : nullptr;
   if (!m_CurrentGraph || !active || !active->linkedSection()) return;
   auto boundsOf = [](LevelSectionReference* s) {
-    PaperSheet* sheet = MapUtils::GetPaperSheet(s);
+    PaperSheet* sheet = s ? s->paperSheet() : nullptr;
     return sheet ? sheet->boundsRect() : MathUtils::SimpleRectInt(s->cameraRect());
   };
   MathUtils::SimpleRectInt rect = boundsOf(active);

@@ -38,8 +38,6 @@ const char* const kSquareLevel =
     "    components:\n"
     "      - type: Project.LevelSectionReference\n"
     "        m_SceneReference: Scenes/Beta_S1\n"
-    "        m_SheetBoundsPosition: [-5, -5]\n"
-    "        m_SheetBoundsSize: [10, 10]\n"
     "    children:\n"
     "      - name: Paper\n"
     "        components:\n"
@@ -103,7 +101,7 @@ class MapRebuildTest : public LevelTestBed {
     ASSERT_TRUE(levels().ChangeLevel(Level("Beta")));
     ASSERT_TRUE(Settle());
     ASSERT_EQ(levels().GetActiveSection(), Section("Beta_S1"));
-    sheet = MapUtils::GetPaperSheet(Section("Beta_S1"));
+    sheet = Section("Beta_S1")->paperSheet();
     ASSERT_NE(sheet, nullptr);
     TakeTrace();
   }
