@@ -22,6 +22,7 @@
 #include "game/paper/linked_paper_sections.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
+#include "game/paper/paper_handle_events.h"
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_controller.h"
@@ -358,6 +359,94 @@ TEST_F(SheetComponentsTest, TheControllerFollowsTheActiveSectionAndWritesTheSave
   shorter.paperPoints[0].xOffset = -2;
   c1->RestoreSaveData(shorter);
   EXPECT_EQ(Text(sheet->GetPointAt(0)->gameplayPositionOffset()), "(0, 0)");
+}
+
+// ---- Handle event components --------------------------------------------------------------------
+
+// A component under the sheet's object, pointed at its handle and enabled again so it finds it.
+template <class C, class... A>
+C* Watch(PaperSheet* sheet, A... handle) {
+  engine::GameObject* o = engine::GameObject::Create("Watcher", &sheet->transform());
+  C* c = o->AddComponent<C>();
+  c->SetHandle(handle...);
+  c->SetEnabled(false);
+  c->SetEnabled(true);
+  return c;
+}
+
+TEST_F(SheetComponentsTest, HandleEventsFollowTheirHandleAndAnEdgeEndsAtItsPoint) {
+  PaperSheet* sheet = MakeSquare();
+  PaperSheetUI* ui = WithHandles(sheet);
+  auto* edge = Watch<PaperHandleEvents>(sheet, PaperHandleType::Edge, 0);
+  EXPECT_EQ(edge->paperHandle(), ui->GetHandleEdgeByIndex(3));  // the edge from point 3 to point 0
+  auto* corner = Watch<PaperHandleEvents>(sheet, PaperHandleType::Corner, 2);
+  ASSERT_EQ(corner->paperHandle(), ui->GetHandleCornerByIndex(2));
+  auto* offsets = Watch<PaperHandleOffsetEvents>(sheet, PaperHandleType::Corner, 2, Vector2Int(3, 3));
+  PaperHandle* handle = corner->paperHandle();
+
+  const struct {
+    Vector2 drawn;
+    float progress, inverted;
+  } cases[] = {{{1.5f, 1.5f}, 0.5f, 0.5f}, {{3, 3}, 1, 0}, {{4, 4}, 1, 0}, {{-1, -1}, 0, 1}};
+  for (const auto& c : cases) {
+    offsets->invertTime = false;
+    offsets->OnPaperHandleVisualFoldChange(c.drawn);
+    EXPECT_FLOAT_EQ(offsets->lastReported(), c.progress) << Text(c.drawn);
+    offsets->invertTime = true;
+    offsets->OnPaperHandleVisualFoldChange(c.drawn);
+    EXPECT_FLOAT_EQ(offsets->lastReported(), c.inverted) << Text(c.drawn);
+  }
+  offsets->invertTime = false;
+  EXPECT_FLOAT_EQ(offsets->evalTime(), 0.5f);  // the ends leave the last progress between them
+
+  // Folding the corner to (3, 3) places it once; a grab releases it; folding there again places it.
+  hooks.selected = handle;
+  auto fold = [&] {
+    Grab(handle);
+    handle->UpdateGrabPointer(handle->startPosition() + Vector2(3, 3), true);
+    handle->Release();
+  };
+  fold();
+  EXPECT_TRUE(offsets->isOnPlace());
+  Grab(handle);
+  EXPECT_FALSE(offsets->isOnPlace());
+  handle->UpdateGrabPointer(handle->startPosition() + Vector2(3, 3), true);
+  handle->Release();
+  EXPECT_TRUE(offsets->isOnPlace());
+}
+
+TEST_F(SheetComponentsTest, FoldEventsReportTheSheetUnfoldedThenFoldedByTheDrawnFolds) {
+  PaperSheet* sheet = MakeSquare();
+  PaperSheetUI* ui = WithHandles(sheet);
+  engine::GameObject* o = engine::GameObject::Create("Watcher", &sheet->transform());
+  auto* folds = o->AddComponent<PaperHandleFoldEvents>();
+  EXPECT_EQ(folds->paperSheetUI(), ui);
+  std::vector<std::string> seen;
+  ui->onPaperVisualChange.Add([&] { seen.push_back(ui->IsCompletlyUnfolded() ? "unfolded" : "folded"); });
+  PaperHandle* corner = ui->GetHandleCornerByIndex(0);
+  sheet->GetPointAt(0)->SetVisualPositionOffset({-2, -2});
+  corner->UpdateByVisual();
+  paper->NotifyVisualChangePaperPoint(sheet, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{"folded"});
+
+  // Join: two corners whose folded points meet.
+  auto* join = engine::GameObject::Create("Join", &sheet->transform())->AddComponent<PaperHandleJoinEvents>();
+  join->SetHandles({{PaperHandleType::Corner, 0}, {PaperHandleType::Corner, 1}}, 1);
+  join->SetEnabled(false);
+  join->SetEnabled(true);
+  EXPECT_FALSE(join->joined());
+  PaperHandle* other = ui->GetHandleCornerByIndex(1);
+  sheet->GetPointAt(0)->SetVisualPositionOffset({-5, -2});
+  corner->UpdateByVisual();
+  sheet->GetPointAt(1)->SetVisualPositionOffset({5, -2});
+  other->UpdateByVisual();
+  corner->onVisualOffsetChange.Raise(corner->offset());
+  other->onVisualOffsetChange.Raise(other->offset());
+  EXPECT_TRUE(join->joined());
+  sheet->GetPointAt(1)->SetVisualPositionOffset({0.5f, -0.5f});
+  other->UpdateByVisual();
+  other->onVisualOffsetChange.Raise(other->offset());
+  EXPECT_FALSE(join->joined());
 }
 
 }  // namespace
