@@ -48,6 +48,8 @@ class LinkedPaperSections : public engine::Component {
   // Maps this sheet's points 0, 1 and 2 onto the matching linked points, every other point affinely.
   Matrix2D GetTransformationMatrix(int link) const;
 
+  // Interim: tying the matching handles' highlighters together (after the first gameplay level
+  // load) comes with the highlighters.
   void MarkBeginDragLinked(PaperHandle* handle);
   void MarkEndDragLinked(PaperHandle* handle);
   void MarkFoldLinked(PaperHandle* handle);

@@ -271,6 +271,7 @@ void PaperHandle::LinkedBeginDrag() {
   UpdateHoldingStateOfPaperPoints();
   onGrab.Raise();
   m_LinkedInteractToken = PaperHooks::Get().onInteractDown.Add([this] { ValidateHoldingState(); }, this);
+  // Interim: the highlighter's grabbed (and, on the end, released) event goes here with the highlighter.
 }
 
 void PaperHandle::LinkedEndDrag() {

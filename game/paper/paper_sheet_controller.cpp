@@ -57,6 +57,7 @@ void PaperSheetController::VerifyComponents() {
   m_InitializedComponents = true;
   // The handle set is authored on the sheet's object (or below it), so that its handles lie in
   // the sheet's own space; nothing more to make here.
+  // Interim: the sheet's material modifier is made here with the paper render.
 }
 
 void PaperSheetController::Awake() { VerifyComponents(); }
