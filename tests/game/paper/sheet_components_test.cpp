@@ -449,4 +449,44 @@ TEST_F(SheetComponentsTest, FoldEventsReportTheSheetUnfoldedThenFoldedByTheDrawn
   EXPECT_FALSE(join->joined());
 }
 
+TEST_F(SheetComponentsTest, TheObstacleQueryGivesBackEveryListItDoesNotHandOut) {
+  PaperSheet* a = MakeSquare();
+  PaperSheet* b = MakeL({30, 0});
+  WithHandles(a);
+  WithHandles(b);
+  LinkedPaperSections* links = Link(a, b, 0, false);
+  // One provider answers for b only (its outline comes back mapped into a), one never answers.
+  const int yes = PaperSheetUI::AddPolylineProvider([b](PaperSheet* s, std::vector<Vector2>& out) {
+    if (s != b) return false;
+    out = {{1, 1}, {2, 1}};
+    return true;
+  });
+  const int no = PaperSheetUI::AddPolylineProvider([](PaperSheet*, std::vector<Vector2>& out) {
+    out.push_back({0, 0});  // written, then refused: the list must come back empty
+    return false;
+  });
+  // A few lists wait in the pool; a query that keeps one from it would shrink it run after run.
+  std::vector<ListPool<Vector2>::List> warm;
+  for (int i = 0; i < 4; ++i) warm.push_back(ListPool<Vector2>::Get());
+  ListPool<Vector2>::ReleaseList(warm);
+  std::vector<size_t> pooled;
+  for (int run = 0; run < 3; ++run) {
+    PaperSheetCollisions::Polygons outlines;
+    PaperSheetUI::GetPolylineCollidersBySheet(a, outlines);
+    ASSERT_EQ(outlines.size(), 1u);
+    // b's outline, in a's space.
+    EXPECT_EQ(Text((*outlines[0])[0]), Text(links->GetTransformationMatrix(0).inverse() * Vector2(1, 1)));
+    EXPECT_NE(Text((*outlines[0])[0]), "(1, 1)");
+    PaperSheetUI::DestroyPolylineColliders(outlines);
+    pooled.push_back(ListPool<Vector2>::PooledCount());
+  }
+  EXPECT_EQ(pooled[1], pooled[0]);
+  EXPECT_EQ(pooled[2], pooled[0]);
+  auto next = ListPool<Vector2>::Get();
+  EXPECT_TRUE(next->empty());
+  ListPool<Vector2>::Release(next);
+  PaperSheetUI::RemovePolylineProvider(yes);
+  PaperSheetUI::RemovePolylineProvider(no);
+}
+
 }  // namespace
