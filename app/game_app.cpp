@@ -16,6 +16,7 @@
 #include "engine/runtime/platform.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/serialize/layer_table.h"
 #include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
 #include "game/levels/game_flow_controller.h"
@@ -89,6 +90,7 @@ int RunGame(const AppOptions& options) {
   std::string error;
   if (!AssetDatabase::Get().Init(dataDir, error)) return Fail(error);
   if (!AssetCatalogue::Get().Init(error)) return Fail(error);
+  if (!LoadLayerTable(dataDir, error)) return Fail(error);
   Application::SetDataPath(dataDir);
   Application::SetSystemLanguage(Application::DetectSystemLanguage());
   if (options.platform == "android") Application::SetPlatform(RuntimePlatform::Android);

@@ -82,8 +82,8 @@ struct Level {
       for (int j = 0; j < i; ++j) neighbours += Format("{0}{1}", j ? ", " : "", 100 + j);
       main += Format(
           "  - name: Bench_S{0}\n    components:\n      - type: Project.LevelSectionReference\n        id: {1}\n"
-          "        m_SceneReference: Scenes/Bench_S{0}\n        m_SheetBoundsPosition: [{2}, {3}]\n"
-          "        m_SheetBoundsSize: [{4}, {4}]\n        m_SectionNeighbors: [{5}]\n"
+          "        m_SceneReference: Scenes/Bench_S{0}\n"
+          "        m_SectionNeighbors: [{5}]\n"
           "    children:\n      - name: Paper\n        components:\n          - type: Project.PaperSheet\n"
           "            m_PaperPoints: [{{m_StartPosition: [{6}, {7}]}}, {{m_StartPosition: [{2}, {7}]}}, "
           "{{m_StartPosition: [{2}, {3}]}}, {{m_StartPosition: [{6}, {3}]}}]\n"
@@ -156,7 +156,7 @@ PaperSheet* Activate(benchmark::State& state, int count) {
   LevelManager& levels = *GlobalManagers::levelManager();
   LevelSectionReference* section = levels.GetLevelSectionReferenceByName(Format("Bench_S{0}", count - 1));
   levels.SetActiveSectionReference(section);
-  return MapUtils::GetPaperSheet(section);
+  return section ? section->paperSheet() : nullptr;
 }
 
 void BM_FullPass(benchmark::State& state) {

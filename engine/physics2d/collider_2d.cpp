@@ -5,6 +5,7 @@
 
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
 
@@ -119,9 +120,10 @@ Rect ColliderShape2D::Bounds() const {
 void Collider2D::DeclareFields(Fields<Collider2D>& f) {
   f.Add("m_Offset", &Collider2D::offset)
       .Add("m_IsTrigger", &Collider2D::isTrigger)
-      .Add("m_Layers", &Collider2D::layers)
       .Add("m_SortingOrder", &Collider2D::sortingOrder);
 }
+
+uint32_t Collider2D::layerMask() const { return LayerMask::LayerBit(gameObject()->layer); }
 
 void Collider2D::OnEnable() { Registry().push_back(this); }
 

@@ -37,8 +37,9 @@ class Collider2D : public Component {
  public:
   Vector2 offset;
   bool isTrigger = true;
-  // The collider's layer bits; a query takes the colliders whose bits meet its mask.
-  uint32_t layers = 1;
+  // The bit of its object's named layer (engine/scene/layer_mask.h); a query takes the colliders
+  // whose bit meets its mask.
+  uint32_t layerMask() const;
   // Higher sorts first in the ordered queries (the UI event system takes the top one).
   int sortingOrder = 0;
 

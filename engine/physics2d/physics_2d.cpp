@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-bool InMask(const Collider2D& c, uint32_t mask) { return (c.layers & mask) != 0; }
+bool InMask(const Collider2D& c, uint32_t mask) { return (c.layerMask() & mask) != 0; }
 }  // namespace
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, uint32_t layerMask) {

@@ -111,6 +111,12 @@ struct FieldRule {
 // Sizes of cells: a negative width or height would turn the rectangle inside out.
 inline constexpr FieldRule<Vector2Int> kSizeRule{
     [](const Vector2Int& v) { return v.x < 0 || v.y < 0 ? std::string("a size can't be negative") : std::string(); }, true};
+// Rectangles of cells: the same for their width and height.
+inline constexpr FieldRule<RectInt> kRectSizeRule{
+    [](const RectInt& r) {
+      return r.width < 0 || r.height < 0 ? std::string("a size can't be negative") : std::string();
+    },
+    true};
 // Durations in seconds: a negative one is read as none.
 inline constexpr FieldRule<float> kDurationRule{
     [](const float& v) { return v < 0 ? std::string("a negative duration is taken as 0") : std::string(); }, false,

@@ -97,7 +97,7 @@ void InputManager::UpdateGamepadCursorBounds() {
     std::vector<LevelSectionReference*> sections;
     levels->GetAllActiveSections(sections, false);
     for (LevelSectionReference* section : sections) {
-      PaperSheet* sheet = PaperManager::GetSectionSheet(section);
+      PaperSheet* sheet = section ? section->paperSheet() : nullptr;
       if (sheet && sheet->collisions()) m_ActivePaperCollisions.push_back(sheet->collisions());
     }
   }

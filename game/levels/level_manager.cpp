@@ -18,6 +18,7 @@
 #include "game/levels/level_section_reference.h"
 #include "game/levels/transition_controller.h"
 #include "game/map/map_manager.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/save/save_manager.h"
 #include "game/services/ostrel_helper.h"
 
@@ -461,6 +462,17 @@ Routine LevelManager::UnloadSingleScene(SceneReference scene) {
 }
 
 // --- sections -------------------------------------------------------------------------------------
+
+void LevelManager::GetAllActiveSectionCollisions(std::vector<PaperSheetCollisions*>& out, bool includeNeighbors) const {
+  auto add = [&out](const std::vector<engine::Ref<LevelSectionReference>>& set) {
+    for (const auto& s : set) {
+      PaperSheetController* controller = s ? s->paperSheetController() : nullptr;
+      if (PaperSheetCollisions* c = controller ? controller->collisions() : nullptr) out.push_back(c);
+    }
+  };
+  add(m_Sections.activeSet());
+  if (includeNeighbors) add(m_Sections.neighbourSet());
+}
 
 void LevelManager::SetActiveSectionReference(LevelSectionReference* section) {
   if (m_IsLoadingScene || m_IsUnloadingScene) {

@@ -40,6 +40,7 @@ class GameFlow;
 class LevelCollectables;
 class LevelSectionGroup;
 class LevelSectionReference;
+class PaperSheetCollisions;
 
 class LevelManager : public GlobalManagers::Manager {
   PF_OBJECT(LevelManager, GlobalManagers::Manager)
@@ -162,6 +163,9 @@ class LevelManager : public GlobalManagers::Manager {
   void GetAllActiveSections(std::vector<LevelSectionReference*>& out, bool includeNeighbors) const {
     m_Sections.GetAllActiveSections(out, includeNeighbors);
   }
+  // Appends the fold solvers of the active sections' sheets, then of the neighbours' when asked;
+  // sections without a sheet add nothing. The list is not cleared first.
+  void GetAllActiveSectionCollisions(std::vector<PaperSheetCollisions*>& out, bool includeNeighbors) const;
   void GetAllGroupedPaperSheetsInSectionReference(LevelSectionReference* section,
                                                   std::vector<LevelSectionReference*>& out) const {
     m_Sections.GetAllGroupedPaperSheetsInSectionReference(section, out);

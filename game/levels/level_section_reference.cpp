@@ -6,14 +6,30 @@
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section.h"
+#include "game/paper/paper_sheet_controller.h"
 
 PF_REGISTER_TYPE(LevelSectionReference, "Project.LevelSectionReference", engine::Component)
 
 void LevelSectionReference::DeclareFields(engine::Fields<LevelSectionReference>& f) {
   f.Add("m_SectionNeighbors", &LevelSectionReference::m_SectionNeighbors)
       .Add("m_SceneReference", &LevelSectionReference::m_SceneReference)
-      .Add("m_SheetBoundsPosition", &LevelSectionReference::m_SheetBoundsPosition)
-      .Add("m_SheetBoundsSize", &LevelSectionReference::m_SheetBoundsSize, engine::kSizeRule);
+      .Add("m_PaperSheetController", &LevelSectionReference::m_PaperSheetController);
+}
+
+PaperSheetController* LevelSectionReference::paperSheetController() const {
+  if (!m_PaperSheetController && gameObject())
+    m_PaperSheetController = gameObject()->GetComponentInChildren<PaperSheetController>(true);
+  return m_PaperSheetController.Get();
+}
+
+PaperSheet* LevelSectionReference::paperSheet() const {
+  PaperSheetController* controller = paperSheetController();
+  return controller ? controller->paperSheet() : nullptr;
+}
+
+engine::RectInt LevelSectionReference::cameraRect() const {
+  PaperSheetController* controller = paperSheetController();
+  return controller ? controller->sheetBounds() : engine::RectInt();
 }
 
 engine::Vector2 LevelSectionReference::cameraPosition2D() const { return cameraRect().center(); }
@@ -21,11 +37,6 @@ engine::Vector2 LevelSectionReference::cameraPosition2D() const { return cameraR
 engine::Vector2 LevelSectionReference::cameraSize() const {
   const engine::RectInt r = cameraRect();
   return {float(r.xMax() - r.xMin()), float(r.yMax() - r.yMin())};
-}
-
-void LevelSectionReference::SetSheetBounds(engine::RectInt bounds) {
-  m_SheetBoundsPosition = bounds.position();
-  m_SheetBoundsSize = bounds.size();
 }
 
 bool LevelSectionReference::IsNeighboring(const LevelSectionReference* section) const {
@@ -36,10 +47,10 @@ bool LevelSectionReference::IsNeighboring(const LevelSectionReference* section) 
 }
 
 bool LevelSectionReference::AnyNeighborIsActive() const {
-  LevelManager* levels = GlobalManagers::levelManager();
-  if (!levels) return false;
-  for (const auto& n : m_SectionNeighbors)
-    if (n && levels->IsSectionActive(n.Get(), false)) return true;
+  for (const auto& n : m_SectionNeighbors) {
+    PaperSheetController* controller = n ? n->paperSheetController() : nullptr;
+    if (controller && controller->isMainActive()) return true;
+  }
   return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // LevelSectionReference: the always-loaded handle of one level section. It lives in the level's
 // main scene on an object named after the section scene (which is how the section scene finds
-// it), holds the section's authored neighbours and sheet, registers with the level manager while
+// it), holds the section's authored neighbours and its sheet's controller, registers with the level manager while
 // it exists and links to the section once the section scene is loaded.
 
 #include <string>
@@ -18,14 +18,19 @@ class Fields;
 }
 class LevelSection;
 class LevelSectionRegistry;
+class PaperSheet;
+class PaperSheetController;
 
 class LevelSectionReference : public engine::Component {
   PF_OBJECT(LevelSectionReference, engine::Component)
 
  public:
-  // The sheet's cell rectangle (maximum exclusive). Interim: authored on the handle until the
-  // sheet controller exists; then it is the sheet's own bounds.
-  engine::RectInt cameraRect() const { return engine::RectInt(m_SheetBoundsPosition, m_SheetBoundsSize); }
+  // The controller of the section's sheet: the authored one, else the first under this object
+  // (cached once found); null for a section without a sheet.
+  PaperSheetController* paperSheetController() const;
+  PaperSheet* paperSheet() const;
+  // The sheet's cell rectangle (maximum exclusive); empty without a sheet.
+  engine::RectInt cameraRect() const;
   // Centre and size of the sheet's rectangle, in cells.
   engine::Vector2 cameraPosition2D() const;
   engine::Vector2 cameraSize() const;
@@ -50,7 +55,6 @@ class LevelSectionReference : public engine::Component {
 
   // For levels built in code (tests, tools): what the scene file would author.
   void SetSceneReference(SceneReference scene) { m_SceneReference = std::move(scene); }
-  void SetSheetBounds(engine::RectInt bounds);
   void AddNeighbor(LevelSectionReference* section) { m_SectionNeighbors.emplace_back(section); }
 
   static void DeclareFields(engine::Fields<LevelSectionReference>& f);
@@ -64,8 +68,7 @@ class LevelSectionReference : public engine::Component {
 
   std::vector<engine::Ref<LevelSectionReference>> m_SectionNeighbors;
   SceneReference m_SceneReference;
-  engine::Vector2Int m_SheetBoundsPosition;
-  engine::Vector2Int m_SheetBoundsSize;
+  mutable engine::Ref<PaperSheetController> m_PaperSheetController;
   bool m_Visited = false;
   engine::Ref<LevelSection> m_LevelSection;
   bool m_Registered = false;

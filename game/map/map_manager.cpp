@@ -218,7 +218,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
     Log::Warning("Trying to reset map with null level section");
     return;
   }
-  PaperSheet* sheet = MapUtils::GetPaperSheet(section);
+  PaperSheet* sheet = section ? section->paperSheet() : nullptr;
   PaperSheetCollisions* collisions = sheet ? sheet->collisions() : nullptr;
   if (!collisions) return;
   MapGraph& live = *m_CurrentGraph;
@@ -337,7 +337,7 @@ void MapManager::ResetMapGraph() {
   LevelSectionReference* active = levels ? levels->GetActiveSection() : nullptr;
   if (!m_CurrentGraph || !active || !active->linkedSection()) return;
   auto boundsOf = [](LevelSectionReference* s) {
-    PaperSheet* sheet = MapUtils::GetPaperSheet(s);
+    PaperSheet* sheet = s ? s->paperSheet() : nullptr;
     return sheet ? sheet->boundsRect() : MathUtils::SimpleRectInt(s->cameraRect());
   };
   MathUtils::SimpleRectInt rect = boundsOf(active);
@@ -449,7 +449,7 @@ MapGraph* MapManager::FaceCopyOfSheet(PaperSheet* sheet, WorldSide side) const {
   if (!sheet || !levels) return nullptr;
   for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
     LevelSectionReference* ref = levels->GetLevelSectionReferenceByIndex(i);
-    if (MapUtils::GetPaperSheet(ref) != sheet) continue;
+    if (!ref || ref->paperSheet() != sheet) continue;
     LevelSection* s = ref->linkedSection();
     if (!s) return nullptr;
     return GetRuntimeMap(FaceMap(side == WorldSide::Back ? s->backSide() : s->frontSide()));

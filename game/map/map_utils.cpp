@@ -43,16 +43,12 @@ Vector3 MapUtils::GetWorldNodePosition(Vector2 p, WorldSide side, PaperSheet* sh
 
 Vector2 MapUtils::GetMapSidePosition(Vector3 w) { return {w.x - 0.5f, w.y - 0.5f}; }
 
-PaperSheet* MapUtils::GetPaperSheet(const LevelSectionReference* section) {
-  if (!engine::IsAlive(section) || !section->gameObject()) return nullptr;
-  return section->gameObject()->GetComponentInChildren<PaperSheet>(true);
-}
-
 PaperSheet* MapUtils::GetPaperSheetByNodePosition(Vector2 position) {
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return nullptr;
   for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
-    PaperSheet* sheet = GetPaperSheet(levels->GetLevelSectionReferenceByIndex(i));
+    LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i);
+    PaperSheet* sheet = engine::IsAlive(section) ? section->paperSheet() : nullptr;
     if (!sheet || !sheet->boundsRect().Contains(position)) continue;
     if (sheet->pointsCount() == 4) return sheet;
     const Vector2 centre = position + MathUtils::halfDirOne;

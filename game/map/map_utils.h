@@ -32,9 +32,6 @@ class MapUtils {
   // The first sheet, in the level manager's section order, whose bounds hold the position and,
   // for a sheet of other than four points, whose unfolded outline holds the cell centre.
   static PaperSheet* GetPaperSheetByNodePosition(engine::Vector2 nodePosition);
-  // Interim: a section's sheet is the paper sheet under its handle's object, until the sheet
-  // controller holds it.
-  static PaperSheet* GetPaperSheet(const LevelSectionReference* section);
 
   // ---- Turns ----------------------------------------------------------------------------------
 

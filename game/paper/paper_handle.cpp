@@ -16,10 +16,12 @@
 #include "engine/ui/pointer_event_data.h"
 #include "game/core/math_utils.h"
 #include "game/core/routine_starter.h"
+#include "game/paper/linked_paper_sections.h"
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -81,7 +83,7 @@ bool PaperHandle::isFolded() const {
 
 bool PaperHandle::isGrabBlocked() const {
   PaperSheetUI* ui = m_PaperUI.Get();
-  return userBlocked || (ui && ui->blockHandles) || isPointVisualBlocked() || isLocked();
+  return userBlocked || (ui && ui->isBlocked()) || isPointVisualBlocked() || isLocked();
 }
 
 bool PaperHandle::isInteractuable() const { return !m_BlockedByOtherFold && PaperHooks::Get().canFoldInteract(); }
@@ -94,7 +96,7 @@ bool PaperHandle::isVisible() const {
   PaperSheet* sheet = paperSheet();
   PaperSheetUI* ui = m_PaperUI.Get();
   const bool seen = (sheet && sheet->isVisibleByPlayerCamera()) || m_IsHolding;
-  return seen && ui && !ui->blockHandles && !isTutorialLocked() && !isPointGameplayBlocked() && !ui->IsHandleBlocked(*this);
+  return seen && ui && !ui->isBlocked() && !isTutorialLocked() && !isPointGameplayBlocked() && !ui->IsHandleBlocked(*this);
 }
 
 // ---- Locks --------------------------------------------------------------------------------------
@@ -147,6 +149,11 @@ void PaperHandle::OnDisable() {
     hooks.onLateMapChanged.Remove(m_MapChangedToken);
     m_InteractToken = {};
     m_MapChangedToken = {};
+  }
+  if (m_IsLinkedHolding && GlobalManagers::isPlaying()) {
+    m_IsLinkedHolding = false;
+    PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
+    m_LinkedInteractToken = {};
   }
 }
 
@@ -246,11 +253,38 @@ void PaperHandle::CancelDrag(engine::PointerEventData* eventData) {
 
 void PaperHandle::ValidateHoldingState() {
   if (m_IsHolding) Release();
-  if (m_IsLinkedHolding) {
-    m_IsLinkedHolding = false;
-    UpdateHoldingStateOfPaperPoints();
-  }
+  if (m_IsLinkedHolding) LinkedEndDrag();
 }
+
+// ---- Linked holding -----------------------------------------------------------------------------
+
+bool PaperHandle::IsLinkedBlocked() const {
+  PaperSheet* sheet = paperSheet();
+  PaperSheetController* controller = sheet ? sheet->controller() : nullptr;
+  LinkedPaperSections* links = controller ? controller->linkedPaperSections() : nullptr;
+  return links && links->IsHandleLockedByLink(*this);
+}
+
+void PaperHandle::LinkedBeginDrag() {
+  if (m_IsLinkedHolding) return;
+  m_IsLinkedHolding = true;
+  UpdateHoldingStateOfPaperPoints();
+  onGrab.Raise();
+  m_LinkedInteractToken = PaperHooks::Get().onInteractDown.Add([this] { ValidateHoldingState(); }, this);
+  // Interim: the highlighter's grabbed (and, on the end, released) event goes here with the highlighter.
+}
+
+void PaperHandle::LinkedEndDrag() {
+  if (!m_IsLinkedHolding) return;
+  m_IsLinkedHolding = false;
+  UpdateHoldingStateOfPaperPoints();
+  PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
+  m_LinkedInteractToken = {};
+}
+
+void PaperHandle::LinkedFold() { onFold.Raise(MathUtils::RoundToInt(m_HandleOffset)); }
+
+void PaperHandle::LinkedUnfold() { onUnfold.Raise(); }
 
 // ---- Grab, drag, release ------------------------------------------------------------------------
 

@@ -71,6 +71,8 @@ class PaperHandle : public engine::Component,
 
   // ---- State --------------------------------------------------------------------------------
   bool isHolding() const { return m_IsHolding || m_IsLinkedHolding; }
+  // Held by the player's own drag (not through a link).
+  bool isDragged() const { return m_IsHolding; }
   bool isTryingtoGrab() const { return m_TryingToGrab; }
   bool isAdjustingAnimation() const { return m_IsAdjustingAnimation; }
   bool isLocked() const { return m_LockFlags != PaperLocksFlags::None || m_ActorBlockingFoldCount != 0; }
@@ -110,6 +112,14 @@ class PaperHandle : public engine::Component,
   void LockByActor(GameActor* actor);
   void UnlockByActor(GameActor* actor);
   PaperLocksFlags lockFlags() const { return m_LockFlags; }
+
+  // ---- Linked holding (the matching handle of a linked sheet is dragged) -------------------------
+  // Held without writing any offset: the linked sheet's copies move the point(s).
+  void LinkedBeginDrag();
+  void LinkedEndDrag();
+  // Raise onFold (the drawn offset in whole cells) or onUnfold; neither writes an offset.
+  void LinkedFold();
+  void LinkedUnfold();
 
   // ---- Refresh (from the handle set) ----------------------------------------------------------
   void Setup(PaperSheetUI* ui, int paperPointIndex);
@@ -173,7 +183,8 @@ class PaperHandle : public engine::Component,
   virtual void UpdateCollider();
   virtual void UpdatePosition() {}
   virtual bool IsBlockedByOtherFoldByDistance() const = 0;
-  bool IsLinkedBlocked() const { return false; }  // Interim: linked sections come later
+  // A matching handle of a linked sheet is locked.
+  bool IsLinkedBlocked() const;
   void ValidateHoldingState();
   float minFoldMagnitude() const;
   float handleSize() const;
@@ -203,6 +214,7 @@ class PaperHandle : public engine::Component,
   PaperLocksFlags m_LockFlags = PaperLocksFlags::None;
   bool m_BlockedByOtherFold = false;
   engine::EventToken m_InteractToken;
+  engine::EventToken m_LinkedInteractToken;
   engine::EventToken m_MapChangedToken;
   engine::EventToken m_CursorUpToken;
 };

@@ -17,6 +17,7 @@
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -154,10 +155,6 @@ void PaperManager::NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle) { 
 
 // ---- Sections and sheets ------------------------------------------------------------------------
 
-PaperSheet* PaperManager::GetSectionSheet(LevelSectionReference* section) {
-  return section ? section->gameObject()->GetComponentInChildren<PaperSheet>() : nullptr;
-}
-
 std::string PaperManager::SheetName(const PaperSheet* sheet) {
   if (!sheet) return "none";
   if (auto* section = sheet->gameObject()->GetComponentInParent<LevelSectionReference>()) return section->gameObject()->Name();
@@ -166,7 +163,8 @@ std::string PaperManager::SheetName(const PaperSheet* sheet) {
 
 namespace {
 PaperSheetUI* HandleSetOf(PaperSheet* sheet) {
-  return sheet ? sheet->gameObject()->GetComponentInChildren<PaperSheetUI>() : nullptr;
+  PaperSheetController* controller = sheet ? sheet->controller() : nullptr;
+  return controller ? controller->UI() : nullptr;
 }
 }  // namespace
 
@@ -184,7 +182,7 @@ void PaperManager::UnfoldAllPapers(bool includeActive) {
       LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
       const bool isActive = section && section == active;
       if (isActive && !includeActive) continue;
-      PaperSheet* sheet = GetSectionSheet(section);
+      PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
       if (!sheet) continue;
       for (int i = 0; i < sheet->pointsCount(); ++i) {
         if (IsLockedPoint(isActive, i)) continue;
@@ -207,7 +205,7 @@ void PaperManager::UnfoldAllPapersAnimated(float speed) {
   LevelSectionReference* active = levels->GetActiveSection();
   for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
     LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
-    PaperSheet* sheet = GetSectionSheet(section);
+    PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
     if (!sheet) continue;
     const bool isActive = section == active;
     for (int i = 0; i < sheet->pointsCount(); ++i) {
@@ -245,7 +243,7 @@ engine::Routine PaperManager::UnfoldAnimated(PaperSheet* sheet, float speed, boo
   if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
   sheet->UpdateVisualColliders(true);
   LevelManager* levels = GlobalManagers::levelManager();
-  if (levels && GetSectionSheet(levels->GetActiveSection()) == sheet) m_LockedPaperPoints.clear();
+  if (levels && (levels->GetActiveSection() ? levels->GetActiveSection()->paperSheet() : nullptr) == sheet) m_LockedPaperPoints.clear();
 }
 
 // ---- Save ---------------------------------------------------------------------------------------
@@ -257,16 +255,10 @@ void PaperManager::CaptureSaveState(SaveRecords::LevelStateData& levelData) {
   for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
     LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
     if (!section || !section->visited()) continue;
-    PaperSheet* sheet = GetSectionSheet(section);
+    PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
     if (!sheet) continue;
-    // Interim: the record the sheet controller builds, made here until the controller exists.
-    SaveRecords::PaperData record;
-    record.name = section->gameObject()->Name();
-    for (int i = 0; i < sheet->pointsCount(); ++i) {
-      const Vector2Int o = sheet->GetPointAt(i)->gameplayPositionOffset();
-      record.paperPoints.push_back({i, o.x, o.y});
-    }
-    levelData.paperData->push_back(std::move(record));
+    if (PaperSheetController* controller = sheet->controller())
+      levelData.paperData->push_back(controller->PopulateSaveData());
   }
 }
 
@@ -280,18 +272,11 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
       continue;
     }
     section->SetVisited();
-    PaperSheet* sheet = GetSectionSheet(section);
+    PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
     if (!sheet) continue;
-    // Interim: the sheet controller's restore: both offsets of every point when the counts match,
-    // then the handles reset (which re-commits every unblocked one).
+    // Both offsets of every point, then the handles reset (which re-commits every unblocked one).
     if (int(record.paperPoints.size()) == sheet->pointsCount()) {
-      for (const auto& state : record.paperPoints) {
-        PaperPoint* p = sheet->GetPointAt(state.index);
-        if (!p) continue;
-        p->SetGameplayPositionOffset({state.xOffset, state.yOffset});
-        p->SetVisualPositionOffset(Vector2(float(state.xOffset), float(state.yOffset)));
-      }
-      if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+      if (PaperSheetController* controller = sheet->controller()) controller->RestoreSaveData(record);
     } else {
       engine::Log::Warning("RestoreSaveState: " + record.name + " has a different number of paper points; not restored");
     }

@@ -149,9 +149,6 @@ class PaperManager : public GlobalManagers::Manager {
   void CaptureSaveState(SaveRecords::LevelStateData& levelData);
   void RestoreSaveState(const SaveRecords::LevelStateData& levelData);
 
-  // The sheet of a section. Interim: the sheet under the section's object, until the sheet
-  // controller holds it.
-  static PaperSheet* GetSectionSheet(LevelSectionReference* section);
   // The name the log uses for a sheet: its section's, else its object's.
   static std::string SheetName(const PaperSheet* sheet);
 

@@ -39,7 +39,8 @@ void PaperManager::CullPaperSheets(const engine::FrustumPlanes& planes, std::vec
   if (!levels) return;
   const LevelSectionRegistry& sections = levels->sections();
   for (int i = 0; i < sections.count(); ++i) {
-    PaperSheet* sheet = GetSectionSheet(sections.GetByIndex(i));
+    LevelSectionReference* section = sections.GetByIndex(i);
+    PaperSheet* sheet = section ? section->paperSheet() : nullptr;
     if (!sheet || !sheet->gameObject()->activeInHierarchy() || !sheet->enabled()) continue;
     if (IsPaperSheetVisibleByCameraPlanes(*sheet, planes)) out.push_back(sheet);
   }
@@ -57,7 +58,8 @@ void PaperManager::UpdatePaperVisiblity() {
   const engine::FrustumPlanes planes = engine::CalculateFrustumPlanes(m_PlayerCameraView, m_PlayerCameraAspect);
   const LevelSectionRegistry& sections = levels->sections();
   for (int i = 0; i < sections.count(); ++i) {
-    PaperSheet* sheet = GetSectionSheet(sections.GetByIndex(i));
+    LevelSectionReference* section = sections.GetByIndex(i);
+    PaperSheet* sheet = section ? section->paperSheet() : nullptr;
     if (!sheet) continue;
     const bool seen = sheet->gameObject()->activeInHierarchy() && sheet->enabled() &&
                       IsPaperSheetVisibleByCameraPlanes(*sheet, planes);

@@ -1,11 +1,13 @@
 #include "game/paper/paper_sheet.h"
 
 #include "engine/base/log.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/paper/paper_manager.h"
 #include "game/core/scene_object_utils.h"
+#include "game/paper/paper_sheet_controller.h"
 
 using engine::GameObject;
 using engine::HideFlags;
@@ -24,7 +26,7 @@ float PaperSheet::paperDropShadowDistance() {
 
 void PaperSheet::DeclareFields(engine::Fields<PaperSheet>& f) {
   f.Add("m_PaperPoints", &PaperSheet::m_PaperPoints);
-  f.Add("m_BoundsRect", &PaperSheet::m_BoundsRect);
+  f.Add("m_BoundsRect", &PaperSheet::m_BoundsRect, engine::kRectSizeRule);
 }
 
 PaperPoint* PaperSheet::GetPointAt(int index) {
@@ -92,10 +94,15 @@ void PaperSheet::ResetFromAuthoring() {
 
 // ---- Parts --------------------------------------------------------------------------------------
 
+PaperSheetController* PaperSheet::controller() const { return m_PaperSheetController.Get(); }
+
 void PaperSheet::VerifyComponents() {
   if (m_InitializedComponents || !gameObject()) return;
   m_InitializedComponents = true;
   GameObject& self = *gameObject();
+  if (const int paperLayer = engine::LayerMask::NameToLayer("Paper"); paperLayer >= 0) self.layer = paperLayer;
+  if (PaperSheetController* controller = SceneObjectUtils::MakeSureComponentExists(self, m_PaperSheetController, HideFlags::None))
+    controller->SetPaperSheet(this);
   const HideFlags childFlags = HideFlags::DontSave | HideFlags::NotEditable;
   GameObject* front = SceneObjectUtils::MakeSureChildObjectWithNameExists(self.transform(), m_FrontPolygonObject,
                                                                           kFrontMeshName, childFlags, 0);

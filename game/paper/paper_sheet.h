@@ -20,6 +20,7 @@
 #include "game/render/polygon_mesh.h"
 
 class LevelSectionReference;
+class PaperSheetController;
 
 class PaperSheet : public engine::Component {
   PF_OBJECT(PaperSheet, engine::Component)
@@ -45,6 +46,8 @@ class PaperSheet : public engine::Component {
   engine::Vector2Int paperOffset() const { return m_BoundsRect_Simple.min(); }
 
   PaperSheetCollisions* collisions() const { return m_PaperSheetCollisions.get(); }
+  // The hub beside the sheet, made with it.
+  PaperSheetController* controller() const;
   bool hasPaperCollisions() const { return m_HasPaperCollisions; }
   PaperMeshDefinition* meshDefinition() const { return m_PaperMeshDefinition.get(); }
   bool wasFrameRendered() const { return m_WasFrameRendered; }
@@ -56,6 +59,8 @@ class PaperSheet : public engine::Component {
   PolygonComplexMesh* shadowsPolygonMesh() const { return m_ShadowsPolygonMesh.Get(); }
 
   void SetMeshDirty() { m_MeshesDirty = m_VisualSolutionDirty = true; }
+  // The meshes only (a fold shadow eased): the fold solution still holds.
+  void SetShadowMeshDirty() { m_MeshesDirty = true; }
   void SetMaterialDirty() { m_MaterialDirty = true; }
   // Set by the render pass when it has drawn the sheet this frame.
   void MarkFrameRendered() { m_WasFrameRendered = true; }
@@ -136,6 +141,7 @@ class PaperSheet : public engine::Component {
   void SetDependenciesEnabled(bool enabled);
   void UpdatePolygonMeshes(bool force);
 
+  engine::Ref<PaperSheetController> m_PaperSheetController;
   std::vector<PaperPoint> m_PaperPoints;
   engine::RectInt m_BoundsRect;
   MathUtils::SimpleRectInt m_BoundsRect_Simple;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/core/list_pool.h"
 #include "game/core/math_utils.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
 #include "game/paper/paper_sheet.h"
 
 using engine::Vector2;
@@ -30,4 +34,29 @@ PaperSheet* PaperUtils::GetClosestPaperSheet(std::span<PaperSheet* const> candid
     }
   }
   return best;
+}
+
+PaperSheet* PaperUtils::GetClosestPaperSheetByPaperPosition(Vector2 position) {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return nullptr;
+  auto sheets = ListPool<PaperSheet*>::Get();
+  for (int i = 0; i < levels->levelSectionReferenceCount(); ++i)
+    if (LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i)) sheets->push_back(section->paperSheet());
+  PaperSheet* found = GetClosestPaperSheet(*sheets, position);
+  ListPool<PaperSheet*>::Release(sheets);
+  return found;
+}
+
+PaperSheet* PaperUtils::GetClosestActivePaperSheetByPaperPosition(Vector2 position) {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels || !levels->GetActiveSection()) return nullptr;
+  auto sections = ListPool<LevelSectionReference*>::Get();
+  auto sheets = ListPool<PaperSheet*>::Get();
+  levels->GetAllGroupedPaperSheetsInSectionReference(levels->GetActiveSection(), *sections);
+  for (LevelSectionReference* section : *sections)
+    if (section) sheets->push_back(section->paperSheet());
+  PaperSheet* found = GetClosestPaperSheet(*sheets, position);
+  ListPool<PaperSheet*>::Release(sheets);
+  ListPool<LevelSectionReference*>::Release(sections);
+  return found;
 }

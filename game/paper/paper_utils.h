@@ -1,7 +1,7 @@
 #pragma once
 // PaperUtils: which sheet a paper position belongs to, and the width of the paper's border band.
-// The lookups over the level's sections come with the level manager; the rule itself takes the
-// candidate sheets in the order they are to be tried.
+// The rule takes candidate sheets in the order they are to be tried; the two lookups give it the
+// level's sections in order, or the sections grouped with the active one.
 
 #include <span>
 
@@ -20,4 +20,8 @@ class PaperUtils {
   // it (within kInsideRadius); otherwise the candidate with a bounds side nearest to it, the
   // earlier on equal distances. Null candidates are skipped; none gives null.
   static PaperSheet* GetClosestPaperSheet(std::span<PaperSheet* const> candidates, engine::Vector2 position);
+  // Over every section of the level, by section index.
+  static PaperSheet* GetClosestPaperSheetByPaperPosition(engine::Vector2 position);
+  // Over the sections grouped with the active one.
+  static PaperSheet* GetClosestActivePaperSheetByPaperPosition(engine::Vector2 position);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
+#include "engine/serialize/layer_table.h"
 
 void GameTest::TearDown() {
   if (driver) driver->Shutdown();  // end-of-play hooks run while the data is still there
@@ -26,6 +27,7 @@ void GameTest::StartDriver(const std::string& dataFolder) {
   std::string error;
   ASSERT_TRUE(engine::AssetDatabase::Get().Init(data, error)) << error;
   ASSERT_TRUE(engine::AssetCatalogue::Get().Init(error)) << error;
+  ASSERT_TRUE(engine::LoadLayerTable(data, error)) << error;
   if (!dataFolder.empty()) ReadScenesFrom(dataFolder);
   platform = engine::CreateHeadlessPlatform();
   ASSERT_TRUE(platform->Open(engine::WindowSettings{}, error)) << error;

@@ -7,6 +7,7 @@
 #include "engine/localization/localization_service.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/scene/world.h"
 #include "engine/text/typewriter_database.h"
 #include "game/services/ostrel_helper.h"
@@ -17,6 +18,7 @@ void ResetGlobalState() {
   engine::AssetCatalogue::Get().Clear();
   engine::AssetDatabase::Get().Clear();
   engine::Time::Reset();
+  engine::LayerMask::ResetTable();
   engine::Screen::Reset();
   engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
   engine::Application::SetSystemLanguage(engine::SystemLanguage::English);

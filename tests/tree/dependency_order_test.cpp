@@ -44,6 +44,8 @@ const std::vector<Exception> kExceptions = {
      "a level change waits for the map to settle and resets the map graph"},
     {"game/levels/*.cpp", "game/paper/paper_manager.h",
      "section sides sit at the paper manager's side offsets; checkpoints count fold drags"},
+    {"game/levels/*.cpp", "game/paper/paper_sheet_controller.h",
+     "a section holds its sheet through the sheet's controller: its bounds, fold solver and active flags"},
     {"game/levels/*.cpp", "game/save/save_manager.h",
      "a level change loads and saves the current slot; checkpoints wait for the end of saving"},
     {"game/levels/*.cpp", "game/services/analytics_manager.h", "checkpoints report analytics events"},

@@ -99,7 +99,7 @@ TEST_F(Collider2DTest, EmptyDisabledAndMaskedCollidersTakeNoPart) {
 
   auto* a = Make<CircleCollider2D>();
   auto* b = Make<CircleCollider2D>();
-  b->layers = 4;
+  b->gameObject()->layer = 2;  // bit 4
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), a);
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0}, 4), b);
   a->SetEnabled(false);

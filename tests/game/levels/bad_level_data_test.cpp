@@ -29,8 +29,8 @@ class BadLevelDataTest : public ::testing::Test {
 TEST_F(BadLevelDataTest, ANegativeSheetSizeIsRefused) {
   EXPECT_EQ(engine::World::Get().LoadScene("negative_sheet_size", engine::LoadSceneMode::Additive), nullptr);
   EXPECT_TRUE(log.Contains(File("negative_sheet_size") +
-                               ": object 'Alpha_S1', component 'Project.LevelSectionReference', field "
-                               "'m_SheetBoundsSize': a size can't be negative",
+                               ": object 'Alpha_S1.Paper', component 'Project.PaperSheet', field "
+                               "'m_BoundsRect': a size can't be negative",
                            engine::LogLevel::Error))
       << (log.Messages().empty() ? "" : log.Messages().back());
 }

@@ -15,6 +15,7 @@
 #include "game/levels/transition_controller.h"
 #include "game/map/map_manager.h"
 #include "tests/game/levels/level_test_bed.h"
+#include "tests/game/paper/paper_test_support.h"
 #include "tests/support/test_access.h"
 
 namespace {
@@ -206,7 +207,10 @@ class LevelSectionRegistryTest : public ::testing::Test {
   LevelSectionReference* Make(const char* name, engine::RectInt bounds) {
     engine::GameObject* o = engine::GameObject::Create(name);
     auto* s = o->AddComponent<LevelSectionReference>();
-    s->SetSheetBounds(bounds);
+    // The section's rectangle is its sheet's bounds.
+    const engine::Vector2Int points[] = {{bounds.xMax(), bounds.yMax()}, {bounds.x, bounds.yMax()}, {bounds.x, bounds.y},
+                                         {bounds.xMax(), bounds.y}};
+    if (PaperSheet* sheet = paper_test::MakeSheet(points, bounds)) sheet->transform().SetParent(&o->transform());
     registry.Register(*s);
     return s;
   }

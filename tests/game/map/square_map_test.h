@@ -18,8 +18,6 @@ inline const char* const kSquareLevel =
     "    components:\n"
     "      - type: Project.LevelSectionReference\n"
     "        m_SceneReference: Scenes/Beta_S1\n"
-    "        m_SheetBoundsPosition: [-5, -5]\n"
-    "        m_SheetBoundsSize: [10, 10]\n"
     "    children:\n"
     "      - name: Paper\n"
     "        components:\n"
@@ -83,7 +81,7 @@ class SquareMapTest : public LevelTestBed {
     ASSERT_TRUE(levels().ChangeLevel(Level("Beta")));
     ASSERT_TRUE(Settle());
     ASSERT_EQ(levels().GetActiveSection(), Section("Beta_S1"));
-    sheet = MapUtils::GetPaperSheet(Section("Beta_S1"));
+    sheet = Section("Beta_S1")->paperSheet();
     ASSERT_NE(sheet, nullptr);
     TakeTrace();
   }

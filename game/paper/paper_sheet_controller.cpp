@@ -1,0 +1,125 @@
+#include "game/paper/paper_sheet_controller.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
+#include "game/paper/linked_paper_sections.h"
+#include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_ui.h"
+
+using engine::Vector2;
+using engine::Vector2Int;
+
+PF_REGISTER_TYPE(PaperSheetController, "Project.PaperSheetController", engine::Component)
+
+void PaperSheetController::DeclareFields(engine::Fields<PaperSheetController>& f) {
+  f.Add("m_PaperSheetUI", &PaperSheetController::m_PaperSheetUI)
+      .Add("m_LinkedPaperSections", &PaperSheetController::m_LinkedPaperSections);
+}
+
+PaperSheet* PaperSheetController::paperSheet() const { return m_PaperSheet.Get(); }
+
+void PaperSheetController::SetPaperSheet(PaperSheet* sheet) { m_PaperSheet = sheet; }
+
+PaperSheetUI* PaperSheetController::UI() {
+  if (!m_PaperSheetUI && gameObject()) m_PaperSheetUI = gameObject()->GetComponentInChildren<PaperSheetUI>(true);
+  return m_PaperSheetUI.Get();
+}
+
+LinkedPaperSections* PaperSheetController::linkedPaperSections() {
+  if (!m_LinkedPaperSections && gameObject()) m_LinkedPaperSections = gameObject()->GetComponent<LinkedPaperSections>();
+  return m_LinkedPaperSections.Get();
+}
+
+LevelSectionReference* PaperSheetController::levelSectionReference() {
+  if (!m_LevelSectionReference && gameObject())
+    m_LevelSectionReference = gameObject()->GetComponentInParent<LevelSectionReference>();
+  return m_LevelSectionReference.Get();
+}
+
+engine::RectInt PaperSheetController::sheetBounds() const {
+  const PaperSheet* sheet = m_PaperSheet.Get();
+  return sheet ? sheet->boundsRect_raw() : engine::RectInt();
+}
+
+PaperSheetCollisions* PaperSheetController::collisions() const {
+  const PaperSheet* sheet = m_PaperSheet.Get();
+  return sheet ? sheet->collisions() : nullptr;
+}
+
+void PaperSheetController::VerifyComponents() {
+  if (!gameObject()) return;
+  if (!m_PaperSheet) m_PaperSheet = gameObject()->GetComponent<PaperSheet>();
+  if (m_InitializedComponents) return;
+  m_InitializedComponents = true;
+  // The handle set is authored on the sheet's object (or below it), so that its handles lie in
+  // the sheet's own space; nothing more to make here.
+  // Interim: the sheet's material modifier is made here with the paper render.
+}
+
+void PaperSheetController::Awake() { VerifyComponents(); }
+
+void PaperSheetController::Start() {
+  if (PaperSheet* sheet = m_PaperSheet.Get()) sheet->SetMaterialDirty();
+  if (LevelManager* levels = GlobalManagers::levelManager())
+    m_SectionToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+  OnActiveSectionChange();
+  if (PaperSheetUI* ui = UI()) ui->RestoreStates();
+}
+
+void PaperSheetController::OnDestroy() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
+  m_SectionToken = {};
+}
+
+void PaperSheetController::OnActiveSectionChange() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  LevelSectionReference* section = levelSectionReference();
+  // Without a section (or a level manager) the sheet is in no active set.
+  ChangeMainActiveStatus(levels && section && levels->IsSectionActive(section, false));
+  ChangeSecondaryActiveStatus(levels && section && levels->IsSectionActive(section, true) ? 1 : 0);
+}
+
+void PaperSheetController::ChangeMainActiveStatus(bool state) {
+  if (state == m_MainActive) return;
+  m_MainActive = state;
+  if (PaperSheetUI* ui = UI()) ui->SetDirty();
+}
+
+void PaperSheetController::ChangeSecondaryActiveStatus(uint8_t state) {
+  if (state == m_SecondaryActive) return;
+  m_SecondaryActive = state;
+  if (state != 0)
+    if (PaperSheetUI* ui = UI()) ui->SetDirty();
+}
+
+SaveRecords::PaperData PaperSheetController::PopulateSaveData() {
+  SaveRecords::PaperData data;
+  LevelSectionReference* section = levelSectionReference();
+  data.name = section ? section->gameObject()->Name() : std::string();
+  if (PaperSheet* sheet = m_PaperSheet.Get()) {
+    data.paperPoints.reserve(size_t(sheet->pointsCount()));
+    for (int i = 0; i < sheet->pointsCount(); ++i) {
+      const Vector2Int o = sheet->GetPointAt(i)->gameplayPositionOffset();
+      data.paperPoints.push_back({i, o.x, o.y});
+    }
+  }
+  return data;
+}
+
+void PaperSheetController::RestoreSaveData(const SaveRecords::PaperData& data) {
+  PaperSheet* sheet = m_PaperSheet.Get();
+  if (!sheet || int(data.paperPoints.size()) != sheet->pointsCount()) return;
+  for (int i = 0; i < sheet->pointsCount(); ++i) {
+    const auto& e = data.paperPoints[size_t(i)];
+    if (e.index != i) continue;
+    PaperPoint* p = sheet->GetPointAt(i);
+    p->SetGameplayPositionOffset({e.xOffset, e.yOffset});
+    p->SetVisualPositionOffset(Vector2(float(e.xOffset), float(e.yOffset)));
+  }
+  if (PaperSheetUI* ui = UI()) ui->RestoreStates();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// PaperSheetController: the hub beside every sheet. It ties the sheet to its handle set, its
+// linked sheets and the level section it belongs to, follows the level's active section with two
+// flags the handle set reads (this section is the active one; it is active or a neighbour of an
+// active one), and turns the sheet's committed offsets into a save record and back.
+
+#include <cstdint>
+
+#include "engine/event/event_token.h"
+#include "engine/math/rect_int.h"
+#include "engine/scene/component.h"
+#include "game/core/save_records.h"
+
+namespace engine {
+template <class C>
+class Fields;
+}
+class PaperSheet;
+class PaperSheetUI;
+class LinkedPaperSections;
+class LevelSectionReference;
+class PaperSheetCollisions;
+
+class PaperSheetController : public engine::Component {
+  PF_OBJECT(PaperSheetController, engine::Component)
+
+ public:
+  static void DeclareFields(engine::Fields<PaperSheetController>& f);
+
+  // The handle set: the authored one, else the first on this object or below it.
+  PaperSheetUI* UI();
+  PaperSheet* paperSheet() const;
+  void SetPaperSheet(PaperSheet* sheet);
+  // Null for a sheet without links.
+  LinkedPaperSections* linkedPaperSections();
+  // The nearest section handle on this object or above it, cached once found; null without one.
+  LevelSectionReference* levelSectionReference();
+  bool isMainActive() const { return m_MainActive; }
+  uint8_t isSecondaryActive() const { return m_SecondaryActive; }
+  // The sheet's cell rectangle (maximum exclusive); empty without a sheet.
+  engine::RectInt sheetBounds() const;
+  // The sheet's fold solver; null without a sheet.
+  PaperSheetCollisions* collisions() const;
+
+  SaveRecords::PaperData PopulateSaveData();
+  // A record with another number of points than the sheet is ignored as a whole.
+  void RestoreSaveData(const SaveRecords::PaperData& data);
+
+  void OnActiveSectionChange();
+  void ChangeMainActiveStatus(bool state);
+  void ChangeSecondaryActiveStatus(uint8_t state);
+  void VerifyComponents();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Ref<PaperSheet> m_PaperSheet;
+  engine::Ref<PaperSheetUI> m_PaperSheetUI;
+  engine::Ref<LinkedPaperSections> m_LinkedPaperSections;
+  bool m_InitializedComponents = false;
+  bool m_MainActive = false;
+  uint8_t m_SecondaryActive = 0;
+  engine::Ref<LevelSectionReference> m_LevelSectionReference;
+  engine::EventToken m_SectionToken;
+};
