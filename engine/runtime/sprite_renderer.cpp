@@ -128,8 +128,10 @@ bool SpriteRenderer::GetWorldBounds(Bounds& out) const {
   return QuadBounds(m_Quad, out);
 }
 
-const StencilState* SpriteRenderer::RendererStencil() const {
-  switch (maskInteraction) {
+const StencilState* SpriteRenderer::RendererStencil() const { return MaskStencil(maskInteraction); }
+
+const StencilState* MaskStencil(SpriteMaskInteraction interaction) {
+  switch (interaction) {
     case SpriteMaskInteraction::VisibleInsideMask: return &InsideMask();
     case SpriteMaskInteraction::VisibleOutsideMask: return &OutsideMask();
     case SpriteMaskInteraction::None: break;

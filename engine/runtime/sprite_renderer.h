@@ -19,6 +19,8 @@ namespace engine {
 class Transform;
 
 enum class SpriteMaskInteraction : uint8_t { None, VisibleInsideMask, VisibleOutsideMask };
+// The stencil test a renderer with that interaction draws with; null for none.
+const StencilState* MaskStencil(SpriteMaskInteraction interaction);
 
 // A sprite named by its sheet (a data path) and cell, or set by code; looked up again when a
 // name changes.

@@ -20,7 +20,8 @@ void Tilemap::DeclareFields(Fields<Tilemap>& f) {
   f.Add("m_CellSize", &Tilemap::cellSize)
       .Add("m_Color", &Tilemap::color)
       .Add("m_SpriteSheet", &Tilemap::spriteSheet)
-      .Add("m_Tiles", &Tilemap::tiles);
+      .Add("m_Tiles", &Tilemap::tiles)
+      .Add("m_MaskInteraction", &Tilemap::maskInteraction);
 }
 
 const SpriteSheet* Tilemap::Sheet() {

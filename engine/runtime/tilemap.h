@@ -10,6 +10,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/sprite_sheet.h"
 #include "engine/runtime/drawable.h"
+#include "engine/runtime/sprite_renderer.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ class Tilemap : public Drawable {
   Color color = Color::white();
   std::string spriteSheet;       // data path of the sheet every tile comes from
   std::vector<TileEntry> tiles;  // authored; SetTile keeps it up to date
+  SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 
   // A sprite of the map's sheet at a cell (an empty name clears it); false, with an error, for a
   // name the sheet does not have.
@@ -39,6 +41,7 @@ class Tilemap : public Drawable {
 
   void Draw(RenderDevice& device) override;
   bool GetWorldBounds(Bounds& out) const override;
+  const StencilState* RendererStencil() const override { return MaskStencil(maskInteraction); }
   static void DeclareFields(Fields<Tilemap>& f);
 
  protected:

@@ -8,14 +8,36 @@
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
 #include "game/host/global_managers.h"
 
-PF_DEFINE_TYPE(ScaleAndFillByCamera, "Project.ScaleAndFillByCamera", engine::Component)
-PF_DEFINE_TYPE(SetSortingOrder, "Project.SetSortingOrder", engine::Component)
-PF_DEFINE_TYPE(SortedObject, "Project.SortedObject", engine::Component)
+PF_REGISTER_TYPE(ScaleAndFillByCamera, "Project.ScaleAndFillByCamera", engine::Component)
+PF_REGISTER_TYPE(SetSortingOrder, "Project.SetSortingOrder", engine::Component)
+PF_REGISTER_TYPE(SetSortOrder, "Project.SetSortOrder", engine::Component)
+PF_REGISTER_TYPE(SortedObject, "Project.SortedObject", engine::Component)
 PF_DEFINE_TYPE(ScaleRenderTextureToScreen, "Project.ScaleRenderTextureToScreen", engine::Component)
 PF_DEFINE_TYPE(SetResolution, "Project.SetResolution", engine::Component)
+
+void ScaleAndFillByCamera::DeclareFields(engine::Fields<ScaleAndFillByCamera>& f) {
+  f.Add("planeOffset", &ScaleAndFillByCamera::planeOffset)
+      .Add("scale", &ScaleAndFillByCamera::scale)
+      .Add("preserveAspect", &ScaleAndFillByCamera::preserveAspect)
+      .Add("spriteRenderer", &ScaleAndFillByCamera::spriteRenderer);
+}
+
+void SetSortingOrder::DeclareFields(engine::Fields<SetSortingOrder>& f) {
+  f.Add("m_SetOnStart", &SetSortingOrder::m_SetOnStart)
+      .Add("m_SortingOrder", &SetSortingOrder::m_SortingOrder)
+      .Add("m_Renderer", &SetSortingOrder::m_Renderer)
+      .Method("SetSortOrder", &SetSortingOrder::SetSortOrder);
+}
+
+void SortedObject::DeclareFields(engine::Fields<SortedObject>& f) {
+  f.Add("sortOffsetY", &SortedObject::sortOffsetY)
+      .Add("dynamicObject", &SortedObject::dynamicObject)
+      .Add("m_SortType", &SortedObject::m_SortType);
+}
 
 engine::Vector2 ScaleAndFillByCamera::ViewFactors(float orthographicSize, int screenWidth, int screenHeight,
                                                   bool preserveAspect) {
@@ -48,6 +70,30 @@ void SetSortingOrder::SetSortOrder(int order) {
 
 void SetSortingOrder::Start() {
   if (m_SetOnStart) SetSortOrder(m_SortingOrder);
+}
+
+void SetSortOrder::DeclareFields(engine::Fields<SetSortOrder>& f) {
+  f.Add("sortingGroup", &SetSortOrder::sortingGroup)
+      .Add("targetToDisable", &SetSortOrder::targetToDisable)
+      .Method("ChangeSortingGroupLayer", &SetSortOrder::ChangeSortingGroupLayer)
+      .Method("ChangeSortingGroupOrder", &SetSortOrder::ChangeSortingGroupOrder)
+      .Method("DisableObject", &SetSortOrder::DisableObject);
+}
+
+void SetSortOrder::Awake() {
+  if (!sortingGroup) sortingGroup = GetComponent<engine::SortingGroup>();
+}
+
+void SetSortOrder::ChangeSortingGroupLayer(std::string layer) {
+  if (engine::SortingGroup* group = sortingGroup.Get()) group->sortingLayerName = std::move(layer);
+}
+
+void SetSortOrder::ChangeSortingGroupOrder(int order) {
+  if (engine::SortingGroup* group = sortingGroup.Get()) group->sortingOrder = order;
+}
+
+void SetSortOrder::DisableObject() {
+  if (engine::GameObject* target = targetToDisable.Get()) target->SetActive(false);
 }
 
 engine::Vector2 SortedObject::GetSortPositionY() const {

@@ -13,13 +13,18 @@
 namespace engine {
 class Camera;
 class Drawable;
+class GameObject;
+class SortingGroup;
 class SpriteRenderer;
+template <class C>
+class Fields;
 }  // namespace engine
 
 class ScaleAndFillByCamera : public engine::Component {
   PF_OBJECT(ScaleAndFillByCamera, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<ScaleAndFillByCamera>& f);
   engine::Vector3 planeOffset;
   float scale = 1;
   bool preserveAspect = false;
@@ -40,6 +45,7 @@ class SetSortingOrder : public engine::Component {
   PF_OBJECT(SetSortingOrder, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<SetSortingOrder>& f);
   bool m_SetOnStart = false;
   int m_SortingOrder = 0;
   engine::Ref<engine::Drawable> m_Renderer;
@@ -50,12 +56,30 @@ class SetSortingOrder : public engine::Component {
   void Start() override;
 };
 
+// Changes a sorting group's layer and order, or switches an object off, for authored events.
+class SetSortOrder : public engine::Component {
+  PF_OBJECT(SetSortOrder, engine::Component)
+
+ public:
+  engine::Ref<engine::SortingGroup> sortingGroup;  // the object's own when unset
+  engine::Ref<engine::GameObject> targetToDisable;
+
+  void ChangeSortingGroupLayer(std::string layer);
+  void ChangeSortingGroupOrder(int order);
+  void DisableObject();
+  static void DeclareFields(engine::Fields<SetSortOrder>& f);
+
+ protected:
+  void Awake() override;
+};
+
 enum class SortType { Renderer = 0, SortingGroup = 1 };
 
 class SortedObject : public engine::Component {
   PF_OBJECT(SortedObject, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<SortedObject>& f);
   float sortOffsetY = 0;
   bool dynamicObject = false;
   SortType m_SortType = SortType::Renderer;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/serialize/reflect.h"
 #include "engine/base/time.h"
 #include "engine/math/quaternion.h"
 #include "engine/runtime/particle_system.h"
@@ -13,14 +14,52 @@
 #include "game/levels/level_manager.h"
 #include "game/render/decor_random.h"
 
-PF_DEFINE_TYPE(CurveMovement, "Project.CurveMovement", FixedFramerateBehaviour)
-PF_DEFINE_TYPE(SinePosition, "Project.SinePosition", FixedFramerateBehaviour)
-PF_DEFINE_TYPE(SineRotate, "Project.SineRotate", FixedFramerateBehaviour)
+PF_REGISTER_TYPE(CurveMovement, "Project.CurveMovement", FixedFramerateBehaviour)
+PF_REGISTER_TYPE(SinePosition, "Project.SinePosition", FixedFramerateBehaviour)
+PF_REGISTER_TYPE(SineRotate, "Project.SineRotate", FixedFramerateBehaviour)
 PF_DEFINE_TYPE(UpdateParticles, "Project.UpdateParticles", FixedFramerateBehaviour)
-PF_DEFINE_TYPE(RotateDateTime, "Project.RotateDateTime", engine::Component)
-PF_DEFINE_TYPE(RotateOverTime, "Project.RotateOverTime", engine::Component)
-PF_DEFINE_TYPE(RotateTransform, "Project.RotateTransform", engine::Component)
-PF_DEFINE_TYPE(CopyTransformPosition, "Project.CopyTransformPosition", engine::Component)
+PF_REGISTER_TYPE(RotateDateTime, "Project.RotateDateTime", engine::Component)
+PF_REGISTER_TYPE(RotateOverTime, "Project.RotateOverTime", engine::Component)
+PF_REGISTER_TYPE(RotateTransform, "Project.RotateTransform", engine::Component)
+PF_REGISTER_TYPE(CopyTransformPosition, "Project.CopyTransformPosition", engine::Component)
+
+void CurveMovement::DeclareFields(engine::Fields<CurveMovement>& f) {
+  f.Add("movementEnabled", &CurveMovement::movementEnabled)
+      .Add("moveSpeed", &CurveMovement::moveSpeed)
+      .Add("moveMultiplier", &CurveMovement::moveMultiplier)
+      .Add("pingPong", &CurveMovement::pingPong);
+}
+
+void SinePosition::DeclareFields(engine::Fields<SinePosition>& f) {
+  f.Add("distance", &SinePosition::distance)
+      .Add("speed", &SinePosition::speed)
+      .Add("moveX", &SinePosition::moveX)
+      .Add("moveY", &SinePosition::moveY);
+}
+
+void SineRotate::DeclareFields(engine::Fields<SineRotate>& f) {
+  f.Add("onlyInActivePaper", &SineRotate::onlyInActivePaper)
+      .Add("angle", &SineRotate::angle)
+      .Add("speed", &SineRotate::speed)
+      .Add("invert", &SineRotate::invert);
+}
+
+void RotateDateTime::DeclareFields(engine::Fields<RotateDateTime>& f) {
+  f.Add("m_TimeToUse", &RotateDateTime::m_TimeToUse);
+}
+
+void RotateOverTime::DeclareFields(engine::Fields<RotateOverTime>& f) {
+  f.Add("m_TimeForFullRotation", &RotateOverTime::m_TimeForFullRotation)
+      .Add("m_RotationSpeed", &RotateOverTime::m_RotationSpeed);
+}
+
+void RotateTransform::DeclareFields(engine::Fields<RotateTransform>& f) {
+  f.Add("speed", &RotateTransform::speed);
+}
+
+void CopyTransformPosition::DeclareFields(engine::Fields<CopyTransformPosition>& f) {
+  f.Add("transformToCopy", &CopyTransformPosition::transformToCopy);
+}
 
 float CurveMovement::Wrap(float t, float start, float end, bool pingPong) {
   const float length = end - start;

@@ -12,6 +12,8 @@
 #include "game/render/fixed_framerate_behaviour.h"
 
 namespace engine {
+template <class C>
+class Fields;
 class ParticleSystem;
 class SpriteRenderer;
 class Transform;
@@ -21,6 +23,7 @@ class CurveMovement : public FixedFramerateBehaviour {
   PF_OBJECT(CurveMovement, FixedFramerateBehaviour)
 
  public:
+  static void DeclareFields(engine::Fields<CurveMovement>& f);
   bool movementEnabled = true;
   engine::AnimationCurve movementCurveX, movementCurveY;
   float moveSpeed = 1;
@@ -46,6 +49,7 @@ class SinePosition : public FixedFramerateBehaviour {
   PF_OBJECT(SinePosition, FixedFramerateBehaviour)
 
  public:
+  static void DeclareFields(engine::Fields<SinePosition>& f);
   float distance = 1;
   float speed = 1;
   bool moveX = true;
@@ -72,6 +76,7 @@ class SineRotate : public FixedFramerateBehaviour {
   PF_OBJECT(SineRotate, FixedFramerateBehaviour)
 
  public:
+  static void DeclareFields(engine::Fields<SineRotate>& f);
   bool onlyInActivePaper = false;
   float angle = 20;  // degrees
   float speed = 1;
@@ -110,6 +115,7 @@ class RotateDateTime : public engine::Component {
   PF_OBJECT(RotateDateTime, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<RotateDateTime>& f);
   TimeSetting m_TimeToUse = TimeSetting::Hour;
 
   // The hand's angle in degrees, clockwise from twelve.
@@ -123,6 +129,7 @@ class RotateOverTime : public engine::Component {
   PF_OBJECT(RotateOverTime, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<RotateOverTime>& f);
   float m_TimeForFullRotation = 1;  // seconds; 0 or less stands still
   float m_RotationSpeed = 1;
 
@@ -141,6 +148,7 @@ class RotateTransform : public engine::Component {
   PF_OBJECT(RotateTransform, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<RotateTransform>& f);
   float speed = 1;  // degrees per second
 
  protected:
@@ -151,6 +159,7 @@ class CopyTransformPosition : public engine::Component {
   PF_OBJECT(CopyTransformPosition, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<CopyTransformPosition>& f);
   engine::Ref<engine::GameObject> transformToCopy;
 
  protected:

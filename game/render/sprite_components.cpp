@@ -1,21 +1,46 @@
 #include "game/render/sprite_components.h"
 
+#include "engine/serialize/reflect.h"
 #include "engine/base/time.h"
 #include "engine/runtime/sprite_renderer.h"
+#include "engine/runtime/tilemap.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/render/decor_random.h"
 
-PF_DEFINE_TYPE(AnimateSpriteRenderer, "Project.AnimateSpriteRenderer", engine::Component)
-PF_DEFINE_TYPE(AnimateSpriteMask, "Project.AnimateSpriteMask", engine::Component)
-PF_DEFINE_TYPE(SpriteMatchSprite, "Project.SpriteMatchSprite", engine::Component)
+PF_REGISTER_TYPE(AnimateSpriteRenderer, "Project.AnimateSpriteRenderer", engine::Component)
+PF_REGISTER_TYPE(AnimateSpriteMask, "Project.AnimateSpriteMask", engine::Component)
+PF_REGISTER_TYPE(SpriteMatchSprite, "Project.SpriteMatchSprite", engine::Component)
 PF_DEFINE_TYPE(DisableSpriteRendererIfAlphaZero, "Project.DisableSpriteRendererIfAlphaZero", engine::Component)
 PF_DEFINE_TYPE(ScaleSpriteByAlpha, "Project.ScaleSpriteByAlpha", engine::Component)
-PF_DEFINE_TYPE(CutsceneColorAllChildren, "Project.CutsceneColorAllChildren", engine::Component)
+PF_REGISTER_TYPE(CutsceneColorAllChildren, "Project.CutsceneColorAllChildren", engine::Component)
 PF_DEFINE_TYPE(SpriteMaskMatchSprite, "Project.SpriteMaskMatchSprite", engine::Component)
-PF_DEFINE_TYPE(SetRendererMask, "Project.SetRendererMask", engine::Component)
+PF_REGISTER_TYPE(SetRendererMask, "Project.SetRendererMask", engine::Component)
 PF_DEFINE_TYPE(DestroyOnEnable, "Project.DestroyOnEnable", engine::Component)
 PF_DEFINE_TYPE(RandomiseTileTemplateSprite, "Project.RandomiseTileTemplateSprite", engine::Component)
+
+void AnimateSpriteRenderer::DeclareFields(engine::Fields<AnimateSpriteRenderer>& f) {
+  f.Add("m_FramesPerSecond", &AnimateSpriteRenderer::m_FramesPerSecond);
+}
+
+void AnimateSpriteMask::DeclareFields(engine::Fields<AnimateSpriteMask>& f) {
+  f.Add("m_FramesPerSecond", &AnimateSpriteMask::m_FramesPerSecond);
+}
+
+void SpriteMatchSprite::DeclareFields(engine::Fields<SpriteMatchSprite>& f) {
+  f.Add("targetSprite", &SpriteMatchSprite::targetSprite);
+}
+
+void CutsceneColorAllChildren::DeclareFields(engine::Fields<CutsceneColorAllChildren>& f) {
+  f.Add("color", &CutsceneColorAllChildren::color);
+}
+
+void SetRendererMask::DeclareFields(engine::Fields<SetRendererMask>& f) {
+  f.Add("m_TilemapRenderer", &SetRendererMask::m_TilemapRenderer)
+      .Method("SetNone", &SetRendererMask::SetNone)
+      .Method("SetVisibleInsideMask", &SetRendererMask::SetVisibleInsideMask)
+      .Method("SetVisibleOutsideMask", &SetRendererMask::SetVisibleOutsideMask);
+}
 
 namespace {
 
@@ -131,19 +156,16 @@ void SpriteMaskMatchSprite::Update() {
 
 void SetRendererMask::Awake() {
   m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();
-  SetNone();
-}
-
-void SetRendererMask::SetNone() {
   if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = engine::SpriteMaskInteraction::None;
 }
 
-void SetRendererMask::SetVisibleInsideMask() {
-  if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
+void SetRendererMask::Set(engine::SpriteMaskInteraction interaction) {
+  if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = interaction;
+  if (engine::Tilemap* tilemap = m_TilemapRenderer.Get()) tilemap->maskInteraction = interaction;
 }
 
-void SetRendererMask::SetVisibleOutsideMask() {
-  if (m_SpriteRenderer) m_SpriteRenderer->maskInteraction = engine::SpriteMaskInteraction::VisibleOutsideMask;
-}
+void SetRendererMask::SetNone() { Set(engine::SpriteMaskInteraction::None); }
+void SetRendererMask::SetVisibleInsideMask() { Set(engine::SpriteMaskInteraction::VisibleInsideMask); }
+void SetRendererMask::SetVisibleOutsideMask() { Set(engine::SpriteMaskInteraction::VisibleOutsideMask); }
 
 void DestroyOnEnable::OnEnable() { engine::Destroy(gameObject()); }

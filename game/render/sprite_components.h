@@ -3,6 +3,7 @@
 // sprite matching, switching a sprite off while it is transparent, scaling by alpha, tinting a
 // whole branch, and a random sprite for tile templates. They keep no game state.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/object.h"
@@ -11,8 +12,12 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+template <class C>
+class Fields;
 class SpriteMask;
 class SpriteRenderer;
+class Tilemap;
+enum class SpriteMaskInteraction : uint8_t;
 struct Sprite;
 }  // namespace engine
 
@@ -22,6 +27,7 @@ class AnimateSpriteRenderer : public engine::Component {
   PF_OBJECT(AnimateSpriteRenderer, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<AnimateSpriteRenderer>& f);
   std::vector<const engine::Sprite*> m_SpriteAnimation;
   int m_FramesPerSecond = 12;
 
@@ -43,6 +49,7 @@ class AnimateSpriteMask : public engine::Component {
   PF_OBJECT(AnimateSpriteMask, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<AnimateSpriteMask>& f);
   std::vector<const engine::Sprite*> m_SpriteAnimation;
   int m_FramesPerSecond = 12;
 
@@ -62,6 +69,7 @@ class SpriteMatchSprite : public engine::Component {
   PF_OBJECT(SpriteMatchSprite, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<SpriteMatchSprite>& f);
   engine::Ref<engine::SpriteRenderer> targetSprite;
 
  protected:
@@ -99,6 +107,7 @@ class CutsceneColorAllChildren : public engine::Component {
   PF_OBJECT(CutsceneColorAllChildren, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<CutsceneColorAllChildren>& f);
   engine::Color color = engine::Color::white();
 
  protected:
@@ -143,14 +152,18 @@ class SetRendererMask : public engine::Component {
   PF_OBJECT(SetRendererMask, engine::Component)
 
  public:
+  static void DeclareFields(engine::Fields<SetRendererMask>& f);
   void SetNone();
   void SetVisibleInsideMask();
   void SetVisibleOutsideMask();
+
+  engine::Ref<engine::Tilemap> m_TilemapRenderer;  // optional: masked along with the sprite
 
  protected:
   void Awake() override;
 
  private:
+  void Set(engine::SpriteMaskInteraction interaction);
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
 };
 

@@ -1,0 +1,213 @@
+// Decoration helpers that write material values, sorting values and mask settings, the fields
+// they author, and the camera fill on a real player camera.
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <vector>
+
+#include "engine/base/time.h"
+#include "engine/render/material.h"
+#include "engine/render/shader_property.h"
+#include "engine/runtime/drawable.h"
+#include "engine/runtime/screen.h"
+#include "engine/runtime/sprite_renderer.h"
+#include "engine/runtime/tilemap.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "engine/serialize/reflect.h"
+#include "game/actors/player_manager.h"
+#include "game/host/global_managers.h"
+#include "game/render/camera_fit_components.h"
+#include "game/render/decor_random.h"
+#include "game/render/material_components.h"
+#include "game/render/motion_components.h"
+#include "game/render/sprite_components.h"
+#include "tests/support/manager_host_fixture.h"
+
+using engine::GameObject;
+using engine::Time;
+using engine::World;
+
+namespace {
+
+class DecorMaterialTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Time::Reset(); }
+  void TearDown() override {
+    World::Get().Shutdown();
+    Time::Reset();
+  }
+  static void Frame() {
+    Time::Advance(0.02f);
+    World::Get().RunPendingStarts();
+    World::Get().RunUpdates();
+    World::Get().RunLateUpdates();
+  }
+  static float Opacity(const engine::Drawable& renderer) {
+    const engine::PropertyValue* v = renderer.material->Values().Find(engine::ShaderProperty::ToID("_Opacity"));
+    return v ? v->v[0] : -1;
+  }
+};
+
+TEST_F(DecorMaterialTest, FlickerShowsTheMeanOfTheLastDrawsOnEachRenderersOwnMaterial) {
+  for (int smoothing : {5, 1}) {
+    SCOPED_TRACE(smoothing);
+    engine::Material shared("Glow", "Sprite");
+    GameObject* o = GameObject::Create("Lamp");
+    auto* a = o->AddComponent<engine::SpriteRenderer>();
+    auto* b = GameObject::Create("Lamp 2")->AddComponent<engine::SpriteRenderer>();
+    a->material = &shared;
+    auto* flicker = o->AddComponent<ShaderFlicker>();
+    flicker->renderers = {a, b, nullptr};
+    flicker->minIntensity = 0.2f;
+    flicker->maxIntensity = 0.8f;
+    flicker->smoothing = smoothing;
+
+    DecorRandom::SetSeed(11);
+    std::vector<float> draws;
+    for (int i = 0; i < 9; ++i) draws.push_back(DecorRandom::Range(0.2f, 0.8f));
+    DecorRandom::SetSeed(11);
+    for (int i = 0; i < 9; ++i) {
+      Frame();
+      const int first = std::max(0, i + 1 - smoothing);
+      float sum = 0;
+      for (int k = first; k <= i; ++k) sum += draws[size_t(k)];
+      const float mean = sum / float(i + 1 - first);
+      EXPECT_NEAR(flicker->opacity(), mean, 1e-5f) << "frame " << i;
+      EXPECT_NEAR(Opacity(*a), mean, 1e-5f);
+      EXPECT_NEAR(Opacity(*b), mean, 1e-5f);
+    }
+    EXPECT_EQ(flicker->materialCount(), 2u);
+    EXPECT_NE(a->material, &shared);
+    EXPECT_EQ(a->material->ShaderName(), "Sprite");
+    EXPECT_FALSE(shared.Values().Has(engine::ShaderProperty::ToID("_Opacity")));
+
+    flicker->ResetSamples();
+    EXPECT_EQ(flicker->opacity(), 0);
+    // Gone before its renderers: they take their shared material back, not a freed one.
+    engine::DestroyImmediate(flicker);
+    EXPECT_EQ(a->material, &shared);
+    EXPECT_EQ(b->material, nullptr);
+    World::Get().Shutdown();
+  }
+}
+
+TEST_F(DecorMaterialTest, InstancingBlockCarriesTheRenderersColourUntilItGoes) {
+  GameObject* o = GameObject::Create("Leaf");
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+  sprite->color = {0.5f, 0.25f, 1, 0.75f};
+  auto* support = o->AddComponent<ColorGPUInstancingSupport>();
+  Frame();
+  ASSERT_EQ(sprite->propertyBlock, &support->block());
+  const engine::PropertyValue* c = support->block().Values().Find(engine::ShaderProperty::ToID("_Color"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_FLOAT_EQ(c->v[1], 0.25f);
+  EXPECT_FLOAT_EQ(c->v[3], 0.75f);
+  engine::DestroyImmediate(support);
+  EXPECT_EQ(sprite->propertyBlock, nullptr);
+}
+
+TEST_F(DecorMaterialTest, SortOrderEventsChangeTheObjectsOwnGroupAndDisableTheTarget) {
+  GameObject* o = GameObject::Create("Bridge");
+  auto* group = o->AddComponent<engine::SortingGroup>();
+  GameObject* target = GameObject::Create("Rail");
+  auto* sorter = o->AddComponent<SetSortOrder>();
+  sorter->DisableObject();  // no target yet: nothing happens
+  sorter->targetToDisable = target;
+  ASSERT_EQ(sorter->sortingGroup.Get(), group);
+  sorter->ChangeSortingGroupLayer("Front");
+  sorter->ChangeSortingGroupOrder(7);
+  sorter->DisableObject();
+  EXPECT_EQ(group->sortingLayerName, "Front");
+  EXPECT_EQ(group->sortingOrder, 7);
+  EXPECT_FALSE(target->activeSelf());
+
+  auto* lone = GameObject::Create("No group")->AddComponent<SetSortOrder>();
+  lone->ChangeSortingGroupOrder(3);  // no group anywhere: nothing happens
+  EXPECT_EQ(lone->sortingGroup.Get(), nullptr);
+}
+
+TEST_F(DecorMaterialTest, MaskSettingsReachTheSpriteAndTheTilemap) {
+  GameObject* o = GameObject::Create("Masked");
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+  sprite->maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
+  auto* tilemap = GameObject::Create("Tiles")->AddComponent<engine::Tilemap>();
+  auto* mask = o->AddComponent<SetRendererMask>();
+  EXPECT_EQ(sprite->maskInteraction, engine::SpriteMaskInteraction::None);
+  mask->SetVisibleOutsideMask();  // no tilemap set: the sprite alone
+  EXPECT_EQ(tilemap->maskInteraction, engine::SpriteMaskInteraction::None);
+  mask->m_TilemapRenderer = tilemap;
+  mask->SetVisibleInsideMask();
+  EXPECT_EQ(sprite->maskInteraction, engine::SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_EQ(tilemap->maskInteraction, engine::SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_EQ(tilemap->RendererStencil(), sprite->RendererStencil());
+  ASSERT_NE(tilemap->RendererStencil(), nullptr);
+  mask->SetNone();
+  EXPECT_EQ(tilemap->RendererStencil(), nullptr);
+}
+
+TEST_F(DecorMaterialTest, AuthoredFieldsReadFromScenes) {
+  GameObject* o = GameObject::Create("Authored");
+  auto* order = o->AddComponent<SetSortingOrder>();
+  auto* sine = o->AddComponent<SinePosition>();
+  auto* flicker = o->AddComponent<ShaderFlicker>();
+  engine::ReadContext ctx;
+  EXPECT_TRUE(engine::ReadObjectFields(*order, YAML::Load("{m_SetOnStart: true, m_SortingOrder: 4}"), ctx));
+  EXPECT_TRUE(engine::ReadObjectFields(*sine, YAML::Load("{distance: 2.5, moveY: false}"), ctx));
+  EXPECT_TRUE(engine::ReadObjectFields(*flicker, YAML::Load("{minIntensity: 0.3, smoothing: 2}"), ctx));
+  EXPECT_TRUE(ctx.errors.empty());
+  EXPECT_TRUE(order->m_SetOnStart);
+  EXPECT_EQ(order->m_SortingOrder, 4);
+  EXPECT_FLOAT_EQ(sine->distance, 2.5f);
+  EXPECT_FALSE(sine->moveY);
+  EXPECT_FLOAT_EQ(flicker->minIntensity, 0.3f);
+  EXPECT_EQ(flicker->smoothing, 2);
+  EXPECT_FALSE(engine::ReadObjectFields(*order, YAML::Load("{m_SortingOrdr: 1}"), ctx));  // unknown key
+}
+
+class ViewFillTest : public ManagerHostTest {};
+
+TEST_F(ViewFillTest, APlaneFillsThePlayerCamerasViewOnEachScreenShape) {
+  WriteRecordingManagers();
+  StartDriver();
+  GlobalManagers::CreateInstance();
+
+  GameObject* plane = GameObject::Create("Backdrop");
+  auto* fill = plane->AddComponent<ScaleAndFillByCamera>();
+  fill->planeOffset = {1, -2, 5};
+  fill->scale = 0.5f;
+  fill->Fit();  // no camera yet: scale 1, left where it is
+  EXPECT_FLOAT_EQ(plane->transform().localScale.x, 1);
+
+  GameObject* cameraObject = GameObject::Create("Player Camera");
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = 4;
+  cameraObject->transform().SetPosition({10, 20, -10});
+  GlobalManagers::playerManager()->SetPlayerCamera(cameraObject->AddComponent<RecordingPlayerCamera>());
+
+  struct Case {
+    engine::Vector2Int screen;
+    bool preserve;
+    float x, y;
+  };
+  const Case cases[] = {
+      {{1600, 800}, false, 8 * 2.0f * 0.5f, 8 * 0.5f},
+      {{1600, 800}, true, 8 * 0.5f, 8 * 0.5f},  // landscape: the view height on both axes
+      {{800, 1600}, true, 4 * 0.5f, 4 * 0.5f},  // portrait: the view width on both axes
+  };
+  for (const Case& c : cases) {
+    display.size = c.screen;
+    fill->preserveAspect = c.preserve;
+    fill->Fit();
+    const engine::Vector3 scale = plane->transform().localScale;
+    EXPECT_FLOAT_EQ(scale.x, c.x) << c.screen.x << "x" << c.screen.y;
+    EXPECT_FLOAT_EQ(scale.y, c.y) << c.screen.x << "x" << c.screen.y;
+    EXPECT_FLOAT_EQ(scale.z, 0.5f);
+    const engine::Vector3 at = plane->transform().position();
+    EXPECT_FLOAT_EQ(at.x, 11);
+    EXPECT_FLOAT_EQ(at.y, 18);
+    EXPECT_FLOAT_EQ(at.z, 5);
+  }
+}
+
+}  // namespace
