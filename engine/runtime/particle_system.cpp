@@ -115,6 +115,15 @@ void ParticleSystem::Emit(int count) {
   }
 }
 
+void ParticleSystem::EmitAt(Vector3 localPosition) {
+  EnsurePool();
+  if (m_Count >= m_Particles.size()) return;
+  const size_t at = m_Count;
+  Emit(1);
+  const Vector3 p = simulateInWorldSpace ? transform().TransformPoint(localPosition) : localPosition;
+  m_Particles[at].position = {p.x, p.y};
+}
+
 void ParticleSystem::Step(float dt) {
   if (!(dt > 0)) return;
   m_Time += dt;

@@ -50,6 +50,8 @@ class ParticleSystem : public Drawable {
   void Simulate(float seconds, bool restart = false);
   // Emits `count` particles now (up to the pool's room).
   void Emit(int count);
+  // Emits one particle at a point of the object's local space (up to the pool's room).
+  void EmitAt(Vector3 localPosition);
 
   bool IsPlaying() const { return m_Playing && !m_Paused; }
   bool IsPaused() const { return m_Paused; }

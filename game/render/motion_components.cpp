@@ -4,12 +4,12 @@
 #include <cmath>
 #include <ctime>
 
-#include "engine/serialize/reflect.h"
 #include "engine/base/time.h"
 #include "engine/math/quaternion.h"
 #include "engine/runtime/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/render/decor_random.h"

@@ -14,6 +14,8 @@
 namespace engine {
 template <class C>
 class Fields;
+class GameObject;
+class ParticleSystem;
 class SpriteMask;
 class SpriteRenderer;
 class Tilemap;
@@ -165,6 +167,47 @@ class SetRendererMask : public engine::Component {
  private:
   void Set(engine::SpriteMaskInteraction interaction);
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+};
+
+// Drops one particle at a time at each of its active sub-objects in turn (in a shuffled order),
+// as often as its emitter's rate asks. Without sub-objects or without a rate it drops nothing.
+class EmitParticlesFromTransforms : public engine::Component {
+  PF_OBJECT(EmitParticlesFromTransforms, engine::Component)
+
+ public:
+  engine::Vector3 m_SpawnVariance{0.4f, 0.4f, 0};
+  static void DeclareFields(engine::Fields<EmitParticlesFromTransforms>& f);
+
+  size_t emitterCount() const { return m_Emitters.size(); }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  std::vector<engine::Ref<engine::GameObject>> m_Emitters;
+  engine::Ref<engine::ParticleSystem> m_ParticleSystem;
+  size_t m_ActiveEmitter = 0;
+  float m_Rate = 0;  // seconds between drops; 0 for none
+  float m_Wait = 0;
+  bool m_SkipFrame = false;  // a drop waits one frame before its next wait starts
+};
+
+// Authored size range of particles by depth; it only keeps its emitter.
+class ParticleSizeByZPos : public engine::Component {
+  PF_OBJECT(ParticleSizeByZPos, engine::Component)
+
+ public:
+  float m_RangeMin = 0, m_RangeMax = 1;
+  float m_sizeMin = 0, m_sizeMax = 0;
+  static void DeclareFields(engine::Fields<ParticleSizeByZPos>& f);
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Ref<engine::ParticleSystem> m_ParticleSystem;
 };
 
 class DestroyOnEnable : public engine::Component {

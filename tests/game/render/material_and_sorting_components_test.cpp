@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/base/time.h"
 #include "engine/render/material.h"
 #include "engine/render/shader_property.h"
 #include "engine/runtime/drawable.h"
+#include "engine/runtime/particle_system.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/runtime/tilemap.h"
@@ -164,6 +167,49 @@ TEST_F(DecorMaterialTest, AuthoredFieldsReadFromScenes) {
   EXPECT_FLOAT_EQ(flicker->minIntensity, 0.3f);
   EXPECT_EQ(flicker->smoothing, 2);
   EXPECT_FALSE(engine::ReadObjectFields(*order, YAML::Load("{m_SortingOrdr: 1}"), ctx));  // unknown key
+}
+
+TEST_F(DecorMaterialTest, ParticlesDropAtEachActiveSubObjectInTurnAtTheEmittersRate) {
+  GameObject* o = GameObject::Create("Drips");
+  o->transform().SetPosition({100, 0, 0});
+  auto* particles = o->AddComponent<engine::ParticleSystem>();
+  particles->emissionRate = 10;  // one drop every 0.1 s
+  particles->playOnAwake = false;
+  particles->startSpeed = 0;
+  particles->lifetime = 100;
+  const float xs[] = {1, 2, 3};
+  for (float x : xs) {
+    GameObject* child = GameObject::Create("Spout");
+    child->transform().SetParent(&o->transform());
+    child->transform().localPosition = {x, 0, 0};
+  }
+  GameObject* off = GameObject::Create("Off");
+  off->transform().SetParent(&o->transform());
+  off->SetActive(false);
+  auto* emitter = o->AddComponent<EmitParticlesFromTransforms>();
+  emitter->m_SpawnVariance = {0, 0, 0};
+  ASSERT_EQ(emitter->emitterCount(), 3u);
+  std::vector<float> seen;
+  for (int frame = 0; frame < 40 && particles->ParticleCount() < 6; ++frame) {
+    const int before = particles->ParticleCount();
+    Frame();  // 0.02 s
+    if (particles->ParticleCount() > before)
+      seen.push_back(particles->GetParticle(particles->ParticleCount() - 1).position.x - 100);
+  }
+  ASSERT_EQ(seen.size(), 6u);
+  // Every spout once in some order, then the same order again.
+  std::vector<float> firstRound(seen.begin(), seen.begin() + 3);
+  std::sort(firstRound.begin(), firstRound.end());
+  EXPECT_EQ(firstRound, std::vector<float>(std::begin(xs), std::end(xs)));
+  for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(seen[i], seen[i + 3]);
+
+  // No sub-objects: nothing to drop from.
+  GameObject* bare = GameObject::Create("Bare");
+  auto* bareParticles = bare->AddComponent<engine::ParticleSystem>();
+  bareParticles->playOnAwake = false;
+  bare->AddComponent<EmitParticlesFromTransforms>();
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(bareParticles->ParticleCount(), 0);
 }
 
 class ViewFillTest : public ManagerHostTest {};
