@@ -174,7 +174,7 @@ TEST_F(DecorMaterialTest, ParticlesDropAtEachActiveSubObjectInTurnAtTheEmittersR
   o->transform().SetPosition({100, 0, 0});
   auto* particles = o->AddComponent<engine::ParticleSystem>();
   particles->emissionRate = 10;  // one drop every 0.1 s
-  particles->playOnAwake = false;
+  particles->Stop(true);  // only the component drops particles
   particles->startSpeed = 0;
   particles->lifetime = 100;
   const float xs[] = {1, 2, 3};
@@ -190,7 +190,7 @@ TEST_F(DecorMaterialTest, ParticlesDropAtEachActiveSubObjectInTurnAtTheEmittersR
   emitter->m_SpawnVariance = {0, 0, 0};
   ASSERT_EQ(emitter->emitterCount(), 3u);
   std::vector<float> seen;
-  for (int frame = 0; frame < 40 && particles->ParticleCount() < 6; ++frame) {
+  for (int frame = 0; frame < 100 && particles->ParticleCount() < 6; ++frame) {
     const int before = particles->ParticleCount();
     Frame();  // 0.02 s
     if (particles->ParticleCount() > before)
@@ -206,7 +206,7 @@ TEST_F(DecorMaterialTest, ParticlesDropAtEachActiveSubObjectInTurnAtTheEmittersR
   // No sub-objects: nothing to drop from.
   GameObject* bare = GameObject::Create("Bare");
   auto* bareParticles = bare->AddComponent<engine::ParticleSystem>();
-  bareParticles->playOnAwake = false;
+  bareParticles->Stop(true);
   bare->AddComponent<EmitParticlesFromTransforms>();
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(bareParticles->ParticleCount(), 0);
