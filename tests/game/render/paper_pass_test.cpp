@@ -1,0 +1,235 @@
+// The whole paper pass on the recording device, in the small game's level Alpha (two sections
+// side by side): which side renderers reach which sheet's picture by the section's rendering-layer
+// bit, fresh frames against frames drawn from the cached copies, per-sheet against shared side
+// culling, and the flaps of a folded sheet re-rendered only when the sheet renders fresh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/drawable.h"
+#include "engine/runtime/scene_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/levels/level_section.h"
+#include "game/levels/level_section_side.h"
+#include "game/paper/paper_manager.h"
+#include "game/paper/paper_sheet.h"
+#include "game/render/paper_render_feature.h"
+#include "game/render/paper_side_renderer.h"
+#include "tests/game/levels/level_test_bed.h"
+#include "tests/game/paper/paper_test_support.h"
+
+namespace {
+
+using Labels = std::set<std::string>;
+using Kind = engine::NullRenderDevice::CommandKind;
+
+// A section scene whose sides carry a side renderer and one square of scenery each, about the
+// side's centre (the level puts the sides over the sheet's centre), on the section's
+// rendering-layer bit; the front also has a square on no bit.
+std::string SectionScene(const std::string& name, uint32_t bit) {
+  const std::string x0 = "-1.5", x1 = "1.5";
+  auto square = [&](const std::string& label, uint32_t mask) {
+    return "      - name: " + label +
+           "\n        components:\n          - type: Engine.MeshRenderer\n            m_Points: [[" + x0 +
+           ", -1.5], [" + x1 + ", -1.5], [" + x1 + ", 1.5], [" + x0 +
+           ", 1.5]]\n            m_RenderingLayerMask: " + std::to_string(mask) + "\n";
+  };
+  return "objects:\n"
+         "  - name: Section\n    id: 1\n    components:\n      - type: Project.LevelSection\n        id: 10\n"
+         "        m_FrontSide: 3\n        m_BackSide: 5\n"
+         "  - name: Front\n    id: 2\n    components:\n      - type: Project.LevelSectionSide\n        id: 3\n"
+         "        m_PaperSide: 0\n        m_LevelSection: 10\n      - type: Project.PaperSideRenderer\n"
+         "    children:\n" +
+         square(name + " Front", bit) + square(name + " Stray", 0) +
+         "  - name: Back\n    id: 4\n    components:\n      - type: Project.LevelSectionSide\n        id: 5\n"
+         "        m_PaperSide: 1\n        m_LevelSection: 10\n      - type: Project.PaperSideRenderer\n"
+         "    children:\n" +
+         square(name + " Back", bit);
+}
+
+class PaperPassTest : public LevelTestBed {
+ protected:
+  void SetUp() override {
+    LevelTestBed::SetUp();
+    WriteFile("Scenes/Alpha_S1.scene", SectionScene("S1", 1u << 0));
+    WriteFile("Scenes/Alpha_S2.scene", SectionScene("S2", 1u << 1));
+  }
+  void TearDown() override {
+    feature.Dispose();
+    LevelTestBed::TearDown();
+  }
+
+  void LoadAlpha() {
+    Start();
+    feature.Create(engine::SceneRenderer::Get().Pipeline());
+    ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
+    ASSERT_TRUE(Settle());
+    engine::GameObject* camera = engine::GameObject::Create("Pass Camera");
+    camera->transform().localPosition = engine::Vector3(6, 2.5f, -10);
+    camera->AddComponent<engine::Camera>()->orthographicSize = 4;
+    s1 = Section("Alpha_S1")->paperSheet();
+    s2 = Section("Alpha_S2")->paperSheet();
+    ASSERT_TRUE(s1 && s2);
+    // No budget: a sheet renders fresh only when forced (its first frame, or ForceRender).
+    GlobalManagers::paperManager()->SetRenderSettings(0, true, 1, 30);
+    platform->NullDevice().SetRecordCommands(true);
+    Draw();
+  }
+
+  // One game frame, then the scene drawn on the recording device (the headless driver draws
+  // nothing itself).
+  void Draw() {
+    Frame();
+    engine::SceneRenderer::Get().Render(platform->NullDevice(), {1280, 720});
+  }
+
+  PaperSideRenderer* SideRenderer(PaperSheet* sheet, bool front) const {
+    LevelSection* section = sheet->sectionReference()->levelSection();
+    return (front ? section->frontSide() : section->backSide())->paperRenderer();
+  }
+
+  // What was drawn into each render texture this frame (by target id), and into the frame (0).
+  std::map<uint32_t, Labels> DrawnByTarget() const {
+    std::map<uint32_t, Labels> out;
+    uint32_t target = 0;
+    for (const auto& record : platform->NullDevice().Commands()) {
+      if (record.kind == Kind::SetTarget)
+        target = record.target;
+      else if (record.kind != Kind::Clear && record.kind != Kind::Blit)
+        out[target].insert(record.label);
+    }
+    return out;
+  }
+  // The textures the frame's draws of this label sampled, in order.
+  std::vector<engine::TextureHandle> FrameDraws(const std::string& label) const {
+    std::vector<engine::TextureHandle> out;
+    uint32_t target = 0;
+    for (const auto& record : platform->NullDevice().Commands()) {
+      if (record.kind == Kind::SetTarget)
+        target = record.target;
+      else if (target == 0 && record.kind == Kind::Triangles && record.label == label)
+        out.push_back(record.texture);
+    }
+    return out;
+  }
+  static uint32_t Picture(PaperSheet* sheet) { return sheet->renderingTextures()->colorTexture()->TargetId(); }
+  // The sections' scenery among the culled renderers (the level's own overlays left out).
+  static Labels Names(const engine::CullingResults& results) {
+    Labels out;
+    for (engine::Renderable* r : results.Visible()) {
+      const std::string_view label = r ? r->RenderLabel() : std::string_view();
+      if (label.starts_with("S1 ") || label.starts_with("S2 ")) out.insert(std::string(label));
+    }
+    return out;
+  }
+
+  PaperRenderFeature feature;
+  PaperSheet* s1 = nullptr;
+  PaperSheet* s2 = nullptr;
+};
+
+TEST_F(PaperPassTest, EachSheetsPictureGetsOnlyItsOwnSectionsScenery) {
+  LoadAlpha();
+  // The first frame of a sheet is always fresh: both sheets were culled in and rendered.
+  ASSERT_EQ(feature.pass().paperSheets().size(), 2u);
+  ASSERT_TRUE(s1->renderingTextures() && s1->renderingTextures()->colorTexture());
+  ASSERT_TRUE(s2->renderingTextures() && s2->renderingTextures()->colorTexture());
+  const auto drawn = DrawnByTarget();
+  ASSERT_TRUE(drawn.count(Picture(s1)) && drawn.count(Picture(s2)));
+  // Unfolded sheets show no back flap, so only the fronts reach the pictures.
+  EXPECT_EQ(drawn.at(Picture(s1)), Labels({"S1 Front"}));
+  EXPECT_EQ(drawn.at(Picture(s2)), Labels({"S2 Front"}));
+  EXPECT_EQ(SideRenderer(s1, true)->renderCount(), 1u);
+  EXPECT_EQ(SideRenderer(s2, true)->renderCount(), 1u);
+  EXPECT_EQ(SideRenderer(s1, false)->renderCount(), 0u);
+  EXPECT_EQ(s1->renderingLayerBit(), 1u << 0);
+  EXPECT_EQ(s2->renderingLayerBit(), 1u << 1);
+}
+
+TEST_F(PaperPassTest, ACachedFrameDrawsTheCopiesAndRendersNoSide) {
+  LoadAlpha();
+  ASSERT_TRUE(s1->frontRenderTexture());
+  Draw();
+  // No sheet forced and no budget: nothing rendered into a picture, the fronts drawn from the
+  // cached copies.
+  const auto drawn = DrawnByTarget();
+  EXPECT_FALSE(drawn.count(Picture(s1)));
+  EXPECT_FALSE(drawn.count(Picture(s2)));
+  EXPECT_EQ(SideRenderer(s1, true)->renderCount(), 1u);
+  EXPECT_EQ(SideRenderer(s2, true)->renderCount(), 1u);
+  EXPECT_FALSE(feature.pass().paperRenderList()[0].paperVisible);
+  EXPECT_FALSE(feature.pass().paperRenderList()[1].paperVisible);
+  EXPECT_EQ(FrameDraws("Alpha_S1"), std::vector<engine::TextureHandle>({s1->frontRenderTexture()->ColorTexture()}));
+
+  // Forced, one sheet renders fresh again; the other stays cached.
+  s2->ForceRender();
+  Draw();
+  const auto again = DrawnByTarget();
+  EXPECT_FALSE(again.count(Picture(s1)));
+  ASSERT_TRUE(again.count(Picture(s2)));
+  EXPECT_EQ(again.at(Picture(s2)), Labels({"S2 Front"}));
+  EXPECT_EQ(SideRenderer(s1, true)->renderCount(), 1u);
+  EXPECT_EQ(SideRenderer(s2, true)->renderCount(), 2u);
+  EXPECT_FALSE(s2->isForcingRender());
+}
+
+TEST_F(PaperPassTest, PerSheetCullingSeesOnlyTheSheetsWindowSharedCullingTheCamerasView) {
+  LoadAlpha();
+  PaperManager& paper = *GlobalManagers::paperManager();
+  struct Case {
+    bool perPaper;
+    Labels front;
+  };
+  // The last sheet's window (per sheet) holds only its own section's scenery; the shared window is
+  // the camera's view carried onto the front side, over both sections.
+  const Case cases[] = {{true, {"S2 Front", "S2 Stray"}}, {false, {"S1 Front", "S1 Stray", "S2 Front", "S2 Stray"}}};
+  for (const Case& c : cases) {
+    paper.cullingPerPaper = c.perPaper;
+    s1->ForceRender();
+    s2->ForceRender();
+    Draw();
+    ASSERT_EQ(feature.pass().paperSheets().size(), 2u);
+    ASSERT_EQ(feature.pass().paperSheets()[1], s2);
+    EXPECT_EQ(Names(feature.pass().frontResults()), c.front) << "per paper " << c.perPaper;
+    // Either way each picture gets only its own section's scenery.
+    const auto drawn = DrawnByTarget();
+    EXPECT_EQ(drawn.at(Picture(s1)), Labels({"S1 Front"})) << "per paper " << c.perPaper;
+    EXPECT_EQ(drawn.at(Picture(s2)), Labels({"S2 Front"})) << "per paper " << c.perPaper;
+  }
+}
+
+TEST_F(PaperPassTest, AFoldedSheetRendersItsFlapOnlyWhenFresh) {
+  LoadAlpha();
+  paper_test::Drag(*s1, 0, {-2, -2});
+  paper_test::Commit(*s1, 0, {-2, -2});
+  Draw();
+  Draw();
+  ASSERT_NE(s1->backPolygonMesh(), nullptr);
+  ASSERT_EQ(s1->backPolygonMesh()->renderSubmeshCount(), 1u);
+  // The fold brought a back copy for the flap, which forces a fresh render.
+  EXPECT_EQ(s1->backRenderTextureCount(), 2u);
+  const uint64_t backs = SideRenderer(s1, false)->renderCount();
+  EXPECT_GE(backs, 1u);
+
+  // Cached: the back side is not rendered again, the flap is still drawn from its copy.
+  Draw();
+  EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs);
+  EXPECT_FALSE(DrawnByTarget().count(Picture(s1)));
+
+  // Fresh: the back side is rendered into the picture for the flap, with the section's bit.
+  s1->ForceRender();
+  Draw();
+  EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + 1);
+  const auto drawn = DrawnByTarget();
+  ASSERT_TRUE(drawn.count(Picture(s1)));
+  EXPECT_EQ(drawn.at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
+  // The unfolded sheet beside it still renders no back.
+  EXPECT_EQ(SideRenderer(s2, false)->renderCount(), 0u);
+}
+
+}  // namespace
