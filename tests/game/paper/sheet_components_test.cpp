@@ -26,7 +26,9 @@
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_controller.h"
+#include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 #include "paper_test_support.h"
 
 using engine::Vector2;
@@ -487,6 +489,37 @@ TEST_F(SheetComponentsTest, TheObstacleQueryGivesBackEveryListItDoesNotHandOut) 
   ListPool<Vector2>::Release(next);
   PaperSheetUI::RemovePolylineProvider(yes);
   PaperSheetUI::RemovePolylineProvider(no);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SheetComponentsTest, LinkingTheHandlesTiesEachMatchingHighlighterToThisSheets) {
+  PaperSheet* a = MakeSquare({0, 0});
+  PaperSheet* b = MakeSquare({40, 0});
+  PaperSheetUI* ua = WithHandles(a);
+  PaperSheetUI* ub = WithHandles(b);
+  LinkedPaperSections* links = Link(a, b, 1, false);
+  links->LinkUIHandles();
+  for (int i = 0; i < ua->cornerCount(); ++i) {
+    SCOPED_TRACE(i);
+    PaperPoint* q = links->GetPointAt(0, i);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(ub->GetHandleCorner(q->index())->highlighter()->linkedHighlight(), ua->GetHandleCornerByIndex(i)->highlighter());
+    // This sheet's own highlighters point nowhere: the tie goes one way.
+    EXPECT_FALSE(ua->GetHandleCornerByIndex(i)->highlighter()->linkedHighlight());
+    EXPECT_TRUE(ub->GetHandleEdge(q->index())->highlighter()->linkedHighlight());
+  }
+  // Hovering the linked sheet's handle lights this sheet's matching one softly.
+  UIPaperHandleHighlighter* there = ub->GetHandleCorner(links->GetPointAt(0, 0)->index())->highlighter();
+  UIPaperHandleHighlighter* here = ua->GetHandleCornerByIndex(0)->highlighter();
+  here->Dehighlight();
+  there->Dehighlight();
+  there->Highlight();
+  EXPECT_TRUE(here->softHighlighted());
+  there->Dehighlight();
+  EXPECT_FALSE(here->softHighlighted());
 }
 
 }  // namespace
