@@ -8,6 +8,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
 #include "game/paper/paper_manager.h"
@@ -124,6 +125,40 @@ void LinkedPaperSections::Start() {
       this));
   m_Tokens.push_back(paper->onPaperChange.Add([this](PaperSheet* s, int i) { OnPaperChange(s, i); }, this));
   m_Tokens.push_back(paper->onPaperVisualChange.Add([this](PaperSheet* s, int i) { OnPaperVisualChange(s, i); }, this));
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    m_LevelLoadToken = levels->onAfterLoadGameplayLevel.Add(
+        [this] {
+          if (LevelManager* l = GlobalManagers::levelManager()) l->onAfterLoadGameplayLevel.Remove(m_LevelLoadToken);
+          m_LevelLoadToken = {};
+          LinkUIHandles();
+        },
+        this);
+  }
+}
+
+void LinkedPaperSections::LinkUIHandles() {
+  PaperSheetUI* ui = HandleSetOf(sheet());
+  if (!ui) return;
+  for (int i = 0; i < ui->edgeCount(); ++i) {
+    PaperHandle* own = ui->GetHandleEdgeByIndex(i);
+    if (!own) continue;
+    for (const LinkDescription& link : m_LinkDescriptions) {
+      PaperPoint* q = link.GetEdgePoint(own->paperPointIndex());
+      PaperSheetUI* linkedUI = q ? HandleSetOf(q->paperSheet()) : nullptr;
+      PaperHandle* match = linkedUI ? linkedUI->GetHandleEdge(q->index()) : nullptr;
+      if (match && match->highlighter()) match->highlighter()->LinkHighlight(own->highlighter());
+    }
+  }
+  for (int i = 0; i < ui->cornerCount(); ++i) {
+    PaperHandle* own = ui->GetHandleCornerByIndex(i);
+    if (!own) continue;
+    for (const LinkDescription& link : m_LinkDescriptions) {
+      PaperPoint* q = link.GetPointAt(own->paperPointIndex());
+      PaperSheetUI* linkedUI = q ? HandleSetOf(q->paperSheet()) : nullptr;
+      PaperHandle* match = linkedUI ? linkedUI->GetHandleCorner(q->index()) : nullptr;
+      if (match && match->highlighter()) match->highlighter()->LinkHighlight(own->highlighter());
+    }
+  }
 }
 
 void LinkedPaperSections::OnDestroy() {
@@ -137,6 +172,8 @@ void LinkedPaperSections::OnDestroy() {
     paper->onPaperVisualChange.Remove(m_Tokens[5]);
   }
   m_Tokens.clear();
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onAfterLoadGameplayLevel.Remove(m_LevelLoadToken);
+  m_LevelLoadToken = {};
 }
 
 // ---- Copying offsets ----------------------------------------------------------------------------

@@ -48,8 +48,9 @@ class LinkedPaperSections : public engine::Component {
   // Maps this sheet's points 0, 1 and 2 onto the matching linked points, every other point affinely.
   Matrix2D GetTransformationMatrix(int link) const;
 
-  // Interim: tying the matching handles' highlighters together (after the first gameplay level
-  // load) comes with the highlighters.
+  // Ties each linked sheet's matching handle highlighter to this sheet's handle's, so a highlight
+  // here shows there too. Run once after the first gameplay level load that follows Start.
+  void LinkUIHandles();
   void MarkBeginDragLinked(PaperHandle* handle);
   void MarkEndDragLinked(PaperHandle* handle);
   void MarkFoldLinked(PaperHandle* handle);
@@ -85,4 +86,5 @@ class LinkedPaperSections : public engine::Component {
   int m_DraggingPaperPointIndex = -1;
   std::vector<engine::EventToken> m_Tokens;
   bool m_Subscribed = false;
+  engine::EventToken m_LevelLoadToken;
 };

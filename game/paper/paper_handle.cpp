@@ -16,6 +16,7 @@
 #include "engine/ui/pointer_event_data.h"
 #include "game/core/math_utils.h"
 #include "game/core/routine_starter.h"
+#include "game/core/scene_object_utils.h"
 #include "game/paper/linked_paper_sections.h"
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
@@ -23,6 +24,7 @@
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -129,7 +131,6 @@ void PaperHandle::UnlockByActor(GameActor* actor) {
 void PaperHandle::Awake() { ValidateComponents(); }
 
 void PaperHandle::OnEnable() {
-  // Interim: the highlighter's selected and highlight events join here with the highlighter.
   m_DefaultFoldDistance = GetDefaultHandleDistance();
   SetColliderDirty();
 }
@@ -155,7 +156,47 @@ void PaperHandle::OnDisable() {
     PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
     m_LinkedInteractToken = {};
   }
+  PaperHooks::Get().onCursorUp.Remove(m_DeselectToken);
+  m_DeselectToken = {};
 }
+
+// ---- Selection (from the highlighter) -------------------------------------------------------------
+
+void PaperHandle::OnHighlighterSelected() {
+  PaperHooks& hooks = PaperHooks::Get();
+  hooks.onCursorUp.Remove(m_DeselectToken);
+  m_DeselectToken = hooks.onCursorUp.Add([this] { OnHighlighterDeselect(); }, this);
+}
+
+void PaperHandle::OnHighlighterDeselect() {
+  UIPaperHandleHighlighter* h = m_UIHighlighter.Get();
+  UIHighlighterHost* host = UIHighlighterHost::Get();
+  // Without a cursor host the highlighter's own selection is the only one there is.
+  if (h && (host ? host->selectedHighlighter() == h : h->selected())) h->Deselect();
+  PaperHooks::Get().onCursorUp.Remove(m_DeselectToken);
+  m_DeselectToken = {};
+}
+
+template <class H>
+void PaperHandle::MakeSureHighlighterExists() {
+  if (!m_UIHighlighter) {
+    if (H* existing = gameObject()->GetComponentInChildren<H>()) m_UIHighlighter = existing;
+  }
+  if (!m_UIHighlighter) {
+    // Interim: the highlighter is a plain child object until the paper manager's highlighter
+    // templates (with their visuals) are authored; the handle's collider still gives its area.
+    engine::Ref<engine::GameObject> child;
+    engine::GameObject* object = SceneObjectUtils::MakeSureObjectWithNameExists(
+        transform(), child, gameObject()->Name() + "_UIHighlighter", engine::HideFlags::DontSave);
+    if (!object) return;
+    object->layer = gameObject()->layer;
+    m_UIHighlighter = SceneObjectUtils::MakeSureComponentExists<H>(*object, engine::HideFlags::DontSave);
+  }
+  if (m_UIHighlighter && m_PaperUI) m_UIHighlighter->Setup(m_PaperUI.Get(), this);
+}
+
+template void PaperHandle::MakeSureHighlighterExists<UIPaperHandleCornerHighlighter>();
+template void PaperHandle::MakeSureHighlighterExists<UIPaperHandleEdgeHighlighter>();
 
 void PaperHandle::Setup(PaperSheetUI* ui, int paperPointIndex) {
   m_PaperUI = ui;
@@ -199,9 +240,9 @@ void PaperHandle::OnPointerUp(engine::PointerEventData& eventData) {
 
 void PaperHandle::OnBeginDrag(engine::PointerEventData& eventData) {
   m_DefaultFoldDistance = GetDefaultHandleDistance();
-  // Interim: the highlighter's highlight and select checks join the selection test with it.
-  const bool selected = PaperHooks::Get().selectedPaperHandle() == this;
-  const bool accepted = selected;
+  // The input's selected handle, whose highlighter is the current one and takes the selection.
+  UIPaperHandleHighlighter* h = m_UIHighlighter.Get();
+  const bool accepted = PaperHooks::Get().selectedPaperHandle() == this && h && IsHighlighterCurrent(*h) && h->Select();
   eventData.Use();
   if (accepted && isMovable()) {
     engine::Camera* camera = eventData.pressEventCamera.Get();
@@ -241,14 +282,21 @@ void PaperHandle::OnEndDrag(engine::PointerEventData& eventData) {
   }
   // The committed offset is the constrained pointer, not the eased one.
   if (isMovable()) UpdateGrabPointer(EventToSheet(eventData), true);
+  if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onReleased.Raise();
   if (m_IsHolding) Release();
   eventData.Use();
 }
 
 void PaperHandle::CancelDrag(engine::PointerEventData* eventData) {
   if (m_IsHolding) Release();
+  if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->Deselect();
   if (engine::EventSystem* system = engine::EventSystem::current()) system->SetSelectedGameObject(nullptr);
   if (eventData) eventData->pointerDrag = nullptr;
+}
+
+bool PaperHandle::IsHighlighterCurrent(const UIPaperHandleHighlighter& h) const {
+  UIHighlighterHost* host = UIHighlighterHost::Get();
+  return host ? host->currentHighlighter() == &h : h.highlighted();
 }
 
 void PaperHandle::ValidateHoldingState() {
@@ -266,20 +314,23 @@ bool PaperHandle::IsLinkedBlocked() const {
 }
 
 void PaperHandle::LinkedBeginDrag() {
-  if (m_IsLinkedHolding) return;
-  m_IsLinkedHolding = true;
-  UpdateHoldingStateOfPaperPoints();
-  onGrab.Raise();
-  m_LinkedInteractToken = PaperHooks::Get().onInteractDown.Add([this] { ValidateHoldingState(); }, this);
-  // Interim: the highlighter's grabbed (and, on the end, released) event goes here with the highlighter.
+  if (!m_IsLinkedHolding) {
+    m_IsLinkedHolding = true;
+    UpdateHoldingStateOfPaperPoints();
+    onGrab.Raise();
+    m_LinkedInteractToken = PaperHooks::Get().onInteractDown.Add([this] { ValidateHoldingState(); }, this);
+  }
+  if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onGrabbed.Raise();
 }
 
 void PaperHandle::LinkedEndDrag() {
-  if (!m_IsLinkedHolding) return;
-  m_IsLinkedHolding = false;
-  UpdateHoldingStateOfPaperPoints();
-  PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
-  m_LinkedInteractToken = {};
+  if (m_IsLinkedHolding) {
+    m_IsLinkedHolding = false;
+    UpdateHoldingStateOfPaperPoints();
+    PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
+    m_LinkedInteractToken = {};
+  }
+  if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onReleased.Raise();
 }
 
 void PaperHandle::LinkedFold() { onFold.Raise(MathUtils::RoundToInt(m_HandleOffset)); }
@@ -311,6 +362,7 @@ void PaperHandle::Grab(Vector2 worldPosition) {
   m_InteractToken = hooks.onInteractDown.Add([this] { ValidateHoldingState(); }, this);
   m_MapChangedToken = hooks.onLateMapChanged.Add([this] { CorrectHandleDragByMapChange(); }, this);
   NotifyChangePaperPoint();
+  if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onGrabbed.Raise();
   UpdateHoldingStateOfPaperPoints();
 }
 
@@ -380,8 +432,10 @@ void PaperHandle::SetVisualHandleOffset(Vector2 offset) {
   onVisualOffsetChange.Raise(offset);
   if (PaperSheet* sheet = paperSheet()) sheet->UpdateVisualColliders(true);
   RetrieveHandleDataByVisual();
-  // Interim: the highlighter's folded and unfolded events go here with the highlighter.
-  (void)wasFolded;
+  const bool nowFolded = isFolded();
+  if (wasFolded != nowFolded) {
+    if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->SetFolded(nowFolded);
+  }
   NotifyVisualChangePaperPoint();
 }
 
@@ -462,7 +516,21 @@ void PaperHandle::UpdateByGameplay() {
 
 void PaperHandle::UpdateUIHighlighter() {
   m_HighlightDirty = false;
-  // Interim: showing the highlighter and giving it its selection area come with the highlighter.
+  if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) {
+    PaperHooks& hooks = PaperHooks::Get();
+    h->Show(isVisible() && !hooks.isPaused(), isInteractuable() && !isActorLocked(), m_TryingToGrab || h->highlighted());
+    const engine::Vector3 at = transform().position();
+    engine::Rect bounds;
+    engine::Vector2 offset;
+    if (engine::Collider2D* c = m_Collider2D.Get()) {
+      bounds = c->bounds();
+      const engine::Vector3 turned = transform().rotation() * engine::Vector3(c->offset.x, c->offset.y, 0);
+      offset = Vector2(turned.x, turned.y);
+      h->SetSelectionCollider(c);
+    }
+    h->SetSelectionRect(bounds, Vector2(at.x, at.y));
+    h->SetOffset(offset);
+  }
   if (!m_IsHolding) return;
   const float k = MathUtils::Clamp01(1.0f - std::exp(-kVisualEaseRate * engine::Time::deltaTime()));
   SetVisualHandleOffset(m_HandleOffset + (m_GrabPointer - m_HandleOffset) * k);

@@ -22,6 +22,7 @@
 #include "game/core/cursor_constrain.h"
 #include "game/paper/handle_constraints.h"
 #include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 
 class PaperSheet;
 class PaperSheetUI;
@@ -105,6 +106,13 @@ class PaperHandle : public engine::Component,
   engine::Vector2 grabPointer() const { return m_GrabPointer; }
   bool userBlocked = false;
   virtual PaperHandleType handleType() const = 0;
+  UIPaperHandleHighlighter* highlighter() const { return m_UIHighlighter.Get(); }
+
+  // ---- From the highlighter ---------------------------------------------------------------------
+  // Selected: the selection lasts until the cursor is released.
+  void OnHighlighterSelected();
+  // Highlighted: raises onHighlight.
+  void OnHighlighterHighlighted() { onHighlight.Raise(); }
 
   // ---- Locks ----------------------------------------------------------------------------------
   void Lock(PaperLocksFlags locks);
@@ -193,7 +201,15 @@ class PaperHandle : public engine::Component,
   engine::Vector2 WorldToSheet(engine::Vector2 world) const;
   engine::Vector2 SheetToWorld(engine::Vector2 local) const;
 
+  // Makes the highlighter of type H on a child object named after the handle, when there is none.
+  template <class H>
+  void MakeSureHighlighterExists();
+  void OnHighlighterDeselect();
+  // The cursor's current highlighter is h (without a cursor host: h is highlighted).
+  bool IsHighlighterCurrent(const UIPaperHandleHighlighter& h) const;
+
   engine::Ref<PaperSheetUI> m_PaperUI;
+  engine::Ref<UIPaperHandleHighlighter> m_UIHighlighter;
   engine::Ref<engine::Collider2D> m_Collider2D;
   int m_PaperPointIndex = 0;
   bool m_IsAdjustingAnimation = false;
@@ -217,4 +233,5 @@ class PaperHandle : public engine::Component,
   engine::EventToken m_LinkedInteractToken;
   engine::EventToken m_MapChangedToken;
   engine::EventToken m_CursorUpToken;
+  engine::EventToken m_DeselectToken;
 };

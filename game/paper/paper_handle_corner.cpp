@@ -13,6 +13,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -173,7 +174,6 @@ bool PaperHandleCorner::GetCornerFoldedPoints(std::array<Vector2, 5>& points, fl
 
 void PaperHandleCorner::ValidateComponents() {
   PaperHandle::ValidateComponents();
-  // Interim: the highlighter made from the paper manager's template comes with the highlighters.
   if (!gameObject()->GetComponent<engine::CircleCollider2D>()) {
     auto* circle = gameObject()->AddComponent<engine::CircleCollider2D>();
     circle->radius = 0;
@@ -182,4 +182,5 @@ void PaperHandleCorner::ValidateComponents() {
     c->isTrigger = true;
     m_Collider2D = c;
   }
+  MakeSureHighlighterExists<UIPaperHandleCornerHighlighter>();
 }

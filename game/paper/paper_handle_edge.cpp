@@ -14,6 +14,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -273,7 +274,6 @@ bool PaperHandleEdge::GetEdgeFoldedPoints(Vector2& start, Vector2& end, bool& is
 
 void PaperHandleEdge::ValidateComponents() {
   PaperHandle::ValidateComponents();
-  // Interim: the highlighter made from the paper manager's template comes with the highlighters.
   if (!gameObject()->GetComponent<engine::CapsuleCollider2D>()) {
     auto* capsule = gameObject()->AddComponent<engine::CapsuleCollider2D>();
     capsule->size = Vector2();
@@ -282,4 +282,5 @@ void PaperHandleEdge::ValidateComponents() {
     c->isTrigger = true;
     m_Collider2D = c;
   }
+  MakeSureHighlighterExists<UIPaperHandleEdgeHighlighter>();
 }

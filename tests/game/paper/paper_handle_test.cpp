@@ -336,6 +336,7 @@ TEST_F(PaperHandleTest, LocksAreCountedAndTestedByEquality) {
   // player is never locked, and the end of the drag clears the attempt.
   corner->LockByActor(actor);
   hooks.selected = corner;
+  corner->highlighter()->Highlight();
   s_Trace.clear();
   engine::PointerEventData e;
   corner->OnBeginDrag(e);

@@ -1,7 +1,8 @@
 // The sheet's companions: the handle set (one handle per point and edge, named children on the UI
 // layer, lookups, tutorial blocks, dirty refresh), linked sheets (committed and drawn offsets
 // copied, turned and mirrored; drags, folds and locks shared; the transform between them; a copy
-// that fails leaves nothing ignored) and the sheet controller (section flags, save record).
+// that fails leaves nothing ignored), the sheet controller (section flags, save record) and the
+// handles' highlighters (ranking, drags through the highlight, showing, linked highlights).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/pointer_event_data.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
@@ -26,7 +28,9 @@
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_controller.h"
+#include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 #include "paper_test_support.h"
 
 using engine::Vector2;
@@ -487,6 +491,141 @@ TEST_F(SheetComponentsTest, TheObstacleQueryGivesBackEveryListItDoesNotHandOut) 
   ListPool<Vector2>::Release(next);
   PaperSheetUI::RemovePolylineProvider(yes);
   PaperSheetUI::RemovePolylineProvider(no);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Handle highlighters ---------------------------------------------------------------------
+
+TEST_F(SheetComponentsTest, EveryHandleHasItsOwnFoldHighlighter) {
+  PaperSheet* sheet = MakeSquare({0, 0});
+  PaperSheetUI* ui = WithHandles(sheet);
+  for (int i = 0; i < ui->cornerCount(); ++i) {
+    SCOPED_TRACE(i);
+    PaperHandle* handles[] = {ui->GetHandleCornerByIndex(i), ui->GetHandleEdgeByIndex(i)};
+    for (PaperHandle* handle : handles) {
+      UIPaperHandleHighlighter* h = handle->highlighter();
+      ASSERT_TRUE(h);
+      EXPECT_EQ(h->transform().parent(), &handle->transform());
+      EXPECT_EQ(h->gameObject()->Name(), handle->gameObject()->Name() + "_UIHighlighter");
+      EXPECT_TRUE(h->isFold());
+      EXPECT_EQ(h->foldHandle(), handle);
+      EXPECT_EQ(h->paperHandle(), handle);
+      EXPECT_EQ(h->sheetUI(), ui);
+      EXPECT_FALSE(h->isIgnoredByJoystickCursor());
+    }
+    EXPECT_EQ(dynamic_cast<UIPaperHandleCornerHighlighter*>(handles[0]->highlighter())->paperHandleCorner(), handles[0]);
+    EXPECT_EQ(dynamic_cast<UIPaperHandleEdgeHighlighter*>(handles[1]->highlighter())->paperHandleEdge(), handles[1]);
+  }
+  // Making the handles again reuses the highlighters.
+  PaperHandle* corner = ui->GetHandleCornerByIndex(0);
+  UIPaperHandleHighlighter* before = corner->highlighter();
+  const size_t children = corner->transform().childCount();
+  corner->Setup(ui, 0);
+  EXPECT_EQ(corner->highlighter(), before);
+  EXPECT_EQ(corner->transform().childCount(), children);
+}
+
+TEST_F(SheetComponentsTest, AnImmovableHandleRanksAHundredBelowAMovableOne) {
+  PaperSheet* sheet = MakeSquare({0, 0});
+  PaperSheetUI* ui = WithHandles(sheet);
+  UIPaperHandleHighlighter* movable = ui->GetHandleCornerByIndex(0)->highlighter();
+  PaperHandle* lockedHandle = ui->GetHandleCornerByIndex(1);
+  UIPaperHandleHighlighter* locked = lockedHandle->highlighter();
+  lockedHandle->Lock(PaperLocksFlags::Tutorial);
+  ASSERT_FALSE(lockedHandle->isMovable());
+  // The same closeness for both: each measured at its own position.
+  movable->SetCursorDistance(movable->position() + Vector2(0.25f, 0));
+  locked->SetCursorDistance(locked->position() + Vector2(0.25f, 0));
+  const int base = static_cast<int>(std::floor(movable->cursorDistance() * 100));
+  EXPECT_EQ(movable->priority(), base + paper->handleHighlightPriority());
+  EXPECT_EQ(locked->priority(), base + paper->handleHighlightPriority() - 100);
+  EXPECT_GT(movable->priority(), locked->priority());
+  // A cursor out of reach leaves only the bonus.
+  movable->SetCursorDistance(movable->position() + Vector2(5, 0));
+  EXPECT_EQ(movable->priority(), paper->handleHighlightPriority());
+}
+
+TEST_F(SheetComponentsTest, ABeginDragNeedsTheHighlighterHighlightedAndSelectable) {
+  PaperSheet* sheet = MakeSquare({0, 0});
+  PaperSheetUI* ui = WithHandles(sheet);
+  PaperHandle* corner = ui->GetHandleCornerByIndex(0);
+  UIPaperHandleHighlighter* h = corner->highlighter();
+  hooks.selected = corner;
+  // Selected by the input, but its highlighter is not the highlighted one: refused.
+  h->Dehighlight();
+  engine::PointerEventData refused;
+  refused.pointerDrag = corner->gameObject();
+  corner->OnBeginDrag(refused);
+  EXPECT_FALSE(refused.pointerDrag);
+  EXPECT_FALSE(corner->isHolding());
+  EXPECT_FALSE(h->selected());
+  // Highlighted: the drag is taken and the highlighter selected.
+  h->Highlight();
+  engine::PointerEventData e;
+  corner->OnBeginDrag(e);
+  EXPECT_TRUE(corner->isHolding());
+  EXPECT_TRUE(h->selected());
+  // A cancelled drag lets go and deselects.
+  corner->CancelDrag(&e);
+  EXPECT_FALSE(corner->isHolding());
+  EXPECT_FALSE(h->selected());
+}
+
+TEST_F(SheetComponentsTest, ShowStoresItsStateAndTheRefreshShowsTheHandle) {
+  PaperSheet* sheet = MakeSquare({0, 0});
+  PaperSheetUI* ui = WithHandles(sheet);
+  PaperHandle* corner = ui->GetHandleCornerByIndex(0);
+  UIPaperHandleHighlighter* h = corner->highlighter();
+  ui->SetDirty();
+  corner->SetHighlightDirty();
+  corner->UpdateHandle();
+  EXPECT_EQ(h->isShowing(), corner->isVisible());
+  EXPECT_FALSE(h->isBlocked());
+  // Measured at the handle's world position moved by its collider's offset.
+  const engine::Vector3 at = corner->transform().position();
+  const engine::Vector3 turned = corner->transform().rotation() * engine::Vector3(corner->collider()->offset.x, corner->collider()->offset.y, 0);
+  const Vector2 o(turned.x, turned.y);
+  EXPECT_FLOAT_EQ(h->position().x, at.x + o.x);
+  EXPECT_FLOAT_EQ(h->position().y, at.y + o.y);
+  // An actor's lock shows the handle blocked.
+  corner->Lock(PaperLocksFlags::Actor);
+  corner->SetHighlightDirty();
+  corner->UpdateHandle();
+  EXPECT_TRUE(h->isBlocked());
+  h->Show(false, true, true);
+  EXPECT_FALSE(h->isShowing());
+  EXPECT_FALSE(h->isBlocked());
+  EXPECT_TRUE(h->isShownHighlighted());
+}
+
+TEST_F(SheetComponentsTest, LinkingTheHandlesTiesEachMatchingHighlighterToThisSheets) {
+  PaperSheet* a = MakeSquare({0, 0});
+  PaperSheet* b = MakeSquare({40, 0});
+  PaperSheetUI* ua = WithHandles(a);
+  PaperSheetUI* ub = WithHandles(b);
+  LinkedPaperSections* links = Link(a, b, 1, false);
+  links->LinkUIHandles();
+  for (int i = 0; i < ua->cornerCount(); ++i) {
+    SCOPED_TRACE(i);
+    PaperPoint* q = links->GetPointAt(0, i);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(ub->GetHandleCorner(q->index())->highlighter()->linkedHighlight(), ua->GetHandleCornerByIndex(i)->highlighter());
+    // This sheet's own highlighters point nowhere: the tie goes one way.
+    EXPECT_FALSE(ua->GetHandleCornerByIndex(i)->highlighter()->linkedHighlight());
+    EXPECT_TRUE(ub->GetHandleEdge(q->index())->highlighter()->linkedHighlight());
+  }
+  // Hovering the linked sheet's handle lights this sheet's matching one softly.
+  UIPaperHandleHighlighter* there = ub->GetHandleCorner(links->GetPointAt(0, 0)->index())->highlighter();
+  UIPaperHandleHighlighter* here = ua->GetHandleCornerByIndex(0)->highlighter();
+  here->Dehighlight();
+  there->Dehighlight();
+  there->Highlight();
+  EXPECT_TRUE(here->softHighlighted());
+  there->Dehighlight();
+  EXPECT_FALSE(here->softHighlighted());
 }
 
 }  // namespace
