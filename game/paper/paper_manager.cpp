@@ -182,7 +182,7 @@ void PaperManager::UnfoldAllPapers(bool includeActive) {
       LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
       const bool isActive = section && section == active;
       if (isActive && !includeActive) continue;
-      PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
+      PaperSheet* sheet = section ? section->paperSheet() : nullptr;
       if (!sheet) continue;
       for (int i = 0; i < sheet->pointsCount(); ++i) {
         if (IsLockedPoint(isActive, i)) continue;
@@ -205,7 +205,7 @@ void PaperManager::UnfoldAllPapersAnimated(float speed) {
   LevelSectionReference* active = levels->GetActiveSection();
   for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
     LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
-    PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
+    PaperSheet* sheet = section ? section->paperSheet() : nullptr;
     if (!sheet) continue;
     const bool isActive = section == active;
     for (int i = 0; i < sheet->pointsCount(); ++i) {
@@ -255,7 +255,7 @@ void PaperManager::CaptureSaveState(SaveRecords::LevelStateData& levelData) {
   for (int s = 0; s < levels->levelSectionReferenceCount(); ++s) {
     LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
     if (!section || !section->visited()) continue;
-    PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
+    PaperSheet* sheet = section->paperSheet();
     if (!sheet) continue;
     if (PaperSheetController* controller = sheet->controller())
       levelData.paperData->push_back(controller->PopulateSaveData());
@@ -272,7 +272,7 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
       continue;
     }
     section->SetVisited();
-    PaperSheet* sheet = (section ? section->paperSheet() : nullptr);
+    PaperSheet* sheet = section->paperSheet();
     if (!sheet) continue;
     // Both offsets of every point, then the handles reset (which re-commits every unblocked one).
     if (int(record.paperPoints.size()) == sheet->pointsCount()) {
