@@ -208,7 +208,7 @@ void PaperSheet::UpdatePolygonMeshes(bool force) {
   for (int f = 0; f < definition->foldsCount(); ++f) {
     definition->GetContourFoldBackPointsInto(f, outer);
     definition->GetInternalFoldBackPointsInto(f, inner);
-    back->AddPoints(outer, inner);
+    back->AddPoints(outer, inner, false);
     int pointIndex = definition->GetPointIndexAtFoldIndex(f);
     if (pointIndex == -1) continue;
     const PaperPoint* p = GetPointAt(pointIndex);
@@ -218,7 +218,10 @@ void PaperSheet::UpdatePolygonMeshes(bool force) {
     float distance = p->shadowOffset * paperDropShadowDistance() * lift;
     definition->GetContourFoldShadowPointsInto(f, distance, outer);
     definition->GetInternalFoldShadowPointsInto(f, inner);
-    shadows->AddPoints(outer, inner);
+    shadows->AddPoints(outer, inner, false);
   }
+  // Each flap and shadow went in without regenerating: the two meshes are made once, here.
+  if (back->mesh()) back->UpdateMesh(true);
+  if (shadows->mesh()) shadows->UpdateMesh(true);
   m_MeshesDirty = false;
 }

@@ -14,7 +14,8 @@ PolygonComplexMesh::PolygonDefinition::PolygonDefinition(std::span<const Polylin
 PolygonComplexMesh::PolygonComplexMesh() = default;
 PolygonComplexMesh::~PolygonComplexMesh() = default;
 
-void PolygonComplexMesh::AddPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extras) {
+void PolygonComplexMesh::AddPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extras,
+                                   bool regenerate) {
   if (m_Spare.empty()) {
     polygons.emplace_back(path, extras);
   } else {
@@ -23,7 +24,10 @@ void PolygonComplexMesh::AddPoints(std::span<const PolylinePoint> path, std::spa
     PolygonMesh::CleanPath(path, polygons.back().path);
     PolygonMesh::CleanPath(extras, polygons.back().extras);
   }
-  if (mesh()) UpdateMesh(true);
+  if (!regenerate)
+    SetMeshDirty();
+  else if (mesh())
+    UpdateMesh(true);
 }
 
 void PolygonComplexMesh::ClearVertices() {

@@ -26,8 +26,9 @@ class PolygonComplexMesh : public EditableMesh {
   PolygonTriangulation triangulation = PolygonTriangulation::EarClipping;
   std::vector<PolygonDefinition> polygons;
 
-  // Appends a polygon and, once the mesh exists, regenerates at once.
-  void AddPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extras);
+  // Appends a polygon and, once the mesh exists, regenerates at once; with `regenerate` false it
+  // only marks the mesh dirty, so a caller adding several polygons regenerates once at the end.
+  void AddPoints(std::span<const PolylinePoint> path, std::span<const PolylinePoint> extras, bool regenerate = true);
   void ClearVertices() override;
   // The renderer gets one copy of the material per submesh.
   void UpdateMaterial(bool force) override;
