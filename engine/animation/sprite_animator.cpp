@@ -45,11 +45,13 @@ void SpriteAnimator::SetControllerPath(std::string path) {
   m_ControllerPath = std::move(path);
   m_CodeController = nullptr;
   Unbind();
+  Bind();
 }
 
 void SpriteAnimator::SetController(const SpriteAnimatorController* controller) {
   m_CodeController = controller;
   Unbind();
+  Bind();
 }
 
 const SpriteAnimatorController* SpriteAnimator::controller() { return Bind() ? m_Controller : nullptr; }
@@ -107,6 +109,11 @@ bool SpriteAnimator::Bind() {
     m_EventWarned.resize(m_EventWarned.size() + s.events.size(), false);
   }
   if (gameObject()) m_Renderer = Ref<SpriteRenderer>(gameObject()->GetComponent<SpriteRenderer>());
+  // In its first state from the start, showing its first frame; that state's start events fire
+  // at the first step.
+  const int first = c.defaultState();
+  Enter(first, StartTime(c.states()[size_t(first)]));
+  m_EntryPending = true;
   return true;
 }
 
@@ -256,10 +263,7 @@ void SpriteAnimator::Update() { Advance(useUnscaledTime ? Time::unscaledDeltaTim
 void SpriteAnimator::Advance(float seconds) {
   if (!Bind()) return;
   const auto& states = m_Controller->states();
-  if (m_State < 0) {
-    Enter(m_Controller->defaultState(), StartTime(states[size_t(m_Controller->defaultState())]));
-    FireAtEntry();
-  } else if (m_EntryPending) {
+  if (m_EntryPending) {
     m_EntryPending = false;
     FireAtEntry();
   }
@@ -413,7 +417,13 @@ void SpriteAnimator::ShowFrame() {
   frame = std::clamp(frame, 0, n - 1);
   m_Frame = frame;
   const Sprite* sprite = m_Sprites[m_FirstSprite[size_t(m_State)] + size_t(frame)];
-  if (SpriteRenderer* r = m_Renderer.Get()) r->SetSprite(sprite);
+  SpriteRenderer* r = m_Renderer.Get();
+  if (!r && gameObject()) {
+    // Added after the animator, or replaced.
+    r = gameObject()->GetComponent<SpriteRenderer>();
+    if (r) m_Renderer = Ref<SpriteRenderer>(r);
+  }
+  if (r) r->SetSprite(sprite);
 }
 
 }  // namespace engine

@@ -50,7 +50,8 @@ class SpriteAnimator : public Component {
   const std::string& controllerPath() const { return m_ControllerPath; }
   void SetControllerPath(std::string path);
   // A controller made by code, kept by the caller while the animator uses it; null goes back to
-  // the path. Either change starts the new controller afresh: defaults, no state yet.
+  // the path. Either change starts the new controller afresh: its defaults, in its first state at
+  // its start (whose start events fire at the first step).
   void SetController(const SpriteAnimatorController* controller);
   // The controller playing; null when there is none or it could not be loaded.
   const SpriteAnimatorController* controller();
@@ -87,7 +88,7 @@ class SpriteAnimator : public Component {
   // Steps by this many seconds of game time now (`speed` applies), whether enabled or not.
   void Advance(float seconds);
 
-  // The state playing: null, -1 or empty before the first step or Play.
+  // The state playing: null, -1 or empty without a controller.
   const SpriteAnimatorState* currentState() const;
   int currentStateIndex() const { return m_State; }
   int currentStateHash() const;

@@ -391,8 +391,8 @@ TEST_F(SpriteAnimatorTest, AnEventNoOneTakesIsReportedOnce) {
 
 TEST_F(SpriteAnimatorTest, PlayShowsTheFrameAtThatTimeAndFiresItsEventsAtTheNextStep) {
   SpriteAnimator* a = MakeAnimator(kEvents);
-  EXPECT_EQ(a->currentStateIndex(), -1);
-  EXPECT_EQ(a->currentSprite(), nullptr);
+  EXPECT_EQ(a->currentStateName(), "Run");  // the first state, at its start
+  EXPECT_EQ(m_Renderer->CurrentSprite(), Cell(0));
   a->Play("Run", 0.5f);
   EXPECT_EQ(a->currentStateName(), "Run");
   EXPECT_TRUE(a->IsInState("Run"));
