@@ -95,7 +95,8 @@ class SpriteAnimator : public Component {
   const std::string& currentStateName() const;
   bool IsInState(std::string_view state) const { return currentStateHash() == StringToHash(state) && m_State >= 0; }
   // The state's time: 0 at its start, 1 at its end; on a loop the whole part counts the loops
-  // (below 0 once a loop plays backward past its start).
+  // (below 0 once a loop plays backward past its start; past a million rounds the count starts
+  // again at the same point of the clip).
   double normalizedTime() const { return m_Time; }
   // The frame on show (index into the state's frames) and its sprite; -1 / null when none.
   int currentFrame() const { return m_Frame; }

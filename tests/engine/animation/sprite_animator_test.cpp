@@ -4,7 +4,9 @@
 // step through the driver, and malformed controller files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,6 +354,25 @@ TEST_F(SpriteAnimatorTest, AStepOverSeveralEventsFiresThemAllInTheOrderPassed) {
   ASSERT_FALSE(m_Events.empty());
   EXPECT_LE(m_Events.size(), 1u + 4u * 10u);
   EXPECT_EQ(m_Events.back(), "1:E0");
+}
+
+TEST_F(SpriteAnimatorTest, StepsOfNoNumberOrOfAgesKeepTheClipOnAFrame) {
+  SpriteAnimator* a = MakeAnimator(kEvents, "Run");
+  Steps(a, 2);
+  a->SetFloat("Direction", std::nanf(""));
+  Steps(a, 1);
+  EXPECT_DOUBLE_EQ(a->normalizedTime(), 0.25);
+  a->SetFloat("Direction", -1);
+  Steps(a, 1, 3e30f);  // backward over ages: a few rounds of events, then on
+  EXPECT_LE(m_Events.size(), 3u + 4u * 10u);
+  EXPECT_GE(a->currentFrame(), 0);
+  EXPECT_LE(std::abs(a->normalizedTime()), 1e6);
+  a->SetFloat("Direction", 1);
+  Steps(a, 1, std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isfinite(a->normalizedTime()));
+  const double before = a->normalizedTime();
+  Steps(a, 1);
+  EXPECT_DOUBLE_EQ(a->normalizedTime(), before + 0.125);  // and it still plays
 }
 
 TEST_F(SpriteAnimatorTest, AClipThatStopsFiresItsEndOnceAndCallsReceiversWithArguments) {
