@@ -131,7 +131,7 @@ SpriteAnimator::Value* SpriteAnimator::Parameter(int id, std::string_view name, 
   if (i < 0)
     Log::Warning("'{0}': animator '{1}' has no parameter {2}", owner, m_Controller->name(), shown);
   else
-    Log::Warning("'{0}': animator '{1}': parameter {2} is a {3}, not a {4}", owner, m_Controller->name(), shown,
+    Log::Warning("'{0}': animator '{1}': parameter {2} is of type {3}, not {4}", owner, m_Controller->name(), shown,
                  AnimatorParameterTypeName(m_Controller->parameters()[size_t(i)].type), AnimatorParameterTypeName(type));
   return nullptr;
 }

@@ -457,7 +457,7 @@ TEST_F(SpriteAnimatorTest, UnknownParametersAndWrongTypesAreReportedOnceAndIgnor
   EXPECT_EQ(a->GetFloat("Speed"), 0.0f);
   EXPECT_EQ(log.Messages(LogLevel::Warning),
             (std::vector<std::string>{"'Hero': animator 'test.animator' has no parameter 'Jump'",
-                                      "'Hero': animator 'test.animator': parameter 'Speed' is a Float, not a Bool"}));
+                                      "'Hero': animator 'test.animator': parameter 'Speed' is of type Float, not Bool"}));
   EXPECT_TRUE(a->HasParameter(SpriteAnimator::StringToHash("Wave")));
 }
 
