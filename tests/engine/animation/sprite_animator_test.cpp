@@ -397,6 +397,20 @@ TEST_F(SpriteAnimatorTest, AClipThatStopsFiresItsEndOnceAndCallsReceiversWithArg
   EXPECT_FALSE(log.Contains("no component takes"));
 }
 
+TEST_F(SpriteAnimatorTest, AHandlerThatPlaysAnotherStateEndsTheEventsOfTheOldOne) {
+  SpriteAnimator* a = MakeAnimator(kEvents, "Run");
+  a->clipEvent.Add([a](const AnimationClipEvent& e) {
+    if (e.name == "E1") a->Play("Jump");
+  });
+  Steps(a, 1, 0.625f);  // would pass E1 and E2
+  EXPECT_EQ(m_Events, (std::vector<std::string>{"1:E0", "1:E1"}));
+  EXPECT_EQ(a->currentStateName(), "Jump");
+  EXPECT_DOUBLE_EQ(a->normalizedTime(), 0.0);
+  EXPECT_EQ(m_Renderer->CurrentSprite(), Cell(4));
+  Steps(a, 4);
+  EXPECT_EQ(m_Events, (std::vector<std::string>{"1:E0", "1:E1", "5:Step"}));
+}
+
 TEST_F(SpriteAnimatorTest, AnEventNoOneTakesIsReportedOnce) {
   SpriteAnimator* a = MakeAnimator(kEvents, "Run");
   a->clipEvent.Clear();
