@@ -132,7 +132,8 @@ SpriteAnimator::Value* SpriteAnimator::Parameter(int id, std::string_view name, 
     Log::Warning("'{0}': animator '{1}' has no parameter {2}", owner, m_Controller->name(), shown);
   else
     Log::Warning("'{0}': animator '{1}': parameter {2} is of type {3}, not {4}", owner, m_Controller->name(), shown,
-                 AnimatorParameterTypeName(m_Controller->parameters()[size_t(i)].type), AnimatorParameterTypeName(type));
+                 AnimatorParameterTypeName(m_Controller->parameters()[size_t(i)].type),
+                 AnimatorParameterTypeName(type));
   return nullptr;
 }
 

@@ -83,9 +83,9 @@ TEST_F(PlayerAnimatorTest, LoadsAgainstTheSheetWithTheParametersTheCharacterWrit
 
   using T = AnimatorParameterType;
   const std::pair<const char*, T> expected[] = {
-      {"Up", T::Bool},         {"Down", T::Bool},     {"Left", T::Bool},     {"Right", T::Bool},
-      {"Walking", T::Bool},    {"PushIdle", T::Bool}, {"Pulling", T::Bool},  {"Climbing", T::Bool},
-      {"FromTop", T::Bool},    {"RotateMulti", T::Float}, {"PetCat", T::Trigger}, {"LeverOn", T::Trigger},
+      {"Up", T::Bool},          {"Down", T::Bool},         {"Left", T::Bool},      {"Right", T::Bool},
+      {"Walking", T::Bool},     {"PushIdle", T::Bool},     {"Pulling", T::Bool},   {"Climbing", T::Bool},
+      {"FromTop", T::Bool},     {"RotateMulti", T::Float}, {"PetCat", T::Trigger}, {"LeverOn", T::Trigger},
       {"LeverOff", T::Trigger},
   };
   for (const auto& [name, type] : expected) {
