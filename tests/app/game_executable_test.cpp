@@ -70,9 +70,21 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
-TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerOnTheWayDoesNotStopIt) {
+TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerHoldsItUntilTheLastFingerLifts) {
+  // The first finger's move while the second is down is not followed; the fold is let go of when
+  // no finger is left.
   RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_touch.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
+TEST(GameExecutable, TheGamepadCursorFoldsADemoSheet) {
+  // The pad's cursor starts on the sheets' edge at the top-left corner's handle; South grabs, the
+  // left stick drags three cells in, letting go of South releases.
+  RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_pad.input") + "' --data '" PF_TEST_DATA_DIR "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
@@ -208,6 +220,33 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
   EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+}
+
+TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const TestDataFolder dir;
+  const fs::path shot = dir.path() / "frame.png";
+  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
+                            FixturePath("app/demo_fold_pad.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  auto at = [&](int x, int y) { return &rgba[(size_t(y) * w + x) * 4]; };
+  // The same fold as the mouse's: the corner gone, the flap's back over world (-3, 3).
+  EXPECT_LE(std::abs(at(92, 100)[0] - 20), 6);
+  EXPECT_LE(std::abs(at(197, 194)[0] - 199), 6);
+  // The ring round the pad's cursor, on the dragged handle near the flap's tip: white, which
+  // neither the paper nor the flap is.
+  int white = 0;
+  for (int y = 120; y < 260; ++y)
+    for (int x = 120; x < 280; ++x)
+      if (at(x, y)[0] > 240 && at(x, y)[1] > 240 && at(x, y)[2] > 240) ++white;
+  EXPECT_GT(white, 20);
 }
 
 }  // namespace

@@ -137,7 +137,9 @@ TEST_F(InputManagerTest, OneFingerDragsAndASecondFingerEndsTheDragWhenTheLastFin
   Frame(3);
   Trace during = Take();
   EXPECT_EQ(std::count(during.begin(), during.end(), "DragEnded"), 0);
-  Frame(2);
+  Frame();
+  EXPECT_TRUE(input->cursorReleased()) << "the UI pointer carrying the drag lets go of it too";
+  Frame();
   EXPECT_EQ(TakeCursor(), (Trace{"DragEnded", "InteractUp", "CursorUp"}));
   EXPECT_FALSE(input->cursorDragging());
 }
