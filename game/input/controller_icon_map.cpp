@@ -8,8 +8,8 @@
 
 #include "engine/base/format.h"
 #include "engine/input/name_table.h"
-#include "engine/runtime/render_assets.h"
 #include "engine/serialize/scene_io.h"
+#include "game/input/controller_icon_mapping.h"
 
 namespace {
 
@@ -94,10 +94,7 @@ int ControllerIconMap::GetTextSpriteIndex(std::string_view name, ControllerDevic
 }
 
 const engine::Sprite* ControllerIconMap::GetSprite(std::string_view name, ControllerDevice device) const {
-  const engine::ControllerIconEntry* e = GetEntry(name, device);
-  if (!e) return nullptr;
-  const engine::SpriteSheet* sheet = engine::RenderAssets::Get().FindSpriteSheet(e->textSpriteSheet);
-  return sheet ? sheet->Find(e->iconSprite) : nullptr;
+  return ControllerIconMapping::ResolveSprite(GetEntry(name, device));
 }
 
 // ---- Loading ------------------------------------------------------------------------------------

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "engine/base/format.h"
+#include "engine/render/sprite_sheet.h"
+#include "engine/runtime/render_assets.h"
 #include "game/core/platform_target.h"
 #include "game/host/global_managers.h"
 #include "game/host/platform_manager.h"
 #include "game/input/controller_icon_map.h"
 
 using engine::ControllerType;
+
+const engine::Sprite* ControllerIconMapping::ResolveSprite(const engine::ControllerIconEntry* entry) {
+  if (!entry) return nullptr;
+  const engine::SpriteSheet* sheet = engine::RenderAssets::Get().FindSpriteSheet(entry->textSpriteSheet);
+  return sheet ? sheet->Find(entry->iconSprite) : nullptr;
+}
 
 ControllerDevice ControllerIconMapping::GetActiveControllerDeviceType() {
   InputManager* input = GlobalManagers::inputManager();

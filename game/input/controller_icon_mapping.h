@@ -29,6 +29,8 @@ class ControllerIconMapping {
   // The player's maps to search: its last active controller's (the mouse maps for the keyboard),
   // else the ones the platform uses.
   static void GetControllerMaps(const engine::InputPlayer* player, std::vector<const engine::ControllerMap*>& out);
+  // The entry's picture: its cell in its sheet; null when either can't be found.
+  static const engine::Sprite* ResolveSprite(const engine::ControllerIconEntry* entry);
 
   // Replaces the first action token of the text by its icon tag and gives the text to the
   // component, whose sprite sheet becomes the icon's. Without an input player or component nothing

@@ -10,6 +10,7 @@
 
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 
 namespace engine {
 class Camera;
@@ -45,6 +46,11 @@ class GamepadInteractionHooks {
 
   virtual bool hasPlayer() { return false; }
   virtual engine::Vector2Int playerCell() { return {}; }
+  // The player actor's world position; false without one.
+  virtual bool playerWorldPosition(engine::Vector3& out) {
+    (void)out;
+    return false;
+  }
   virtual int playerRotationRounded() { return 0; }
   // Points away from where the player faces.
   virtual engine::Vector2 playerVisualFacingDirection() { return {}; }

@@ -16,9 +16,11 @@
 #include "engine/render/sprite_sheet.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
+#include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/inline_sprite_text.h"
 #include "game/host/global_managers.h"
+#include "game/input/controller_icon_components.h"
 #include "game/input/controller_icon_map.h"
 #include "game/input/controller_icon_mapping.h"
 #include "game/input/input_manager.h"
@@ -222,6 +224,35 @@ TEST_F(ControllerIconsTest, NothingChangesWithoutAnInputPlayer) {
   std::string s = "Press {action:Interact}";
   ControllerIconMapping::FormatAction(s, text);
   EXPECT_EQ(s, "Press {action:Interact}");
+}
+
+TEST_F(ControllerIconsTest, TheIconComponentsShowTheLibrarysIconsAndErrorForATokenWithout) {
+  // Tokens through the library: every place of a known action, "Error" for one it has no icon for.
+  engine::GameObject* object = engine::GameObject::Create("Line");
+  auto* line = object->AddComponent<engine::InlineSpriteText>();
+  line->SetText("{action:Interact} then {action:Nothing}, {action:Interact}");
+  object->AddComponent<InlineTextIconReplacement>();
+  // The keyboard's Space: the letters, then Space.
+  EXPECT_EQ(line->text, "<sprite index=26> then Error, <sprite index=26>");
+  EXPECT_EQ(line->spriteSheet, "Input/Icons/KeyboardMouse.yaml");
+  InlineTextIconReplacement::Mapping mapping;
+  InlineTextIconReplacement::GetMapping("{action:Back} {action:Back} {action:Escape", mapping);
+  ASSERT_EQ(mapping.size(), 2u) << "each action once; a token without its brace runs to the end";
+  EXPECT_EQ(mapping[0].first, "Back");
+  EXPECT_EQ(mapping[1].first, "Escape");
+
+  // A button display follows the device in use.
+  engine::GameObject* button = engine::GameObject::Create("Button");
+  auto* renderer = button->AddComponent<engine::SpriteRenderer>();
+  auto* display = button->AddComponent<ButtonDisplay>();
+  display->actionName = "Back";
+  display->UpdateLocalization();
+  ASSERT_NE(renderer->CurrentSprite(), nullptr);
+  EXPECT_EQ(renderer->CurrentSprite()->name, "Backspace");
+  UsePad(engine::GamepadType::PS4);
+  ASSERT_NE(renderer->CurrentSprite(), nullptr);
+  EXPECT_EQ(renderer->CurrentSprite()->name, "East");
+  EXPECT_NE(renderer->CurrentSprite()->sheet->Name().find("PlayStation"), std::string::npos);
 }
 
 // The icon sheets in the data folder are the generator's output as committed beside it.
