@@ -182,21 +182,38 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
 }
 
-TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+// The demo level played in a 1280 x 720 window under Xvfb with an input script, for 345 frames,
+// and its last frame.
+struct DemoPicture {
+  RunResult run;
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string error;
+  bool loaded = false;
+};
+
+DemoPicture PlayDemoInAWindow(const std::string& script) {
+  DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
+  p.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
+                      "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                  "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
+  return p;
+}
+
+TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold.input");
+  const RunResult& r = p.run;
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  std::string error;
-  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
-  ASSERT_EQ(w, 1280);
+  ASSERT_TRUE(p.loaded) << p.error;
+  ASSERT_EQ(p.width, 1280);
+  const std::vector<uint8_t>& rgba = p.rgba;
+  const int w = p.width;
   auto near = [&](int x, int y, std::array<int, 3> want) {
     const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
     for (int i = 0; i < 3; ++i)
@@ -224,19 +241,12 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
 
 TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
-  const TestDataFolder dir;
-  const fs::path shot = dir.path() / "frame.png";
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold_pad.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  std::string error;
-  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
-  ASSERT_EQ(w, 1280);
-  auto at = [&](int x, int y) { return &rgba[(size_t(y) * w + x) * 4]; };
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold_pad.input");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  ASSERT_EQ(p.width, 1280);
+  auto at = [&](int x, int y) { return &p.rgba[(size_t(y) * p.width + x) * 4]; };
   // The same fold as the mouse's: the corner gone, the flap's back over world (-3, 3).
   EXPECT_LE(std::abs(at(92, 100)[0] - 20), 6);
   EXPECT_LE(std::abs(at(197, 194)[0] - 199), 6);

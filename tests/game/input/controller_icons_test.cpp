@@ -24,7 +24,7 @@
 #include "game/input/controller_icon_map.h"
 #include "game/input/controller_icon_mapping.h"
 #include "game/input/input_manager.h"
-#include "tests/support/game_test.h"
+#include "tests/game/input/input_test_fixture.h"
 
 namespace {
 
@@ -86,33 +86,22 @@ TEST(ControllerIconMap, NamesAreFoundExactlyElseByTheNearestNameAndAnEmptySetAsk
 }
 
 // The input manager on the shipped input map and icons.
-class ControllerIconsTest : public GameTest {
+class ControllerIconsTest : public InputTestBase {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    WriteManagers({{"InputManager",
-                    "type: Project.InputManager\nm_ControllerIconLibrary: Input/ControllerIcons.yaml\n"
-                    "m_ControllerIconMap: Input/ControllerIconMap.yaml\n"}});
-    std::filesystem::copy(PF_TEST_DATA_DIR "/Input", Data() / "Input", std::filesystem::copy_options::recursive);
-    StartDriver();
-    engine::Application::SetDataPath(Data().string());  // where the sprite sheets are read
-    driver->SetScriptedInput(&script);
-    engine::Screen::SetDisplay(&display);
-    display.size = {1280, 720};
-    GlobalManagers::CreateInstance();
-    input = GlobalManagers::inputManager();
-    ASSERT_NE(input, nullptr);
+    managers["InputManager"] =
+        "type: Project.InputManager\nm_ControllerIconLibrary: Input/ControllerIcons.yaml\n"
+        "m_ControllerIconMap: Input/ControllerIconMap.yaml\n";
+    StartInput([this] {
+      std::filesystem::copy(PF_TEST_DATA_DIR "/Input", Data() / "Input", std::filesystem::copy_options::recursive);
+      engine::Application::SetDataPath(Data().string());  // where the sprite sheets are read
+    });
     script.MousePresent(At(0), true);
-    Frame(2);
-    ASSERT_TRUE(input->isSetUp());
+    Frame();
     ASSERT_NE(input->controllerIconMap(), nullptr) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
     text = engine::GameObject::Create("Text")->AddComponent<engine::InlineSpriteText>();
   }
-  void TearDown() override {
-    engine::Screen::SetDisplay(nullptr);
-    GameTest::TearDown();
-  }
-  uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
   std::string Format(std::string s) {
     ControllerIconMapping::FormatAction(s, text);
     EXPECT_EQ(text->text, s);
@@ -125,9 +114,6 @@ class ControllerIconsTest : public GameTest {
     Frame(3);
   }
 
-  engine::FakeDisplay display;
-  engine::ScriptedInput script;
-  InputManager* input = nullptr;
   engine::InlineSpriteText* text = nullptr;
 };
 

@@ -16,7 +16,7 @@
 #include "game/input/gamepad_interaction_hooks.h"
 #include "game/input/gamepad_interface.h"
 #include "game/input/input_manager.h"
-#include "tests/support/game_test.h"
+#include "tests/game/input/input_test_fixture.h"
 
 namespace {
 
@@ -61,32 +61,22 @@ class TestPlayer : public GamepadInteractionHooks {
   }
 };
 
-class GamepadInterfaceTest : public GameTest {
+class GamepadInterfaceTest : public InputTestBase {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     s_Calls.clear();
     previous = GamepadInteractionHooks::Install(&player);
-    WriteManagers();
-    StartDriver();
-    driver->SetScriptedInput(&script);
-    engine::Screen::SetDisplay(&display);
-    display.size = {1280, 720};
-    GlobalManagers::CreateInstance();
-    input = GlobalManagers::inputManager();
-    ASSERT_NE(input, nullptr);
+    StartInput();
     script.MousePresent(At(0), true);
-    Frame(2);
-    ASSERT_TRUE(input->isSetUp());
+    Frame();
     right = Make("Right", {1, 0});
     above = Make("Above", {0, 1});
   }
   void TearDown() override {
-    engine::Screen::SetDisplay(nullptr);
-    GameTest::TearDown();
+    InputTestBase::TearDown();
     GamepadInteractionHooks::Install(previous);
   }
-  uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
   GamepadInterface* Make(const char* name, engine::Vector2Int cell) {
     engine::GameObject* object = engine::GameObject::Create(name);
     auto* actor = object->AddComponent<TestActor>();
@@ -110,9 +100,6 @@ class GamepadInterfaceTest : public GameTest {
 
   TestPlayer player;
   GamepadInteractionHooks* previous = nullptr;
-  engine::FakeDisplay display;
-  engine::ScriptedInput script;
-  InputManager* input = nullptr;
   GamepadInterface *right = nullptr, *above = nullptr;
 };
 

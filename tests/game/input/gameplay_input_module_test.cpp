@@ -23,7 +23,7 @@
 #include "game/host/global_managers.h"
 #include "game/input/gameplay_input_module.h"
 #include "game/input/input_manager.h"
-#include "tests/support/game_test.h"
+#include "tests/game/input/input_test_fixture.h"
 
 namespace {
 
@@ -65,20 +65,13 @@ using engine::Vector2;
 
 // A 1280 x 720 screen over a camera of half-height 5 at the origin (72 pixels a unit): the target's
 // 2 x 2 box round the world origin covers the screen round (640, 360).
-class GameplayInputModuleTest : public GameTest {
+class GameplayInputModuleTest : public InputTestBase {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     dt = 1.0f / 64;  // exact in binary: the repeat times below are whole frames
     s_Events.clear();
-    WriteManagers();
-    StartDriver();
-    driver->SetScriptedInput(&script);
-    engine::Screen::SetDisplay(&display);
-    display.size = {1280, 720};
-    GlobalManagers::CreateInstance();
-    input = GlobalManagers::inputManager();
-    ASSERT_NE(input, nullptr);
+    StartInput();
     auto* view = engine::GameObject::Create("View");
     view->AddComponent<engine::Camera>()->orthographicSize = 5;
     view->AddComponent<engine::Physics2DRaycaster>();
@@ -89,20 +82,11 @@ class GameplayInputModuleTest : public GameTest {
     events = system->AddComponent<engine::EventSystem>();
     module = system->AddComponent<GameplayInputModule>();
     script.MousePresent(At(0), true).MouseMove(At(0), {640, 360});
-    Frame(12);  // the input's queued set-up, and past the first navigation wait
-    ASSERT_TRUE(input->isSetUp());
+    Frame(12);  // past the first navigation wait
     s_Events.clear();
   }
-  void TearDown() override {
-    engine::Screen::SetDisplay(nullptr);
-    GameTest::TearDown();
-  }
-  uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
   Events Take() { return std::exchange(s_Events, {}); }
 
-  engine::FakeDisplay display;
-  engine::ScriptedInput script;
-  InputManager* input = nullptr;
   engine::GameObject* target = nullptr;
   engine::EventSystem* events = nullptr;
   GameplayInputModule* module = nullptr;
