@@ -241,6 +241,48 @@ TEST_F(ControllerIconsTest, TheIconComponentsShowTheLibrarysIconsAndErrorForATok
   EXPECT_NE(renderer->CurrentSprite()->sheet->Name().find("PlayStation"), std::string::npos);
 }
 
+TEST_F(ControllerIconsTest, BadIconDataIsAClearErrorAndAFallbackLoopIsCut) {
+  const engine::ControllerIconLibrary& library = *engine::ControllerIconLibrary::instance();
+  const std::string root = Data().string();
+  WriteFile("Input/LoopA.yaml", "controllerMaps:\n  - {Key: Touch, Value: Generic}\nfallback: Input/LoopB.yaml\n");
+  WriteFile("Input/LoopB.yaml", "fallback: Input/LoopA.yaml\n");
+  std::string error;
+  std::unique_ptr<ControllerIconMap> loop = ControllerIconMap::Load(root, "Input/LoopA.yaml", library, error);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_NE(error.find("the fallback chain is longer than 8 maps"), std::string::npos) << error;
+  int depth = 0;
+  for (const ControllerIconMap* m = loop.get(); m; m = m->fallback()) ++depth;
+  EXPECT_EQ(depth, ControllerIconMap::kMaxFallbackDepth);
+  EXPECT_EQ(loop->GetTextSpriteIndex("South", ControllerDevice::XboxOneController), -1) << "no set anywhere in the chain";
+
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Input/BadMap.yaml", "controllerMaps:\n  - {Key: Toaster, Value: Generic}\n", "names no known controller device"},
+      {"Input/BadSet.yaml", "controllerMaps:\n  - {Key: Touch, Value: Nowhere}\n", "Touch names no icon set of the library"},
+      {"Input/Bad.yaml", "controllerMaps: [\n", "Input/Bad.yaml"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.file, c.text);
+    error.clear();
+    EXPECT_EQ(ControllerIconMap::Load(root, c.file, library, error), nullptr) << c.file;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  engine::ControllerIconLibrary other;
+  std::vector<std::string> warnings;
+  error.clear();
+  WriteFile("Input/Library.yaml", "sets:\n  - {name: Lost, sheet: Input/Icons/Missing.yaml}\n");
+  ASSERT_TRUE(engine::ControllerIconLibrary::Load(root, "Input/Library.yaml", other, error, warnings)) << error;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Icon set 'Lost' has no icons"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(other.FindSet("Lost")->iconEntries.empty());
+  EXPECT_FALSE(engine::ControllerIconLibrary::Load(root, "Input/None.yaml", other, error, warnings));
+  EXPECT_NE(error.find("None.yaml"), std::string::npos) << error;
+}
+
 // The icon sheets in the data folder are the generator's output as committed beside it.
 TEST(ControllerIconArt, TheDataCopiesAreTheGeneratorsCommittedOutput) {
   namespace fs = std::filesystem;
