@@ -203,6 +203,16 @@ DemoPicture PlayDemoInAWindow(const std::string& script) {
   return p;
 }
 
+// The pixels of a rectangle (x, y, width, height) of the picture that pass a test.
+template <class Test>
+int CountPixels(const DemoPicture& p, std::array<int, 4> box, Test test) {
+  int n = 0;
+  for (int y = box[1]; y < box[1] + box[3] && y < p.height; ++y)
+    for (int x = box[0]; x < box[0] + box[2] && x < p.width; ++x)
+      if (test(&p.rgba[(size_t(y) * p.width + x) * 4])) ++n;
+  return n;
+}
+
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
@@ -237,6 +247,8 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
   EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+  // The hint under the paper shows the mouse's grab button: the mouse icon's lit left button.
+  EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
 }
 
 TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
@@ -257,6 +269,8 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
     for (int x = 120; x < 280; ++x)
       if (at(x, y)[0] > 240 && at(x, y)[1] > 240 && at(x, y)[2] > 240) ++white;
   EXPECT_GT(white, 20);
+  // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
+  EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
 }
 
 }  // namespace
