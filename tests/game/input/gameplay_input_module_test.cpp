@@ -4,6 +4,7 @@
 // selection with the repeat timing and the dead zone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/physics_2d_raycaster.h"
 #include "engine/ui/pointer_event_data.h"
+#include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/input/gameplay_input_module.h"
 #include "game/input/input_manager.h"
@@ -180,6 +182,31 @@ TEST_F(GameplayInputModuleTest, AVectorInsideTheDeadZoneMakesNoMoveAndNoRepeatTi
   script.GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftX, 0.9f);
   Frame();
   EXPECT_EQ(Take(), (Events{"move right"}));
+}
+
+TEST_F(GameplayInputModuleTest, WhilePausedEachFingerIsItsOwnPointerWhilePlayingOnlyTheFirstActs) {
+  engine::GameObject* other = engine::GameObject::Create("Other");
+  other->transform().localPosition = {4, 0, 0};  // screen (928, 360)
+  other->AddComponent<engine::BoxCollider2D>()->size = {2, 2};
+  other->AddComponent<ModuleReceiver>();
+  using engine::TouchPhase;
+  auto downs = [&] {
+    const Events e = Take();
+    return std::count(e.begin(), e.end(), "down");
+  };
+  // Playing: the second finger reaches nothing (and cancels the first one's press).
+  script.TouchAt(At(0), 1, TouchPhase::Began, {640, 360}).TouchAt(At(1), 2, TouchPhase::Began, {928, 360});
+  script.TouchAt(At(2), 1, TouchPhase::Ended, {640, 360}).TouchAt(At(2), 2, TouchPhase::Ended, {928, 360});
+  Frame(4);
+  EXPECT_EQ(downs(), 1);
+  // Paused: both fingers press what is under them.
+  GlobalManagers::gameManager()->PauseGame();
+  ASSERT_TRUE(GlobalManagers::gameManager()->paused());
+  script.TouchAt(At(0), 3, TouchPhase::Began, {640, 360}).TouchAt(At(0), 4, TouchPhase::Began, {928, 360});
+  script.TouchAt(At(1), 3, TouchPhase::Ended, {640, 360}).TouchAt(At(1), 4, TouchPhase::Ended, {928, 360});
+  Frame(3);
+  EXPECT_EQ(downs(), 2);
+  GlobalManagers::gameManager()->ResumeGame();
 }
 
 TEST_F(GameplayInputModuleTest, InteractSubmitsToTheSelectedObjectWhileNavigationEventsAreSent) {
