@@ -47,6 +47,8 @@ class InputPlayer {
   void SetMapsEnabled(std::string_view category, bool enabled);
   bool IsMapEnabled(std::string_view category, ControllerType controller) const;
 
+  // The player's controller maps, in the template's order.
+  const std::vector<ControllerMap>& maps() const { return m_Maps; }
   const std::vector<int32_t>& joysticks() const { return m_Joysticks; }
   bool HasJoystick(int32_t id) const;
   // The controller that last gave input, null before any did.

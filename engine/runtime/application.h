@@ -24,6 +24,10 @@ class Application {
   static void SetPlatform(RuntimePlatform p) { s_Platform = p; }
   static bool isMobilePlatform() { return s_Platform == RuntimePlatform::Android || s_Platform == RuntimePlatform::IPhonePlayer; }
 
+  // Whether the window has the keyboard focus (always, without a window); the platform sets it.
+  static bool isFocused() { return s_IsFocused; }
+  static void SetFocused(bool focused) { s_IsFocused = focused; }
+
   static const std::string& dataPath() { return s_DataPath; }
   static void SetDataPath(std::string path) { s_DataPath = std::move(path); }
   // Where settings and saves go: $XDG_DATA_HOME/paperfold, else ~/.local/share/paperfold.
@@ -40,6 +44,7 @@ class Application {
  private:
   static inline bool s_IsPlaying = false;
   static inline bool s_QuitRequested = false;
+  static inline bool s_IsFocused = true;
   static inline RuntimePlatform s_Platform = RuntimePlatform::LinuxPlayer;
   static inline std::string s_DataPath;
   static inline std::string s_PersistentDataPath;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/runtime/application.h"
 #include "engine/render/driver_allocations.h"
 
 namespace engine {
@@ -166,7 +167,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, InputState& input) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_QuitRequested = true;
       // Keys let go of while another window had the focus never send their release here.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input.ReleaseAll();
+        Application::SetFocused(false);
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocused(true);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

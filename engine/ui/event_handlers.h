@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class BaseEventData;
+class AxisEventData;
 class PointerEventData;
 
 struct IPointerDownHandler {
@@ -38,6 +40,33 @@ struct IPointerEnterHandler {
 struct IPointerExitHandler {
   virtual ~IPointerExitHandler() = default;
   virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+struct IInitializePotentialDragHandler {
+  virtual ~IInitializePotentialDragHandler() = default;
+  virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+};
+struct IDropHandler {
+  virtual ~IDropHandler() = default;
+  virtual void OnDrop(PointerEventData& eventData) = 0;
+};
+struct IScrollHandler {
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+// Sent each frame to the selected object.
+struct IUpdateSelectedHandler {
+  virtual ~IUpdateSelectedHandler() = default;
+  virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
+};
+// Navigation and submit, sent to the selected object.
+struct IMoveHandler {
+  virtual ~IMoveHandler() = default;
+  virtual void OnMove(AxisEventData& eventData) = 0;
+};
+struct ISubmitHandler {
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit(BaseEventData& eventData) = 0;
 };
 
 }  // namespace engine

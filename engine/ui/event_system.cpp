@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -40,20 +41,40 @@ void EventSystem::OnDisable() {
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
+void EventSystem::ChangeModule(BaseInputModule* module) {
+  BaseInputModule* old = m_Module.Get();
+  if (old == module) return;
+  if (old && old->isActiveAndEnabled()) old->DeactivateModule();
+  m_Module = module;
+  if (module) module->ActivateModule();
+}
+
 void EventSystem::Update() {
   if (current() != this) return;
-  // The module is the first enabled one on this object, looked up again when it goes.
-  BaseInputModule* module = m_Module.Get();
-  if (!module || !module->isActiveAndEnabled()) {
-    module = nullptr;
-    for (const auto& c : gameObject()->components())
-      if (auto* m = dynamic_cast<BaseInputModule*>(c.get()); m && m->isActiveAndEnabled()) {
-        module = m;
+  m_Modules.clear();
+  for (const auto& c : gameObject()->components())
+    if (auto* m = dynamic_cast<BaseInputModule*>(c.get()); m && m->isActiveAndEnabled()) m_Modules.push_back(m);
+  // A module may disable itself or others while it ticks: each is asked again.
+  for (BaseInputModule* m : m_Modules)
+    if (m->isActiveAndEnabled()) m->UpdateModule();
+  BaseInputModule* current = m_Module.Get();
+  if (current && !current->isActiveAndEnabled()) current = nullptr;
+  BaseInputModule* wanted = nullptr;
+  for (BaseInputModule* m : m_Modules)
+    if (m->isActiveAndEnabled() && m->IsModuleSupported() && m->ShouldActivateModule()) {
+      wanted = m;
+      break;
+    }
+  if (!wanted && !current)
+    for (BaseInputModule* m : m_Modules)
+      if (m->isActiveAndEnabled() && m->IsModuleSupported()) {
+        wanted = m;
         break;
       }
-    m_Module = module;
-  }
-  if (module) module->Process();
+  if (wanted) ChangeModule(wanted);
+  else if (!current) m_Module = nullptr;
+  // The frame that makes a module current is processed too: the press that woke it is delivered.
+  if (BaseInputModule* module = m_Module.Get(); module && module->isActiveAndEnabled()) module->Process();
 }
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
@@ -75,5 +96,17 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
 }
 
 EventSystem* BaseInputModule::eventSystem() const { return GetComponent<EventSystem>(); }
+
+MoveDirection BaseInputModule::DetermineMoveDirection(Vector2 v, float deadZone) {
+  if (v.SqrMagnitude() < deadZone * deadZone) return MoveDirection::None;
+  if (std::abs(v.x) > std::abs(v.y)) return v.x > 0 ? MoveDirection::Right : MoveDirection::Left;
+  return v.y > 0 ? MoveDirection::Up : MoveDirection::Down;
+}
+
+void BaseInputModule::FillAxisEventData(AxisEventData& data, Vector2 v, float deadZone) {
+  data.Reset();
+  data.moveVector = v;
+  data.moveDir = DetermineMoveDirection(v, deadZone);
+}
 
 }  // namespace engine

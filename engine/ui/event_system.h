@@ -6,6 +6,9 @@
 //
 // BaseRaycaster: finds the objects under a screen position (Physics2DRaycaster over the 2D
 // colliders). BaseInputModule: the input half (PointerInputModule and what derives from it).
+// Every frame the event system ticks each enabled module on its object, makes the first
+// supported one that asks to be active the current one (the first supported one when none asks)
+// and lets the current one process.
 
 #include <vector>
 
@@ -40,11 +43,16 @@ class EventSystem : public Component {
  public:
   // Pixels a pressed pointer must move before a drag begins.
   int pixelDragThreshold = 10;
+  // Whether the modules send move and submit events to the selected object.
+  bool sendNavigationEvents = true;
 
   static EventSystem* current();
 
   GameObject* currentSelectedGameObject() const { return m_Selected.Get(); }
   void SetSelectedGameObject(GameObject* selected) { m_Selected = selected; }
+  // What a module selects when it becomes active and nothing is selected.
+  GameObject* firstSelectedGameObject() const { return m_FirstSelected.Get(); }
+  void SetFirstSelectedGameObject(GameObject* first) { m_FirstSelected = first; }
 
   // Every raycaster's results, best first: sorting order, then nearer, then the raycaster's order.
   void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results);
@@ -58,16 +66,30 @@ class EventSystem : public Component {
   void Update() override;
 
  private:
-  Ref<GameObject> m_Selected;
+  void ChangeModule(BaseInputModule* module);
+
+  Ref<GameObject> m_Selected, m_FirstSelected;
   Ref<BaseInputModule> m_Module;
+  std::vector<BaseInputModule*> m_Modules;  // this frame's enabled modules (kept to avoid allocating)
 };
 
 class BaseInputModule : public Component {
   PF_OBJECT(BaseInputModule, Component)
 
  public:
-  // Runs once per frame from the event system.
+  // Runs once per frame from the event system, for the current module only.
   virtual void Process() = 0;
+  // Runs every frame for every enabled module, current or not.
+  virtual void UpdateModule() {}
+  virtual bool IsModuleSupported() const { return true; }
+  virtual bool ShouldActivateModule() const { return isActiveAndEnabled(); }
+  virtual void ActivateModule() {}
+  virtual void DeactivateModule() {}
+
+  // A navigation event from a raw vector: no direction inside the dead zone, else the larger
+  // component's side.
+  static MoveDirection DetermineMoveDirection(Vector2 v, float deadZone);
+  static void FillAxisEventData(AxisEventData& data, Vector2 v, float deadZone);
 
  protected:
   EventSystem* eventSystem() const;

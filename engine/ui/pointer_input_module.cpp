@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/time.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -78,8 +79,11 @@ void PointerInputModule::Remove(int64_t pointerId) {
 
 // ---- Frame -------------------------------------------------------------------------------------
 
-void PointerInputModule::Process() {
+bool PointerInputModule::ProcessTouches() {
+  bool any = false;
   for (const Touch& touch : touches()) {
+    if (touch.type == TouchType::Indirect) continue;
+    any = true;
     bool created = false;
     PointerEventData& data = GetOrCreate(touch.fingerId, created);
     const bool pressed = touch.phase == TouchPhase::Began;
@@ -91,13 +95,18 @@ void PointerInputModule::Process() {
       Remove(touch.fingerId);
     }
   }
+  return any;
+}
+
+void PointerInputModule::Process() {
+  ProcessTouches();
   bool created = false;
   PointerEventData& mouse = GetOrCreate(PointerEventData::kMouseLeftId, created);
   if (created) mouse.position = mousePosition();
   ProcessPointer(mouse, mousePosition(), GetMouseButtonDown(), GetMouseButtonUp());
 }
 
-void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released) {
+void PointerInputModule::UpdatePointerRaycast(PointerEventData& data, Vector2 position) {
   data.Reset();
   data.delta = position - data.position;
   data.position = position;
@@ -105,6 +114,10 @@ void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position
   else m_RaycastResultCache.clear();
   data.pointerCurrentRaycast = FindFirstRaycast(m_RaycastResultCache);
   m_RaycastResultCache.clear();
+}
+
+void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released) {
+  UpdatePointerRaycast(data, position);
   ProcessPress(data, pressed, released);
   ProcessMove(data);
   ProcessDrag(data);
@@ -129,9 +142,19 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+    constexpr double kDoubleClickSeconds = 0.3;
+    const double now = Time::unscaledTime();
+    if (press && press == data.lastPress.Get() && now - double(data.clickTime) < kDoubleClickSeconds) ++data.clickCount;
+    else data.clickCount = 1;
+    data.clickTime = float(now);
     data.pointerPress = press;
+    data.lastPress = press;
     data.rawPointerPress = over;
+    data.pointerClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+    if (GameObject* drag = data.pointerDrag.Get())
+      ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+          drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
   }
   if (released) {
     GameObject* press = data.pointerPress.Get();
@@ -139,11 +162,14 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     if (press && press == clickHandler && data.eligibleForClick)
       ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    if (data.pointerDrag && data.dragging)
+      ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(data); });
     if (GameObject* drag = data.pointerDrag.Get(); drag && data.dragging)
       ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.eligibleForClick = false;
     data.pointerPress = nullptr;
     data.rawPointerPress = nullptr;
+    data.pointerClick = nullptr;
     data.dragging = false;
     data.pointerDrag = nullptr;
     if (over != data.pointerEnter.Get()) HandlePointerExitAndEnter(data, over);

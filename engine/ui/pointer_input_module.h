@@ -1,9 +1,10 @@
 #pragma once
 // PointerInputModule: the input module base of the UI event system for pointers. Each frame it
 // follows the mouse's left button and every touch: it raycasts under each pointer and sends
-// pointer-down and up, click (a release over the pressed object, not after a drag), begin-drag
-// once the pointer has moved the event system's threshold from the press, drag, end-drag, enter
-// and exit, each up the hierarchy to the first receiver. Where its input comes from is virtual:
+// pointer-down and up, click (a release over the pressed object, not after a drag; presses on the
+// same object less than 0.3 s apart count up the click count), initialize-potential-drag, begin-drag
+// once the pointer has moved the event system's threshold from the press, drag, drop, end-drag,
+// enter and exit, each up the hierarchy to the first receiver. Where its input comes from is virtual:
 // by default the frame driver's raw input (which ScriptedInput feeds in tests and headless runs);
 // a game module may derive and feed it from its own cursor.
 //
@@ -38,6 +39,10 @@ class PointerInputModule : public BaseInputModule {
 
   // One pointer's frame: position and raycast updated, then press or release, move, drag.
   void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released);
+  // Every touch but indirect ones, each its own pointer; false when there was none.
+  bool ProcessTouches();
+  // Moves the pointer and finds the first object under it.
+  void UpdatePointerRaycast(PointerEventData& data, Vector2 position);
   void ProcessPress(PointerEventData& data, bool pressed, bool released);
   void ProcessMove(PointerEventData& data);
   void ProcessDrag(PointerEventData& data);
@@ -46,11 +51,11 @@ class PointerInputModule : public BaseInputModule {
 
   void OnDisable() override;
 
- private:
   PointerEventData& GetOrCreate(int64_t pointerId, bool& created);
   void Remove(int64_t pointerId);
   InputState* RawInput() const;
 
+ private:
   std::vector<std::unique_ptr<PointerEventData>> m_Pointers;
   std::vector<std::unique_ptr<PointerEventData>> m_Spare;  // released data, reused
 };

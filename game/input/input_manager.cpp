@@ -12,6 +12,8 @@
 #include "game/host/main_thread_dispatcher.h"
 #include "game/host/platform_manager.h"
 #include "game/levels/level_manager.h"
+#include "game/input/controller_icon_map.h"
+#include "game/input/gamepad_interface.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_ui.h"
 
@@ -57,10 +59,13 @@ void InputManager::DeclareFields(engine::Fields<InputManager>& f) {
       .Add("m_GamepadCursorDeadzone", &InputManager::m_GamepadCursorDeadzone)
       .Add("m_GamepadCursorBoundsSpeed", &InputManager::m_GamepadCursorBoundsSpeed)
       .Add("m_DebugControlsEnabled", &InputManager::m_DebugControlsEnabled)
+      .Add("m_ControllerIconLibrary", &InputManager::m_ControllerIconLibrary)
+      .Add("m_ControllerIconMap", &InputManager::m_ControllerIconMap)
       .Add("m_JoystickRDragging", &InputManager::m_JoystickRDragging);
 }
 
 InputManager::InputManager() = default;
+void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) { m_ControllerIconMapData = std::move(map); }
 InputManager::~InputManager() {
   if (UIHighlighterHost::Get() == this) UIHighlighterHost::Install(nullptr);
 }
@@ -97,6 +102,8 @@ void InputManager::OnBeginPlay() {
     m_SectionChangeToken = levels->onActiveSectionChange.Add([this] { UpdateGamepadCursorBounds(); }, this);
     m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { UpdateGamepadCursorBounds(); }, this);
   }
+  m_InteractDownToken = onInteractDown.Add([this] { OnInteractButtonDown(); }, this);
+  m_InteractUpToken = onInteractUp.Add([this] { OnInteractButtonUp(); }, this);
   UpdateGamepadCursorBounds();
 }
 
@@ -107,6 +114,10 @@ void InputManager::OnEndPlay() {
   }
   m_SectionChangeToken = {};
   m_BeforeUnloadToken = {};
+  onInteractDown.Remove(m_InteractDownToken);
+  onInteractUp.Remove(m_InteractUpToken);
+  m_ActiveGamepadInterfaces.clear();
+  m_InteractGamepadInterface = nullptr;
   if (m_Mapper) m_Mapper->Shutdown();
   m_Mapper.reset();
   m_HasLastUsedController = false;
@@ -141,12 +152,84 @@ void InputManager::InitializeInputBinder() {
     m_Mapper->Initialize(mapTemplate);
   }
   SetupInputBinder();
+  LoadControllerIcons();
   UpdateCursorModeUsingInputBinder();
   if (m_LastCursorMode == CursorMode::None) {
     if (PlatformManager::IsMobileTarget()) DetectTouch();
     else if (PlatformManager::IsConsoleTarget()) DetectJoystick();
     else DetectMouse();
   }
+}
+
+void InputManager::LoadControllerIcons() {
+  const std::string root = engine::AssetDatabase::Get().root();
+  if (!engine::ControllerIconLibrary::instance() && !m_ControllerIconLibrary.empty()) {
+    auto library = std::make_unique<engine::ControllerIconLibrary>();
+    std::string error;
+    std::vector<std::string> warnings;
+    if (engine::ControllerIconLibrary::Load(root, m_ControllerIconLibrary, *library, error, warnings)) {
+      for (const std::string& w : warnings) engine::Log::Warning("{0}", w);
+      engine::ControllerIconLibrary::SetInstance(std::move(library));
+    } else {
+      engine::Log::Error("Controller icons not loaded: {0}; prompts and texts show no icons", error);
+    }
+  }
+  if (m_ControllerIconMapData || m_ControllerIconMap.empty()) return;
+  const engine::ControllerIconLibrary* library = engine::ControllerIconLibrary::instance();
+  if (!library) return;
+  std::string error;
+  m_ControllerIconMapData = ControllerIconMap::Load(root, m_ControllerIconMap, *library, error);
+  if (!error.empty()) engine::Log::Error("Controller icon map: {0}", error);
+}
+
+// ---- Gamepad interaction prompts ----------------------------------------------------------------
+
+void InputManager::AddGamepadInterface(GamepadInterface* prompt) {
+  if (!prompt) return;
+  for (const engine::Ref<GamepadInterface>& p : m_ActiveGamepadInterfaces)
+    if (p.Get() == prompt) return;
+  m_ActiveGamepadInterfaces.emplace_back(prompt);
+}
+
+void InputManager::RemoveGamepadInterface(GamepadInterface* prompt) {
+  std::erase_if(m_ActiveGamepadInterfaces,
+                [&](const engine::Ref<GamepadInterface>& p) { return p.Get() == prompt || !p.Get(); });
+  if (prompt && prompt == m_InteractGamepadInterface.Get()) OnInteractButtonUp();
+}
+
+GamepadInterface* InputManager::GetGamepadInterfaceSelected() const {
+  GamepadInteractionHooks& player = GamepadInteractionHooks::Get();
+  if (!player.hasPlayer() || m_ActiveGamepadInterfaces.empty()) return nullptr;
+  if (m_ActiveGamepadInterfaces.size() == 1) return m_ActiveGamepadInterfaces.front().Get();
+  const engine::Vector2 facing = player.playerVisualFacingDirection();
+  const engine::Vector2Int cell = player.playerCell();
+  GamepadInterface* choice = nullptr;
+  float best = -1;
+  for (const engine::Ref<GamepadInterface>& p : m_ActiveGamepadInterfaces) {
+    GamepadInterface* prompt = p.Get();
+    GamepadInteractionActor* actor = prompt ? prompt->actor() : nullptr;
+    if (!actor) continue;
+    const engine::Vector2Int at = actor->interactionNodePosition();
+    const float d = engine::Vector2::Dot(facing, engine::Vector2(float(cell.x - at.x), float(cell.y - at.y)));
+    // Equal values go to the later prompt.
+    if (d >= best) {
+      best = d;
+      choice = prompt;
+    }
+  }
+  return choice;
+}
+
+void InputManager::OnInteractButtonDown() {
+  if (!GamepadInteractionHooks::Get().canInteract() || m_InteractGamepadInterface.Get()) return;
+  m_InteractGamepadInterface = GetGamepadInterfaceSelected();
+  if (GamepadInterface* prompt = m_InteractGamepadInterface.Get()) prompt->DoInteractButtonDown();
+}
+
+void InputManager::OnInteractButtonUp() {
+  GamepadInterface* prompt = m_InteractGamepadInterface.Get();
+  m_InteractGamepadInterface = nullptr;
+  if (prompt) prompt->DoInteractButtonUp();
 }
 
 void InputManager::SetupInputBinder() {

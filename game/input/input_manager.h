@@ -25,6 +25,8 @@ class Camera;
 }
 class PaperHandle;
 class PaperSheetCollisions;
+class GamepadInterface;
+class ControllerIconMap;
 
 enum class ControllerDevice {
   Unknown = 0, XboxOneController = 1, Xbox360Controller = 2, SonyDualshock3 = 3, SonyDualshock4 = 4, SonyDualSense = 5,
@@ -96,6 +98,24 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   bool isUsingOnJoyDrag() const { return onJoyDrag.Count() > 0; }
   float gamepadMoveDeadzone() const { return m_GamepadMoveDeadzone; }
 
+  // --- Controller icons ---
+  // The icon map of the platform (read when the input is set up); null when it has none.
+  const ControllerIconMap* controllerIconMap() const { return m_ControllerIconMapData.get(); }
+  void SetControllerIconMap(std::unique_ptr<ControllerIconMap> map);
+
+  // --- Gamepad interaction prompts ---
+  void AddGamepadInterface(GamepadInterface* prompt);
+  void RemoveGamepadInterface(GamepadInterface* prompt);
+  // The prompt in front of the player among the enabled ones (the later one on a tie); null
+  // without a player or prompts.
+  GamepadInterface* GetGamepadInterfaceSelected() const;
+  bool IsGamepadInterfaceSelected(const GamepadInterface* prompt) const {
+    return prompt && prompt == GetGamepadInterfaceSelected();
+  }
+  size_t activeGamepadInterfaceCount() const { return m_ActiveGamepadInterfaces.size(); }
+  void OnInteractButtonDown();
+  void OnInteractButtonUp();
+
   // --- Cursor, selection and drag ---
   void MarkUseDrag() { m_UseDrag = true; }
   void AddCursorConstrain(ICursorConstrain* constrain);
@@ -159,6 +179,7 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void Missing(CursorMode m);
 
   void InitializeInputBinder();
+  void LoadControllerIcons();
   void SetupInputBinder();
   void UpdateCursorModeUsingInputBinder();
   void ReadKeyboardMouseActions();
@@ -207,6 +228,8 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   bool m_TouchpadEnabled = false;
   float m_GamepadCursorDeadzone = 0.05f;
   float m_GamepadCursorBoundsSpeed = 0.1f;
+  std::string m_ControllerIconLibrary;  // empty: no icons
+  std::string m_ControllerIconMap;  // empty: no icon map
   bool m_DebugControlsEnabled = false;
   bool m_JoystickRDragging = false;
   engine::Vector2 m_JoystickROffset;
@@ -228,7 +251,10 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   bool m_JoyMovementDragging = false;
   engine::Vector2 m_JoyMovementOffset;
   engine::Vector2 m_UINavigationAxis;
-  engine::EventToken m_SectionChangeToken, m_BeforeUnloadToken;
+  engine::EventToken m_SectionChangeToken, m_BeforeUnloadToken, m_InteractDownToken, m_InteractUpToken;
+  std::unique_ptr<ControllerIconMap> m_ControllerIconMapData;
+  std::vector<engine::Ref<GamepadInterface>> m_ActiveGamepadInterfaces;
+  engine::Ref<GamepadInterface> m_InteractGamepadInterface;
 
   // Cursor state.
   engine::Vector2 m_CursorPosition, m_StartCursorDownPosition, m_InteractPressedCursorWorldPosition, m_DragOffset,

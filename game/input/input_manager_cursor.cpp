@@ -140,8 +140,10 @@ void InputManager::GetMouseAndTouchInput() {
   if (input->TouchCount() == 0) {
     if (PlatformManager::IsStandaloneTarget() && input->MousePresent()) MissingTouch();
     // A second finger cancelled the press; a drag it left under way ends once the last finger
-    // lifts, so no fold stays held with nothing left to release it.
-    if (m_TouchIsMultiple && m_CursorDragging) {
+    // lifts, so no fold stays held with nothing left to release it. The release is the cursor's
+    // too: the UI pointer that carries the drag lets go of it.
+    const bool lastFingerLifted = m_TouchIsMultiple && m_CursorDragging;
+    if (lastFingerLifted) {
       m_CursorDragging = false;
       onDragEnded.Raise();
       onInteractUp.Raise();
@@ -154,7 +156,9 @@ void InputManager::GetMouseAndTouchInput() {
       MissingJoystick();
     m_CursorPressed = input->GetMouseButtonDown(engine::MouseButton::Left);
     m_CursorReleased = input->GetMouseButtonUp(engine::MouseButton::Left);
-    if (m_CursorPressed || m_CursorReleased) {
+    if (lastFingerLifted) {
+      m_CursorReleased = true;
+    } else if (m_CursorPressed || m_CursorReleased) {
       MissingTouch();
       DetectMouse();
     }

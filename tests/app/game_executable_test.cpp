@@ -70,9 +70,21 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
-TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerOnTheWayDoesNotStopIt) {
+TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerHoldsItUntilTheLastFingerLifts) {
+  // The first finger's move while the second is down is not followed; the fold is let go of when
+  // no finger is left.
   RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_touch.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
+TEST(GameExecutable, TheGamepadCursorFoldsADemoSheet) {
+  // The pad's cursor starts on the sheets' edge at the top-left corner's handle; South grabs, the
+  // left stick drags three cells in, letting go of South releases.
+  RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_pad.input") + "' --data '" PF_TEST_DATA_DIR "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
@@ -170,21 +182,48 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
 }
 
-TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+// The demo level played in a 1280 x 720 window under Xvfb with an input script, for 345 frames,
+// and its last frame.
+struct DemoPicture {
+  RunResult run;
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string error;
+  bool loaded = false;
+};
+
+DemoPicture PlayDemoInAWindow(const std::string& script) {
+  DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
+  p.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
+                      "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                  "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
+  return p;
+}
+
+// The pixels of a rectangle (x, y, width, height) of the picture that pass a test.
+template <class Test>
+int CountPixels(const DemoPicture& p, std::array<int, 4> box, Test test) {
+  int n = 0;
+  for (int y = box[1]; y < box[1] + box[3] && y < p.height; ++y)
+    for (int x = box[0]; x < box[0] + box[2] && x < p.width; ++x)
+      if (test(&p.rgba[(size_t(y) * p.width + x) * 4])) ++n;
+  return n;
+}
+
+TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold.input");
+  const RunResult& r = p.run;
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  std::string error;
-  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
-  ASSERT_EQ(w, 1280);
+  ASSERT_TRUE(p.loaded) << p.error;
+  ASSERT_EQ(p.width, 1280);
+  const std::vector<uint8_t>& rgba = p.rgba;
+  const int w = p.width;
   auto near = [&](int x, int y, std::array<int, 3> want) {
     const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
     for (int i = 0; i < 3; ++i)
@@ -208,6 +247,30 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
   EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+  // The hint under the paper shows the mouse's grab button: the mouse icon's lit left button.
+  EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
+}
+
+TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold_pad.input");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  ASSERT_EQ(p.width, 1280);
+  auto at = [&](int x, int y) { return &p.rgba[(size_t(y) * p.width + x) * 4]; };
+  // The same fold as the mouse's: the corner gone, the flap's back over world (-3, 3).
+  EXPECT_LE(std::abs(at(92, 100)[0] - 20), 6);
+  EXPECT_LE(std::abs(at(197, 194)[0] - 199), 6);
+  // The ring round the pad's cursor, on the dragged handle near the flap's tip: white, which
+  // neither the paper nor the flap is.
+  int white = 0;
+  for (int y = 120; y < 260; ++y)
+    for (int x = 120; x < 280; ++x)
+      if (at(x, y)[0] > 240 && at(x, y)[1] > 240 && at(x, y)[2] > 240) ++white;
+  EXPECT_GT(white, 20);
+  // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
+  EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
 }
 
 }  // namespace

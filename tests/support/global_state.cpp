@@ -7,6 +7,7 @@
 #include "engine/localization/localization_service.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
+#include "engine/input/controller_icons.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/world.h"
 #include "engine/text/typewriter_database.h"
@@ -22,9 +23,11 @@ void ResetGlobalState() {
   engine::Screen::Reset();
   engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
   engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
+  engine::Application::SetFocused(true);
   engine::AudioMiddleware::Reset();
   engine::LocalizationService::Reset();
   engine::TypewriterDatabase::Reset();
+  engine::ControllerIconLibrary::SetInstance(nullptr);
   // Game: the online service's SDK counts as ready, as it is on the platforms without one.
   OstrelHelper::sdkInitialized = true;
 }

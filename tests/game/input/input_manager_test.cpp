@@ -15,34 +15,19 @@
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/input/input_manager.h"
-#include "tests/support/game_test.h"
+#include "tests/game/input/input_test_fixture.h"
 
 namespace {
 
 using engine::Vector2;
 
-class InputManagerTest : public GameTest {
+class InputManagerTest : public InputTestBase {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    WriteManagers(managers);
-    StartDriver();
-    driver->SetScriptedInput(&script);
-    engine::Screen::SetDisplay(&display);
-    display.size = {1280, 720};
-    GlobalManagers::CreateInstance();
-    input = GlobalManagers::inputManager();
-    ASSERT_NE(input, nullptr);
-    Frame();  // the queued set-up
-    ASSERT_TRUE(input->isSetUp());
+    StartInput();
     Record();
   }
-  void TearDown() override {
-    engine::Screen::SetDisplay(nullptr);
-    GameTest::TearDown();
-  }
-  // The frame number of the k-th frame from now (0: the next one).
-  uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
   void Record() {
     const std::pair<engine::Event<>*, const char*> events[] = {
         {&input->onUpdateHighlightInfo, nullptr},         {&input->onChangeCursorMode, "ChangeCursorMode"},
@@ -65,10 +50,6 @@ class InputManagerTest : public GameTest {
     return t;
   }
 
-  std::map<std::string, std::string> managers;
-  engine::FakeDisplay display;
-  engine::ScriptedInput script;
-  InputManager* input = nullptr;
   std::vector<std::string> trace;
   bool markDrag = false;
 };
@@ -137,7 +118,9 @@ TEST_F(InputManagerTest, OneFingerDragsAndASecondFingerEndsTheDragWhenTheLastFin
   Frame(3);
   Trace during = Take();
   EXPECT_EQ(std::count(during.begin(), during.end(), "DragEnded"), 0);
-  Frame(2);
+  Frame();
+  EXPECT_TRUE(input->cursorReleased()) << "the UI pointer carrying the drag lets go of it too";
+  Frame();
   EXPECT_EQ(TakeCursor(), (Trace{"DragEnded", "InteractUp", "CursorUp"}));
   EXPECT_FALSE(input->cursorDragging());
 }

@@ -1,0 +1,69 @@
+#pragma once
+// InlineSpriteText: a text in the world with pictures from a sprite sheet inline where it holds a
+// sprite tag ("<sprite=3>", "<sprite index=3>", "<sprite name=South>"; see inline_sprite_layout.h),
+// so a prompt can read "Press <sprite=0> to jump" with the button's icon in it. It lays the text
+// out on the engine's FreeType face (its own glyph atlas, drawn as a texture like the sprites), so
+// the null device records the same draws as the GL one; without a font the sprites still draw.
+
+#include <memory>
+#include <string>
+
+#include "engine/math/color.h"
+#include "engine/render/render_types.h"
+#include "engine/runtime/drawable.h"
+#include "engine/text/inline_sprite_layout.h"
+
+namespace engine {
+
+class Font;
+class GlyphAtlas;
+class SpriteSheet;
+
+class InlineSpriteText : public Drawable {
+  PF_OBJECT(InlineSpriteText, Drawable)
+
+ public:
+  // The atlas's pixel size; larger text scales it up.
+  static constexpr int kAtlasPixelSize = 48;
+
+  std::string text;
+  std::string spriteSheet;  // data path of the sheet's description; empty for none
+  float fontSize = 0.5f;    // world units
+  Color color = Color::white();
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+
+  void SetText(std::string value) { text = std::move(value); }
+  void SetSpriteSheet(std::string path) { spriteSheet = std::move(path); }
+  // A sheet made by code wins over the path.
+  void SetSpriteSheet(const SpriteSheet* sheet) { m_SheetByCode = sheet; }
+
+  // The layout of the current text, made now.
+  const InlineSpriteLayout& Layout();
+
+  void Draw(RenderDevice& device) override;
+  bool GetWorldBounds(Bounds& out) const override;
+  static void DeclareFields(Fields<InlineSpriteText>& f);
+
+  InlineSpriteText();
+  ~InlineSpriteText() override;
+
+ private:
+  const SpriteSheet* Sheet() const;
+  GlyphAtlas* Atlas();
+  // The block's top-left corner in the object's space, from the anchor.
+  Vector2 Origin() const;
+  float LineOffset(int line) const;
+  TextureHandle AtlasTexture(RenderDevice& device);
+
+  const SpriteSheet* m_SheetByCode = nullptr;
+  std::unique_ptr<Font> m_Font;
+  bool m_FontTried = false;
+  InlineSpriteLayout m_Layout;
+  MeshBuffer m_Glyphs, m_Sprites;
+  uint64_t m_AtlasDevice = 0;
+  uint32_t m_AtlasRevision = 0;
+  TextureHandle m_AtlasTexture;
+  std::vector<uint8_t> m_AtlasRgba;
+};
+
+}  // namespace engine

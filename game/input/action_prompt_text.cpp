@@ -1,0 +1,37 @@
+#include "game/input/action_prompt_text.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "engine/ui/inline_sprite_text.h"
+#include "game/host/global_managers.h"
+#include "game/input/controller_icon_mapping.h"
+#include "game/input/input_manager.h"
+
+PF_REGISTER_TYPE(ActionPromptText, "Project.ActionPromptText", engine::Component)
+
+void ActionPromptText::DeclareFields(engine::Fields<ActionPromptText>& f) { f.Add("m_Text", &ActionPromptText::m_Text); }
+
+void ActionPromptText::OnEnable() {
+  m_UIText = GetComponent<engine::InlineSpriteText>();
+  if (InputManager* input = GlobalManagers::inputManager())
+    m_DeviceToken = input->onChangeInputDevice.Add([this] { Refresh(); }, this);
+  Refresh();
+}
+
+void ActionPromptText::OnDisable() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
+}
+
+void ActionPromptText::Refresh() {
+  engine::InlineSpriteText* text = m_UIText.Get();
+  if (!text) return;
+  // Before the input is set up the tokens can't be answered: nothing shows yet.
+  InputManager* input = GlobalManagers::inputManager();
+  if (!input || !input->inputPlayer()) {
+    text->SetText("");
+    return;
+  }
+  std::string formatted = m_Text;
+  ControllerIconMapping::FormatAction(formatted, text);
+}

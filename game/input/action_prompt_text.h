@@ -1,0 +1,33 @@
+#pragma once
+// ActionPromptText: a text with action tokens ("Hold {action:Interact} to grab") on a text with
+// inline sprites, formatted again whenever the device in use changes, so the token shows the
+// button of the controller in hand. Interim: stands for the menus' localised-text routines, which
+// format their texts the same way once the menus exist.
+
+#include <string>
+
+#include "engine/event/event.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+template <class C>
+class Fields;
+class InlineSpriteText;
+}  // namespace engine
+
+class ActionPromptText : public engine::Component {
+  PF_OBJECT(ActionPromptText, engine::Component)
+
+ public:
+  static void DeclareFields(engine::Fields<ActionPromptText>& f);
+  void Refresh();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::string m_Text;  // the authored text, tokens and all
+  engine::Ref<engine::InlineSpriteText> m_UIText;
+  engine::EventToken m_DeviceToken;
+};

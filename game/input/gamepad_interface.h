@@ -1,0 +1,81 @@
+#pragma once
+// GamepadInterface: the interaction prompt an actor shows while the gamepad cursor is in use and
+// the player stands (or is about to stand) next to it: the icon of the bound action's button on
+// the controller in use. The input manager keeps the enabled prompts, chooses the one in front of
+// the player and routes the interact press and release to it, which start and end the actor's
+// gamepad interaction.
+
+#include <string>
+
+#include "engine/event/event.h"
+#include "engine/input/controller_icons.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/component.h"
+#include "game/input/gamepad_interaction_hooks.h"
+
+namespace engine {
+template <class C>
+class Fields;
+class SpriteRenderer;
+}  // namespace engine
+struct ActorTransaction;
+
+class GamepadInterface : public engine::Component {
+  PF_OBJECT(GamepadInterface, engine::Component)
+
+ public:
+  // How fast the prompt's sprite fades in and out (alpha per second).
+  static constexpr float kFadeSpeed = 6;
+
+  std::string actionName = "Interact";
+  engine::InputElementType actionType = engine::InputElementType::Button;
+
+  static void DeclareFields(engine::Fields<GamepadInterface>& f);
+
+  // Binds the prompt to its actor: a component implementing GamepadInteractionActor (the actor
+  // does this when it is made).
+  void Setup(engine::Component* actor);
+  GamepadInteractionActor* actor() const;
+  void SetInteractable(bool interactable);
+  bool interactable() const { return m_Interactable; }
+  bool interactionEnabled() const { return m_InteractionEnabled; }
+  bool canInteract() const { return m_CanInteract; }
+  bool interacting() const { return m_Interacting; }
+  // The sprite's alpha moves toward shown or hidden.
+  void InteractVisible(bool visible);
+  float visibility() const { return m_Visibility; }
+
+  void ScaleWithScreenSize();
+  virtual void UpdateLocalization();
+  void DoInteractButtonDown();
+  void DoInteractButtonUp();
+  void CancelInteraction();
+  void CheckForPlayerProximity();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void VerifyInputMode();
+  void OnChangeInputDevice();
+  void EnableInteraction();
+  void DisableInteraction();
+  bool NearCell(const engine::RectInt& rect, engine::Vector2Int cell) const;
+
+  engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+  float m_InteractionDistance = 1.1f;
+  float m_ScreenScaleSize = 6;
+  engine::Ref<engine::Component> m_Actor;
+  bool m_Interactable = true;
+  bool m_InteractionEnabled = false;
+  bool m_CanInteract = false;
+  bool m_Interacting = false;
+  engine::Vector3 m_BaseScale = engine::Vector3::one();
+  float m_Visibility = 0;
+  bool m_Visible = false;
+  bool m_TransactionSubscribed = false;
+  engine::EventToken m_MapToken, m_DeviceToken, m_TransactionToken;
+};

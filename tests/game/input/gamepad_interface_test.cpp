@@ -1,0 +1,180 @@
+// The gamepad interaction prompts and the input manager's routing, on a player and actors made
+// for the test: the prompt of the actor in front of the player is the one shown, Interact starts
+// and ends its interaction (nothing while the actor moves), the mouse taking over cancels it, and
+// a walk away disables the prompt where a walk between neighbouring cells keeps it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
+#include "engine/runtime/screen.h"
+#include "engine/scene/game_object.h"
+#include "game/host/global_managers.h"
+#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interface.h"
+#include "game/input/input_manager.h"
+#include "tests/game/input/input_test_fixture.h"
+
+namespace {
+
+std::vector<std::string> s_Calls;
+
+class TestActor : public engine::Component, public GamepadInteractionActor {
+  PF_OBJECT(TestActor, engine::Component)
+
+ public:
+  engine::Vector2Int cell;
+  bool moving = false, covered = false;
+  engine::RectInt GetWorldCollisionsRect() const override { return {cell.x, cell.y, 1, 1}; }
+  engine::Vector2Int interactionNodePosition() const override { return cell; }
+  int rotationRounded() const override { return 0; }
+  bool isCoveredByFold() const override { return covered; }
+  bool hasTransaction() const override { return moving; }
+  void OnJoyInteractStart() override { s_Calls.push_back(gameObject()->Name() + " start"); }
+  void OnJoyInteractEnd() override { s_Calls.push_back(gameObject()->Name() + " end"); }
+  void OnJoyInteractCancel() override { s_Calls.push_back(gameObject()->Name() + " cancel"); }
+};
+
+}  // namespace
+
+PF_DEFINE_TYPE(TestActor, "Test.Input.TestActor", engine::Component)
+
+namespace {
+
+// The player at a cell, facing right (its visual facing points away, to the left), maybe walking.
+class TestPlayer : public GamepadInteractionHooks {
+ public:
+  engine::Vector2Int cell;
+  engine::Vector2 facing{-1, 0};
+  bool walking = false;
+  GamepadPlayerTransaction walk;
+  bool hasPlayer() override { return true; }
+  engine::Vector2Int playerCell() override { return cell; }
+  engine::Vector2 playerVisualFacingDirection() override { return facing; }
+  bool canInteract() override { return true; }
+  bool FindPlayerTransaction(GamepadPlayerTransaction& out) override {
+    if (walking) out = walk;
+    return walking;
+  }
+};
+
+class GamepadInterfaceTest : public InputTestBase {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    s_Calls.clear();
+    previous = GamepadInteractionHooks::Install(&player);
+    StartInput();
+    script.MousePresent(At(0), true);
+    Frame();
+    right = Make("Right", {1, 0});
+    above = Make("Above", {0, 1});
+  }
+  void TearDown() override {
+    InputTestBase::TearDown();
+    GamepadInteractionHooks::Install(previous);
+  }
+  GamepadInterface* Make(const char* name, engine::Vector2Int cell) {
+    engine::GameObject* object = engine::GameObject::Create(name);
+    auto* actor = object->AddComponent<TestActor>();
+    actor->cell = cell;
+    auto* prompt = object->AddComponent<GamepadInterface>();
+    prompt->Setup(actor);
+    return prompt;
+  }
+  void UsePad() {
+    script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::North);
+    script.GamepadButtonUp(At(2), 1, engine::GamepadButton::North);
+    Frame(3);
+    ASSERT_TRUE(input->isUsingJoystickAsCursor());
+  }
+  void Interact(bool down) {
+    if (down) script.GamepadButtonDown(At(0), 1, engine::GamepadButton::South);
+    else script.GamepadButtonUp(At(0), 1, engine::GamepadButton::South);
+    Frame();
+  }
+  std::vector<std::string> Take() { return std::exchange(s_Calls, {}); }
+
+  TestPlayer player;
+  GamepadInteractionHooks* previous = nullptr;
+  GamepadInterface *right = nullptr, *above = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(GamepadInterfaceTest, OnlyWithTheGamepadCursorAndThePromptInFrontOfThePlayerIsTheOneShown) {
+  Frame();
+  EXPECT_EQ(input->activeGamepadInterfaceCount(), 0u) << "the mouse is the cursor";
+  UsePad();
+  EXPECT_EQ(input->activeGamepadInterfaceCount(), 2u);
+  EXPECT_EQ(input->GetGamepadInterfaceSelected(), right);
+  EXPECT_TRUE(right->canInteract());
+  EXPECT_TRUE(above->interactionEnabled());
+  EXPECT_FALSE(above->canInteract()) << "enabled but hidden";
+  // The player turns to face up: the other prompt wins.
+  player.facing = {0, -1};
+  Frame();
+  EXPECT_EQ(input->GetGamepadInterfaceSelected(), above);
+  EXPECT_TRUE(above->canInteract());
+  EXPECT_FALSE(right->canInteract());
+}
+
+TEST_F(GamepadInterfaceTest, InteractStartsAndEndsTheChosenActorsInteractionButNotWhileItMoves) {
+  UsePad();
+  Interact(true);
+  EXPECT_EQ(Take(), (Calls{"Right start"}));
+  EXPECT_TRUE(right->interacting());
+  Interact(false);
+  EXPECT_EQ(Take(), (Calls{"Right end"}));
+  // The actor moves: nothing starts, and the release ends nothing.
+  right->gameObject()->GetComponent<TestActor>()->moving = true;
+  Interact(true);
+  Interact(false);
+  EXPECT_EQ(Take(), Calls{});
+}
+
+TEST_F(GamepadInterfaceTest, TheMouseTakingOverDisablesEveryPromptAndCancelsTheInteraction) {
+  UsePad();
+  Interact(true);
+  EXPECT_EQ(Take(), (Calls{"Right start"}));
+  script.MouseMove(At(0), {300, 300}).MouseDown(At(0)).MouseUp(At(1));
+  Frame(2);
+  EXPECT_FALSE(input->isUsingJoystickAsCursor());
+  EXPECT_EQ(Take(), (Calls{"Right cancel"}));
+  EXPECT_EQ(input->activeGamepadInterfaceCount(), 0u);
+  EXPECT_FALSE(right->interacting());
+}
+
+TEST_F(GamepadInterfaceTest, AWalkAwayDisablesThePromptAndAWalkToAnotherNeighbourKeepsIt) {
+  UsePad();
+  ASSERT_TRUE(right->interactionEnabled());
+  // To (1, 1): next to the actor at (1, 0) too.
+  player.walking = true;
+  player.walk.targetCell = {1, 1};
+  right->CheckForPlayerProximity();
+  EXPECT_TRUE(right->interactionEnabled());
+  // To (-1, 0): two cells from it.
+  player.walk.targetCell = {-1, 0};
+  right->CheckForPlayerProximity();
+  EXPECT_FALSE(right->interactionEnabled());
+  // Pushing this very actor changes nothing; a diagonal cell is not near.
+  player.walking = false;
+  player.cell = {2, 1};
+  right->CheckForPlayerProximity();
+  EXPECT_FALSE(right->interactionEnabled());
+  player.cell = {2, 0};
+  right->CheckForPlayerProximity();
+  EXPECT_TRUE(right->interactionEnabled());
+  player.walking = true;
+  player.walk = {{5, 5}, right->actor()};
+  right->CheckForPlayerProximity();
+  EXPECT_TRUE(right->interactionEnabled()) << "a move that takes the actor along keeps its prompt";
+  // An owner that forbids the prompt disables it at once.
+  right->SetInteractable(false);
+  EXPECT_FALSE(right->interactionEnabled());
+}
+
+}  // namespace
