@@ -22,6 +22,7 @@
 #include "game/render/paper_side_renderer.h"
 #include "tests/game/levels/level_test_bed.h"
 #include "tests/game/paper/paper_test_support.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class PaperPassTest : public LevelTestBed {
     feature.Create(engine::SceneRenderer::Get().Pipeline());
     ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
     ASSERT_TRUE(Settle());
-    engine::GameObject* camera = engine::GameObject::Create("Pass Camera");
+    camera = engine::GameObject::Create("Pass Camera");
     camera->transform().localPosition = engine::Vector3(6, 2.5f, -10);
     camera->AddComponent<engine::Camera>()->orthographicSize = 4;
     s1 = Section("Alpha_S1")->paperSheet();
@@ -128,7 +129,18 @@ class PaperPassTest : public LevelTestBed {
     return out;
   }
 
+  // Folds s1's top-right corner two cells in and draws until the fold has its cached copy.
+  void FoldS1() {
+    paper_test::Drag(*s1, 0, {-2, -2});
+    paper_test::Commit(*s1, 0, {-2, -2});
+    Draw();
+    Draw();
+    ASSERT_NE(s1->backPolygonMesh(), nullptr);
+    ASSERT_EQ(s1->backPolygonMesh()->renderSubmeshCount(), 1u);
+  }
+
   PaperRenderFeature feature;
+  engine::GameObject* camera = nullptr;
   PaperSheet* s1 = nullptr;
   PaperSheet* s2 = nullptr;
 };
@@ -230,6 +242,63 @@ TEST_F(PaperPassTest, AFoldedSheetRendersItsFlapOnlyWhenFresh) {
   EXPECT_EQ(drawn.at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
   // The unfolded sheet beside it still renders no back.
   EXPECT_EQ(SideRenderer(s2, false)->renderCount(), 0u);
+}
+
+// A fresh render whose culling leaves a flap out (the camera sees the sheet but not the flap) does
+// not render the flap's back side again, yet still draws the flap, from its copy; in view, the flap
+// is rendered and drawn from the picture. Either culling mode decides the same way.
+TEST_F(PaperPassTest, AFlapOutOfViewInAFreshRenderIsDrawnFromItsCopy) {
+  LoadAlpha();
+  FoldS1();
+  ASSERT_EQ(s1->backRenderTextureCount(), 2u);
+  PaperManager& paper = *GlobalManagers::paperManager();
+  struct Case {
+    bool perPaper;
+    engine::Vector3 cameraAt;  // (x, y, orthographic size)
+    bool flapRendered;
+  };
+  // The flap and its folded corner lie in cells 3 to 5 of the sheet's 0 to 5; the second view
+  // reaches only up to y 2.
+  const Case cases[] = {{true, {6, 2.5f, 4}, true},
+                        {true, {2.5f, -0.5f, 2.5f}, false},
+                        {false, {6, 2.5f, 4}, true},
+                        {false, {2.5f, -0.5f, 2.5f}, false}};
+  for (const Case& c : cases) {
+    paper.cullingPerPaper = c.perPaper;
+    camera->transform().localPosition = engine::Vector3(c.cameraAt.x, c.cameraAt.y, -10);
+    camera->GetComponent<engine::Camera>()->orthographicSize = c.cameraAt.z;
+    const uint64_t backs = SideRenderer(s1, false)->renderCount();
+    s1->ForceRender();
+    Draw();
+    ASSERT_EQ(feature.pass().paperSheets()[0], s1);
+    EXPECT_TRUE(feature.pass().paperRenderList()[0].paperVisible);
+    EXPECT_EQ(feature.pass().paperRenderList()[0].foldVisible, std::vector<bool>({c.flapRendered}));
+    EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + (c.flapRendered ? 1 : 0)) << "per paper " << c.perPaper;
+    const auto draws = FrameDraws("Alpha_S1");
+    const engine::TextureHandle flap =
+        c.flapRendered ? s1->renderingTextures()->colorTexture()->ColorTexture() : s1->backRenderTexture(1)->ColorTexture();
+    EXPECT_EQ(draws.back(), flap) << "per paper " << c.perPaper << ", flap rendered " << c.flapRendered;
+  }
+}
+
+// Shared culling in a scene that is neither a gameplay nor a cutscene level (a menu or a tool
+// showing a level's sheet): a folded sheet rendered fresh still renders and draws its flap.
+TEST_F(PaperPassTest, SharedCullingOutsideAGameplayLevelStillRendersTheFlaps) {
+  LoadAlpha();
+  FoldS1();
+  GlobalManagers::paperManager()->cullingPerPaper = false;
+  LevelManager& manager = levels();
+  const engine::Ref<LevelReference> level = TestAccess::currentGameplayLevel(manager);
+  TestAccess::currentGameplayLevel(manager) = {};
+  ASSERT_FALSE(manager.isInGameplayLevel());
+  ASSERT_FALSE(manager.isInCutsceneLevel());
+  const uint64_t backs = SideRenderer(s1, false)->renderCount();
+  s1->ForceRender();
+  engine::SceneRenderer::Get().Render(platform->NullDevice(), {1280, 720});
+  TestAccess::currentGameplayLevel(manager) = level;
+  EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + 1);
+  EXPECT_EQ(DrawnByTarget().at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
+  EXPECT_EQ(Names(feature.pass().backResults()), Labels({"S1 Back"}));
 }
 
 }  // namespace
