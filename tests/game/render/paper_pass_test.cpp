@@ -254,17 +254,18 @@ TEST_F(PaperPassTest, AFlapOutOfViewInAFreshRenderIsDrawnFromItsCopy) {
   PaperManager& paper = *GlobalManagers::paperManager();
   struct Case {
     bool perPaper;
+    bool reverseCulling;
     engine::Vector3 cameraAt;  // (x, y, orthographic size)
     bool flapRendered;
   };
   // The flap and its folded corner lie in cells 3 to 5 of the sheet's 0 to 5; the second view
   // reaches only up to y 2.
-  const Case cases[] = {{true, {6, 2.5f, 4}, true},
-                        {true, {2.5f, -0.5f, 2.5f}, false},
-                        {false, {6, 2.5f, 4}, true},
-                        {false, {2.5f, -0.5f, 2.5f}, false}};
+  const Case cases[] = {{true, false, {6, 2.5f, 4}, true},          {true, false, {2.5f, -0.5f, 2.5f}, false},
+                        {true, true, {6, 2.5f, 4}, true},           {true, true, {2.5f, -0.5f, 2.5f}, false},
+                        {false, false, {6, 2.5f, 4}, true},         {false, false, {2.5f, -0.5f, 2.5f}, false}};
   for (const Case& c : cases) {
     paper.cullingPerPaper = c.perPaper;
+    paper.reverseCulling = c.reverseCulling;
     camera->transform().localPosition = engine::Vector3(c.cameraAt.x, c.cameraAt.y, -10);
     camera->GetComponent<engine::Camera>()->orthographicSize = c.cameraAt.z;
     const uint64_t backs = SideRenderer(s1, false)->renderCount();
@@ -273,11 +274,29 @@ TEST_F(PaperPassTest, AFlapOutOfViewInAFreshRenderIsDrawnFromItsCopy) {
     ASSERT_EQ(feature.pass().paperSheets()[0], s1);
     EXPECT_TRUE(feature.pass().paperRenderList()[0].paperVisible);
     EXPECT_EQ(feature.pass().paperRenderList()[0].foldVisible, std::vector<bool>({c.flapRendered}));
-    EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + (c.flapRendered ? 1 : 0)) << "per paper " << c.perPaper;
+    EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + (c.flapRendered ? 1 : 0))
+        << "per paper " << c.perPaper << ", reverse " << c.reverseCulling;
     const auto draws = FrameDraws("Alpha_S1");
     const engine::TextureHandle flap =
         c.flapRendered ? s1->renderingTextures()->colorTexture()->ColorTexture() : s1->backRenderTexture(1)->ColorTexture();
     EXPECT_EQ(draws.back(), flap) << "per paper " << c.perPaper << ", flap rendered " << c.flapRendered;
+  }
+}
+
+// Frustum culling clips a sheet's front culling to what the camera sees: the second sheet, half in
+// view, culls none of its scenery (all of it lies in the half out of view).
+TEST_F(PaperPassTest, FrustumCullingKeepsTheFrontCullingInsideTheView) {
+  LoadAlpha();
+  PaperManager& paper = *GlobalManagers::paperManager();
+  camera->transform().localPosition = engine::Vector3(2.5f, 2.5f, -10);
+  camera->GetComponent<engine::Camera>()->orthographicSize = 2.5f;  // x up to 6.9: S2's scenery is at 7 to 10
+  for (bool frustum : {false, true}) {
+    paper.frustrumCulling = frustum;
+    s1->ForceRender();
+    s2->ForceRender();
+    Draw();
+    ASSERT_EQ(feature.pass().paperSheets().size(), 2u);
+    EXPECT_EQ(Names(feature.pass().frontResults()), frustum ? Labels() : Labels({"S2 Front", "S2 Stray"}));
   }
 }
 
