@@ -255,7 +255,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     m_LastRenderTime = Now();
     const Vector2Int size = GetTextureSize(camera.orthographicSize);
     if (frontMesh && !frontMesh->renderMesh().Empty()) {
-      if (frontRenderer) frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0);
+      if (frontRenderer) frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
       if (m_FrontRenderTexture) cmd.Blit(*picture, m_FrontRenderTexture.get());
       cmd.SetGlobalTexture(kTargetTexture, *picture);
       cmd.SetCameraTarget();
@@ -284,7 +284,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
         }
         if (section) {
           const float rotation = c ? c->RotateByVisualFold(0, int(i)) : 0.0f;
-          if (backRenderer) backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation);
+          if (backRenderer) backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
           if (caching && cached) cmd.Blit(*picture, m_BackRenderTextures[i + 1].get());
           cmd.SetCameraTarget();
           cmd.SetCameraView();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/runtime/drawable.h"
+#include "engine/runtime/mesh_renderer.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -318,6 +320,83 @@ TEST_F(PaperPassTest, SharedCullingOutsideAGameplayLevelStillRendersTheFlaps) {
   EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + 1);
   EXPECT_EQ(DrawnByTarget().at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
   EXPECT_EQ(Names(feature.pass().backResults()), Labels({"S1 Back"}));
+}
+
+// The side passes: a side with a foreground-shadow renderer renders its shadow mask (the occluders
+// marking the stencil with the mask material, the shadows drawn only outside them) before its
+// picture; with its ocean water enabled the picture so far is copied into the ground-colour texture
+// for the water, and with the water disabled the plain order runs and nothing is copied.
+TEST_F(PaperPassTest, SidePassesRenderTheShadowMaskAndTheOceanOrder) {
+  const std::vector<std::string> layersBefore = engine::SortingLayers::Names();
+  engine::SortingLayers::Set({"Ground", "BackgroundShadows", "Underwater", "Ocean", "ForegroundShadows", "Occluder",
+                              "Default"});
+  LoadAlpha();
+  PaperManager& paper = *GlobalManagers::paperManager();
+  paper.foregroundShadowsSortingLayerName = "ForegroundShadows";
+  paper.foregroundShadowOccluderSortingLayerName = "Occluder";
+  paper.oceanWaterSortingLayerName = "Ocean";
+  paper.underwaterSortingLayerName = "Underwater";
+  paper.backgroundShadowsSortingLayerName = "BackgroundShadows";
+  const int shadowLayer = engine::LayerMask::NameToLayer("Actors");
+  ASSERT_GE(shadowLayer, 0);
+  paper.foregroundShadowsCullingMask = 1u << uint32_t(shadowLayer);
+  PaperSideRenderer* front = SideRenderer(s1, true);
+  auto add = [&](const char* name, const char* sortingLayer, int objectLayer) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->layer = objectLayer;
+    o->transform().SetParent(&front->transform(), false);
+    auto* mesh = o->AddComponent<engine::MeshRenderer>();
+    mesh->points = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    mesh->renderingLayerMask = 1u << 0;
+    mesh->sortingLayerName = sortingLayer;
+    return mesh;
+  };
+  add("S1 Occluder", "Occluder", 0);
+  add("S1 Shadow", "ForegroundShadows", shadowLayer);
+  engine::MeshRenderer* water = add("S1 Water", "Ocean", 0);
+  front->SetEnabled(false);
+  front->SetEnabled(true);
+  ASSERT_NE(front->foregroundShadowsRenderer(), nullptr);
+  ASSERT_NE(front->oceanWaterRenderer(), nullptr);
+  EXPECT_EQ(front->backgroundShadowsRenderer(), nullptr);
+
+  for (bool ocean : {true, false}) {
+    water->SetEnabled(ocean);
+    s1->ForceRender();
+    Draw();
+    const PaperRenderFeature::PaperRenderTextures& textures = *s1->renderingTextures();
+    const uint32_t mask = textures.topShadowTexture()->TargetId();
+    std::vector<std::string> maskDraws;
+    bool copied = false, clearedWhite = false;
+    uint32_t target = 0;
+    for (const auto& record : platform->NullDevice().Commands()) {
+      if (record.kind == Kind::SetTarget) {
+        target = record.target;
+      } else if (record.kind == Kind::Blit) {
+        copied = copied || record.target == textures.groundColorTexture()->TargetId();
+      } else if (target == mask && record.kind == Kind::Clear) {
+        clearedWhite = clearedWhite || record.color == engine::Color::white();
+      } else if (target == mask) {
+        maskDraws.push_back(record.label);
+        if (record.label == "S1 Occluder") {
+          EXPECT_EQ(record.material, "ForegroundShadowMask");
+        }
+        if (record.label == "S1 Shadow") {
+          EXPECT_TRUE(record.stencil.enabled);
+          EXPECT_EQ(record.stencil.compare, engine::CompareFunction::NotEqual);
+          EXPECT_EQ(record.stencil.reference, 2);
+        }
+      }
+    }
+    EXPECT_EQ(maskDraws, std::vector<std::string>({"S1 Occluder", "S1 Shadow"})) << "ocean " << ocean;
+    EXPECT_EQ(copied, ocean);
+    EXPECT_TRUE(clearedWhite);
+    // The picture still gets the side's scenery, the water only while it is enabled.
+    Labels picture = DrawnByTarget().at(Picture(s1));
+    EXPECT_EQ(picture.count("S1 Water"), ocean ? 1u : 0u);
+    EXPECT_EQ(picture.count("S1 Front"), 1u);
+  }
+  engine::SortingLayers::Set(layersBefore);
 }
 
 }  // namespace
