@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,52 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
   EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+}
+
+// The demo sheet folded at one corner in a window, against the picture committed beside the
+// fixtures: the flap shows the back side mirrored, the shadow lies beside the fold line. A pixel
+// counts as the same within 12 per channel (the software rasteriser's rounding); 0.5% may differ.
+// PF_UPDATE_GOLDEN=1 writes the new picture over the committed one (and fails, so a run that
+// rewrote it is never taken for a pass); nothing else ever writes it.
+TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const TestDataFolder dir;
+  const fs::path shot = dir.path() / "frame.png";
+  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
+                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<uint8_t> got;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(shot.string(), got, w, h, error)) << error;
+  const std::string golden = FixturePath("render/demo_fold_golden.png");
+  if (const char* update = std::getenv("PF_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    ASSERT_TRUE(engine::SavePng(golden, got, w, h, error)) << error;
+    GTEST_FAIL() << "The golden picture was rewritten: " << golden << " (look at it, then commit it)";
+  }
+  std::vector<uint8_t> want;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(engine::LoadPng(golden, want, gw, gh, error))
+      << error << " (PF_UPDATE_GOLDEN=1 writes it from this run)";
+  ASSERT_EQ(w, gw);
+  ASSERT_EQ(h, gh);
+  size_t differing = 0;
+  int worst = 0;
+  for (size_t i = 0; i + 3 < got.size(); i += 4) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(got[i + c]) - int(want[i + c])));
+    worst = std::max(worst, d);
+    if (d > 12) ++differing;
+  }
+  const size_t pixels = size_t(w) * size_t(h);
+  EXPECT_LE(differing, pixels / 200) << differing << " of " << pixels << " pixels differ (worst by " << worst
+                                     << "); the picture of this run: " << shot;
+  if (::testing::Test::HasFailure()) {
+    // Keep the picture for a look: the folder goes with the test.
+    std::error_code ec;
+    fs::copy_file(shot, fs::temp_directory_path() / "demo_fold_failed.png", fs::copy_options::overwrite_existing, ec);
+  }
 }
 
 }  // namespace
