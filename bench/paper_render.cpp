@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/level_folder.h"
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/format.h"
@@ -54,10 +55,6 @@ constexpr int kSize = 10;
 constexpr int kStepX = 20;
 constexpr int kStepY = 12;
 
-void Write(const fs::path& root, const std::string& relative, const std::string& text) {
-  fs::create_directories((root / relative).parent_path());
-  std::ofstream(root / relative) << text;
-}
 
 std::string Square(const std::string& name, float x0, float y0, float x1, float y1, const char* color, int order,
                    uint32_t bit) {
@@ -99,17 +96,7 @@ struct Level {
   }
 
   bool Start(bool gl) {
-    for (const char* m : {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager",
-                          "InputManager", "SaveManager", "MenuManager", "PaperManager", "ActorManager", "MapManager",
-                          "PlayerManager"})
-      Write(root, std::string("Managers/") + m + ".asset", std::string("type: Project.") + m + "\n");
-    Write(root, "Managers/LevelManager.asset",
-          "type: Project.LevelManager\nm_LevelReferences: [Bench]\nm_TransitionControllerTemplate: TransitionScreen\n"
-          "m_StartScene: Scenes/Start\nm_StartMenuScene: Scenes/Start\n");
-    fs::create_directories(root / "Levels");
-    fs::copy_file(fs::path(PF_BENCH_DATA_DIR) / "Levels" / "TransitionScreen.template",
-                  root / "Levels" / "TransitionScreen.template");
-    Write(root, "Scenes/Start.scene", "objects:\n  - name: Start Root\n");
+    bench::WriteLevelFolderBase(root, "Bench", PF_BENCH_DATA_DIR);
     std::string main = "objects:\n";
     std::string asset = "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
     for (int i = 0; i < kSections; ++i) {
@@ -133,10 +120,10 @@ struct Level {
                        "    children:\n",
                        side, 3 + 2 * side) +
                    Scenery(side, 1u << i);
-      Write(root, Format("Scenes/Bench_S{0}.scene", i), section);
+      bench::WriteFile(root, Format("Scenes/Bench_S{0}.scene", i), section);
     }
-    Write(root, "Scenes/Bench.scene", main);
-    Write(root, "Levels/Bench.asset", asset);
+    bench::WriteFile(root, "Scenes/Bench.scene", main);
+    bench::WriteFile(root, "Levels/Bench.asset", asset);
 
     std::string error;
     if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error)) {

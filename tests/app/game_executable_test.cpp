@@ -171,14 +171,19 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
 }
 
+// Section A's top-left corner dragged three cells in (as in the headless run above), in a window
+// under Xvfb, its last frame written to `shot`.
+RunResult RunDemoFoldInWindow(const fs::path& shot) {
+  return RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
+                     FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                 "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+}
+
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
-  // Section A's top-left corner dragged three cells in, as in the headless run above.
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  RunResult r = RunDemoFoldInWindow(shot);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
   std::vector<uint8_t> rgba;
@@ -220,9 +225,7 @@ TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  RunResult r = RunDemoFoldInWindow(shot);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<uint8_t> got;
   int w = 0, h = 0;

@@ -219,12 +219,7 @@ TEST_F(PaperPassTest, PerSheetCullingSeesOnlyTheSheetsWindowSharedCullingTheCame
 
 TEST_F(PaperPassTest, AFoldedSheetRendersItsFlapOnlyWhenFresh) {
   LoadAlpha();
-  paper_test::Drag(*s1, 0, {-2, -2});
-  paper_test::Commit(*s1, 0, {-2, -2});
-  Draw();
-  Draw();
-  ASSERT_NE(s1->backPolygonMesh(), nullptr);
-  ASSERT_EQ(s1->backPolygonMesh()->renderSubmeshCount(), 1u);
+  FoldS1();
   // The fold brought a back copy for the flap, which forces a fresh render.
   EXPECT_EQ(s1->backRenderTextureCount(), 2u);
   const uint64_t backs = SideRenderer(s1, false)->renderCount();
