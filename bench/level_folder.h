@@ -32,4 +32,15 @@ inline void WriteLevelFolderBase(const std::filesystem::path& root, const std::s
   WriteFile(root, "Scenes/Start.scene", "objects:\n  - name: Start Root\n");
 }
 
+// A section scene's section (sides 3 and 5), and the start of side k's object (0 front, 1 back),
+// for the caller to add components and children to.
+inline constexpr const char* kSectionSceneHead =
+    "objects:\n  - name: Section\n    components:\n      - type: Project.LevelSection\n        id: 10\n"
+    "        m_FrontSide: 3\n        m_BackSide: 5\n";
+inline std::string SectionSideHead(int side) {
+  const std::string k = std::to_string(side), id = std::to_string(3 + 2 * side);
+  return "  - name: Side" + k + "\n    components:\n      - type: Project.LevelSectionSide\n        id: " + id +
+         "\n        m_PaperSide: " + k + "\n        m_LevelSection: 10\n";
+}
+
 }  // namespace bench

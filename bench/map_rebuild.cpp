@@ -77,16 +77,12 @@ struct Level {
           "            m_BoundsRect: {{x: {2}, y: {3}, width: {4}, height: {4}}}\n",
           i, 100 + i, x, y, kSize, neighbours, x + kSize, y + kSize);
       asset += Format("  - m_SceneReference: Scenes/Bench_S{0}\n", i);
-      std::string section =
-          "objects:\n  - name: Section\n    components:\n      - type: Project.LevelSection\n        id: 10\n"
-          "        m_FrontSide: 3\n        m_BackSide: 5\n";
+      std::string section = bench::kSectionSceneHead;
       for (int side = 0; side < 2; ++side)
-        section += Format(
-                       "  - name: Side{0}\n    components:\n      - type: Project.LevelSectionSide\n        id: {1}\n"
-                       "        m_PaperSide: {0}\n        m_LevelSection: 10\n        m_PaperSideMap: {2}\n"
-                       "      - type: Project.PaperSideMap\n        id: {2}\n        m_SectionSide: {1}\n"
-                       "        m_MapGraph:\n",
-                       side, 3 + 2 * side, 6 + side) +
+        section += bench::SectionSideHead(side) +
+                   Format("        m_PaperSideMap: {0}\n      - type: Project.PaperSideMap\n        id: {0}\n"
+                          "        m_SectionSide: {1}\n        m_MapGraph:\n",
+                          6 + side, 3 + 2 * side) +
                    FaceRows(i * 2 + side);
       bench::WriteFile(root, Format("Scenes/Bench_S{0}.scene", i), section);
     }

@@ -110,15 +110,9 @@ struct Level {
           "            m_BoundsRect: {{x: {1}, y: {2}, width: {3}, height: {3}}}\n",
           i, x, y, kSize, x + kSize, y + kSize);
       asset += Format("  - m_SceneReference: Scenes/Bench_S{0}\n", i);
-      std::string section =
-          "objects:\n  - name: Section\n    components:\n      - type: Project.LevelSection\n        id: 10\n"
-          "        m_FrontSide: 3\n        m_BackSide: 5\n";
+      std::string section = bench::kSectionSceneHead;
       for (int side = 0; side < 2; ++side)
-        section += Format(
-                       "  - name: Side{0}\n    components:\n      - type: Project.LevelSectionSide\n        id: {1}\n"
-                       "        m_PaperSide: {0}\n        m_LevelSection: 10\n      - type: Project.PaperSideRenderer\n"
-                       "    children:\n",
-                       side, 3 + 2 * side) +
+        section += bench::SectionSideHead(side) + "      - type: Project.PaperSideRenderer\n    children:\n" +
                    Scenery(side, 1u << i);
       bench::WriteFile(root, Format("Scenes/Bench_S{0}.scene", i), section);
     }
