@@ -22,6 +22,7 @@
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
+#include "game/render/dynamic_resolution.h"
 #include "game/render/paper_render_feature.h"
 
 namespace app {
@@ -133,6 +134,8 @@ int RunGame(const AppOptions& options) {
     if (!World::Get().LoadScene(kStartScene)) {
       exitCode = 1;  // the scene reader has said what is wrong with the file
     } else {
+      // The render-buffer scale follows the GPU's frame times (the device's timer queries).
+      DynamicResolution::Create(platform->Renderer().FrameTimings());
       if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFailed));
       RunOptions run;
       run.maxFrames = options.frames;
@@ -142,6 +145,7 @@ int RunGame(const AppOptions& options) {
       if (levelFailed) exitCode = 1;
     }
     driver.Shutdown();
+    DynamicResolution::SetTimingSource(nullptr);
     World::Get().SetSceneSource(nullptr);
   }
   Screen::SetDisplay(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/level_folder.h"
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/format.h"
@@ -36,10 +37,6 @@ namespace {
 constexpr int kSections = 9;
 constexpr int kSize = 20;
 
-void Write(const fs::path& root, const std::string& relative, const std::string& text) {
-  fs::create_directories((root / relative).parent_path());
-  std::ofstream(root / relative) << text;
-}
 
 // Rows of a 20 x 20 face: walls and one-way cells scattered so the pass copies real content.
 std::string FaceRows(int seed) {
@@ -64,17 +61,7 @@ struct Level {
   bool Start() {
     root = fs::temp_directory_path() / ("pf_bench_map_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    for (const char* m : {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager",
-                          "InputManager", "SaveManager", "MenuManager", "PaperManager", "ActorManager", "MapManager",
-                          "PlayerManager"})
-      Write(root, std::string("Managers/") + m + ".asset", std::string("type: Project.") + m + "\n");
-    Write(root, "Managers/LevelManager.asset",
-          "type: Project.LevelManager\nm_LevelReferences: [Bench]\nm_TransitionControllerTemplate: TransitionScreen\n"
-          "m_StartScene: Scenes/Start\nm_StartMenuScene: Scenes/Start\n");
-    fs::create_directories(root / "Levels");
-    fs::copy_file(fs::path(PF_SOURCE_DATA_DIR) / "Levels" / "TransitionScreen.template",
-                  root / "Levels" / "TransitionScreen.template");
-    Write(root, "Scenes/Start.scene", "objects:\n  - name: Start Root\n");
+    bench::WriteLevelFolderBase(root, "Bench", PF_SOURCE_DATA_DIR);
     std::string main = "objects:\n", asset = "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
     for (int i = 0; i < kSections; ++i) {
       const int x = (i % 3) * kSize, y = (i / 3) * kSize;
@@ -90,21 +77,17 @@ struct Level {
           "            m_BoundsRect: {{x: {2}, y: {3}, width: {4}, height: {4}}}\n",
           i, 100 + i, x, y, kSize, neighbours, x + kSize, y + kSize);
       asset += Format("  - m_SceneReference: Scenes/Bench_S{0}\n", i);
-      std::string section =
-          "objects:\n  - name: Section\n    components:\n      - type: Project.LevelSection\n        id: 10\n"
-          "        m_FrontSide: 3\n        m_BackSide: 5\n";
+      std::string section = bench::kSectionSceneHead;
       for (int side = 0; side < 2; ++side)
-        section += Format(
-                       "  - name: Side{0}\n    components:\n      - type: Project.LevelSectionSide\n        id: {1}\n"
-                       "        m_PaperSide: {0}\n        m_LevelSection: 10\n        m_PaperSideMap: {2}\n"
-                       "      - type: Project.PaperSideMap\n        id: {2}\n        m_SectionSide: {1}\n"
-                       "        m_MapGraph:\n",
-                       side, 3 + 2 * side, 6 + side) +
+        section += bench::SectionSideHead(side) +
+                   Format("        m_PaperSideMap: {0}\n      - type: Project.PaperSideMap\n        id: {0}\n"
+                          "        m_SectionSide: {1}\n        m_MapGraph:\n",
+                          6 + side, 3 + 2 * side) +
                    FaceRows(i * 2 + side);
-      Write(root, Format("Scenes/Bench_S{0}.scene", i), section);
+      bench::WriteFile(root, Format("Scenes/Bench_S{0}.scene", i), section);
     }
-    Write(root, "Scenes/Bench.scene", main);
-    Write(root, "Levels/Bench.asset", asset);
+    bench::WriteFile(root, "Scenes/Bench.scene", main);
+    bench::WriteFile(root, "Levels/Bench.asset", asset);
 
     std::string error;
     if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error)) return false;

@@ -258,6 +258,8 @@ bool GlRenderDevice::Init(std::string& error) {
     error = Format("OpenGL reported error 0x{0:x} while setting up", e);
     return false;
   }
+  // Without timer queries the frames simply go unmeasured.
+  m_FrameTimer.Init();
   return true;
 }
 
@@ -390,6 +392,7 @@ void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
   m_BatchProgram = &m_Programs[0];
   m_BatchState = {};
   if (viewportSize.x <= 0 || viewportSize.y <= 0) return;
+  m_FrameTimer.BeginFrame();
   ResizeTarget(viewportSize);
   glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
   glViewport(0, 0, viewportSize.x, viewportSize.y);
@@ -595,6 +598,7 @@ void GlRenderDevice::OnEndFrame() {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_FrameTimer.EndFrame();
   m_HasFrame = true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/font.h"
+#include "engine/render/gl_frame_timer.h"
 #include "engine/render/render_device.h"
 #include "engine/render/shape_builder.h"
 
@@ -27,6 +28,7 @@ class GlRenderDevice final : public RenderDevice {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   bool IsNull() const override { return false; }
   TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba, TextureFilter filter) override;
+  FrameTimingSource* FrameTimings() override { return m_FrameTimer.GpuTimerFrequency() ? &m_FrameTimer : nullptr; }
   void DestroyTexture(TextureHandle texture) override;
   bool SupportsFormat(RenderTextureFormat format) override;
 
@@ -73,6 +75,7 @@ class GlRenderDevice final : public RenderDevice {
   };
 
   GlRenderDevice() = default;
+  GlFrameTimer m_FrameTimer;
   bool Init(std::string& error);
   // Links the stages into a program; false with the driver's words in `error`.
   bool Link(const std::string& vertex, const std::string& fragment, Program& out, std::string& error);

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class FrameTimingSource;
+
 enum class ClearFlags : uint8_t { None = 0, Color = 1, Depth = 2, Stencil = 4, All = 7 };
 constexpr ClearFlags operator|(ClearFlags a, ClearFlags b) { return ClearFlags(uint8_t(a) | uint8_t(b)); }
 constexpr bool HasFlag(ClearFlags set, ClearFlags f) { return (uint8_t(set) & uint8_t(f)) != 0; }
@@ -105,6 +107,8 @@ class RenderDevice {
   // device has no pixels: the null device, or before the first frame.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   virtual bool IsNull() const = 0;
+  // What measures this device's frames on the GPU; null where nothing does (the null device).
+  virtual FrameTimingSource* FrameTimings() { return nullptr; }
 
   // An RGBA image (top row first) as a texture for DrawTriangles; a null handle if it cannot be
   // made. Textures live until destroyed or until the device goes.

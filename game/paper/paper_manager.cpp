@@ -74,7 +74,15 @@ void PaperManager::DeclareFields(engine::Fields<PaperManager>& f) {
       .Add("m_AdjacentFPSCap", &PaperManager::m_AdjacentFPSCap)
       .Add("m_AdjacentResolutionScale", &PaperManager::m_AdjacentResolutionScale)
       .Add("m_MaxRenderPaperCount", &PaperManager::m_MaxRenderPaperCount)
-      .Add("m_CachedAdjacentPapers", &PaperManager::m_CachedAdjacentPapers);
+      .Add("m_CachedAdjacentPapers", &PaperManager::m_CachedAdjacentPapers)
+      .Add("m_FirstSortingLayer", &PaperManager::firstSortingLayerName)
+      .Add("m_LastSortingLayer", &PaperManager::lastSortingLayerName)
+      .Add("m_BackgroundShadowsSortingLayer", &PaperManager::backgroundShadowsSortingLayerName)
+      .Add("m_ForegroundShadowsSortingLayer", &PaperManager::foregroundShadowsSortingLayerName)
+      .Add("m_ForegroundShadowOccluderSortingLayer", &PaperManager::foregroundShadowOccluderSortingLayerName)
+      .Add("m_UnderwaterSortingLayer", &PaperManager::underwaterSortingLayerName)
+      .Add("m_OceanWaterSortingLayer", &PaperManager::oceanWaterSortingLayerName)
+      .Add("m_ForegroundShadowMaskMaterial", &PaperManager::foregroundShadowMaskMaterial);
 }
 
 // ---- Settings -----------------------------------------------------------------------------------

@@ -112,6 +112,22 @@ class PaperManager : public GlobalManagers::Manager {
   uint32_t backCullingMask = 0xFFFFFFFFu;
   uint32_t foregroundShadowsCullingMask = 0;
   uint32_t backgroundShadowsCullingMask = 0;
+  // The side passes' sorting layers, by name (empty: none; the first and last stand for the two
+  // ends of the order), and the material that marks foreground-shadow occluders in the stencil (a
+  // material file; empty: the built-in mask).
+  std::string firstSortingLayerName, lastSortingLayerName, backgroundShadowsSortingLayerName,
+      foregroundShadowsSortingLayerName, foregroundShadowOccluderSortingLayerName, underwaterSortingLayerName,
+      oceanWaterSortingLayerName;
+  std::string foregroundShadowMaskMaterial;
+  // Their ordering values; a layer that is not there is kNoSortingLayer.
+  static constexpr int kNoSortingLayer = -(1 << 30);
+  int firstSortingLayer() const;
+  int lastSortingLayer() const;
+  int backgroundShadowsSortingLayer() const;
+  int foregroundShadowsSortingLayer() const;
+  int shadowGroundOccluderSortingLayer() const;
+  int underwaterSortingLayer() const;
+  int oceanWaterSortingLayer() const;
   engine::RenderTextureFormat renderTextureFormat = engine::RenderTextureFormat::RGBA32;
   engine::RenderTextureFormat cachedRenderTextureFormat = engine::RenderTextureFormat::RGB565;
   engine::Vector3 cameraDepthOffset() const { return {0, 0, m_CameraDistance}; }

@@ -1,7 +1,10 @@
 // The drawing half of the paper manager: the render settings the paper pass reads, the culling
 // of the level's sheets against a camera and the player camera's visibility pass.
 
+#include <climits>
+
 #include "engine/math/bounds.h"
+#include "engine/render/renderable.h"
 #include "engine/scene/game_object.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
@@ -13,6 +16,22 @@ float PaperManager::GetRenderTextureScale() const {
   const bool cutscene = levels && levels->isInCutsceneLevel();
   return renderTextureScale * (cutscene ? m_CutsceneTextureMultiplier.GetValue() : m_DefaultTextureMultiplier.GetValue());
 }
+
+namespace {
+int LayerValue(const std::string& name, int none) {
+  return !name.empty() && engine::SortingLayers::Exists(name) ? engine::SortingLayers::ValueOf(name) : none;
+}
+}  // namespace
+
+int PaperManager::firstSortingLayer() const { return LayerValue(firstSortingLayerName, INT_MIN); }
+int PaperManager::lastSortingLayer() const { return LayerValue(lastSortingLayerName, INT_MAX); }
+int PaperManager::backgroundShadowsSortingLayer() const { return LayerValue(backgroundShadowsSortingLayerName, kNoSortingLayer); }
+int PaperManager::foregroundShadowsSortingLayer() const { return LayerValue(foregroundShadowsSortingLayerName, kNoSortingLayer); }
+int PaperManager::shadowGroundOccluderSortingLayer() const {
+  return LayerValue(foregroundShadowOccluderSortingLayerName, kNoSortingLayer);
+}
+int PaperManager::underwaterSortingLayer() const { return LayerValue(underwaterSortingLayerName, kNoSortingLayer); }
+int PaperManager::oceanWaterSortingLayer() const { return LayerValue(oceanWaterSortingLayerName, kNoSortingLayer); }
 
 bool PaperManager::IsCachingPapers() const {
   LevelManager* levels = GlobalManagers::levelManager();

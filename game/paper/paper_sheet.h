@@ -91,6 +91,10 @@ class PaperSheet : public engine::Component {
   PaperRenderTextures* renderingTextures() const { return m_RenderingTextures.get(); }
   engine::RenderTexture* frontRenderTexture() const { return m_FrontRenderTexture.get(); }
   size_t backRenderTextureCount() const { return m_BackRenderTextures.size(); }
+  // The cached copy at index (0 the reverse view, i + 1 back flap i); null past the list.
+  engine::RenderTexture* backRenderTexture(size_t index) const {
+    return index < m_BackRenderTextures.size() ? m_BackRenderTextures[index].get() : nullptr;
+  }
   // The sheet's section rendering-layer bit (all bits without a section).
   uint32_t renderingLayerBit() const;
   // The section that owns the sheet (its nearest parent reference), null for a sheet on its own.

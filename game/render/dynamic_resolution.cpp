@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <iterator>
+
+#include "engine/render/render_device.h"
 #include "engine/runtime/screen.h"
+#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "fmt/format.h"
+#include "game/host/game_manager.h"
+#include "game/host/global_managers.h"
 
-PF_REGISTER_TYPE(DynamicResolution, "Project.DynamicResolution", engine::Component)
+PF_REGISTER_TYPE(DynamicResolution, "Project.DynamicResolution", engine::Drawable)
 
 void DynamicResolution::DeclareFields(engine::Fields<DynamicResolution>&) {}
 
@@ -109,8 +115,39 @@ void DynamicResolution::Step() {
   SetNewScale();
 }
 
+void DynamicResolution::FormatLabel(std::string& out, int screenWidth, int screenHeight) const {
+  out.clear();
+  fmt::format_to(std::back_inserter(out), "Enabled: {}\nResolution: {} x {}\nScaleFactor: {:.3f}\nGPU: {:.3f} CPU: {:.3f}",
+                 s_SystemEnabled ? "True" : "False", int(std::ceil(s_BufferScale * float(screenWidth))),
+                 int(std::ceil(s_BufferScale * float(screenHeight))), s_BufferScale, m_GPUFrameTime, m_CPUFrameTime);
+}
+
 std::string DynamicResolution::DebugText(int screenWidth, int screenHeight) const {
-  return fmt::format("Enabled: {}\nResolution: {} x {}\nScaleFactor: {:.3f}\nGPU: {:.3f} CPU: {:.3f}",
-                     s_SystemEnabled ? "True" : "False", int(std::ceil(s_BufferScale * float(screenWidth))),
-                     int(std::ceil(s_BufferScale * float(screenHeight))), s_BufferScale, m_GPUFrameTime, m_CPUFrameTime);
+  std::string text;
+  FormatLabel(text, screenWidth, screenHeight);
+  return text;
+}
+
+engine::GameObject* DynamicResolution::Create(engine::FrameTimingSource* timings) {
+  SetTimingSource(timings);
+  engine::GameObject* o = engine::GameObject::Create("[DynamicResolution]");
+  engine::DontDestroyOnLoad(o);
+  o->AddComponent<DynamicResolution>()->sortingOrder = 32000;  // over everything else
+  return o;
+}
+
+void DynamicResolution::Draw(engine::RenderDevice& device) {
+  GameManager* game = GlobalManagers::gameManager();
+  const engine::Vector2Int viewport = device.ViewportSize();
+  if (!game || !game->debugMode() || viewport.x <= 0 || viewport.y <= 0) return;
+  // The label is laid out in pixels at the top left of the view.
+  const engine::Camera2D& view = device.Camera();
+  const float pixel = 2 * view.orthographicSize / float(viewport.y);
+  const float left = view.position.x - float(viewport.x) * 0.5f * pixel, top = view.position.y + view.orthographicSize;
+  FormatLabel(m_Label, engine::Screen::width(), engine::Screen::height());
+  const float x0 = left + 8 * pixel, x1 = left + 330 * pixel, y0 = top - 8 * pixel, y1 = top - 112 * pixel;
+  m_Box.assign({{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}});
+  device.DrawPolygon(m_Box, engine::Color(0, 0, 0, 0.65f));
+  device.DrawText(m_Label, {x0 + 8 * pixel, (y0 + y1) * 0.5f}, 20 * pixel, engine::Color::white(),
+                  engine::TextAnchor::MiddleLeft);
 }

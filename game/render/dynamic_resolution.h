@@ -3,40 +3,27 @@
 // when a frame overruns the target frame time, up slowly, in small steps, after the GPU has shown
 // steady headroom for long enough. The controller state is one for the whole process; the
 // component drives it once a frame. Frame timings come from a FrameTimingSource (a fake in
-// tests). Interim: the GL timer-query source, the scalable buffers that would take `bufferScale`
-// and the on-screen label (DebugText) are not built; without a source the component finds the
-// platform unsupported and keeps full resolution.
+// tests; the GL device's timer queries in the game). Interim: the engine has no scalable render
+// buffers yet (the GL device draws every camera into one window-sized buffer), so `bufferScale`
+// is computed and shown but drives no buffer.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "engine/scene/component.h"
+#include "engine/render/frame_timing.h"
+#include "engine/runtime/drawable.h"
 
 namespace engine {
 template <class C>
 class Fields;
 }
 
-// The timings of the latest finished frame, in milliseconds.
-struct FrameTiming {
-  double gpuFrameTime = 0;
-  double cpuFrameTime = 0;
-  uint64_t presentCalled = 0;  // CPU ticks
-  uint64_t frameComplete = 0;
-};
+using FrameTiming = engine::FrameTiming;
+using FrameTimingSource = engine::FrameTimingSource;
 
-class FrameTimingSource {
- public:
-  virtual ~FrameTimingSource() = default;
-  // Timer frequencies; 0 when the platform has no such timer.
-  virtual uint64_t CpuTimerFrequency() const = 0;
-  virtual uint64_t GpuTimerFrequency() const = 0;
-  // Captures the latest timings; false when there is none yet.
-  virtual bool LatestTiming(FrameTiming& out) = 0;
-};
-
-class DynamicResolution : public engine::Component {
-  PF_OBJECT(DynamicResolution, engine::Component)
+class DynamicResolution : public engine::Drawable {
+  PF_OBJECT(DynamicResolution, engine::Drawable)
 
  public:
   static constexpr uint32_t ScaleRaiseCounterLimit = 360;
@@ -76,6 +63,11 @@ class DynamicResolution : public engine::Component {
   void SetNewScale();
   // The debug label's text, for a screen of this size.
   std::string DebugText(int screenWidth, int screenHeight) const;
+  // The label, at the top left of the view, while the game manager's debug mode is on.
+  void Draw(engine::RenderDevice& device) override;
+  // A persistent object driving the controller from the device's frame timings (none: the
+  // platform is found unsupported and keeps full resolution).
+  static engine::GameObject* Create(engine::FrameTimingSource* timings);
 
   double gpuFrameTime() const { return m_GPUFrameTime; }
   double gpuTimeDelta() const { return m_GPUTimeDelta; }
@@ -93,6 +85,9 @@ class DynamicResolution : public engine::Component {
   FrameTiming m_FrameTiming;
   double m_GPUFrameTime = 0, m_CPUFrameTime = 0, m_GPUTimeDelta = 0;
   uint32_t m_ScaleRaiseCounter = 0;
+  void FormatLabel(std::string& out, int screenWidth, int screenHeight) const;
+  std::string m_Label;  // kept: the label is rebuilt every frame it shows
+  std::vector<engine::Vector2> m_Box;
 
   static inline float s_CurrentScaleFactor = 1;
   static inline float s_BufferScale = 1;

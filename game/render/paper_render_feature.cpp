@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/bounds.h"
 #include "engine/math/mathf.h"
+#include "engine/scene/transform.h"
+#include "game/core/math_utils.h"
 #include "engine/runtime/screen.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/paper/paper_manager.h"
+#include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
+#include "game/render/paper_mesh_definition.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -176,98 +182,190 @@ void PaperRenderFeature::PaperRenderPass::Execute(engine::RenderContext& context
   RenderPapers(context, camera);
 }
 
-void PaperRenderFeature::PaperRenderPass::Cull(engine::RenderContext& context, Vector2 center, float orthoSize,
-                                               float aspect, float depth, uint32_t layerMask,
-                                               engine::CullingResults& results) const {
+engine::FrustumPlanes PaperRenderFeature::PaperRenderPass::Planes(Vector2 center, float orthoSize, float aspect,
+                                                                  float depth) const {
+  return engine::CalculateFrustumPlanes(engine::Camera2D{center, orthoSize}, aspect, depth, m_Camera->nearClip,
+                                        m_Camera->farClip);
+}
+
+void PaperRenderFeature::PaperRenderPass::Cull(engine::RenderContext& context, const engine::FrustumPlanes& planes,
+                                               uint32_t layerMask, engine::CullingResults& results) const {
   engine::CullingParameters parameters;
-  parameters.planes = engine::CalculateFrustumPlanes(engine::Camera2D{center, orthoSize}, aspect, depth,
-                                                     m_Camera->nearClip, m_Camera->farClip);
+  parameters.planes = planes;
   parameters.cullingMask = layerMask;
   context.Cull(parameters, results);
+}
+
+engine::Rect PaperRenderFeature::PaperRenderPass::ViewRect() const {
+  const float h = m_CameraData.orthographicSize, w = h * m_CameraData.aspect;
+  return engine::Rect::MinMaxRect(m_CameraData.position.x - w, m_CameraData.position.y - h, m_CameraData.position.x + w,
+                                  m_CameraData.position.y + h);
 }
 
 void PaperRenderFeature::PaperRenderPass::RenderPapers(engine::RenderContext& context, const engine::CameraData& camera) {
   PaperManager* paper = GlobalManagers::paperManager();
   if (!GlobalManagers::instance() || !paper || !m_Camera || camera.camera != m_Camera || m_PaperSheets.empty()) return;
-  if (paper->cullingPerPaper) RenderPerPaper(context);
+  if (paper->cullingPerPaper) RenderPerPaper(context, camera.cullingResults);
   else RenderShared(context);
   // The camera's own target and view for what the pipeline draws next.
   context.RestoreCamera();
 }
 
-namespace {
-// Every visual fold's flap is re-rendered with a fresh side render.
-void MarkAllFoldsVisible(const PaperSheet& sheet, PaperRenderFeature::PaperRenderState& state) {
-  const PolygonComplexMesh* back = sheet.backPolygonMesh();
-  const size_t folds = back ? back->renderSubmeshCount() : 0;
-  for (size_t i = state.foldVisible.size(); i < folds; ++i) state.foldVisible.push_back(true);
+bool PaperRenderFeature::PaperRenderPass::MarkFoldsInView(const PaperSheet& sheet, PaperRenderState& state,
+                                                          const engine::Rect& view) {
+  const PaperSheetCollisions* c = sheet.collisions();
+  if (!c) return false;
+  bool any = false;
+  const auto& polygons = *c->visualPolylineFolds;
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    // An invalid fold has no flap to show.
+    const bool visible =
+        polygons[i] && !polygons[i]->empty() && c->GetVisualPolylineFoldCullingRect(int(i)).Overlaps(view, true);
+    state.foldVisible.push_back(visible);
+    any = any || visible;
+  }
+  return any;
 }
+
+namespace {
+// Of two planes with the same normal, the one further inside (the smaller distance).
+engine::Plane Inward(const engine::Plane& a, const engine::Plane& b) { return b.distance < a.distance ? b : a; }
+
+// The plane with this normal through this point.
+engine::Plane Through(const engine::Plane& plane, Vector2 point) {
+  return {plane.normal, -(plane.normal.x * point.x + plane.normal.y * point.y)};
+}
+
+Vector2 ToVector(Vector2Int v) { return {float(v.x), float(v.y)}; }
 }  // namespace
 
-void PaperRenderFeature::PaperRenderPass::RenderPerPaper(engine::RenderContext& context) {
+bool PaperRenderFeature::PaperRenderPass::ReverseCullingPlanes(const PaperSheet& sheet, PaperRenderState& state,
+                                                               const engine::FrustumPlanes& view, Vector2 backOffset,
+                                                               engine::FrustumPlanes& out) {
+  const PaperMeshDefinition* definition = sheet.meshDefinition();
+  const int folds = definition ? definition->foldsCount() : 0;
+  if (folds == 0) return false;
+  const engine::Rect& bounds = sheet.GetRenderBounds();
+  // Inverted: the first back point in view sets it right.
+  float xMin = bounds.xMax(), xMax = bounds.xMin(), yMin = bounds.yMax(), yMax = bounds.yMin();
+  bool anyVisible = false;
+  const engine::Transform& transform = sheet.transform();
+  for (int i = 0; i < folds; ++i) {
+    definition->GetContourFoldBackPointsInto(i, m_BackPoints);
+    engine::Bounds box;
+    for (size_t k = 0; k < m_BackPoints.size(); ++k) {
+      const engine::Vector3 p = transform.TransformPoint({m_BackPoints[k].position.x, m_BackPoints[k].position.y, 0});
+      m_BackPoints[k].position = {p.x, p.y};
+      if (k == 0) box.SetMinMax(p, p);
+      else box.Encapsulate(p);
+    }
+    if (engine::TestPlanesAABB(view, box)) {
+      const int pointIndex = definition->GetPointIndexAtFoldIndex(i);
+      const PaperPoint* point = pointIndex >= 0 ? const_cast<PaperSheet&>(sheet).GetPointAt(pointIndex) : nullptr;
+      const Vector2 shift = point && point->isVisualEdgeFold() ? point->visualPositionOffset() * -0.5f : Vector2();
+      for (const PolylinePoint& p : m_BackPoints) {
+        const Vector2 q = p.position + shift;
+        xMin = std::min(xMin, q.x), yMin = std::min(yMin, q.y), xMax = std::max(xMax, q.x), yMax = std::max(yMax, q.y);
+      }
+      anyVisible = true;
+    } else if (folds == 1) {
+      xMin = xMax = bounds.xMin(), yMin = yMax = bounds.yMin();
+    }
+  }
+  // A flap in view re-renders every flap of the sheet (their pictures share the one back culling).
+  for (int i = 0; i < folds; ++i) state.foldVisible.push_back(anyVisible);
+  out = view;
+  out[0] = Through(view[0], backOffset + Vector2(xMin, yMin));
+  out[2] = Through(view[2], backOffset + Vector2(xMin, yMin));
+  out[1] = Through(view[1], backOffset + Vector2(xMax, yMax));
+  out[3] = Through(view[3], backOffset + Vector2(xMax, yMax));
+  return true;
+}
+
+void PaperRenderFeature::PaperRenderPass::RenderPerPaper(engine::RenderContext& context,
+                                                         const engine::CullingResults* cameraResults) {
   PaperManager& paper = *GlobalManagers::paperManager();
-  const Vector2Int frontOffset = paper.GetPaperSideOffset(PaperSide::Front);
-  const Vector2Int backOffset = paper.GetPaperSideOffset(PaperSide::Back);
+  const Vector2 frontOffset = ToVector(paper.GetPaperSideOffset(PaperSide::Front));
+  const Vector2 backOffset = ToVector(paper.GetPaperSideOffset(PaperSide::Back));
   const uint32_t shadows = paper.foregroundShadowsCullingMask | paper.backgroundShadowsCullingMask;
   const float depth = paper.cameraDepthOffset().z;
+  // The camera's view before anything moves, and carried onto the front side.
+  const Vector2 viewCenter(m_CameraData.position.x, m_CameraData.position.y);
+  const engine::FrustumPlanes view = engine::CalculateFrustumPlanes(
+      engine::Camera2D{viewCenter, m_CameraData.orthographicSize}, m_CameraData.aspect, m_CameraData.position.z,
+      m_Camera->nearClip, m_Camera->farClip);
+  const engine::FrustumPlanes frontView = Planes(viewCenter + frontOffset, m_CameraData.orthographicSize,
+                                                 m_CameraData.aspect, depth);
+  const engine::Rect viewRect = ViewRect();
   for (size_t i = 0; i < m_PaperSheets.size(); ++i) {
     PaperSheet* sheet = m_PaperSheets[i];
     PaperRenderState& state = m_PaperRenderList[i];
+    const engine::CullingResults* back = &m_BackResults;
+    // A sheet drawn from its cache renders no side: nothing to cull for it.
+    if (!state.paperVisible) {
+      m_FrontResults.Clear();
+      m_BackResults.Clear();
+      sheet->Render(state, m_CameraData, context, m_FrontResults, m_BackResults);
+      continue;
+    }
     const MathUtils::SimpleRectInt& r = sheet->boundsRect();
     const float width = float(r.xMax - r.xMin), height = float(r.yMax - r.yMin);
     const Vector2 c((float(r.xMin) + float(r.xMax)) * 0.5f, (float(r.yMin) + float(r.yMax)) * 0.5f);
     const float ortho = height * 0.5f;
     const float aspect = height > 0 ? width / height : 1.0f;
-    if (state.paperVisible) {
-      Cull(context, c + Vector2(float(frontOffset.x), float(frontOffset.y)), ortho, aspect, depth,
-           shadows | paper.frontCullingMask, m_FrontResults);
-      Cull(context, c + Vector2(float(backOffset.x), float(backOffset.y)), ortho, aspect, depth,
-           shadows | paper.backCullingMask, m_BackResults);
-      // Every flap of a fresh render is rendered again (the sides were culled around the
-      // whole sheet).
-      MarkAllFoldsVisible(*sheet, state);
+
+    engine::FrustumPlanes front = Planes(c + frontOffset, ortho, aspect, depth);
+    if (paper.frustrumCulling)
+      for (size_t k = 0; k < 4; ++k) front[k] = Inward(frontView[k], front[k]);
+    Cull(context, front, shadows | paper.frontCullingMask, m_FrontResults);
+
+    const uint32_t backMask = shadows | paper.backCullingMask;
+    if (!paper.reverseCulling) {
+      Cull(context, Planes(c + backOffset, ortho, aspect, depth), backMask, m_BackResults);
+      // Without the reverse culling every flap in the camera's view is rendered again.
+      MarkFoldsInView(*sheet, state, viewRect);
     } else {
-      m_FrontResults.Clear();
-      m_BackResults.Clear();
+      engine::FrustumPlanes planes;
+      if (ReverseCullingPlanes(*sheet, state, view, backOffset, planes)) {
+        Cull(context, planes, backMask, m_BackResults);
+      } else if (cameraResults) {
+        back = cameraResults;  // no flap: the camera's own culling serves
+      } else {
+        m_BackResults.Clear();
+      }
     }
-    sheet->Render(state, m_CameraData, context, m_FrontResults, m_BackResults);
+    sheet->Render(state, m_CameraData, context, m_FrontResults, *back);
   }
 }
 
 void PaperRenderFeature::PaperRenderPass::RenderShared(engine::RenderContext& context) {
   PaperManager& paper = *GlobalManagers::paperManager();
-  LevelManager* levels = GlobalManagers::levelManager();
-  const Vector2Int frontOffset = paper.GetPaperSideOffset(PaperSide::Front);
-  const Vector2Int backOffset = paper.GetPaperSideOffset(PaperSide::Back);
+  const Vector2 frontOffset = ToVector(paper.GetPaperSideOffset(PaperSide::Front));
+  const Vector2 backOffset = ToVector(paper.GetPaperSideOffset(PaperSide::Back));
   const uint32_t shadows = paper.foregroundShadowsCullingMask | paper.backgroundShadowsCullingMask;
   const float depth = paper.paperCameraDepthOffset().z;
-  // The camera's view, carried onto each side.
+  // Interim: the front window is the camera's view carried onto the front side; its stretch toward
+  // a pan and the cutscene's widening come with the player camera.
   const Vector2 center(m_CameraData.position.x, m_CameraData.position.y);
-  const float ortho = m_CameraData.orthographicSize;
-  Cull(context, center + Vector2(float(frontOffset.x), float(frontOffset.y)), ortho, m_CameraData.aspect, depth,
+  Cull(context, Planes(center + frontOffset, m_CameraData.orthographicSize, m_CameraData.aspect, depth),
        shadows | paper.frontCullingMask, m_FrontResults);
-  // The back window spans the sheets whose flaps show this frame.
+  // The back window spans the sheets with a flap in view, in any scene: a folded sheet drawn fresh
+  // outside a gameplay or cutscene level still shows its flaps.
+  const engine::Rect view = ViewRect();
   bool any = false;
-  float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  const bool gameplay = levels && (levels->isInGameplayLevel() || levels->isInCutsceneLevel());
-  for (size_t i = 0; gameplay && i < m_PaperSheets.size(); ++i) {
+  engine::Rect window;
+  for (size_t i = 0; i < m_PaperSheets.size(); ++i) {
     if (!m_PaperRenderList[i].paperVisible) continue;
-    const PolygonComplexMesh* back = m_PaperSheets[i]->backPolygonMesh();
-    if (!back || back->renderSubmeshCount() == 0) continue;
-    MarkAllFoldsVisible(*m_PaperSheets[i], m_PaperRenderList[i]);
-    const MathUtils::SimpleRectInt& r = m_PaperSheets[i]->boundsRect();
-    if (!any) {
-      xMin = float(r.xMin), yMin = float(r.yMin), xMax = float(r.xMax), yMax = float(r.yMax);
-    } else {
-      xMin = std::min(xMin, float(r.xMin)), yMin = std::min(yMin, float(r.yMin));
-      xMax = std::max(xMax, float(r.xMax)), yMax = std::max(yMax, float(r.yMax));
-    }
+    if (!MarkFoldsInView(*m_PaperSheets[i], m_PaperRenderList[i], view)) continue;
+    const engine::Rect& bounds = m_PaperSheets[i]->GetRenderBounds();
+    if (!any) window = bounds;
+    else MathUtils::Encapsulate(window, bounds);
     any = true;
   }
   if (any) {
-    const float h = yMax - yMin;
-    Cull(context, Vector2((xMin + xMax) * 0.5f + float(backOffset.x), (yMin + yMax) * 0.5f + float(backOffset.y)),
-         h * 0.5f, h > 0 ? (xMax - xMin) / h : 1.0f, depth, shadows | paper.backCullingMask, m_BackResults);
+    const float h = window.height;
+    Cull(context, Planes(window.center() + backOffset, h * 0.5f, h > 0 ? window.width / h : 1.0f, depth),
+         shadows | paper.backCullingMask, m_BackResults);
   } else {
     m_BackResults.Clear();
   }

@@ -23,6 +23,7 @@
 #include "engine/render/culling.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/render_texture.h"
+#include "game/render/polyline_point.h"
 
 class PaperSheet;
 
@@ -99,10 +100,20 @@ class PaperRenderFeature {
     virtual void RenderPapers(engine::RenderContext& context, const engine::CameraData& camera);
 
    private:
-    void RenderPerPaper(engine::RenderContext& context);
+    void RenderPerPaper(engine::RenderContext& context, const engine::CullingResults* cameraResults);
     void RenderShared(engine::RenderContext& context);
-    void Cull(engine::RenderContext& context, engine::Vector2 center, float orthoSize, float aspect, float depth,
-              uint32_t layerMask, engine::CullingResults& results) const;
+    engine::FrustumPlanes Planes(engine::Vector2 center, float orthoSize, float aspect, float depth) const;
+    void Cull(engine::RenderContext& context, const engine::FrustumPlanes& planes, uint32_t layerMask,
+              engine::CullingResults& results) const;
+    // The camera's view on the paper plane, before the pass moved it.
+    engine::Rect ViewRect() const;
+    // Appends one mark per visual fold: its flap (with the folded point) overlaps the view. True
+    // when some flap does.
+    static bool MarkFoldsInView(const PaperSheet& sheet, PaperRenderState& state, const engine::Rect& view);
+    // The back culling clipped to the flaps the camera sees (`reverseCulling`); false for a sheet
+    // without folds.
+    bool ReverseCullingPlanes(const PaperSheet& sheet, PaperRenderState& state, const engine::FrustumPlanes& view,
+                              engine::Vector2 backOffset, engine::FrustumPlanes& out);
 
     std::vector<PaperSheet*> m_PaperSheets;
     std::vector<PaperSheet*> m_Sorted;
@@ -111,6 +122,7 @@ class PaperRenderFeature {
     CameraData m_CameraData;
     const engine::RenderCamera* m_Camera = nullptr;
     engine::CullingResults m_FrontResults, m_BackResults;
+    std::vector<PolylinePoint> m_BackPoints;  // one fold's back outline, kept between frames
   };
 
   PaperRenderFeature();

@@ -31,9 +31,11 @@ struct TextureRecord {
   double created = 0;
   uint64_t bits = 0;
 };
+// Never destroyed: sheets that outlive the function statics (a level held by a static, torn down
+// at exit) still release their textures through it.
 std::map<const engine::RenderTexture*, TextureRecord>& Table() {
-  static std::map<const engine::RenderTexture*, TextureRecord> s_RTTable;
-  return s_RTTable;
+  static auto* s_RTTable = new std::map<const engine::RenderTexture*, TextureRecord>();
+  return *s_RTTable;
 }
 const int kMainTex = engine::ShaderProperty::ToID("_MainTex");
 const int kTargetTexture = engine::ShaderProperty::ToID("_TargetTexture");
@@ -253,7 +255,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     m_LastRenderTime = Now();
     const Vector2Int size = GetTextureSize(camera.orthographicSize);
     if (frontMesh && !frontMesh->renderMesh().Empty()) {
-      if (frontRenderer) frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0);
+      if (frontRenderer) frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
       if (m_FrontRenderTexture) cmd.Blit(*picture, m_FrontRenderTexture.get());
       cmd.SetGlobalTexture(kTargetTexture, *picture);
       cmd.SetCameraTarget();
@@ -268,14 +270,25 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     if (backMesh && flaps > 0) {
       const PaperSheetCollisions* c = m_PaperSheetCollisions.get();
       for (size_t i = 0; i < flaps; ++i) {
+        const engine::RenderTexture* cached =
+            i + 1 < m_BackRenderTextures.size() ? m_BackRenderTextures[i + 1].get() : nullptr;
+        if (section && (i >= state.foldVisible.size() || !state.foldVisible[i])) {
+          // A flap the culling left out is not rendered again, but it is still drawn: from its
+          // copy of the last render it had. Without a copy it has no picture this frame (and the
+          // culling found it out of view).
+          if (!cached) continue;
+          cmd.SetGlobalTexture(kTargetTexture, *cached);
+          draw(*backMesh, int(i), useTexture(m_BackBlocks[i], cached));
+          flush();
+          continue;
+        }
         if (section) {
-          if (i >= state.foldVisible.size() || !state.foldVisible[i]) continue;
           const float rotation = c ? c->RotateByVisualFold(0, int(i)) : 0.0f;
-          if (backRenderer) backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation);
-          if (caching && i + 1 < m_BackRenderTextures.size() && m_BackRenderTextures[i + 1])
-            cmd.Blit(*picture, m_BackRenderTextures[i + 1].get());
+          if (backRenderer) backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
+          if (caching && cached) cmd.Blit(*picture, m_BackRenderTextures[i + 1].get());
           cmd.SetCameraTarget();
           cmd.SetCameraView();
+          cmd.SetGlobalTexture(kTargetTexture, *picture);
         }
         draw(*backMesh, int(i), useTexture(m_BackBlocks[i], picture));
         flush();

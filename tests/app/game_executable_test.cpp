@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -271,6 +272,48 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
   EXPECT_GT(white, 20);
   // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
   EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
+}
+
+// The demo sheet folded at one corner in a window, against the picture committed beside the
+// fixtures: the flap shows the back side mirrored, the shadow lies beside the fold line. A pixel
+// counts as the same within 12 per channel (the software rasteriser's rounding); 0.5% may differ.
+// PF_UPDATE_GOLDEN=1 writes the new picture over the committed one (and fails, so a run that
+// rewrote it is never taken for a pass); nothing else ever writes it.
+TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold.input");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  const std::vector<uint8_t>& got = p.rgba;
+  const int w = p.width, h = p.height;
+  std::string error;
+  const std::string golden = FixturePath("render/demo_fold_golden.png");
+  if (const char* update = std::getenv("PF_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    ASSERT_TRUE(engine::SavePng(golden, got, w, h, error)) << error;
+    GTEST_FAIL() << "The golden picture was rewritten: " << golden << " (look at it, then commit it)";
+  }
+  std::vector<uint8_t> want;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(engine::LoadPng(golden, want, gw, gh, error))
+      << error << " (PF_UPDATE_GOLDEN=1 writes it from this run)";
+  ASSERT_EQ(w, gw);
+  ASSERT_EQ(h, gh);
+  size_t differing = 0;
+  int worst = 0;
+  for (size_t i = 0; i + 3 < got.size(); i += 4) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(got[i + c]) - int(want[i + c])));
+    worst = std::max(worst, d);
+    if (d > 12) ++differing;
+  }
+  const size_t pixels = size_t(w) * size_t(h);
+  EXPECT_LE(differing, pixels / 200) << differing << " of " << pixels << " pixels differ (worst by " << worst
+                                     << "); the picture of this run: "
+                                     << (fs::temp_directory_path() / "demo_fold_failed.png");
+  if (::testing::Test::HasFailure()) {
+    // Keep the picture for a look.
+    engine::SavePng((fs::temp_directory_path() / "demo_fold_failed.png").string(), got, w, h, error);
+  }
 }
 
 }  // namespace

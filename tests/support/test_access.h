@@ -13,6 +13,7 @@ struct TestAccess {
   static bool& isInMenuScene(LevelManager& m) { return m.m_IsInMenuScene; }
   static bool& isLoadingScene(LevelManager& m) { return m.m_IsLoadingScene; }
   static bool& isPreparingLevelScene(LevelManager& m) { return m.m_IsPreparingLevelScene; }
+  static engine::Ref<LevelReference>& currentGameplayLevel(LevelManager& m) { return m.m_CurrentGameplayLevel; }
 
   static bool& mapDirty(MapManager& m) { return m.m_MapDirty; }
   // Ends every live move at once, without callbacks (for tests that hold a move up to here).

@@ -191,3 +191,32 @@ TEST_F(GlRenderDeviceTest, EmptyViewportAndRepeatedFramesAreSafe) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The device's timer queries: frames drawn give GPU times a few frames later, without waiting;
+// each reading is of a finished frame.
+TEST_F(GlRenderDeviceTest, TimerQueriesMeasureFinishedFrames) {
+  FrameTimingSource* timings = Device().FrameTimings();
+  if (!timings) GTEST_SKIP() << "this GL has no timer queries";
+  EXPECT_EQ(timings->GpuTimerFrequency(), 1000000000u);
+  FrameTiming timing;
+  EXPECT_FALSE(timings->LatestTiming(timing)) << "nothing is measured before a frame";
+  const std::vector<Vector2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  bool measured = false;
+  for (int frame = 0; frame < 60 && !measured; ++frame) {
+    BeginPixelFrame(Color::blue());
+    Device().DrawPolygon(square, Color::red());
+    Device().EndFrame();
+    m_Platform->Present();
+    measured = timings->LatestTiming(timing);
+  }
+  ASSERT_TRUE(measured);
+  EXPECT_GT(timing.gpuFrameTime, 0.0);
+  EXPECT_GE(timing.cpuFrameTime, 0.0);
+  EXPECT_GE(timing.frameComplete, timing.presentCalled);
+}
+
+}  // namespace
+}  // namespace engine

@@ -5,7 +5,11 @@
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/render/null_render_device.h"
+#include "game/host/game_manager.h"
+#include "game/host/global_managers.h"
 #include "game/render/dynamic_resolution.h"
+#include "tests/support/game_test.h"
 
 namespace {
 
@@ -88,6 +92,41 @@ TEST_F(DynamicResolutionTest, NoTargetOrNoTimerMeansNoScaling) {
   EXPECT_FALSE(DynamicResolution::IsEnabled());
   for (int i = 0; i < 3; ++i) d->Step();
   EXPECT_EQ(DynamicResolution::bufferScale(), 1.0f);
+}
+
+// The label is drawn (a box and its text, through the engine's text layout) only while the game
+// manager's debug mode is on.
+class DynamicResolutionLabelTest : public GameTest {
+ protected:
+  void TearDown() override {
+    GameTest::TearDown();
+    DynamicResolution::ResetStatics();
+  }
+  FakeTimings timings;
+};
+
+TEST_F(DynamicResolutionLabelTest, ShowsOnlyInDebugMode) {
+  for (bool debug : {false, true}) {
+    WriteManagers({{"GameManager", debug ? "type: Project.GameManager\nm_DebugMode: true\n" : "type: Project.GameManager\n"}});
+    StartDriver();
+    GlobalManagers::CreateInstance();
+    ASSERT_NE(GlobalManagers::gameManager(), nullptr);
+    ASSERT_EQ(GlobalManagers::gameManager()->debugMode(), debug);
+    engine::GameObject* object = DynamicResolution::Create(&timings);
+    Frame(2);
+    engine::NullRenderDevice device;
+    device.SetRecordCommands(true);
+    device.BeginFrame({1280, 720}, engine::Color::black());
+    device.SetCamera({{0, 0}, 5});
+    object->GetComponent<DynamicResolution>()->Draw(device);
+    device.EndFrame();
+    size_t texts = 0;
+    for (const auto& record : device.Commands()) texts += record.kind == engine::NullRenderDevice::CommandKind::Text;
+    EXPECT_EQ(texts, debug ? 1u : 0u) << "debug " << debug;
+    driver->Shutdown();
+    driver.reset();
+    engine::World::Get().Shutdown();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/runtime/drawable.h"
+#include "engine/runtime/mesh_renderer.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -22,6 +24,7 @@
 #include "game/render/paper_side_renderer.h"
 #include "tests/game/levels/level_test_bed.h"
 #include "tests/game/paper/paper_test_support.h"
+#include "tests/support/test_access.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ class PaperPassTest : public LevelTestBed {
     feature.Create(engine::SceneRenderer::Get().Pipeline());
     ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
     ASSERT_TRUE(Settle());
-    engine::GameObject* camera = engine::GameObject::Create("Pass Camera");
+    camera = engine::GameObject::Create("Pass Camera");
     camera->transform().localPosition = engine::Vector3(6, 2.5f, -10);
     camera->AddComponent<engine::Camera>()->orthographicSize = 4;
     s1 = Section("Alpha_S1")->paperSheet();
@@ -128,7 +131,18 @@ class PaperPassTest : public LevelTestBed {
     return out;
   }
 
+  // Folds s1's top-right corner two cells in and draws until the fold has its cached copy.
+  void FoldS1() {
+    paper_test::Drag(*s1, 0, {-2, -2});
+    paper_test::Commit(*s1, 0, {-2, -2});
+    Draw();
+    Draw();
+    ASSERT_NE(s1->backPolygonMesh(), nullptr);
+    ASSERT_EQ(s1->backPolygonMesh()->renderSubmeshCount(), 1u);
+  }
+
   PaperRenderFeature feature;
+  engine::GameObject* camera = nullptr;
   PaperSheet* s1 = nullptr;
   PaperSheet* s2 = nullptr;
 };
@@ -205,12 +219,7 @@ TEST_F(PaperPassTest, PerSheetCullingSeesOnlyTheSheetsWindowSharedCullingTheCame
 
 TEST_F(PaperPassTest, AFoldedSheetRendersItsFlapOnlyWhenFresh) {
   LoadAlpha();
-  paper_test::Drag(*s1, 0, {-2, -2});
-  paper_test::Commit(*s1, 0, {-2, -2});
-  Draw();
-  Draw();
-  ASSERT_NE(s1->backPolygonMesh(), nullptr);
-  ASSERT_EQ(s1->backPolygonMesh()->renderSubmeshCount(), 1u);
+  FoldS1();
   // The fold brought a back copy for the flap, which forces a fresh render.
   EXPECT_EQ(s1->backRenderTextureCount(), 2u);
   const uint64_t backs = SideRenderer(s1, false)->renderCount();
@@ -230,6 +239,159 @@ TEST_F(PaperPassTest, AFoldedSheetRendersItsFlapOnlyWhenFresh) {
   EXPECT_EQ(drawn.at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
   // The unfolded sheet beside it still renders no back.
   EXPECT_EQ(SideRenderer(s2, false)->renderCount(), 0u);
+}
+
+// A fresh render whose culling leaves a flap out (the camera sees the sheet but not the flap) does
+// not render the flap's back side again, yet still draws the flap, from its copy; in view, the flap
+// is rendered and drawn from the picture. Either culling mode decides the same way.
+TEST_F(PaperPassTest, AFlapOutOfViewInAFreshRenderIsDrawnFromItsCopy) {
+  LoadAlpha();
+  FoldS1();
+  ASSERT_EQ(s1->backRenderTextureCount(), 2u);
+  PaperManager& paper = *GlobalManagers::paperManager();
+  struct Case {
+    bool perPaper;
+    bool reverseCulling;
+    engine::Vector3 cameraAt;  // (x, y, orthographic size)
+    bool flapRendered;
+  };
+  // The flap and its folded corner lie in cells 3 to 5 of the sheet's 0 to 5; the second view
+  // reaches only up to y 2.
+  const Case cases[] = {{true, false, {6, 2.5f, 4}, true},          {true, false, {2.5f, -0.5f, 2.5f}, false},
+                        {true, true, {6, 2.5f, 4}, true},           {true, true, {2.5f, -0.5f, 2.5f}, false},
+                        {false, false, {6, 2.5f, 4}, true},         {false, false, {2.5f, -0.5f, 2.5f}, false}};
+  for (const Case& c : cases) {
+    paper.cullingPerPaper = c.perPaper;
+    paper.reverseCulling = c.reverseCulling;
+    camera->transform().localPosition = engine::Vector3(c.cameraAt.x, c.cameraAt.y, -10);
+    camera->GetComponent<engine::Camera>()->orthographicSize = c.cameraAt.z;
+    const uint64_t backs = SideRenderer(s1, false)->renderCount();
+    s1->ForceRender();
+    Draw();
+    ASSERT_EQ(feature.pass().paperSheets()[0], s1);
+    EXPECT_TRUE(feature.pass().paperRenderList()[0].paperVisible);
+    EXPECT_EQ(feature.pass().paperRenderList()[0].foldVisible, std::vector<bool>({c.flapRendered}));
+    EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + (c.flapRendered ? 1 : 0))
+        << "per paper " << c.perPaper << ", reverse " << c.reverseCulling;
+    const auto draws = FrameDraws("Alpha_S1");
+    const engine::TextureHandle flap =
+        c.flapRendered ? s1->renderingTextures()->colorTexture()->ColorTexture() : s1->backRenderTexture(1)->ColorTexture();
+    EXPECT_EQ(draws.back(), flap) << "per paper " << c.perPaper << ", flap rendered " << c.flapRendered;
+  }
+}
+
+// Frustum culling clips a sheet's front culling to what the camera sees: the second sheet, half in
+// view, culls none of its scenery (all of it lies in the half out of view).
+TEST_F(PaperPassTest, FrustumCullingKeepsTheFrontCullingInsideTheView) {
+  LoadAlpha();
+  PaperManager& paper = *GlobalManagers::paperManager();
+  camera->transform().localPosition = engine::Vector3(2.5f, 2.5f, -10);
+  camera->GetComponent<engine::Camera>()->orthographicSize = 2.5f;  // x up to 6.9: S2's scenery is at 7 to 10
+  for (bool frustum : {false, true}) {
+    paper.frustrumCulling = frustum;
+    s1->ForceRender();
+    s2->ForceRender();
+    Draw();
+    ASSERT_EQ(feature.pass().paperSheets().size(), 2u);
+    EXPECT_EQ(Names(feature.pass().frontResults()), frustum ? Labels() : Labels({"S2 Front", "S2 Stray"}));
+  }
+}
+
+// Shared culling in a scene that is neither a gameplay nor a cutscene level (a menu or a tool
+// showing a level's sheet): a folded sheet rendered fresh still renders and draws its flap.
+TEST_F(PaperPassTest, SharedCullingOutsideAGameplayLevelStillRendersTheFlaps) {
+  LoadAlpha();
+  FoldS1();
+  GlobalManagers::paperManager()->cullingPerPaper = false;
+  LevelManager& manager = levels();
+  const engine::Ref<LevelReference> level = TestAccess::currentGameplayLevel(manager);
+  TestAccess::currentGameplayLevel(manager) = {};
+  ASSERT_FALSE(manager.isInGameplayLevel());
+  ASSERT_FALSE(manager.isInCutsceneLevel());
+  const uint64_t backs = SideRenderer(s1, false)->renderCount();
+  s1->ForceRender();
+  engine::SceneRenderer::Get().Render(platform->NullDevice(), {1280, 720});
+  TestAccess::currentGameplayLevel(manager) = level;
+  EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + 1);
+  EXPECT_EQ(DrawnByTarget().at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
+  EXPECT_EQ(Names(feature.pass().backResults()), Labels({"S1 Back"}));
+}
+
+// The side passes: a side with a foreground-shadow renderer renders its shadow mask (the occluders
+// marking the stencil with the mask material, the shadows drawn only outside them) before its
+// picture; with its ocean water enabled the picture so far is copied into the ground-colour texture
+// for the water, and with the water disabled the plain order runs and nothing is copied.
+TEST_F(PaperPassTest, SidePassesRenderTheShadowMaskAndTheOceanOrder) {
+  const std::vector<std::string> layersBefore = engine::SortingLayers::Names();
+  engine::SortingLayers::Set({"Ground", "BackgroundShadows", "Underwater", "Ocean", "ForegroundShadows", "Occluder",
+                              "Default"});
+  LoadAlpha();
+  PaperManager& paper = *GlobalManagers::paperManager();
+  paper.foregroundShadowsSortingLayerName = "ForegroundShadows";
+  paper.foregroundShadowOccluderSortingLayerName = "Occluder";
+  paper.oceanWaterSortingLayerName = "Ocean";
+  paper.underwaterSortingLayerName = "Underwater";
+  paper.backgroundShadowsSortingLayerName = "BackgroundShadows";
+  const int shadowLayer = engine::LayerMask::NameToLayer("Actors");
+  ASSERT_GE(shadowLayer, 0);
+  paper.foregroundShadowsCullingMask = 1u << uint32_t(shadowLayer);
+  PaperSideRenderer* front = SideRenderer(s1, true);
+  auto add = [&](const char* name, const char* sortingLayer, int objectLayer) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->layer = objectLayer;
+    o->transform().SetParent(&front->transform(), false);
+    auto* mesh = o->AddComponent<engine::MeshRenderer>();
+    mesh->points = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    mesh->renderingLayerMask = 1u << 0;
+    mesh->sortingLayerName = sortingLayer;
+    return mesh;
+  };
+  add("S1 Occluder", "Occluder", 0);
+  add("S1 Shadow", "ForegroundShadows", shadowLayer);
+  engine::MeshRenderer* water = add("S1 Water", "Ocean", 0);
+  front->SetEnabled(false);
+  front->SetEnabled(true);
+  ASSERT_NE(front->foregroundShadowsRenderer(), nullptr);
+  ASSERT_NE(front->oceanWaterRenderer(), nullptr);
+  EXPECT_EQ(front->backgroundShadowsRenderer(), nullptr);
+
+  for (bool ocean : {true, false}) {
+    water->SetEnabled(ocean);
+    s1->ForceRender();
+    Draw();
+    const PaperRenderFeature::PaperRenderTextures& textures = *s1->renderingTextures();
+    const uint32_t mask = textures.topShadowTexture()->TargetId();
+    std::vector<std::string> maskDraws;
+    bool copied = false, clearedWhite = false;
+    uint32_t target = 0;
+    for (const auto& record : platform->NullDevice().Commands()) {
+      if (record.kind == Kind::SetTarget) {
+        target = record.target;
+      } else if (record.kind == Kind::Blit) {
+        copied = copied || record.target == textures.groundColorTexture()->TargetId();
+      } else if (target == mask && record.kind == Kind::Clear) {
+        clearedWhite = clearedWhite || record.color == engine::Color::white();
+      } else if (target == mask) {
+        maskDraws.push_back(record.label);
+        if (record.label == "S1 Occluder") {
+          EXPECT_EQ(record.material, "ForegroundShadowMask");
+        }
+        if (record.label == "S1 Shadow") {
+          EXPECT_TRUE(record.stencil.enabled);
+          EXPECT_EQ(record.stencil.compare, engine::CompareFunction::NotEqual);
+          EXPECT_EQ(record.stencil.reference, 2);
+        }
+      }
+    }
+    EXPECT_EQ(maskDraws, std::vector<std::string>({"S1 Occluder", "S1 Shadow"})) << "ocean " << ocean;
+    EXPECT_EQ(copied, ocean);
+    EXPECT_TRUE(clearedWhite);
+    // The picture still gets the side's scenery, the water only while it is enabled.
+    Labels picture = DrawnByTarget().at(Picture(s1));
+    EXPECT_EQ(picture.count("S1 Water"), ocean ? 1u : 0u);
+    EXPECT_EQ(picture.count("S1 Front"), 1u);
+  }
+  engine::SortingLayers::Set(layersBefore);
 }
 
 }  // namespace
