@@ -119,8 +119,9 @@ void PaperSheetUI::Start() {
         [this](PaperSheet* sheet, int index) {
           if (sheet != paperSheet()) return;
           onPaperVisualChange.Raise();
-          // A handle the player holds made the change itself and is refreshed by its own drag
-          // each frame: marking it again would ease it twice in the frame's two refreshes.
+          // A handle the player holds made the change itself and its highlighter is refreshed by
+          // its own drag each frame: marking that again would ease it twice in the frame's two
+          // refreshes. Its position still follows the drag.
           MarkUIHandlesDirtyByPointIndex(index, true);
         },
         this);
@@ -284,7 +285,10 @@ void PaperSheetUI::MarkUIHandlesDirtyByPointIndex(int index) { MarkUIHandlesDirt
 
 void PaperSheetUI::MarkUIHandlesDirtyByPointIndex(int index, bool skipDragged) {
   auto mark = [skipDragged](PaperHandle& h) {
-    if (!skipDragged || !h.isDragged()) h.SetColliderDirty();
+    if (skipDragged && h.isDragged())
+      h.SetPositionDirty();
+    else
+      h.SetColliderDirty();
   };
   for (const auto& h : m_CornerHandles)
     if (h && h->handleIndex() == index) mark(*h);
