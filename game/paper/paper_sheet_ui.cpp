@@ -114,7 +114,7 @@ void PaperSheetUI::VerifyComponents() {
 void PaperSheetUI::Start() {
   VerifyComponents();
   if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_HandleTypeToken = paper->onChangeHandleType.Add([this] { ForEachHandle([](PaperHandle& h) { h.SetHighlightDirty(); }); }, this);
+    m_HandleTypeToken = paper->onChangeHandleType.Add([this] { UpdatesHandleType(); }, this);
     m_VisualChangeToken = paper->onPaperVisualChange.Add(
         [this](PaperSheet* sheet, int index) {
           if (sheet != paperSheet()) return;
@@ -279,6 +279,12 @@ void PaperSheetUI::RecalculateUIHandles() {
 }
 void PaperSheetUI::UpdateUIHandles() {
   ForEachHandle([](PaperHandle& h) { h.UpdateHandle(); });
+}
+
+void PaperSheetUI::UpdatesHandleType() {
+  ForEachHandle([](PaperHandle& h) {
+    if (UIPaperHandleHighlighter* highlighter = h.highlighter()) highlighter->UpdateHandleType();
+  });
 }
 
 void PaperSheetUI::MarkUIHandlesDirtyByPointIndex(int index) { MarkUIHandlesDirtyByPointIndex(index, false); }

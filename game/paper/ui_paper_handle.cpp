@@ -17,6 +17,8 @@ PF_REGISTER_TYPE(UIPaperHandle, "Project.UIPaperHandle", UIPaperHandleVisual)
 namespace {
 // How far along each paper edge a corner's outline reaches, in cells.
 constexpr float kCornerOutlineLength = 3;
+// Squared distance under which two outline points are one.
+constexpr float kSamePoint = 1e-6f;
 }  // namespace
 
 void UIPaperHandle::DeclareFields(engine::Fields<UIPaperHandle>& f) {
@@ -97,11 +99,11 @@ void UIPaperHandle::SetOutline() {
   const engine::Quaternion turn = section ? section->transform().localRotation : engine::Quaternion::identity();
   const engine::Vector3 move = section ? section->transform().localPosition : engine::Vector3();
   line->useWorldSpace = true;
-  // An unfolded corner repeats its point; the line draws each corner once (a repeat has no
-  // direction to turn the line's width by).
+  // A corner's outline repeats points (its unfolded point, a side cut to its end); the line draws
+  // each once, since a repeat has no direction to turn the line's width by.
   line->positions.clear();
   for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && points[i] == points[i - 1]) continue;
+    if (i > 0 && (points[i] - points[i - 1]).SqrMagnitude() < kSamePoint) continue;
     const engine::Vector3 p = turn * engine::Vector3(points[i].x, points[i].y, 0) + move;
     line->positions.push_back({p.x, p.y});
   }
