@@ -210,4 +210,37 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_TRUE(near(300, 166, {237, 227, 199}));
 }
 
+TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const TestDataFolder dir;
+  const fs::path shot = dir.path() / "frame.png";
+  // The mouse rests on section A's top-left corner, pressing nothing.
+  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
+                            FixturePath("app/demo_hover.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("folded"), std::string::npos) << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  auto near = [&](int x, int y, std::array<int, 3> want) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(p[i] - want[i]) > 6) return false;
+    return true;
+  };
+  // 13 world units over 720 pixels, the camera at world (5, 0): the corner (-5, 5) is pixel
+  // (86, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
+  // 0.16, 0.2, 0.42, above the corner and to its left, over the background.
+  EXPECT_TRUE(near(86, 67, {41, 51, 107}));
+  EXPECT_TRUE(near(70, 83, {41, 51, 107}));
+  EXPECT_TRUE(near(86, 60, {20, 23, 31}));  // beyond the ring
+  // The bottom-left corner (-5, -5), pixel (86, 637), is not hovered: no ring there.
+  EXPECT_TRUE(near(70, 637, {20, 23, 31}));
+  EXPECT_TRUE(near(86, 653, {20, 23, 31}));
+}
+
 }  // namespace
