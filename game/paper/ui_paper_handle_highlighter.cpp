@@ -53,7 +53,13 @@ int UIPaperHandleHighlighter::priority() const {
 
 void UIPaperHandleHighlighter::SetSelectionRect(engine::Rect boundsRect, engine::Vector2 position) {
   UIHighlighter::SetSelectionRect(boundsRect, position);
+  // Moved in the plane only: its handle takes its depth from it, so a depth set here would come
+  // back to it through the handle at the next refresh.
+  const float depth = transform().localPosition.z;
   transform().SetPosition(engine::Vector3(position.x, position.y, 0));
+  engine::Vector3 local = transform().localPosition;
+  local.z = depth;
+  transform().localPosition = local;
 }
 
 void UIPaperHandleHighlighter::Setup(PaperSheetUI* sheetUI, PaperHandle* paperHandle) {

@@ -305,6 +305,22 @@ TEST_F(HandleVisualsTest, AnEdgeOutlineIsTheFoldedEdge) {
   edge->Release();
 }
 
+TEST_F(HandleVisualsTest, AHandleStandsAtItsHighlightersDepthWithoutFlipping) {
+  // The cursor's closeness lifts the highlighter toward the viewer; the handle follows it, and
+  // placing the highlighter on the handle leaves that depth alone, refresh after refresh.
+  engine::Vector3 lifted = h->transform().localPosition;
+  lifted.z = -2;
+  h->transform().localPosition = lifted;
+  for (int refresh = 0; refresh < 3; ++refresh) {
+    SCOPED_TRACE(refresh);
+    corner->SetColliderDirty();
+    corner->UpdateHandle();
+    EXPECT_FLOAT_EQ(corner->transform().localPosition.z, -2);
+    EXPECT_FLOAT_EQ(h->transform().localPosition.z, -2);
+    ExpectNear(h->position() - h->offset(), {5, 5});
+  }
+}
+
 TEST(UIDrawCircleTest, LaysTheCircleOutClockwiseFromTheTopInTheAxissPlane) {
   engine::World::Get().Shutdown();
   engine::GameObject* o = engine::GameObject::Create("Circle");
