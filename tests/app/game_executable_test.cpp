@@ -170,27 +170,45 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
 }
 
-TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
-  const TestDataFolder dir;
-  const fs::path shot = dir.path() / "frame.png";
-  // Section A's top-left corner dragged three cells in, as in the headless run above.
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+// The demo level in a 1280 x 720 window under Xvfb, driven by a scripted-input fixture, and the
+// picture of its last frame.
+struct DemoPicture {
+  RunResult run;
   std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
+  int width = 0, height = 0;
   std::string error;
-  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
-  ASSERT_EQ(w, 1280);
-  auto near = [&](int x, int y, std::array<int, 3> want) {
-    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+  // The pixel's colour is within 6 of `want` on each channel.
+  bool Near(int x, int y, std::array<int, 3> want) const {
+    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
     for (int i = 0; i < 3; ++i)
       if (std::abs(p[i] - want[i]) > 6) return false;
     return true;
-  };
+  }
+};
+
+DemoPicture RunDemoInWindow(const std::string& inputFixture) {
+  DemoPicture picture;
+  const TestDataFolder dir;
+  const fs::path shot = dir.path() / "frame.png";
+  picture.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(inputFixture) +
+                            "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  if (picture.run.exitCode == 0 && !engine::LoadPng(shot.string(), picture.rgba, picture.width, picture.height, picture.error))
+    picture.width = 0;
+  return picture;
+}
+
+TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  // Section A's top-left corner dragged three cells in, as in the headless run above.
+  const DemoPicture picture = RunDemoInWindow("app/demo_fold.input");
+  const RunResult& r = picture.run;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  ASSERT_EQ(picture.width, 1280) << picture.error;
+  const std::vector<uint8_t>& rgba = picture.rgba;
+  const int w = picture.width;
+  auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
   // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
   // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
   // further in is the front.
@@ -212,26 +230,14 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
 
 TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
-  const TestDataFolder dir;
-  const fs::path shot = dir.path() / "frame.png";
   // The mouse rests on section A's top-left corner, pressing nothing.
-  RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_hover.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  const DemoPicture picture = RunDemoInWindow("app/demo_hover.input");
+  const RunResult& r = picture.run;
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("folded"), std::string::npos) << r.output;
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  std::string error;
-  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
-  ASSERT_EQ(w, 1280);
-  auto near = [&](int x, int y, std::array<int, 3> want) {
-    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(p[i] - want[i]) > 6) return false;
-    return true;
-  };
+  ASSERT_EQ(picture.width, 1280) << picture.error;
+  auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
   // 13 world units over 720 pixels, the camera at world (5, 0): the corner (-5, 5) is pixel
   // (86, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
   // 0.16, 0.2, 0.42, above the corner and to its left, over the background.
