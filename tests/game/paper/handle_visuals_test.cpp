@@ -1,7 +1,8 @@
 // What a handle shows, made from the game's own highlighter templates: the ring that eases open
-// as the cursor comes to the handle (mouse and touch, hovered and held), the faders that show the
-// usable or the blocked visuals, the fill a selection shows, the fold outline that follows a drag,
-// the circle's points, and a manager without templates.
+// as the cursor comes to the handle (mouse and touch, hovered and held) with its shadow, the
+// faders that show the usable or the blocked visuals, the fill a selection shows, the fold
+// outline that follows a drag, the handle's depth, the circle's points, and a manager without
+// templates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "../../support/manager_host_fixture.h"
 #include "engine/base/format.h"
 #include "engine/runtime/line_renderer.h"
+#include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/host/global_managers.h"
@@ -63,8 +65,7 @@ class HandleVisualsTest : public ManagerHostTest {
                     "type: Project.PaperManager\nm_UseLineHandle: true\n"
                     "m_HandleCornerHighlightPrefab: HandleCornerHighlight\n"
                     "m_HandleEdgeHighlightPrefab: HandleEdgeHighlight\n"}});
-    for (const char* name : {"HandleCornerHighlight", "HandleEdgeHighlight"}) {
-      const std::string rel = engine::Format("Templates/Paper/{0}.template", name);
+    for (const char* rel : {"Templates/Paper/HandleCornerHighlight.template", "Templates/Paper/HandleEdgeHighlight.template"}) {
       const std::string text = ReadShipped(rel);
       ASSERT_FALSE(text.empty()) << rel;
       folder().Write(rel, text);
@@ -193,6 +194,13 @@ TEST_F(HandleVisualsTest, TheRingOpensAsTheCursorComesToTheHandle) {
     ASSERT_EQ(line->positions.size(), 41u);
     EXPECT_NEAR(line->positions[0].y, c.radius, 1e-5f);
     EXPECT_FLOAT_EQ(line->widthMultiplier, s * ring->thickness);
+    // The shadow: twice the ring's diameter by its multiplier, shown from 0.05 across.
+    ASSERT_EQ(ring->shadowRenderers.size(), 1u);
+    const engine::SpriteRenderer* shadow = ring->shadowRenderers[0].Get();
+    const float across = 2 * c.radius * ring->shadowSizeMulti;
+    EXPECT_EQ(shadow->gameObject()->activeSelf(), across > 0.05f);
+    EXPECT_NEAR(shadow->transform().localScale.x, across, 1e-4f);
+    EXPECT_NEAR(shadow->color.a, ring->shadowColor.a * c.opacity, 1e-4f);
     if (c.grabbed) h->onReleased.Raise();
   }
 }
