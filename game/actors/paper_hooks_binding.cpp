@@ -51,6 +51,10 @@ class ManagerPaperHooks : public PaperHooks {
     InputManager* input = GlobalManagers::inputManager();
     return input && input->isUsingJoystickAsCursor();
   }
+  bool isUsingTouchAsCursor() override {
+    InputManager* input = GlobalManagers::inputManager();
+    return input && input->isUsingTouchAsCursor();
+  }
   engine::Vector2 cursorScreenPosition() override {
     InputManager* input = GlobalManagers::inputManager();
     return input && input->isSetUp() ? input->cursorPosition() : PaperHooks::cursorScreenPosition();

@@ -176,7 +176,7 @@ class LevelManager : public GlobalManagers::Manager {
     return m_Sections.IsSectionPartOfGroup(section, group);
   }
   LevelSectionReference* GetLevelSectionReferenceByNodePosition(engine::Vector2Int node) const {
-    return m_Sections.GetByNodePosition(node);
+    return m_Sections.GetByNodePosition(engine::Vector2(node));
   }
   LevelSectionReference* GetLevelSectionReferenceByName(std::string_view sceneName) const {
     return m_Sections.GetByName(sceneName);

@@ -6,6 +6,7 @@
 #include "game/core/list_pool.h"
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
+#include "game/paper/paper_sheet_controller.h"
 
 namespace {
 template <class T>
@@ -67,9 +68,11 @@ LevelSectionReference* LevelSectionRegistry::GetByScenePath(std::string_view sce
   return nullptr;
 }
 
-LevelSectionReference* LevelSectionRegistry::GetByNodePosition(engine::Vector2Int node) const {
-  for (const auto& s : m_LevelSections)
-    if (s && s->cameraRect().Contains(node)) return s.Get();
+LevelSectionReference* LevelSectionRegistry::GetByNodePosition(engine::Vector2 node) const {
+  for (const auto& s : m_LevelSections) {
+    const PaperSheetController* controller = s ? s->paperSheetController() : nullptr;
+    if (controller && controller->ContainsNodePosition(node)) return s.Get();
+  }
   return nullptr;
 }
 

@@ -38,8 +38,9 @@ class LevelSectionRegistry {
   LevelSectionReference* GetByName(std::string_view objectName) const;
   // The first registered section whose scene path equals the path.
   LevelSectionReference* GetByScenePath(std::string_view scenePath) const;
-  // The first registered section whose sheet rectangle holds the node (maximum edges excluded).
-  LevelSectionReference* GetByNodePosition(engine::Vector2Int node) const;
+  // The first registered section whose sheet holds the node: inside its rectangle (maximum edges
+  // excluded) and, for a sheet of other than four points, its outline.
+  LevelSectionReference* GetByNodePosition(engine::Vector2 node) const;
 
   // The first registered group containing the section; false and null for null or none.
   bool IsSectionPartOfGroup(const LevelSectionReference* section, LevelSectionGroup*& group) const;

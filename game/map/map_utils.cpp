@@ -45,25 +45,8 @@ Vector2 MapUtils::GetMapSidePosition(Vector3 w) { return {w.x - 0.5f, w.y - 0.5f
 
 PaperSheet* MapUtils::GetPaperSheetByNodePosition(Vector2 position) {
   LevelManager* levels = GlobalManagers::levelManager();
-  if (!levels) return nullptr;
-  for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
-    LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i);
-    PaperSheet* sheet = engine::IsAlive(section) ? section->paperSheet() : nullptr;
-    if (!sheet || !sheet->boundsRect().Contains(position)) continue;
-    if (sheet->pointsCount() == 4) return sheet;
-    const Vector2 centre = position + MathUtils::halfDirOne;
-    if (PaperSheetCollisions* c = sheet->collisions(); c && sheet->hasPaperCollisions()) {
-      if (MathUtils::PointInsidePolygon(c->basePointsPolygon, centre, {}, 0.4f, false) >= 0) return sheet;
-      continue;
-    }
-    // Without a solver the outline is the points' start positions; few points, kept on the stack.
-    constexpr int kMaxInline = 64;
-    Vector2 outline[kMaxInline];
-    const int n = std::min(sheet->pointsCount(), kMaxInline);
-    for (int k = 0; k < n; ++k) outline[k] = Vector2(sheet->paperPoints()[k].startPosition());
-    if (MathUtils::PointInsidePolygon({outline, size_t(n)}, centre, {}, 0.4f, false) >= 0) return sheet;
-  }
-  return nullptr;
+  LevelSectionReference* section = levels ? levels->sections().GetByNodePosition(position) : nullptr;
+  return section ? section->paperSheet() : nullptr;
 }
 
 // ---- Turns -----------------------------------------------------------------------------------

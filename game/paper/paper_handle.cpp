@@ -182,12 +182,26 @@ void PaperHandle::MakeSureHighlighterExists() {
   if (!m_UIHighlighter) {
     if (H* existing = gameObject()->GetComponentInChildren<H>()) m_UIHighlighter = existing;
   }
+  const std::string name = gameObject()->Name() + "_UIHighlighter";
+  PaperManager* paper = GlobalManagers::paperManager();
+  if (!m_UIHighlighter && paper) {
+    if (engine::GameObject* object = paper->InstantiateHandleHighlighter(handleType() == PaperHandleType::Corner, transform())) {
+      object->SetName(name);
+      object->layer = gameObject()->layer;
+      SceneObjectUtils::SetHideFlagsRecursive(*object, hideFlags);
+      m_UIHighlighter = object->GetComponent<H>();
+      if (!m_UIHighlighter) {
+        engine::Log::Warning("The highlighter template of '{0}' has no {1}: the handle shows no visuals",
+                             gameObject()->Name(), engine::TypeOf<H>().shortName);
+        engine::DestroyImmediate(object);
+      }
+    }
+  }
   if (!m_UIHighlighter) {
-    // Interim: the highlighter is a plain child object until the paper manager's highlighter
-    // templates (with their visuals) are authored; the handle's collider still gives its area.
+    // Without a template the handle still needs its hover target: a bare highlighter, no visuals.
     engine::Ref<engine::GameObject> child;
-    engine::GameObject* object = SceneObjectUtils::MakeSureObjectWithNameExists(
-        transform(), child, gameObject()->Name() + "_UIHighlighter", engine::HideFlags::DontSave);
+    engine::GameObject* object =
+        SceneObjectUtils::MakeSureObjectWithNameExists(transform(), child, name, engine::HideFlags::DontSave);
     if (!object) return;
     object->layer = gameObject()->layer;
     m_UIHighlighter = SceneObjectUtils::MakeSureComponentExists<H>(*object, engine::HideFlags::DontSave);
@@ -536,7 +550,15 @@ void PaperHandle::UpdateUIHighlighter() {
   SetVisualHandleOffset(m_HandleOffset + (m_GrabPointer - m_HandleOffset) * k);
 }
 
-void PaperHandle::UpdateCollider() { m_ColliderDirty = false; }
+void PaperHandle::UpdateCollider() {
+  m_ColliderDirty = false;
+  // The handle stands at its highlighter's depth, so the two draw and are hit as one.
+  if (const UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) {
+    engine::Vector3 p = transform().localPosition;
+    p.z = h->transform().localPosition.z;
+    transform().localPosition = p;
+  }
+}
 
 // ---- Notifications ------------------------------------------------------------------------------
 

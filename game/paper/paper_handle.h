@@ -133,6 +133,8 @@ class PaperHandle : public engine::Component,
   void Setup(PaperSheetUI* ui, int paperPointIndex);
   void SetHighlightDirty() { m_HighlightDirty = true; }
   void SetColliderDirty();
+  // Only the position and collider: a held handle's highlighter is refreshed by its own drag.
+  void SetPositionDirty() { m_ColliderDirty = true; }
   void UpdateHandle();
   void UpdateByVisual();
   void UpdateByGameplay();

@@ -41,6 +41,8 @@ class PaperHooks {
   // Input.
   virtual PaperHandle* selectedPaperHandle() { return nullptr; }
   virtual bool isUsingJoystickAsCursor() { return false; }
+  // A finger is the cursor: nothing hovers, so the handle visuals keep their touch sizes.
+  virtual bool isUsingTouchAsCursor() { return false; }
   // By default the mouse.
   virtual engine::Vector2 cursorScreenPosition();
   virtual engine::Vector2 cursorInputAxis() { return {}; }

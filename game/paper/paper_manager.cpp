@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/object_template.h"
 #include "engine/async/wait.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -52,6 +53,8 @@ void PaperManager::DeclareFields(engine::Fields<PaperManager>& f) {
       .Add("m_HandleMinFoldMagnitude", &PaperManager::m_HandleMinFoldMagnitude)
       .Add("m_HandleAnimationTimeScale", &PaperManager::m_HandleAnimationTimeScale)
       .Add("m_HandleHighlightPriority", &PaperManager::m_HandleHighlightPriority)
+      .Add("m_HandleCornerHighlightPrefab", &PaperManager::m_HandleCornerHighlightPrefab)
+      .Add("m_HandleEdgeHighlightPrefab", &PaperManager::m_HandleEdgeHighlightPrefab)
       .Add("m_PaperDragEvent", &PaperManager::m_PaperDragEvent)
       .Add("m_PaperReleaseEvent", &PaperManager::m_PaperReleaseEvent)
       .Add("m_PaperSideDistance", &PaperManager::m_PaperSideDistance)
@@ -86,6 +89,20 @@ void PaperManager::DeclareFields(engine::Fields<PaperManager>& f) {
 }
 
 // ---- Settings -----------------------------------------------------------------------------------
+
+engine::GameObject* PaperManager::InstantiateHandleHighlighter(bool corner, engine::Transform& parent) {
+  const engine::ObjectTemplate* t = (corner ? m_HandleCornerHighlightPrefab : m_HandleEdgeHighlightPrefab).Get();
+  bool& warned = corner ? m_WarnedCornerHighlightPrefab : m_WarnedEdgeHighlightPrefab;
+  if (!t) {
+    if (!warned)
+      engine::Log::Warning("The paper manager has no {0} highlighter template: those handles show no visuals",
+                           corner ? "corner" : "edge");
+    warned = true;
+    return nullptr;
+  }
+  // The template reader says what is wrong with a template that cannot be placed.
+  return t->Instantiate(&parent);
+}
 
 void PaperManager::SetUsePointHandle(bool value) {
   m_UsePointHandle = value;

@@ -23,6 +23,11 @@
 class PaperSheet;
 class PaperHandle;
 class LevelSectionReference;
+namespace engine {
+class GameObject;
+class ObjectTemplate;
+class Transform;
+}  // namespace engine
 
 class PaperManager : public GlobalManagers::Manager {
   PF_OBJECT(PaperManager, GlobalManagers::Manager)
@@ -60,6 +65,9 @@ class PaperManager : public GlobalManagers::Manager {
   float handleMinFoldMagnitude() const { return m_HandleMinFoldMagnitude; }
   float handleAnimationTimeScale() const { return m_HandleAnimationTimeScale; }
   int handleHighlightPriority() const { return m_HandleHighlightPriority; }
+  // The highlighter template of a corner handle (or of an edge handle), placed under `parent`;
+  // null, said once per kind, when none is authored or it cannot be placed.
+  engine::GameObject* InstantiateHandleHighlighter(bool corner, engine::Transform& parent);
   float EvaluateHandleAnimation(float time) const { return m_HandleAnimationCurve.Evaluate(time); }
   float EvaluatePaperEventFlashAnimation(float time) const { return m_PaperEventFlashCurve.Evaluate(time); }
   float GetPaperEventFlashAnimationDuration() const;
@@ -180,6 +188,10 @@ class PaperManager : public GlobalManagers::Manager {
   float m_HandleMinFoldMagnitude = 1.5f;
   float m_HandleAnimationTimeScale = 0.5f;
   int m_HandleHighlightPriority = 100;
+  engine::Ref<engine::ObjectTemplate> m_HandleCornerHighlightPrefab;
+  engine::Ref<engine::ObjectTemplate> m_HandleEdgeHighlightPrefab;
+  bool m_WarnedCornerHighlightPrefab = false;
+  bool m_WarnedEdgeHighlightPrefab = false;
   engine::AnimationCurve m_HandleAnimationCurve;
   engine::AnimationCurve m_PaperEventFlashCurve;
   std::string m_PaperDragEvent = "Paper/Fold";

@@ -1,13 +1,17 @@
 #include "game/paper/paper_sheet_controller.h"
 
+#include <algorithm>
+
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/paper/linked_paper_sections.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -43,6 +47,21 @@ LevelSectionReference* PaperSheetController::levelSectionReference() {
 engine::RectInt PaperSheetController::sheetBounds() const {
   const PaperSheet* sheet = m_PaperSheet.Get();
   return sheet ? sheet->boundsRect_raw() : engine::RectInt();
+}
+
+bool PaperSheetController::ContainsNodePosition(engine::Vector2 position) const {
+  PaperSheet* sheet = m_PaperSheet.Get();
+  if (!sheet || !sheet->boundsRect().Contains(position)) return false;
+  if (sheet->pointsCount() == 4) return true;
+  const engine::Vector2 centre = position + MathUtils::halfDirOne;
+  if (PaperSheetCollisions* c = sheet->collisions(); c && sheet->hasPaperCollisions())
+    return MathUtils::PointInsidePolygon(c->basePointsPolygon, centre, {}, 0.4f, false) >= 0;
+  // Without a solver the outline is the points' start positions; few points, kept on the stack.
+  constexpr int kMaxInline = 64;
+  engine::Vector2 outline[kMaxInline];
+  const int n = std::min(sheet->pointsCount(), kMaxInline);
+  for (int k = 0; k < n; ++k) outline[k] = engine::Vector2(sheet->paperPoints()[k].startPosition());
+  return MathUtils::PointInsidePolygon({outline, size_t(n)}, centre, {}, 0.4f, false) >= 0;
 }
 
 PaperSheetCollisions* PaperSheetController::collisions() const {

@@ -8,6 +8,7 @@
 
 #include "engine/event/event_token.h"
 #include "engine/math/rect_int.h"
+#include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/core/save_records.h"
 
@@ -39,6 +40,9 @@ class PaperSheetController : public engine::Component {
   uint8_t isSecondaryActive() const { return m_SecondaryActive; }
   // The sheet's cell rectangle (maximum exclusive); empty without a sheet.
   engine::RectInt sheetBounds() const;
+  // Whether the cell at this node position lies on the unfolded sheet: inside its bounds (maximum
+  // edges excluded) and, for a sheet of other than four points, inside its outline.
+  bool ContainsNodePosition(engine::Vector2 nodePosition) const;
   // The sheet's fold solver; null without a sheet.
   PaperSheetCollisions* collisions() const;
 

@@ -114,13 +114,14 @@ void PaperSheetUI::VerifyComponents() {
 void PaperSheetUI::Start() {
   VerifyComponents();
   if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_HandleTypeToken = paper->onChangeHandleType.Add([this] { ForEachHandle([](PaperHandle& h) { h.SetHighlightDirty(); }); }, this);
+    m_HandleTypeToken = paper->onChangeHandleType.Add([this] { UpdatesHandleType(); }, this);
     m_VisualChangeToken = paper->onPaperVisualChange.Add(
         [this](PaperSheet* sheet, int index) {
           if (sheet != paperSheet()) return;
           onPaperVisualChange.Raise();
-          // A handle the player holds made the change itself and is refreshed by its own drag
-          // each frame: marking it again would ease it twice in the frame's two refreshes.
+          // A handle the player holds made the change itself and its highlighter is refreshed by
+          // its own drag each frame: marking that again would ease it twice in the frame's two
+          // refreshes. Its position still follows the drag.
           MarkUIHandlesDirtyByPointIndex(index, true);
         },
         this);
@@ -280,11 +281,20 @@ void PaperSheetUI::UpdateUIHandles() {
   ForEachHandle([](PaperHandle& h) { h.UpdateHandle(); });
 }
 
+void PaperSheetUI::UpdatesHandleType() {
+  ForEachHandle([](PaperHandle& h) {
+    if (UIPaperHandleHighlighter* highlighter = h.highlighter()) highlighter->UpdateHandleType();
+  });
+}
+
 void PaperSheetUI::MarkUIHandlesDirtyByPointIndex(int index) { MarkUIHandlesDirtyByPointIndex(index, false); }
 
 void PaperSheetUI::MarkUIHandlesDirtyByPointIndex(int index, bool skipDragged) {
   auto mark = [skipDragged](PaperHandle& h) {
-    if (!skipDragged || !h.isDragged()) h.SetColliderDirty();
+    if (skipDragged && h.isDragged())
+      h.SetPositionDirty();
+    else
+      h.SetColliderDirty();
   };
   for (const auto& h : m_CornerHandles)
     if (h && h->handleIndex() == index) mark(*h);

@@ -73,6 +73,8 @@ class PaperSheetUI : public engine::Component {
   void SetDirty();
   void RecalculateUIHandles();
   void UpdateUIHandles();
+  // Every highlighter shows its line and point visuals as the paper manager's settings say.
+  void UpdatesHandleType();
   void MarkUIHandlesDirtyByPointIndex(int index);
   // The frame refresh on the paper manager's handle update: only while the sheet is seen.
   void UpdateHandles();

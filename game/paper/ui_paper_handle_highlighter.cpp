@@ -10,23 +10,27 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/render/multiple_2d_render_fading.h"
 
 PF_REGISTER_TYPE(UIPaperHandleHighlighter, "Project.UIPaperHandleHighlighter", UIHighlighter)
 PF_REGISTER_TYPE(UIPaperHandleCornerHighlighter, "Project.UIPaperHandleCornerHighlighter", UIPaperHandleHighlighter)
 PF_REGISTER_TYPE(UIPaperHandleEdgeHighlighter, "Project.UIPaperHandleEdgeHighlighter", UIPaperHandleHighlighter)
 
 void UIPaperHandleHighlighter::DeclareFields(engine::Fields<UIPaperHandleHighlighter>& f) {
-  f.Add("m_LineHandle", &UIPaperHandleHighlighter::lineHandle)
+  f.Add("m_UnblockedFadeComponent", &UIPaperHandleHighlighter::m_UnblockedFadeComponent)
+      .Add("m_BlockedFadeComponent", &UIPaperHandleHighlighter::m_BlockedFadeComponent)
+      .Add("m_LineHandle", &UIPaperHandleHighlighter::lineHandle)
       .Add("m_PointHandle", &UIPaperHandleHighlighter::pointHandle)
       .Add("onSelected", &UIPaperHandleHighlighter::onSelected)
       .Add("onDeselected", &UIPaperHandleHighlighter::onDeselected)
       .Add("onGrabbed", &UIPaperHandleHighlighter::onGrabbed)
       .Add("onReleased", &UIPaperHandleHighlighter::onReleased)
       .Add("onFolded", &UIPaperHandleHighlighter::onFolded)
-      .Add("onUnfolded", &UIPaperHandleHighlighter::onUnfolded)
-      .Add("onUnblockedFade", &UIPaperHandleHighlighter::onUnblockedFade)
-      .Add("onBlockedFade", &UIPaperHandleHighlighter::onBlockedFade);
+      .Add("onUnfolded", &UIPaperHandleHighlighter::onUnfolded);
 }
+
+Multiple2DRenderFading* UIPaperHandleHighlighter::unblockedFadeComponent() const { return m_UnblockedFadeComponent.Get(); }
+Multiple2DRenderFading* UIPaperHandleHighlighter::blockedFadeComponent() const { return m_BlockedFadeComponent.Get(); }
 
 bool UIPaperHandleHighlighter::isVisible() const {
   PaperHandle* handle = m_PaperHandle.Get();
@@ -49,7 +53,13 @@ int UIPaperHandleHighlighter::priority() const {
 
 void UIPaperHandleHighlighter::SetSelectionRect(engine::Rect boundsRect, engine::Vector2 position) {
   UIHighlighter::SetSelectionRect(boundsRect, position);
+  // Moved in the plane only: its handle takes its depth from it, so a depth set here would come
+  // back to it through the handle at the next refresh.
+  const float depth = transform().localPosition.z;
   transform().SetPosition(engine::Vector3(position.x, position.y, 0));
+  engine::Vector3 local = transform().localPosition;
+  local.z = depth;
+  transform().localPosition = local;
 }
 
 void UIPaperHandleHighlighter::Setup(PaperSheetUI* sheetUI, PaperHandle* paperHandle) {
@@ -98,8 +108,8 @@ void UIPaperHandleHighlighter::Show(bool value, bool interactable, bool isHighli
 }
 
 void UIPaperHandleHighlighter::Fade(bool unblocked, bool blocked) {
-  onUnblockedFade.Raise(unblocked);
-  onBlockedFade.Raise(blocked);
+  if (Multiple2DRenderFading* fade = m_UnblockedFadeComponent.Get()) unblocked ? fade->FadeIn() : fade->FadeOut();
+  if (Multiple2DRenderFading* fade = m_BlockedFadeComponent.Get()) blocked ? fade->FadeIn() : fade->FadeOut();
 }
 
 void UIPaperHandleHighlighter::OnShow() {

@@ -18,6 +18,7 @@ class PaperHandle;
 class PaperHandleCorner;
 class PaperHandleEdge;
 class PaperSheetUI;
+class Multiple2DRenderFading;
 
 class UIPaperHandleHighlighter : public UIHighlighter {
   PF_OBJECT(UIPaperHandleHighlighter, UIHighlighter)
@@ -64,9 +65,10 @@ class UIPaperHandleHighlighter : public UIHighlighter {
   engine::SceneEvent onReleased;
   engine::SceneEvent onFolded;
   engine::SceneEvent onUnfolded;
-  // Visual fades, raised by OnShow/OnHide: true fades the group in, false out.
-  engine::SceneEventOf<bool> onUnblockedFade;
-  engine::SceneEventOf<bool> onBlockedFade;
+  // The visuals shown while the handle can be used, and those shown while it is blocked and
+  // highlighted; either may be none.
+  Multiple2DRenderFading* unblockedFadeComponent() const;
+  Multiple2DRenderFading* blockedFadeComponent() const;
 
  protected:
   virtual void Setup(PaperHandle* paperHandle);
@@ -82,6 +84,8 @@ class UIPaperHandleHighlighter : public UIHighlighter {
   void Fade(bool unblocked, bool blocked);
 
   engine::Ref<PaperSheetUI> m_SheetUI;
+  engine::Ref<Multiple2DRenderFading> m_UnblockedFadeComponent;
+  engine::Ref<Multiple2DRenderFading> m_BlockedFadeComponent;
   engine::Vector2 m_Offset;
   engine::Ref<PaperHandle> m_PaperHandle;
   engine::Ref<UIPaperHandleHighlighter> m_LinkedHighlight;

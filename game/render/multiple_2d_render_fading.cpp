@@ -8,7 +8,13 @@
 #include "game/core/scene_object_utils.h"
 #include "game/render/fade_steps.h"
 
-PF_DEFINE_TYPE(Multiple2DRenderFading, "Project.Multiple2DRenderFading", RenderFading)
+PF_REGISTER_TYPE(Multiple2DRenderFading, "Project.Multiple2DRenderFading", RenderFading)
+
+void Multiple2DRenderFading::DeclareFields(engine::Fields<Multiple2DRenderFading>& f) {
+  f.Add("defaultAlphas", &Multiple2DRenderFading::defaultAlphas)
+      .Add("spriteRenderers", &Multiple2DRenderFading::spriteRenderers)
+      .Add("lineRenderers", &Multiple2DRenderFading::lineRenderers);
+}
 
 namespace {
 

@@ -17,6 +17,7 @@ class Multiple2DRenderFading : public RenderFading {
   PF_OBJECT(Multiple2DRenderFading, RenderFading)
 
  public:
+  static void DeclareFields(engine::Fields<Multiple2DRenderFading>& f);
   std::vector<float> defaultAlphas;
   std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
   std::vector<engine::Ref<engine::LineRenderer>> lineRenderers;

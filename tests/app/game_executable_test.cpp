@@ -191,6 +191,13 @@ struct DemoPicture {
   int width = 0, height = 0;
   std::string error;
   bool loaded = false;
+  // The pixel's colour is within 6 of `want` on each channel.
+  bool Near(int x, int y, std::array<int, 3> want) const {
+    const uint8_t* c = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(c[i] - want[i]) > 6) return false;
+    return true;
+  }
 };
 
 DemoPicture PlayDemoInAWindow(const std::string& script) {
@@ -230,7 +237,32 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
     for (int i = 0; i < 3; ++i)
       if (std::abs(p[i] - want[i]) > 6) return false;
     return true;
-  };
+  }
+};
+
+DemoPicture RunDemoInWindow(const std::string& inputFixture) {
+  DemoPicture picture;
+  const TestDataFolder dir;
+  const fs::path shot = dir.path() / "frame.png";
+  picture.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(inputFixture) +
+                            "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  if (picture.run.exitCode == 0 && !engine::LoadPng(shot.string(), picture.rgba, picture.width, picture.height, picture.error))
+    picture.width = 0;
+  return picture;
+}
+
+TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  // Section A's top-left corner dragged three cells in, as in the headless run above.
+  const DemoPicture picture = RunDemoInWindow("app/demo_fold.input");
+  const RunResult& r = picture.run;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+  ASSERT_EQ(picture.width, 1280) << picture.error;
+  const std::vector<uint8_t>& rgba = picture.rgba;
+  const int w = picture.width;
+  auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
   // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
   // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
   // further in is the front.
@@ -314,6 +346,28 @@ TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
     // Keep the picture for a look.
     engine::SavePng((fs::temp_directory_path() / "demo_fold_failed.png").string(), got, w, h, error);
   }
+}
+
+TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  // The mouse rests on section A's top-left corner, pressing nothing.
+  const DemoPicture picture = PlayDemoInAWindow("app/demo_hover.input");
+  const RunResult& r = picture.run;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("folded"), std::string::npos) << r.output;
+  ASSERT_TRUE(picture.loaded) << picture.error;
+  ASSERT_EQ(picture.width, 1280);
+  auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
+  // 13 world units over 720 pixels, the camera at world (5, 0): the corner (-5, 5) is pixel
+  // (86, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
+  // 0.16, 0.2, 0.42, above the corner and to its left, over the background.
+  EXPECT_TRUE(near(86, 67, {41, 51, 107}));
+  EXPECT_TRUE(near(70, 83, {41, 51, 107}));
+  EXPECT_TRUE(near(86, 60, {20, 23, 31}));  // beyond the ring
+  // The bottom-left corner (-5, -5), pixel (86, 637), is not hovered: no ring there.
+  EXPECT_TRUE(near(70, 637, {20, 23, 31}));
+  EXPECT_TRUE(near(86, 653, {20, 23, 31}));
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ const std::vector<Exception> kExceptions = {
     {"game/levels/*.cpp", "game/services/ostrel_helper.h", "a level change waits for the online service"},
     {"game/paper/paper_sheet.h", "game/render/*",
      "a sheet owns its fold meshes, which the render subsystem's geometry builds"},
+    {"game/paper/ui_paper_handle*.cpp", "game/render/multiple_2d_render_fading.h",
+     "a handle's visuals fade in and out with the render's group fader, whose full alpha their opacity steers"},
 };
 
 // A pattern holds at most one '*', which stands for any run of characters, '/' included.

@@ -378,6 +378,36 @@ C* Watch(PaperSheet* sheet, A... handle) {
   return c;
 }
 
+TEST_F(SheetComponentsTest, TheSectionUnderANodeIsTheOneWhoseOutlineHoldsIt) {
+  LevelManager* levels = GlobalManagers::levelManager();
+  ASSERT_TRUE(levels);
+  auto section = [](const char* name, PaperSheet* sheet) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    auto* s = o->AddComponent<LevelSectionReference>();
+    sheet->transform().SetParent(&o->transform());
+    return s;
+  };
+  // The L first, then a square sheet in its notch: the notch lies in the L's rectangle but not
+  // on the L.
+  const Vector2Int notch[] = {{6, 6}, {3, 6}, {3, 3}, {6, 3}};
+  LevelSectionReference* l = section("L", MakeL());
+  LevelSectionReference* square = section("Notch", paper_test::MakeSheet(notch, {3, 3, 3, 3}));
+  Frame();
+  struct Case {
+    Vector2Int node;
+    LevelSectionReference* section;
+  };
+  const Case cases[] = {
+      {{1, 1}, l}, {{4, 1}, l}, {{1, 4}, l}, {{5, 2}, l},  // the L's arms
+      {{4, 4}, square}, {{3, 3}, square}, {{5, 5}, square},  // the notch
+      {{6, 1}, nullptr}, {{-1, 0}, nullptr},                 // off both
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(c.node));
+    EXPECT_EQ(levels->GetLevelSectionReferenceByNodePosition(c.node), c.section);
+  }
+}
+
 TEST_F(SheetComponentsTest, HandleEventsFollowTheirHandleAndAnEdgeEndsAtItsPoint) {
   PaperSheet* sheet = MakeSquare();
   PaperSheetUI* ui = WithHandles(sheet);
