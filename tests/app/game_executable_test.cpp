@@ -224,42 +224,12 @@ int CountPixels(const DemoPicture& p, std::array<int, 4> box, Test test) {
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
-  const DemoPicture p = PlayDemoInAWindow("app/demo_fold.input");
-  const RunResult& r = p.run;
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  ASSERT_TRUE(p.loaded) << p.error;
-  ASSERT_EQ(p.width, 1280);
-  const std::vector<uint8_t>& rgba = p.rgba;
-  const int w = p.width;
-  auto near = [&](int x, int y, std::array<int, 3> want) {
-    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(p[i] - want[i]) > 6) return false;
-    return true;
-  }
-};
-
-DemoPicture RunDemoInWindow(const std::string& inputFixture) {
-  DemoPicture picture;
-  const TestDataFolder dir;
-  const fs::path shot = dir.path() / "frame.png";
-  picture.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(inputFixture) +
-                            "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
-  if (picture.run.exitCode == 0 && !engine::LoadPng(shot.string(), picture.rgba, picture.width, picture.height, picture.error))
-    picture.width = 0;
-  return picture;
-}
-
-TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
-  // Section A's top-left corner dragged three cells in, as in the headless run above.
-  const DemoPicture picture = RunDemoInWindow("app/demo_fold.input");
+  const DemoPicture picture = PlayDemoInAWindow("app/demo_fold.input");
   const RunResult& r = picture.run;
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  ASSERT_EQ(picture.width, 1280) << picture.error;
+  ASSERT_TRUE(picture.loaded) << picture.error;
+  ASSERT_EQ(picture.width, 1280);
   const std::vector<uint8_t>& rgba = picture.rgba;
   const int w = picture.width;
   auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
@@ -281,7 +251,7 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   EXPECT_LT(shadow[2], 199 - 30);
   EXPECT_TRUE(near(300, 166, {237, 227, 199}));
   // The hint under the paper shows the mouse's grab button: the mouse icon's lit left button.
-  EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
+  EXPECT_GT(CountPixels(picture, {395, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
 }
 
 TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
