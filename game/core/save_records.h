@@ -112,6 +112,8 @@ struct SaveRecords {
     std::string gameFlowPath;
     std::string lastPlayedLevel;
     std::vector<std::string> playedGameFlows;
+    float timeSpent = 0;  // seconds on gameplay levels
+    bool mainGameCompleted = false;
   };
   struct SaveSlot {
     bool valid = false;
