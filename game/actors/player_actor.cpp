@@ -160,11 +160,13 @@ void PlayerActor::MovementStep() {
     CancelTargetPosition();
   }
 
-  if (!MoveGateOpen() || !isMoving()) return;
   MapTransactions* moves = map->mapTransactions();
-  if (const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
-      live && !live->isFinishing())
-    return;
+  const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
+  // A move's last slide stops short of its node by up to a frame: standing, it is drawn there.
+  if (!live && m->visualNodePosition() != engine::Vector2(p)) m->ValidateVisualTransform();
+
+  if (!MoveGateOpen() || !isMoving()) return;
+  if (live && !live->isFinishing()) return;
 
   if (FindPathToTarget(p, t)) {
     MoveToPosition(m_Path.front()->position());
