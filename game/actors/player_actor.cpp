@@ -16,7 +16,7 @@
 #include "game/map/map_modifier.h"
 #include "game/map/map_transform.h"
 
-PF_REGISTER_TYPE(PlayerActor, "Project.PlayerActor", MapActor)
+PF_REGISTER_TYPE(PlayerActor, "Project.PlayerActor", GameActor)
 
 namespace {
 
@@ -65,28 +65,15 @@ void PlayerActor::DeclareFields(engine::Fields<PlayerActor>& f) {
   f.Add("leaningTime", &PlayerActor::leaningTime).Add("m_MovementDuration", &PlayerActor::m_MovementDuration);
 }
 
-MapTransform* PlayerActor::mapTransform() const {
-  if (!m_MapTransform) const_cast<PlayerActor*>(this)->m_MapTransform = engine::Ref<MapTransform>(GetComponent<MapTransform>());
-  return m_MapTransform.Get();
-}
+PlayerActor::PlayerActor() { SetWalkMask(NodeWalkFlags::Player); }
 
 PlayerAnimationController* PlayerActor::animationController() const { return m_AnimationController.Get(); }
 PlayerAnimationEvents* PlayerActor::animationEvents() const { return m_PlayerAnimationEvents.Get(); }
 
-engine::RectInt PlayerActor::GetWorldCollisionsRect() const {
-  const MapTransform* m = mapTransform();
-  const engine::Vector2Int n = m ? m->mapPosition().nodePosition : engine::Vector2Int();
-  return {n.x, n.y, 1, 1};
-}
-
-bool PlayerActor::CanMoveFromTo(engine::Vector2Int from, engine::Vector2Int to) const {
-  const MapManager* map = Map();
-  return !map || !map->mapGraph() || map->CanMoveFromTo(from, to, walkMask(), gameObject());
-}
-
 // ---- lifecycle --------------------------------------------------------------------------------------
 
 void PlayerActor::Awake() {
+  GameActor::Awake();
   m_AnimationController = engine::Ref<PlayerAnimationController>(GetComponent<PlayerAnimationController>());
   if (PlayerAnimationController* animation = animationController()) {
     m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
@@ -101,6 +88,7 @@ void PlayerActor::Start() {
 }
 
 void PlayerActor::OnDestroy() {
+  GameActor::OnDestroy();
   if (PlayerAnimationController* animation = animationController())
     animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
 }
@@ -133,6 +121,7 @@ void PlayerActor::ChangeFacingDirection(engine::Vector2 direction) {
 // ---- frame step ---------------------------------------------------------------------------------------
 
 void PlayerActor::Update() {
+  GameActor::Update();
   GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
   if (game && game->paused()) return;
   MovementStep();
@@ -152,6 +141,8 @@ void PlayerActor::MovementStep() {
   const engine::Vector2Int p = m->mapPosition().nodePosition;
   engine::Vector2Int& t = m_TargetMovePosition;
   PlayerAnimationController* animation = animationController();
+  // Moved by hand, the character gives up its walk.
+  if (userMoving() && isMoving()) CancelTargetPosition();
 
   if (t != p && isMoving() && MoveGateOpen() && !JoyDragListened()) {
     if (animation) animation->ChangeBodyDirection(visualFacingDirection());
@@ -192,35 +183,16 @@ int PlayerActor::InteractAt(engine::Vector2Int node) {
   map->GetMapModifiersAtPosition(node, m_Modifiers);
   int owners = 0;
   for (MapModifier* modifier : m_Modifiers) {
-    if (!modifier || !modifier->actor()) continue;
-    // Interim: the owner's player interaction (m_PlayerInteractable, PlayerInteract) comes with
-    // the actor base; until then an owner is only counted.
+    MapActor* owner = modifier ? modifier->actor() : nullptr;
+    if (!owner) continue;
     ++owners;
+    if (auto* actor = dynamic_cast<GameActor*>(owner); actor && actor->playerInteractable()) actor->PlayerInteract();
   }
   m_Modifiers.clear();
   return owners;
 }
 
 // ---- moves -----------------------------------------------------------------------------------------------
-
-MoveInfo PlayerActor::GetMoveInfo(engine::Vector2Int node) const {
-  const MapTransform* m = mapTransform();
-  MoveInfo info;
-  info.moveType = MoveType::Lineal;
-  info.startPosition = m ? m->mapPosition().nodePosition : engine::Vector2Int();
-  info.targetPosition = node;
-  info.startRotation = m ? m->rotationRounded() : 0.0f;
-  info.targetRotation = info.startRotation;
-  info.visualStartPosition = m ? m->visualNodePosition() : engine::Vector2();
-  info.visualStartRotation = m ? m->visualRotation() : 0.0f;
-  const float d = m_MovementDuration;
-  info.duration = d;
-  info.issueDuration = 0.75f * d;
-  info.acceleration = 1;
-  info.targetSpeed = d > 0 ? 1 / d : 0.0f;
-  info.initialVelocity = visualFacingDirection() * visualVelocity();
-  return info;
-}
 
 ActorTransaction* PlayerActor::MoveToPosition(engine::Vector2Int node) {
   MapManager* map = Map();
@@ -248,12 +220,7 @@ ActorTransaction* PlayerActor::TeleportToPosition(const MapPosition& position, f
   MapTransform* m = mapTransform();
   if (!moves || !m) return nullptr;
   if (m->mapPosition().worldSide != position.worldSide) m->SetSide(position.worldSide);
-  MoveInfo info = GetMoveInfo(position.nodePosition);
-  info.moveType = MoveType::Teleport;
-  info.duration = 0;
-  info.issueDuration = 0;
-  info.targetRotation = rotation;
-  ActorTransaction* t = moves->IssueActorChange(this, info);
+  ActorTransaction* t = GameActor::TeleportToPosition(position.nodePosition, rotation);
   if (!t) {
     // Nothing will carry the character there: no walk or target may wait for it.
     engine::Log::Warning("Player teleport to ({0}, {1}) refused: it has a move under way", position.nodePosition.x,
@@ -268,12 +235,18 @@ ActorTransaction* PlayerActor::TeleportToPosition(const MapPosition& position, f
   return t;
 }
 
+ActorTransaction* PlayerActor::TeleportToPosition(engine::Vector2Int node, float rotation) {
+  const MapTransform* m = mapTransform();
+  return TeleportToPosition(MapPosition(node, m ? m->mapPosition().worldSide : WorldSide::Paper), rotation);
+}
+
 bool PlayerActor::ClimbsFromTop(const MoveInfo& info, float rotation) {
   const engine::Vector2 step = MathUtils::Rotate(info.direction(), -rotation);
   return step.y * -1 > 0;
 }
 
 void PlayerActor::OnTransactionStarted(ActorTransaction& transaction) {
+  GameActor::OnTransactionStarted(transaction);
   PlayerAnimationController* animation = animationController();
   if (!animation) return;
   if (transaction.moveInfo.moveType == MoveType::Climb) {
@@ -284,6 +257,7 @@ void PlayerActor::OnTransactionStarted(ActorTransaction& transaction) {
 }
 
 void PlayerActor::OnTransactionIssued(ActorTransaction& transaction) {
+  GameActor::OnTransactionIssued(transaction);
   const MoveInfo& info = transaction.moveInfo;
   if (info.startRotation != info.targetRotation)
     if (MapManager* map = Map()) map->SetAllMapDirty();
@@ -291,6 +265,7 @@ void PlayerActor::OnTransactionIssued(ActorTransaction& transaction) {
 }
 
 void PlayerActor::OnTransactionCanceled(ActorTransaction& transaction) {
+  GameActor::OnTransactionCanceled(transaction);
   CancelPushOrPull();
   CancelTargetPosition();
   if (transaction.moveInfo.moveType == MoveType::Climb && m_IsClimbing) {
@@ -298,4 +273,10 @@ void PlayerActor::OnTransactionCanceled(ActorTransaction& transaction) {
       animation->EndClimbing(ClimbsFromTop(transaction.moveInfo, transaction.moveInfo.startRotation));
     m_IsClimbing = false;
   }
+}
+
+void PlayerActor::OnStartUserMoved() {
+  GameActor::OnStartUserMoved();
+  CancelPushOrPull();
+  CancelTargetPosition();
 }

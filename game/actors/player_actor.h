@@ -5,15 +5,14 @@
 // step to the path's first node. Climbable nodes make the step a climb; an unreachable target
 // turns the character toward it and ends the walk.
 //
-// Interim: it derives from the map's actor interface until the actor base (GUIDs, registry,
-// coverage) lands; doors, keys, portals, pushing and companions reach it through the hooks
-// marked Interim in player_actor.cpp.
+// Doors, keys, portals, pushing and companions reach it through the hooks marked Interim in
+// player_actor.cpp until those actors exist.
 
 #include <vector>
 
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
-#include "game/map/map_actor.h"
+#include "game/actors/game_actor.h"
 #include "game/map/map_transactions.h"
 
 namespace engine {
@@ -25,17 +24,18 @@ class MapNode;
 class PlayerAnimationController;
 class PlayerAnimationEvents;
 
-class PlayerActor : public MapActor {
-  PF_OBJECT(PlayerActor, MapActor)
+class PlayerActor : public GameActor {
+  PF_OBJECT(PlayerActor, GameActor)
 
  public:
   // Seconds of leaning before a push or pull starts.
   float leaningTime = 0.2f;
 
-  MapTransform* mapTransform() const override;
-  NodeWalkFlags walkMask() const override { return NodeWalkFlags::Player; }
-  engine::RectInt GetWorldCollisionsRect() const override;
-  bool CanMoveFromTo(engine::Vector2Int from, engine::Vector2Int to) const override;
+  PlayerActor();
+  // The player manager saves the player, not the actor registry.
+  bool ShouldSerialize() const override { return false; }
+  // Whatever section becomes active, the player stays active with it.
+  void OnChangeActiveSection() override { SetActiveBySection(true); }
 
   PlayerAnimationController* animationController() const;
   PlayerAnimationEvents* animationEvents() const;
@@ -65,18 +65,18 @@ class PlayerActor : public MapActor {
   // The base teleport, then the target is the node with walking off. A refused teleport leaves
   // the target on the current node and is a warning.
   ActorTransaction* TeleportToPosition(const MapPosition& position, float rotation);
+  ActorTransaction* TeleportToPosition(engine::Vector2Int node, float rotation) override;
   // One step to a neighbouring node.
-  ActorTransaction* MoveToPosition(engine::Vector2Int node);
+  ActorTransaction* MoveToPosition(engine::Vector2Int node) override;
   // Offers the player's interaction to the owners of the map modifiers at the node; how many
   // owners there were.
   int InteractAt(engine::Vector2Int node);
-  float GetDefaultMovementDuration() const { return m_MovementDuration; }
-  // The base description of a step to the node.
-  MoveInfo GetMoveInfo(engine::Vector2Int node) const;
+  float GetDefaultMovementDuration() const override { return m_MovementDuration; }
 
   void OnTransactionStarted(ActorTransaction& transaction) override;
   void OnTransactionIssued(ActorTransaction& transaction) override;
   void OnTransactionCanceled(ActorTransaction& transaction) override;
+  void OnStartUserMoved() override;
 
   static void DeclareFields(engine::Fields<PlayerActor>& f);
 
@@ -97,7 +97,6 @@ class PlayerActor : public MapActor {
   // The path from the current node to the target, empty when there is none.
   bool FindPathToTarget(engine::Vector2Int from, engine::Vector2Int to);
 
-  engine::Ref<MapTransform> m_MapTransform;
   engine::Ref<PlayerAnimationController> m_AnimationController;
   engine::Ref<PlayerAnimationEvents> m_PlayerAnimationEvents;
   engine::EventToken m_AnimationValuesToken;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/actors/actor_manager.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
@@ -26,9 +27,14 @@ bool InGameplayLevel() {
 bool IsSelectingCanvasItem() { return false; }
 void InvokeCellHighlight(const MapPosition& position) { (void)position; }
 
-// Interim: the visible actors that may rewrite a tapped node (a door to its entrance, a
-// pushable to where the player leans) come with the actor registry; none does yet.
-void OverrideTargetByActors(engine::Vector2Int& selected) { (void)selected; }
+// The visible actors, in the registry's order, may rewrite a tapped node (a door to its
+// entrance, a pushable to where the player leans); the first that says so ends the scan.
+void OverrideTargetByActors(engine::Vector2Int& selected) {
+  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  if (!actors) return;
+  for (GameActor* actor : actors->GetVisibleActors())
+    if (actor->OverrideTargetNodePosition(selected)) return;
+}
 
 // Rounds to the nearest integer, halves to even.
 int RoundHalfEven(float v) { return int(std::nearbyint(v)); }
