@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/animation/screen_fade.h"
+#include "engine/animation/sprite_animator_controller.h"
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -27,15 +28,7 @@ void TransitionAnimator::DeclareFields(Fields<TransitionAnimator>& f) {
       .Add("m_UseUnscaledTime", &TransitionAnimator::useUnscaledTime);
 }
 
-int TransitionAnimator::StringToHash(std::string_view name) {
-  // FNV-1a: stable across runs and builds, so ids may be kept in statics and data.
-  uint32_t h = 2166136261u;
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return int(int32_t(h));
-}
+int TransitionAnimator::StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
 
 void TransitionAnimator::SetTrigger(int id) {
   if (std::find(m_Triggers.begin(), m_Triggers.end(), id) == m_Triggers.end()) m_Triggers.push_back(id);

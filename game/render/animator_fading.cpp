@@ -5,7 +5,6 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
-#include "game/render/animator_parameters.h"
 
 PF_REGISTER_TYPE(AnimatorFading, "Project.AnimatorFading", RenderFading)
 PF_DEFINE_TYPE(FadeSpriteAnimation, "Project.FadeSpriteAnimation", engine::Component)
@@ -15,7 +14,7 @@ void AnimatorFading::DeclareFields(engine::Fields<AnimatorFading>& f) {
 }
 
 void AnimatorFading::Awake() {
-  if (!m_Animator) m_Animator = GetComponent<AnimatorParameters>();
+  if (!m_Animator) m_Animator = GetComponent<engine::SpriteAnimator>();
   RenderFading::Awake();
 }
 
@@ -62,7 +61,7 @@ void AnimatorFading::UpdateAlpha() {
   m_Animator->SetFloat(animationKey, std::abs(c - target) <= FrameTime() ? target : c);
 }
 
-void FadeSpriteAnimation::Awake() { m_Animator = GetComponent<AnimatorParameters>(); }
+void FadeSpriteAnimation::Awake() { m_Animator = GetComponent<engine::SpriteAnimator>(); }
 
 void FadeSpriteAnimation::FadeIn() {
   if (!m_Animator) return;

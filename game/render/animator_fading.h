@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "engine/animation/sprite_animator.h"
 #include "engine/base/object.h"
 #include "engine/scene/component.h"
 #include "game/render/render_fading.h"
-
-class AnimatorParameters;
 
 class AnimatorFading : public RenderFading {
   PF_OBJECT(AnimatorFading, RenderFading)
@@ -17,7 +16,7 @@ class AnimatorFading : public RenderFading {
  public:
   float defaultAlpha = 1;
   std::string animationKey = "OnAmount";
-  engine::Ref<AnimatorParameters> m_Animator;
+  engine::Ref<engine::SpriteAnimator> m_Animator;
 
   float amount() const;
 
@@ -50,5 +49,5 @@ class FadeSpriteAnimation : public engine::Component {
   void Awake() override;
 
  private:
-  engine::Ref<AnimatorParameters> m_Animator;
+  engine::Ref<engine::SpriteAnimator> m_Animator;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,15 +354,36 @@ TEST_F(RenderFadingTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
 
 }  // namespace
 
+#include "engine/animation/sprite_animator.h"
+#include "engine/runtime/render_assets.h"
 #include "game/render/animator_fading.h"
-#include "game/render/animator_parameters.h"
 
 namespace {
+
+// The animator of a lit tile: one cell, whose look the float "OnAmount" drives.
+engine::SpriteAnimator* AddTileAnimator(GameObject* o) {
+  static const std::unique_ptr<engine::SpriteAnimatorController> s_Controller = [] {
+    auto sheet = engine::SpriteSheet::FromPixels("Tile", std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4, 4);
+    std::string error;
+    EXPECT_TRUE(sheet->AddSprite("lit", engine::RectInt(0, 0, 4, 4), {0.5f, 0.5f}, error)) << error;
+    engine::RenderAssets::Get().AddSpriteSheet("FadingTest/Tile.sheet", std::move(sheet));
+    auto c = engine::SpriteAnimatorController::Parse(
+        "spriteSheet: FadingTest/Tile.sheet\n"
+        "parameters: [{name: OnAmount, type: Float}]\n"
+        "states: [{name: Lit, frames: [lit], timeParameter: OnAmount}]\n",
+        "Tile.animator", error);
+    EXPECT_NE(c, nullptr) << error;
+    return c;
+  }();
+  auto* animator = o->AddComponent<engine::SpriteAnimator>();
+  animator->SetController(s_Controller.get());
+  return animator;
+}
 
 TEST_F(RenderFadingTest, AnimatorFadeLandsExactlyOnItsTargetAtEveryRefreshRate) {
   for (const float hz : {30.0f, 60.0f, 144.0f, 500.0f}) {
     GameObject* o = GameObject::Create("Tile");
-    auto* animator = o->AddComponent<AnimatorParameters>();
+    auto* animator = AddTileAnimator(o);
     auto* fading = o->AddComponent<AnimatorFading>();
     fading->FadeIn();
     ASSERT_GT(FramesToEnd(*fading, 1 / hz), 0) << hz << " Hz";
@@ -375,7 +397,7 @@ TEST_F(RenderFadingTest, AnimatorFadeLandsExactlyOnItsTargetAtEveryRefreshRate) 
 
 TEST_F(RenderFadingTest, AnimatorFadeInOnEnableClearsTheFullValueButStillFadesToOne) {
   GameObject* o = Inactive("Tile");
-  auto* animator = o->AddComponent<AnimatorParameters>();
+  auto* animator = AddTileAnimator(o);
   auto* fading = o->AddComponent<AnimatorFading>();
   fading->fadeInOnEnable = true;
   o->SetActive(true);
