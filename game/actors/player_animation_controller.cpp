@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/animation/sprite_animator.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_actor.h"
@@ -15,13 +16,45 @@ PF_REGISTER_TYPE(PlayerAnimationEvents, "Project.PlayerAnimationEvents", engine:
 namespace {
 // Below this drawn speed the body stands.
 constexpr float kWalkingVelocity = 0.01f;
-// Interim: how far from the cell centre the stand-in body's facing marker sits.
-constexpr float kMarkerReach = 0.28f;
+
+// The animator's parameter identifiers, resolved once from their names.
+struct ParameterIds {
+  std::array<int, PlayerAnimatorValues::kBoolCount> bools{};
+  std::array<int, PlayerAnimatorValues::kTriggerCount> triggers{};
+  int rotateMulti = 0;
+  ParameterIds() {
+    for (size_t i = 0; i < bools.size(); ++i) bools[i] = engine::SpriteAnimator::StringToHash(PlayerAnimatorValues::kBoolNames[i]);
+    for (size_t i = 0; i < triggers.size(); ++i)
+      triggers[i] = engine::SpriteAnimator::StringToHash(PlayerAnimatorValues::kTriggerNames[i]);
+    rotateMulti = engine::SpriteAnimator::StringToHash("RotateMulti");
+  }
+};
+const ParameterIds& Ids() {
+  static const ParameterIds s_Ids;
+  return s_Ids;
+}
 }  // namespace
 
 void PlayerAnimationController::DeclareFields(engine::Fields<PlayerAnimationController>& f) {
   f.Add("m_RotateSpeed", &PlayerAnimationController::m_RotateSpeed)
-      .Add("m_FacingMarker", &PlayerAnimationController::m_FacingMarker);
+      .Add("m_PlayerAnimator", &PlayerAnimationController::m_PlayerAnimator);
+}
+
+engine::SpriteAnimator* PlayerAnimationController::animator() const { return m_PlayerAnimator.Get(); }
+
+void PlayerAnimationController::WriteBool(PlayerAnimatorValues::Bool which, bool value) {
+  m_Animator.bools[which] = value;
+  if (engine::SpriteAnimator* a = m_PlayerAnimator.Get()) a->SetBool(Ids().bools[which], value);
+}
+
+void PlayerAnimationController::WriteRotateMulti(float value) {
+  m_Animator.rotateMulti = value;
+  if (engine::SpriteAnimator* a = m_PlayerAnimator.Get()) a->SetFloat(Ids().rotateMulti, value);
+}
+
+void PlayerAnimationController::Fire(PlayerAnimatorValues::Trigger which) {
+  ++m_Animator.triggers[which];
+  if (engine::SpriteAnimator* a = m_PlayerAnimator.Get()) a->SetTrigger(Ids().triggers[which]);
 }
 
 void PlayerAnimationController::ChangeBodyDirection(engine::Vector2 direction) {
@@ -29,20 +62,20 @@ void PlayerAnimationController::ChangeBodyDirection(engine::Vector2 direction) {
 }
 
 void PlayerAnimationController::StartClimbing(bool fromTop) {
-  m_Animator.bools[PlayerAnimatorValues::Climbing] = true;
-  m_Animator.bools[PlayerAnimatorValues::FromTop] = fromTop;
-  if (fromTop) m_Animator.rotateMulti = m_RotateSpeed * 3;
+  WriteBool(PlayerAnimatorValues::Climbing, true);
+  WriteBool(PlayerAnimatorValues::FromTop, fromTop);
+  if (fromTop) WriteRotateMulti(m_RotateSpeed * 3);
 }
 
 void PlayerAnimationController::EndClimbing(bool fromTop) {
-  m_Animator.bools[PlayerAnimatorValues::Climbing] = false;
-  m_Animator.bools[PlayerAnimatorValues::FromTop] = fromTop;
-  m_Animator.rotateMulti = m_RotateSpeed;
+  WriteBool(PlayerAnimatorValues::Climbing, false);
+  WriteBool(PlayerAnimatorValues::FromTop, fromTop);
+  WriteRotateMulti(m_RotateSpeed);
 }
 
-void PlayerAnimationController::PetCat() { ++m_Animator.triggers[PlayerAnimatorValues::PetCat]; }
-void PlayerAnimationController::PullLeverOn() { ++m_Animator.triggers[PlayerAnimatorValues::LeverOn]; }
-void PlayerAnimationController::PullLeverOff() { ++m_Animator.triggers[PlayerAnimatorValues::LeverOff]; }
+void PlayerAnimationController::PetCat() { Fire(PlayerAnimatorValues::PetCat); }
+void PlayerAnimationController::PullLeverOn() { Fire(PlayerAnimatorValues::LeverOn); }
+void PlayerAnimationController::PullLeverOff() { Fire(PlayerAnimatorValues::LeverOff); }
 
 void PlayerAnimationController::SetValues(bool climbing, bool walking, bool leaning, bool pushing, float velocity) {
   m_IsClimbing = climbing;
@@ -83,31 +116,17 @@ void PlayerAnimationController::LateUpdate() {
   const float r = m ? m->visualRotation() : 0.0f;
   m_VisualFacingDirection = {std::cos(m_TargetAngle + r), std::sin(m_TargetAngle + r)};
   WriteParameters();
-  PlaceFacingMarker();
 }
 
 void PlayerAnimationController::WriteParameters() {
   using V = PlayerAnimatorValues;
-  m_Animator.bools[V::Up] = m_WalkDirection == WalkDirection::Up;
-  m_Animator.bools[V::Down] = m_WalkDirection == WalkDirection::Down;
-  m_Animator.bools[V::Left] = m_WalkDirection == WalkDirection::Left;
-  m_Animator.bools[V::Right] = m_WalkDirection == WalkDirection::Right;
-  m_Animator.bools[V::Walking] = m_IsWalking;
-  m_Animator.bools[V::PushIdle] = m_IsLeaning;
-  m_Animator.bools[V::Pulling] = m_IsPushing;
-}
-
-void PlayerAnimationController::PlaceFacingMarker() {
-  engine::GameObject* marker = m_FacingMarker.Get();
-  if (!marker) return;
-  engine::Vector2 d;
-  switch (m_WalkDirection) {
-    case WalkDirection::Up: d = {0, 1}; break;
-    case WalkDirection::Down: d = {0, -1}; break;
-    case WalkDirection::Left: d = {-1, 0}; break;
-    case WalkDirection::Right: d = {1, 0}; break;
-  }
-  marker->transform().localPosition = {0.5f + d.x * kMarkerReach, 0.5f + d.y * kMarkerReach, 0};
+  WriteBool(V::Up, m_WalkDirection == WalkDirection::Up);
+  WriteBool(V::Down, m_WalkDirection == WalkDirection::Down);
+  WriteBool(V::Left, m_WalkDirection == WalkDirection::Left);
+  WriteBool(V::Right, m_WalkDirection == WalkDirection::Right);
+  WriteBool(V::Walking, m_IsWalking);
+  WriteBool(V::PushIdle, m_IsLeaning);
+  WriteBool(V::Pulling, m_IsPushing);
 }
 
 // ---- animation events ----------------------------------------------------------------------------

@@ -16,13 +16,14 @@
 namespace engine {
 template <class C>
 class Fields;
-}
+class SpriteAnimator;
+}  // namespace engine
 class MapTransform;
 
 enum class WalkDirection : uint8_t { Up = 0, Down = 1, Left = 2, Right = 3 };
 
-// Interim: the sprite animator comes with the animator branch; until then the controller keeps
-// the parameter values it writes here, by the animator's names, for the animator to read.
+// The parameter values the controller last gave the animator, by the animator's names (kept so
+// a second body, such as a portal copy, can read them).
 struct PlayerAnimatorValues {
   enum Bool : uint8_t { Up, Down, Left, Right, Walking, PushIdle, Pulling, Climbing, FromTop, kBoolCount };
   enum Trigger : uint8_t { PetCat, LeverOn, LeverOff, kTriggerCount };
@@ -72,6 +73,7 @@ class PlayerAnimationController : public engine::Component {
   void SetVisualVelocity(float velocity) { m_VisualVelocity = velocity; }
   engine::Vector2 visualFacingDirection() const { return m_VisualFacingDirection; }
   const PlayerAnimatorValues& animatorValues() const { return m_Animator; }
+  engine::SpriteAnimator* animator() const;
 
   static void DeclareFields(engine::Fields<PlayerAnimationController>& f);
 
@@ -81,12 +83,13 @@ class PlayerAnimationController : public engine::Component {
  private:
   void UpdateWalkDirection();
   void WriteParameters();
-  // Interim: the coloured stand-in body shows the walk direction by turning its marker.
-  void PlaceFacingMarker();
+  void WriteBool(PlayerAnimatorValues::Bool which, bool value);
+  void WriteRotateMulti(float value);
+  void Fire(PlayerAnimatorValues::Trigger which);
 
   PlayerAnimatorValues m_Animator;
+  engine::Ref<engine::SpriteAnimator> m_PlayerAnimator;
   engine::Ref<MapTransform> m_MapTransform;
-  engine::Ref<engine::GameObject> m_FacingMarker;
   float m_TargetAngle = 0;
   WalkDirection m_WalkDirection = WalkDirection::Right;
   bool m_IsClimbing = false;

@@ -78,6 +78,21 @@ TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerOnTheWayDoesNotStop
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
+TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
+  // The fold of the run above, then a click on the flap's cell (-3, 3): the character walks there
+  // from its start node over the folded paper.
+  RunResult r = RunGame("--headless --frames 700 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_and_walk.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)");
+  const size_t arrived = r.output.find("[info] Player arrived at node (-3, 3)");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(arrived, std::string::npos) << r.output;
+  EXPECT_LT(folded, arrived);
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
+}
+
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
   const char* cases[] = {"--bogus", "--frames", "--frames ten", "--fixed-dt -1", "--log-level loud", "--size 10"};
   for (const char* args : cases) {

@@ -20,6 +20,8 @@ class PlayerTestBed : public LevelTestBed {
     folder().AddShipped("Managers/PlayerManager.asset");
     folder().AddShipped("Templates/PlayerCamera.template");
     folder().AddShipped("Templates/PlayerCharacter.template");
+    for (const char* art : {"Actors/Player/Player.sheet", "Actors/Player/Player.png", "Actors/Player/Player.animator"})
+      folder().AddShipped(art);
     WriteFile("Scenes/Beta.scene", kSquareLevel);
     WriteFile("Scenes/Beta_S1.scene", kSquareSection);
     Start();
