@@ -53,6 +53,10 @@ void BM_PlayerWalkingFrame(benchmark::State& state) {
     game.Frame();
   }
   int walked = 0;
+  // Each walk's end is an info line (one formatted string per walk, not per frame): the timed
+  // frames keep warnings and errors only.
+  const engine::LogLevel level = engine::Log::Level();
+  engine::Log::SetLevel(engine::LogLevel::Warning);
   bench::AllocationMeter allocations;
   for (auto _ : state) {
     KeepWalking(*player, end);
@@ -60,6 +64,7 @@ void BM_PlayerWalkingFrame(benchmark::State& state) {
     walked += player->visualVelocity() > 0 ? 1 : 0;
   }
   allocations.Report(state, bench::Heap::MustNotAllocate);
+  engine::Log::SetLevel(level);
   state.counters["walking"] = benchmark::Counter(double(walked), benchmark::Counter::kAvgIterations);
   if (!game.error().empty()) state.SkipWithError(game.error().c_str());
 }

@@ -147,7 +147,9 @@ void PlayerActor::MovementStep() {
   if (t != p && isMoving() && MoveGateOpen() && !JoyDragListened()) {
     if (animation) animation->ChangeBodyDirection(visualFacingDirection());
   } else if (!isPushing()) {
-    if (isMoving() && t == p) engine::Log::Info("Player arrived at node ({0}, {1})", p.x, p.y);
+    // The line is formatted only when info lines are kept (a formatted line allocates).
+    if (isMoving() && t == p && engine::Log::Level() <= engine::LogLevel::Info)
+      engine::Log::Info("Player arrived at node ({0}, {1})", p.x, p.y);
     CancelTargetPosition();
   }
 
@@ -164,7 +166,8 @@ void PlayerActor::MovementStep() {
   } else if (t != p) {
     if (!JoystickCursor() && engine::Vector2(t - p).Magnitude() <= kNearInteractDistance) InteractAt(t);
     if (animation) animation->ChangeBodyDirection(engine::Vector2(t - p));
-    engine::Log::Info("Player can't reach node ({0}, {1}) from ({2}, {3})", t.x, t.y, p.x, p.y);
+    if (engine::Log::Level() <= engine::LogLevel::Info)
+      engine::Log::Info("Player can't reach node ({0}, {1}) from ({2}, {3})", t.x, t.y, p.x, p.y);
     CancelTargetPosition();
   }
 
