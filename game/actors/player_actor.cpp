@@ -79,7 +79,8 @@ void PlayerActor::Awake() {
     m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
     animation->SetMapTransform(mapTransform());
   }
-  m_PlayerAnimationEvents = engine::Ref<PlayerAnimationEvents>(gameObject()->GetComponentInChildren<PlayerAnimationEvents>());
+  m_PlayerAnimationEvents =
+      engine::Ref<PlayerAnimationEvents>(gameObject()->GetComponentInChildren<PlayerAnimationEvents>());
   if (MapTransform* m = mapTransform()) m_TargetMovePosition = m->mapPosition().nodePosition;
 }
 
@@ -253,7 +254,8 @@ void PlayerActor::OnTransactionStarted(ActorTransaction& transaction) {
   PlayerAnimationController* animation = animationController();
   if (!animation) return;
   if (transaction.moveInfo.moveType == MoveType::Climb) {
-    if (!animation->isClimbing() && !m_IsClimbing) animation->StartClimbing(ClimbsFromTop(transaction.moveInfo, transaction.moveInfo.targetRotation));
+    if (!animation->isClimbing() && !m_IsClimbing)
+      animation->StartClimbing(ClimbsFromTop(transaction.moveInfo, transaction.moveInfo.targetRotation));
   } else if (animation->animatorValues().bools[PlayerAnimatorValues::Climbing]) {
     animation->EndClimbing(false);
   }

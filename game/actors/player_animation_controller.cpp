@@ -23,7 +23,8 @@ struct ParameterIds {
   std::array<int, PlayerAnimatorValues::kTriggerCount> triggers{};
   int rotateMulti = 0;
   ParameterIds() {
-    for (size_t i = 0; i < bools.size(); ++i) bools[i] = engine::SpriteAnimator::StringToHash(PlayerAnimatorValues::kBoolNames[i]);
+    for (size_t i = 0; i < bools.size(); ++i)
+      bools[i] = engine::SpriteAnimator::StringToHash(PlayerAnimatorValues::kBoolNames[i]);
     for (size_t i = 0; i < triggers.size(); ++i)
       triggers[i] = engine::SpriteAnimator::StringToHash(PlayerAnimatorValues::kTriggerNames[i]);
     rotateMulti = engine::SpriteAnimator::StringToHash("RotateMulti");

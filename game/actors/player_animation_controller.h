@@ -27,8 +27,8 @@ enum class WalkDirection : uint8_t { Up = 0, Down = 1, Left = 2, Right = 3 };
 struct PlayerAnimatorValues {
   enum Bool : uint8_t { Up, Down, Left, Right, Walking, PushIdle, Pulling, Climbing, FromTop, kBoolCount };
   enum Trigger : uint8_t { PetCat, LeverOn, LeverOff, kTriggerCount };
-  static constexpr std::array<const char*, kBoolCount> kBoolNames = {"Up",      "Down",     "Left",    "Right",  "Walking",
-                                                                     "PushIdle", "Pulling", "Climbing", "FromTop"};
+  static constexpr std::array<const char*, kBoolCount> kBoolNames = {
+      "Up", "Down", "Left", "Right", "Walking", "PushIdle", "Pulling", "Climbing", "FromTop"};
   static constexpr std::array<const char*, kTriggerCount> kTriggerNames = {"PetCat", "LeverOn", "LeverOff"};
 
   std::array<bool, kBoolCount> bools{};

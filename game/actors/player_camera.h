@@ -113,7 +113,7 @@ class PlayerCamera : public engine::Component {
   engine::Vector2 m_AnimationStartOrthoSize;
   engine::Vector2 m_AnimationStartPosition;
   float m_AnimationStartRotation = 0;
-  double m_AnimationStartTime = 0;
+  double m_AnimationStartTime = -1;  // never started
   float m_AnimationScale = 1;
   engine::RoutineHandle m_ShakeRoutine;
   engine::Vector3 m_PrevPosition;

@@ -139,7 +139,8 @@ void PlayerManager::DestroyCutsceneLevelObjects() {
 void PlayerManager::DestroyAllLevelObjects() {
   if (!m_LevelObjectsCreated) return;
   if (PlayerActor* player = playerActor()) {
-    if (MapManager* map = Map(); map && map->playerTransform() == player->mapTransform()) map->SetPlayerTransform(nullptr);
+    if (MapManager* map = Map(); map && map->playerTransform() == player->mapTransform())
+      map->SetPlayerTransform(nullptr);
     engine::Destroy(player->gameObject());
   }
   DestroyCutsceneLevelObjects();
@@ -348,8 +349,13 @@ void PlayerManager::CaptureLevelSaveState(SaveRecords::LevelStateData& state) {
     state.playerData = {m_OverrideSavePosition.x, m_OverrideSavePosition.y, 0};
     return;
   }
+  // Without a character (a level without one, or a manager without its template) the player is
+  // where it would spawn.
   const MapTransform* m = playerActor() ? playerActor()->mapTransform() : nullptr;
-  if (!m) return;
+  if (!m) {
+    state.playerData = {m_SpawnPosition.x, m_SpawnPosition.y, m_SpawnRotation};
+    return;
+  }
   state.playerData = {m->mapPosition().nodePosition.x, m->mapPosition().nodePosition.y, m->rotationRounded()};
 }
 

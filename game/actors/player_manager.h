@@ -54,7 +54,7 @@ class PlayerManager : public GlobalManagers::Manager {
  public:
   // The bits each gate lets through; any other bit refuses.
   static constexpr int32_t kMoveInteractAllowed = 586;  // fold drag, actor selection, push, reverse view
-  static constexpr int32_t kInteractAllowed = 1032;     // actor selection, tutorial movement lock
+  static constexpr int32_t kInteractAllowed = 1032;  // actor selection, tutorial movement lock
   static constexpr int32_t kFoldInteractAllowed = 1026;  // fold drag, tutorial movement lock
   // Spawn priorities of the sources that propose one.
   static constexpr int kLevelStartSpawnPriority = 0;
@@ -91,6 +91,8 @@ class PlayerManager : public GlobalManagers::Manager {
   PlayerCamera* playerCamera() const { return m_PlayerCamera.Get(); }
   // The engine camera of the player camera's object; null while there is no player camera.
   engine::Camera* camera() const;
+  // Uses a camera made elsewhere (a test's, or one a scene brought) in place of the template's.
+  void SetPlayerCamera(PlayerCamera* camera) { m_PlayerCamera = engine::Ref<PlayerCamera>(camera); }
   PaperSheet* closestPaperSheet() const { return m_ClosestPaperSheet.Get(); }
   bool levelObjectsCreated() const { return m_LevelObjectsCreated; }
 

@@ -22,11 +22,11 @@ TEST(PlayerAnimation, TheWalkDirectionIsTheWayTheBodyFacesInItsOwnFrame) {
   };
   const float quarter = engine::Mathf::kPi / 2;
   const Case cases[] = {
-      {{1, 0}, 0, WalkDirection::Right},      {{-1, 0}, 0, WalkDirection::Left},
-      {{0, 1}, 0, WalkDirection::Up},         {{0, -1}, 0, WalkDirection::Down},
-      {{1, 1}, 0, WalkDirection::Right},      // a diagonal: the horizontal tests come first
-      {{-1, -1}, 0, WalkDirection::Left},     {{0.3f, 1}, 0, WalkDirection::Up},
-      {{0, 0}, 0, WalkDirection::Right},      // no direction: the angle is -pi, facing right
+      {{1, 0}, 0, WalkDirection::Right},       {{-1, 0}, 0, WalkDirection::Left},
+      {{0, 1}, 0, WalkDirection::Up},          {{0, -1}, 0, WalkDirection::Down},
+      {{1, 1}, 0, WalkDirection::Right},  // a diagonal: the horizontal tests come first
+      {{-1, -1}, 0, WalkDirection::Left},      {{0.3f, 1}, 0, WalkDirection::Up},
+      {{0, 0}, 0, WalkDirection::Right},  // no direction: the angle is -pi, facing right
       {{0, 1}, quarter, WalkDirection::Right},  // world up, seen by a body turned a quarter
       {{1, 0}, quarter, WalkDirection::Down},
   };

@@ -47,11 +47,11 @@ TEST_F(PlayerCameraTest, TheSizeFitsTheSheetOnTheScreenInWidthAndHeight) {
     Vector2 fits;  // (width fit, height fit), margin 3
   };
   const Case cases[] = {
-      {{1280, 720}, {10, 10}, {3.65625f, 6.5f}},   // landscape, square sheet: the height decides
-      {{1280, 720}, {20, 10}, {6.46875f, 6.5f}},   // the demo's two sections, just
-      {{1280, 720}, {30, 10}, {9.28125f, 6.5f}},   // a wide strip: the width decides
-      {{720, 1280}, {10, 10}, {11.5556f, 6.5f}},   // portrait
-      {{1000, 1000}, {10, 30}, {6.5f, 16.5f}},     // square screen, tall sheet
+      {{1280, 720}, {10, 10}, {3.65625f, 6.5f}},  // landscape, square sheet: the height decides
+      {{1280, 720}, {20, 10}, {6.46875f, 6.5f}},  // the demo's two sections, just
+      {{1280, 720}, {30, 10}, {9.28125f, 6.5f}},  // a wide strip: the width decides
+      {{720, 1280}, {10, 10}, {11.5556f, 6.5f}},  // portrait
+      {{1000, 1000}, {10, 30}, {6.5f, 16.5f}},  // square screen, tall sheet
       {{1280, 720}, {-10, 10}, {3.65625f, 6.5f}},  // a mirrored size counts by its length
   };
   for (const Case& c : cases) {
@@ -147,6 +147,17 @@ TEST_F(PlayerTestBed, ShakesEndOnTimeAndShortOnesEndAtOnce) {
   // The offset decays back to rest once the shake is over.
   Frame(20);
   EXPECT_LT(std::fabs(camera.shakeOffset().x) + std::fabs(camera.shakeOffset().y), 1e-3f);
+}
+
+TEST_F(PlayerTestBed, ASecondCameraGivesWayToTheManagersOwn) {
+  engine::GameObject* o = engine::GameObject::Create("Scene Camera");
+  o->AddComponent<engine::Camera>();
+  o->AddComponent<PlayerCamera>();
+  const engine::Ref<engine::GameObject> placed(o);
+  Frame();
+  EXPECT_FALSE(placed);
+  ASSERT_NE(players().playerCamera(), nullptr);
+  EXPECT_NE(players().playerCamera()->gameObject(), nullptr);
 }
 
 }  // namespace

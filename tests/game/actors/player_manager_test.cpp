@@ -27,7 +27,7 @@ TEST(PlayerLocks, EachGateLetsThroughOnlyItsBits) {
       {L::MapOfTheReverse, true, false, false},
       {L::TutorialMovementLock, false, true, true},
       {L::TutorialMovementLock | L::DraggingFold, false, false, true},
-      {L(4), false, false, false},     // bits no one names refuse every gate
+      {L(4), false, false, false},  // bits no one names refuse every gate
       {L(2048), false, false, false},
       {L(1 << 30), false, false, false},
   };
@@ -129,8 +129,8 @@ TEST_F(PlayerTestBed, CameraShakeTextsAreReadWithChecks) {
     bool error, shakes;
   };
   const Case cases[] = {
-      {"1.5-2", false, true}, {"1-0", false, false}, {"0-3", false, false}, {"", true, false},
-      {"1.5", true, false},   {"a-b", true, false},  {"1.5-", true, false}, {"-1-2", true, false},
+      {"1.5-2", false, true}, {"1-0", false, false},  {"0-3", false, false}, {"", true, false},
+      {"1.5", true, false},   {"a-b", true, false},   {"1.5-", true, false}, {"-1-2", true, false},
       {"1-2-3", true, false}, {"nan-1", true, false},
   };
   for (const Case& c : cases) {

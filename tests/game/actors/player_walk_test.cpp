@@ -49,9 +49,9 @@ TEST_F(PlayerTestBed, ATapWalksTheShortestWayOneMoveAtATimeOnTime) {
   // A move takes 0.525 s and is issued (the node changes) after three quarters of it, 0.39 s:
   // 8 frames of 0.05 s; the next move starts on the frame after the issue, while the last one
   // slides on, and each completes once its 0.525 s (11 frames) are over.
-  const std::vector<std::string> expected = {"1 start 1,0",  "8 issued 1,0", "9 start 2,0", "9 done 1,0",
-                                             "16 issued 2,0", "17 start 3,0", "17 done 2,0", "24 issued 3,0",
-                                             "27 done 3,0"};
+  const std::vector<std::string> expected = {"1 start 1,0", "8 issued 1,0",  "9 start 2,0",
+                                             "9 done 1,0",  "16 issued 2,0", "17 start 3,0",
+                                             "17 done 2,0", "24 issued 3,0", "27 done 3,0"};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(node(), Vector2Int(3, 0));
   EXPECT_FALSE(player()->isMovingToTargetPosition());
@@ -84,7 +84,7 @@ TEST_F(PlayerTestBed, TheMoveAxesAcceptOneOrTwoStepsAndOtherwiseOnlyTurn) {
     Vector2Int target;  // when it moves
   };
   const Case cases[] = {
-      {{1, 0}, true, {1, 0}},      // a straight neighbour: a one-node path
+      {{1, 0}, true, {1, 0}},  // a straight neighbour: a one-node path
       {{0.4f, 0.9f}, true, {0, 1}},  // rounds to the upper neighbour
       {{0.6f, 0.8f}, true, {0, 1}},  // the diagonal (1, 1): two nodes round a corner, the first taken
       {{0.5f, -0.5f}, true, {0, 0}},  // halves round to even: the own node
