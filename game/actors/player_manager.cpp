@@ -456,8 +456,13 @@ void PlayerManager::Update() {
     ForceRenderSheetsUnderPlayer();
   }
   PlayerCamera* cam = playerCamera();
-  if (cam) cam->UpdateCamera();
-  const engine::Vector3 at = cam ? cam->transform().position() : engine::Vector3();
+  if (!cam) {
+    m_ClosestPaperSheet = {};
+    return;
+  }
+  cam->UpdateCamera();
+  // The sheet nearest the camera is always drawn fresh.
+  const engine::Vector3 at = cam->transform().position();
   PaperSheet* closest = PaperUtils::GetClosestPaperSheetByPaperPosition({at.x, at.y});
   m_ClosestPaperSheet = engine::Ref<PaperSheet>(closest);
   if (closest) closest->ForceRender();
