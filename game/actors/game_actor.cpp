@@ -23,6 +23,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 PF_REGISTER_TYPE(GameActor, "Project.GameActor", MapActor)
@@ -660,7 +661,8 @@ void GameActor::ValidateBlockedHandle(PaperSheet* sheet, int foldIndex) {
   if (foldIndex == -1 || !sheet) return;
   const MapTransform* m = mapTransform();
   if (!m || m->mapPosition().isBackPosition()) return;
-  PaperSheetUI* ui = sheet->GetComponent<PaperSheetUI>();
+  PaperSheetController* controller = sheet->controller();
+  PaperSheetUI* ui = controller ? controller->UI() : nullptr;
   PaperHandle* h = ui ? ui->GetHandleByGameplayFoldIndex(foldIndex) : nullptr;
   if (m_BlockedPaperHandle.Get() != h) ReleaseFoldHandle();
   // Front-side actors never hold a handle.
