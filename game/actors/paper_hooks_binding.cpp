@@ -8,8 +8,8 @@
 #include "game/input/input_manager.h"
 #include "game/map/map_manager.h"
 #include "game/paper/paper_handle.h"
-#include "game/paper/paper_hooks.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/paper_hooks.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ class ManagerPaperHooks : public PaperHooks {
     PlayerManager* player = GlobalManagers::playerManager();
     if (!player) return true;
     // Holding a fold (and the tutorial's movement lock) does not stop folding.
-    const PlayerLocksFlags others =
-        player->locks() & ~(PlayerLocksFlags::DraggingFold | PlayerLocksFlags::TutorialMovementLock);
+    const PlayerLocksFlags others = player->locks() & ~(PlayerLocksFlags::DraggingFold | PlayerLocksFlags::TutorialMovementLock);
     return others == PlayerLocksFlags::None;
   }
   bool isPaused() override {
@@ -36,10 +35,8 @@ class ManagerPaperHooks : public PaperHooks {
   void SetDraggingFoldLock(bool locked) override {
     PlayerManager* player = GlobalManagers::playerManager();
     if (!player) return;
-    if (locked)
-      player->Lock(PlayerLocksFlags::DraggingFold);
-    else
-      player->Unlock(PlayerLocksFlags::DraggingFold);
+    if (locked) player->Lock(PlayerLocksFlags::DraggingFold);
+    else player->Unlock(PlayerLocksFlags::DraggingFold);
   }
   engine::Camera* playerCamera() override {
     PlayerManager* player = GlobalManagers::playerManager();

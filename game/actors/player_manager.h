@@ -4,14 +4,14 @@
 // and the frame step's camera aiming come with the player and camera. PlayerCamera is the camera
 // component as far as the host and the game manager reach it.
 
-#include <cstdint>
 #include "engine/base/flags.h"
+#include <cstdint>
 
 #include "engine/math/vector2.h"
 #include "engine/runtime/drawable.h"
 #include "engine/scene/component.h"
-#include "game/core/save_records.h"
 #include "game/host/global_managers.h"
+#include "game/core/save_records.h"
 
 enum class PlayerLocksFlags : int32_t {
   None = 0,
