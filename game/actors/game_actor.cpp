@@ -544,7 +544,12 @@ void GameActor::SetFootprintDirty() const {
 }
 
 void GameActor::ReleaseFoldHandle() {
-  if (PaperHandle* handle = m_BlockedPaperHandle.Get()) handle->UnlockByActor(this);
+  if (PaperHandle* handle = m_BlockedPaperHandle.Get()) {
+    handle->UnlockByActor(this);
+    if (m_BlocksFold)
+      engine::Log::Info("Actor '{0}' lets go of the handle of point {1}", gameObject()->Name(),
+                        handle->paperPointIndex());
+  }
   m_BlockedPaperHandle = {};
 }
 
@@ -669,7 +674,11 @@ void GameActor::ValidateBlockedHandle(PaperSheet* sheet, int foldIndex) {
   if (m->mapPosition().isFrontPosition()) return;
   if (!m_BlockedPaperHandle && !m_CoveredByFold) {
     m_BlockedPaperHandle = engine::Ref<PaperHandle>(h);
-    if (m_BlocksFold && h) h->LockByActor(this);
+    if (m_BlocksFold && h) {
+      h->LockByActor(this);
+      engine::Log::Info("Actor '{0}' holds the handle of point {1} of '{2}'", gameObject()->Name(),
+                        h->paperPointIndex(), PaperManager::SheetName(sheet));
+    }
   }
 }
 
