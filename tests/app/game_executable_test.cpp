@@ -140,8 +140,7 @@ TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
   };
   const Case cases[] = {
       {"--data '" + file + "'", "Data folder '" + file + "' is a file, not a folder"},
-      {"--input '" + dir.string() + "' --data '" PF_TEST_DATA_DIR "'",
-       "Input script '" + dir.string() + "' is a folder, not a file"},
+      {"--input '" + dir.string() + "' --data '" PF_TEST_DATA_DIR "'", "Input script '" + dir.string() + "' is a folder, not a file"},
       {"--data '" + data.string() + "'", levelManager + ": the level manager can't be loaded, so the game can't start"},
       {"--data '" + data.string() + "'", levelManager + ": bad YAML at line 1, column 1: unexpected ','"},
   };
@@ -153,20 +152,17 @@ TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
 }
 
 TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {
-  RunResult r =
-      RunGame("--frames 1 --data '" PF_TEST_DATA_DIR "'", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
+  RunResult r = RunGame("--frames 1 --data '" PF_TEST_DATA_DIR "'", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("No display available"), std::string::npos) << r.output;
 }
 
 TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const TestDataFolder dir;
   fs::path shot = dir.outside() / "frame.png";
-  RunResult r = RunGame(
-      "--frames 3 --fixed-dt 0.016 --size 640x480 --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-      "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER ");
+  RunResult r = RunGame("--frames 3 --fixed-dt 0.016 --size 640x480 --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
@@ -186,20 +182,18 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
       if (std::abs(got[i] - want[i]) > 6) return false;
     return true;
   };
-  EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));  // 0.8, 0.2, 0.15
+  EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));   // 0.8, 0.2, 0.15
   EXPECT_TRUE(near(pixel(224, 288), {237, 227, 199}));  // 0.93, 0.89, 0.78
-  EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));  // 0.08, 0.09, 0.12
+  EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
 }
 
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
   RunResult r = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" +
-                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() +
-                            "' --data '" PF_TEST_DATA_DIR "'",
+                            FixturePath("app/demo_fold.input") + "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                         "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
@@ -217,7 +211,7 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
   // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
   // further in is the front.
-  EXPECT_TRUE(near(92, 100, {20, 23, 31}));  // world (-4.7, 4.7)
+  EXPECT_TRUE(near(92, 100, {20, 23, 31}));    // world (-4.7, 4.7)
   EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
   EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
   // The sides' scenery reaches the paper: the front's river at world (0, 4.5), and on the flap the
