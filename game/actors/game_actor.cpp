@@ -714,15 +714,20 @@ bool GameActor::CreatePolylineCollider(PaperSheet* sheet, std::vector<engine::Ve
 
 // ---- Save state ------------------------------------------------------------------------------------
 
-bool GameActor::CaptureState(SaveRecords::ActorState& state) const {
+bool GameActor::FillActorData(GameActorData& d) const {
   const MapTransform* m = mapTransform();
   if (!m) return false;
-  GameActorData d;
   d.isCoveredByFold = m_CoveredByFold;
   d.worldSide = m->mapPosition().worldSide;
   d.xNodePosition = m->mapPosition().nodePosition.x;
   d.yNodePosition = m->mapPosition().nodePosition.y;
   d.rotation = m->rotationRounded();
+  return true;
+}
+
+bool GameActor::CaptureState(SaveRecords::ActorState& state) const {
+  GameActorData d;
+  if (!FillActorData(d)) return false;
   state = {};
   d.WriteTo(state);
   return true;

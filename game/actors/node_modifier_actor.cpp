@@ -69,15 +69,9 @@ void NodeModifierActor::EnableModifier() {
 }
 
 bool NodeModifierActor::CaptureState(SaveRecords::ActorState& state) const {
-  const MapTransform* t = mapTransform();
-  const MapModifier* m = mapModifier();
-  if (!t) return false;
   NodeModifierActorData d;
-  d.isCoveredByFold = isCoveredByFold();
-  d.worldSide = t->mapPosition().worldSide;
-  d.xNodePosition = t->mapPosition().nodePosition.x;
-  d.yNodePosition = t->mapPosition().nodePosition.y;
-  d.rotation = t->rotationRounded();
+  if (!FillActorData(d)) return false;
+  const MapModifier* m = mapModifier();
   d.modifierIsEnabled = m && m->enabled();
   d.modifierType = m ? m->modifierType() : NodeModifierType::Ignore;
   d.walkFlags = m ? m->walkFlags() : NodeWalkFlags::None;
