@@ -21,8 +21,7 @@ void GameActorReference::DeclareFields(engine::Fields<GameActorReference>& f) {
 
 GameActor* GameActorReference::gameActor() const {
   ActorManager* actors = GlobalManagers::actorManager();
-  const Guid g = guid();
-  return actors && !g.empty() ? actors->GetActorWithGUID<GameActor>(g) : nullptr;
+  return actors ? actors->GetActorWithGUID<GameActor>(guid()) : nullptr;
 }
 
 void ActorManager::OnBeginPlay() {

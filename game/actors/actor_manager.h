@@ -41,9 +41,11 @@ class ActorManager : public GlobalManagers::Manager {
   // The registered actor at index (null once destroyed).
   GameActor* GetActor(size_t index) const { return index < m_GameActors.size() ? m_GameActors[index].Get() : nullptr; }
 
-  // The first registered T, in registration order, with that GUID; null for none.
+  // The first registered T, in registration order, with that GUID; null for none and for the
+  // empty GUID (an actor without an identity is never found by it).
   template <class T = GameActor>
   T* GetActorWithGUID(const Guid& guid) const {
+    if (guid.empty()) return nullptr;
     for (const auto& ref : m_GameActors) {
       T* actor = As<T>(ref.Get());
       if (actor && actor->GUID() == guid) return actor;

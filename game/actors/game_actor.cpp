@@ -23,6 +23,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 PF_REGISTER_TYPE(GameActor, "Project.GameActor", MapActor)
@@ -543,7 +544,12 @@ void GameActor::SetFootprintDirty() const {
 }
 
 void GameActor::ReleaseFoldHandle() {
-  if (PaperHandle* handle = m_BlockedPaperHandle.Get()) handle->UnlockByActor(this);
+  if (PaperHandle* handle = m_BlockedPaperHandle.Get()) {
+    handle->UnlockByActor(this);
+    if (m_BlocksFold)
+      engine::Log::Info("Actor '{0}' lets go of the handle of point {1}", gameObject()->Name(),
+                        handle->paperPointIndex());
+  }
   m_BlockedPaperHandle = {};
 }
 
@@ -660,14 +666,19 @@ void GameActor::ValidateBlockedHandle(PaperSheet* sheet, int foldIndex) {
   if (foldIndex == -1 || !sheet) return;
   const MapTransform* m = mapTransform();
   if (!m || m->mapPosition().isBackPosition()) return;
-  PaperSheetUI* ui = sheet->GetComponent<PaperSheetUI>();
+  PaperSheetController* controller = sheet->controller();
+  PaperSheetUI* ui = controller ? controller->UI() : nullptr;
   PaperHandle* h = ui ? ui->GetHandleByGameplayFoldIndex(foldIndex) : nullptr;
   if (m_BlockedPaperHandle.Get() != h) ReleaseFoldHandle();
   // Front-side actors never hold a handle.
   if (m->mapPosition().isFrontPosition()) return;
   if (!m_BlockedPaperHandle && !m_CoveredByFold) {
     m_BlockedPaperHandle = engine::Ref<PaperHandle>(h);
-    if (m_BlocksFold && h) h->LockByActor(this);
+    if (m_BlocksFold && h) {
+      h->LockByActor(this);
+      engine::Log::Info("Actor '{0}' holds the handle of point {1} of '{2}'", gameObject()->Name(),
+                        h->paperPointIndex(), PaperManager::SheetName(sheet));
+    }
   }
 }
 
@@ -703,15 +714,20 @@ bool GameActor::CreatePolylineCollider(PaperSheet* sheet, std::vector<engine::Ve
 
 // ---- Save state ------------------------------------------------------------------------------------
 
-bool GameActor::CaptureState(SaveRecords::ActorState& state) const {
+bool GameActor::FillActorData(GameActorData& d) const {
   const MapTransform* m = mapTransform();
   if (!m) return false;
-  GameActorData d;
   d.isCoveredByFold = m_CoveredByFold;
   d.worldSide = m->mapPosition().worldSide;
   d.xNodePosition = m->mapPosition().nodePosition.x;
   d.yNodePosition = m->mapPosition().nodePosition.y;
   d.rotation = m->rotationRounded();
+  return true;
+}
+
+bool GameActor::CaptureState(SaveRecords::ActorState& state) const {
+  GameActorData d;
+  if (!FillActorData(d)) return false;
   state = {};
   d.WriteTo(state);
   return true;

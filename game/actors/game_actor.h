@@ -202,6 +202,8 @@ class GameActor : public MapActor {
   // position (foldIndex -1 where none does), else the node.
   engine::Vector2Int GameplayNodePosition(int& foldIndex) const;
   void SetCoveredByFold(bool covered) { m_CoveredByFold = covered; }
+  // The plain record of the actor as it stands; false without a map transform.
+  bool FillActorData(GameActorData& data) const;
   void SetFoldChange(FoldChangeType change) { m_FoldChange = change; }
 
  private:

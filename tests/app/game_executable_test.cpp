@@ -70,6 +70,23 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
+TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
+  // The top-right corner of section A is folded over the crate's upper cell; the crate holds that
+  // fold's handle, so dragging the folded corner back out unfolds nothing.
+  RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_over_crate.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 0 by (-3, -3)");
+  const size_t held = r.output.find("[info] Actor 'Crate' holds the handle of point 0 of 'Demo_SectionA'");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(held, std::string::npos) << r.output;
+  EXPECT_LT(folded, held);
+  EXPECT_EQ(r.output.find("unfolded at point 0"), std::string::npos) << r.output;
+  // The section's 179 walkable cells less the box's and the crate's dry one (its other is river).
+  EXPECT_NE(r.output.find("Map rebuilt: 177 cells walkable before"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
 TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerOnTheWayDoesNotStopIt) {
   RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_touch.input") + "' --data '" PF_TEST_DATA_DIR "'");

@@ -79,6 +79,11 @@ TEST_F(ActorRegistryTest, LookupsFollowRegistrationOrderSheetBoundsAndVisibility
   StaticActor* edge = Box("Edge", {5, 0});  // x = the bounds' maximum: off the sheet
   StaticActor* corner = Box("Corner", {-5, -5});
   EXPECT_EQ(actors().GetActorWithGUID(first->GUID()), first);
+  StaticActor* nameless = Box("", {1, 1});
+  EXPECT_TRUE(nameless->GUID().empty());
+  EXPECT_EQ(actors().GetActorWithGUID(Guid{}), nullptr);
+  engine::Destroy(nameless->gameObject());
+  Frame();
 
   const auto inPaper = actors().GetActorsInPaper<GameActor>(sheet);
   EXPECT_EQ(inPaper, (std::vector<GameActor*>{first, second, corner}));
@@ -94,6 +99,26 @@ TEST_F(ActorRegistryTest, LookupsFollowRegistrationOrderSheetBoundsAndVisibility
   engine::Destroy(second->gameObject());
   Frame();
   EXPECT_EQ(actors().GetActorsOfType<GameActor>(), (std::vector<GameActor*>{first, edge, corner}));
+}
+
+TEST_F(ActorRegistryTest, AnActorOnANeighbourSectionFollowsItOnlyWhenItConsidersNeighbours) {
+  // Alpha: sections S1 (0, 0)-(5, 5), active, and its neighbour S2 (5, 0)-(12, 5).
+  ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(levels().GetActiveSection(), Section("Alpha_S1"));
+  sheet = Section("Alpha_S2")->paperSheet();
+  StaticActor* near = Box("Near", {6, 1});
+  EXPECT_EQ(near->activePaperSheet(), sheet);
+  EXPECT_TRUE(near->isActiveBySection());
+  TestAccess::considerNeighbourSetActiveSection(*near) = false;
+  near->SetEnabled(false);
+  near->SetEnabled(true);
+  EXPECT_FALSE(near->isActiveBySection());
+  StaticActor* home = Box("Home", {1, 1});
+  TestAccess::considerNeighbourSetActiveSection(*home) = false;
+  home->SetEnabled(false);
+  home->SetEnabled(true);
+  EXPECT_TRUE(home->isActiveBySection());
 }
 
 TEST_F(ActorRegistryTest, CaptureAndRestoreRoundTripThePreservableActors) {

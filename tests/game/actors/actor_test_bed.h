@@ -8,6 +8,9 @@
 #include "game/actors/actor_manager.h"
 #include "game/actors/static_actor.h"
 #include "game/map/map_modifier.h"
+#include "game/paper/paper_manager.h"
+#include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet_ui.h"
 #include "tests/game/map/square_map_test.h"
 
 // A plain actor kind that is saved.
@@ -37,4 +40,25 @@ class ActorTestBed : public SquareMapTest {
     return actor;
   }
   ActorManager& actors() const { return *GlobalManagers::actorManager(); }
+
+  // The sheet's handle set, made once.
+  PaperSheetUI* Handles() {
+    PaperSheetUI* ui = sheet->gameObject()->GetComponent<PaperSheetUI>();
+    if (!ui) {
+      ui = sheet->gameObject()->AddComponent<PaperSheetUI>();
+      Frame();
+    }
+    return ui;
+  }
+  // Commits a fold of the points as a release does (offsets, handles, the paper change), then the
+  // late step of one frame rebuilds the map. An offset of (0, 0) unfolds.
+  void Fold(std::initializer_list<int> points, engine::Vector2Int offset) {
+    for (int p : points) {
+      sheet->GetPointAt(p)->SetVisualPositionOffset(engine::Vector2(offset));
+      sheet->GetPointAt(p)->SetGameplayPositionOffset(offset);
+    }
+    Handles()->RestoreStates();
+    for (int p : points) GlobalManagers::paperManager()->NotifyChangePaperPoint(sheet, p);
+    Frame();
+  }
 };
