@@ -54,7 +54,11 @@ void BM_Advance200Animators(benchmark::State& state) {
   World::Get().CreateScene("Bench");
   auto sheet = SpriteSheet::FromPixels("Walker", std::vector<uint8_t>(64 * 8 * 4, 255), 64, 8, 8);
   std::string error;
-  for (int i = 0; i < 8; ++i) sheet->AddSprite("f" + std::to_string(i), RectInt(i * 8, 0, 8, 8), {0.5f, 0}, error);
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "f";
+    name += std::to_string(i);
+    sheet->AddSprite(name, RectInt(i * 8, 0, 8, 8), {0.5f, 0}, error);
+  }
   RenderAssets::Get().AddSpriteSheet("Bench/Walker.sheet", std::move(sheet));
   auto controller = SpriteAnimatorController::Parse(kController, "Walker.animator", error);
   if (!controller) {
@@ -64,7 +68,9 @@ void BM_Advance200Animators(benchmark::State& state) {
   std::vector<SpriteAnimator*> animators;
   std::vector<GameObject*> objects;
   for (int i = 0; i < 200; ++i) {
-    GameObject* o = GameObject::Create("Walker " + std::to_string(i));
+    std::string name = "Walker ";
+    name += std::to_string(i);
+    GameObject* o = GameObject::Create(name);
     o->AddComponent<SpriteRenderer>();
     o->AddComponent<StepCounter>();
     auto* a = o->AddComponent<SpriteAnimator>();

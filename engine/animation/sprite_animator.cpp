@@ -19,6 +19,9 @@ namespace {
 // A step that runs through more loops than this fires the events of the last ones only: a clip of
 // a few frames stepped by a stalled frame's time would otherwise fire its events hundreds of times.
 constexpr double kMostLoopsPerStep = 8;
+// A loop's time past this many rounds starts its count again (at the same point of the clip):
+// the whole part would otherwise eat the precision of the part within the clip.
+constexpr double kMostLoopsCounted = 1e6;
 
 // Whether a method can take the event's argument: one without a parameter takes any event.
 bool Takes(const MethodInfo& m, const EventArgument& argument) {
@@ -128,8 +131,9 @@ SpriteAnimator::Value* SpriteAnimator::Parameter(int id, std::string_view name, 
   if (i < 0)
     Log::Warning("'{0}': animator '{1}' has no parameter {2}", owner, m_Controller->name(), shown);
   else
-    Log::Warning("'{0}': animator '{1}': parameter {2} is a {3}, not a {4}", owner, m_Controller->name(), shown,
-                 AnimatorParameterTypeName(m_Controller->parameters()[size_t(i)].type), AnimatorParameterTypeName(type));
+    Log::Warning("'{0}': animator '{1}': parameter {2} is of type {3}, not {4}", owner, m_Controller->name(), shown,
+                 AnimatorParameterTypeName(m_Controller->parameters()[size_t(i)].type),
+                 AnimatorParameterTypeName(type));
   return nullptr;
 }
 
@@ -282,10 +286,12 @@ void SpriteAnimator::Advance(float seconds) {
     to = from + double(seconds) * double(rate) / double(s.Length());
     if (!s.loop) to = std::clamp(to, 0.0, 1.0);
   }
+  if (!std::isfinite(to)) to = from;  // a speed or time of NaN or infinity stops the clip where it is
   const double fromProgress = Progress(from), toProgress = Progress(to);
   m_Time = to;
   FirePassed(from, to);
-  if (m_Entries == entries) TryTransitions(fromProgress, toProgress);
+  if (m_Entries == entries && !TryTransitions(fromProgress, toProgress) && std::abs(m_Time) > kMostLoopsCounted)
+    m_Time -= std::floor(m_Time);
   if (m_State >= 0) ShowFrame();
 }
 
@@ -314,7 +320,9 @@ void SpriteAnimator::FirePassed(double from, double to) {
   if (to > from) {
     double first = s.loop ? std::floor(from) - 1 : 0, last = s.loop ? std::floor(to) : 0;
     first = std::max(first, last - kMostLoopsPerStep);
-    for (double k = first; k <= last; ++k) {
+    const int rounds = int(last - first);
+    for (int round = 0; round <= rounds; ++round) {
+      const double k = first + round;
       for (size_t i = 0; i < events.size(); ++i) {
         const double at = k + double(events[i].time);
         if (at <= from || at > to) continue;
@@ -324,8 +332,10 @@ void SpriteAnimator::FirePassed(double from, double to) {
     }
   } else {
     double first = s.loop ? std::floor(from) : 0, last = s.loop ? std::floor(to) - 1 : 0;
-    last = std::min(last, first + kMostLoopsPerStep);
-    for (double k = first; k >= last; --k) {
+    last = std::max(last, first - kMostLoopsPerStep);
+    const int rounds = int(first - last);
+    for (int round = 0; round <= rounds; ++round) {
+      const double k = first - round;
       for (size_t i = events.size(); i-- > 0;) {
         const double at = k + double(events[i].time);
         if (at >= from || at < to) continue;

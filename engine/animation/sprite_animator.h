@@ -43,7 +43,7 @@ class SpriteAnimator : public Component {
   // The id of a parameter or state name (the same for the same name, across runs).
   static int StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
 
-  float speed = 1;               // multiplies every state's speed
+  float speed = 1;  // multiplies every state's speed
   bool useUnscaledTime = false;  // step by the real time, so it runs on while the game is paused
 
   // The controller's data path ("Actors/Player/Player.animator"); read when the animator first needs it.
@@ -95,7 +95,8 @@ class SpriteAnimator : public Component {
   const std::string& currentStateName() const;
   bool IsInState(std::string_view state) const { return currentStateHash() == StringToHash(state) && m_State >= 0; }
   // The state's time: 0 at its start, 1 at its end; on a loop the whole part counts the loops
-  // (below 0 once a loop plays backward past its start).
+  // (below 0 once a loop plays backward past its start; past a million rounds the count starts
+  // again at the same point of the clip).
   double normalizedTime() const { return m_Time; }
   // The frame on show (index into the state's frames) and its sprite; -1 / null when none.
   int currentFrame() const { return m_Frame; }
@@ -141,18 +142,18 @@ class SpriteAnimator : public Component {
   const SpriteAnimatorController* m_Controller = nullptr;  // bound
   bool m_Bound = false;
   Ref<SpriteRenderer> m_Renderer;
-  std::vector<Value> m_Values;               // one per parameter
-  std::vector<const Sprite*> m_Sprites;      // every state's frames, one after another
-  std::vector<size_t> m_FirstSprite;         // per state, into m_Sprites
-  std::vector<size_t> m_FirstEvent;          // per state, into m_EventWarned
-  std::vector<bool> m_EventWarned;           // per event of every state: "no receiver" said
-  std::vector<int> m_Warned;                 // parameter ids reported already
+  std::vector<Value> m_Values;  // one per parameter
+  std::vector<const Sprite*> m_Sprites;  // every state's frames, one after another
+  std::vector<size_t> m_FirstSprite;  // per state, into m_Sprites
+  std::vector<size_t> m_FirstEvent;  // per state, into m_EventWarned
+  std::vector<bool> m_EventWarned;  // per event of every state: "no receiver" said
+  std::vector<int> m_Warned;  // parameter ids reported already
 
   int m_State = -1;
   double m_Time = 0;
-  bool m_Backward = false;       // the direction of the last step (or of the start)
-  bool m_EntryPending = false;   // a Play whose start events fire at the next step
-  uint64_t m_Entries = 0;        // counts state starts: a handler that plays another state ends the old one's events
+  bool m_Backward = false;  // the direction of the last step (or of the start)
+  bool m_EntryPending = false;  // a Play whose start events fire at the next step
+  uint64_t m_Entries = 0;  // counts state starts: a handler that plays another state ends the old one's events
   int m_Frame = -1;
 };
 

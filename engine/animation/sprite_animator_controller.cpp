@@ -161,7 +161,8 @@ struct ControllerReader {
       state.name = Text(s["name"], "a state's 'name'");
       state.nameHash = AnimatorStringToHash(state.name);
       const std::string what = Format("state '{0}'", state.name);
-      if (state.name == kAnyState) Refuse(Format("'{0}' is the name of every state in a transition's 'from'{1}", kAnyState, At(s)));
+      if (state.name == kAnyState)
+        Refuse(Format("'{0}' is the name of every state in a transition's 'from'{1}", kAnyState, At(s)));
       if (c.FindState(state.nameHash) >= 0) Refuse(Format("{0} is declared twice{1}", what, At(s)));
       const YAML::Node frames = s["frames"];
       if (!frames || !frames.IsSequence() || frames.size() == 0)
@@ -295,9 +296,10 @@ struct ControllerReader {
       case M::Trigger: fits = p.type == T::Trigger; break;
     }
     if (!fits)
-      Refuse(Format("{0}: mode '{1}' does not apply to a {2}{3}", what, n["mode"].Scalar(), AnimatorParameterTypeName(p.type),
-                    At(n["mode"])));
-    const bool numeric = cond.mode == M::Greater || cond.mode == M::Less || cond.mode == M::Equals || cond.mode == M::NotEqual;
+      Refuse(Format("{0}: mode '{1}' does not apply to a {2}{3}", what, n["mode"].Scalar(),
+                    AnimatorParameterTypeName(p.type), At(n["mode"])));
+    const bool numeric =
+        cond.mode == M::Greater || cond.mode == M::Less || cond.mode == M::Equals || cond.mode == M::NotEqual;
     if (numeric) {
       if (!n["threshold"]) Refuse(Format("{0} needs a 'threshold'{1}", what, At(n)));
       cond.threshold = p.type == T::Int ? float(Number<int>(n["threshold"], what + ": 'threshold'"))

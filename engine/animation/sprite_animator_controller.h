@@ -58,7 +58,7 @@ struct AnimatorParameter {
   int id = 0;
   AnimatorParameterType type = AnimatorParameterType::Float;
   float defaultFloat = 0;  // Float
-  int defaultInt = 0;      // Int
+  int defaultInt = 0;  // Int
   bool defaultBool = false;  // Bool (a trigger always starts unset)
 };
 
@@ -94,7 +94,7 @@ struct SpriteAnimatorState {
   int timeParameter = -1;
   bool loop = true;
   std::vector<AnimationClipEvent> events;  // by time
-  std::vector<int> transitions;            // indices of the transitions from this state, in order
+  std::vector<int> transitions;  // indices of the transitions from this state, in order
 
   // Seconds the clip takes at speed 1.
   float Length() const { return float(frames.size()) / frameRate; }

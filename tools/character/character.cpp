@@ -40,14 +40,14 @@ enum class View { Front, Back, Side };
 // Everything a pose varies; angles in radians from hanging straight down, positive forward.
 struct Pose {
   View view = View::Front;
-  double facing = 1;     // side view: 1 faces right, -1 left
-  double bob = 0;        // body raised by this many pixels
-  double legNear = 0;    // side: stride of each leg (pixels forward); front/back: lift (pixels up)
+  double facing = 1;  // side view: 1 faces right, -1 left
+  double bob = 0;  // body raised by this many pixels
+  double legNear = 0;  // side: stride of each leg (pixels forward); front/back: lift (pixels up)
   double legFar = 0;
   double armNear = 0.15;  // side: swing of each arm; front/back: lift of the right / left arm
   double armFar = 0.15;
-  double lean = 0;       // body tilt forward (radians)
-  double crouch = 0;     // pixels the body sinks
+  double lean = 0;  // body tilt forward (radians)
+  double crouch = 0;  // pixels the body sinks
   bool blink = false;
 };
 
@@ -58,31 +58,23 @@ class Painter {
  public:
   Painter(cairo_t* cr, Pass pass) : m_Cr(cr), m_Pass(pass) {}
 
-  // Fills the current path in this pass's way.
+  // Fills the current path in this pass's way: the shadow and the margin reach past the shape.
   void Fill(Rgb c) {
-    switch (m_Pass) {
-      case Pass::Shadow:
+    if (m_Pass == Pass::Colour) {
+      cairo_set_source_rgb(m_Cr, c.r, c.g, c.b);
+      cairo_fill_preserve(m_Cr);
+      cairo_set_source_rgb(m_Cr, c.r * 0.7, c.g * 0.7, c.b * 0.7);
+      cairo_set_line_width(m_Cr, 0.6);
+    } else {
+      if (m_Pass == Pass::Shadow)
         cairo_set_source_rgba(m_Cr, 0.15, 0.10, 0.10, 0.28);
-        cairo_fill_preserve(m_Cr);
-        cairo_set_line_width(m_Cr, 3.2);
-        cairo_set_line_join(m_Cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(m_Cr);
-        break;
-      case Pass::Margin:
+      else
         cairo_set_source_rgb(m_Cr, kPaper.r, kPaper.g, kPaper.b);
-        cairo_fill_preserve(m_Cr);
-        cairo_set_line_width(m_Cr, 3.0);
-        cairo_set_line_join(m_Cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(m_Cr);
-        break;
-      case Pass::Colour:
-        cairo_set_source_rgb(m_Cr, c.r, c.g, c.b);
-        cairo_fill_preserve(m_Cr);
-        cairo_set_source_rgb(m_Cr, c.r * 0.7, c.g * 0.7, c.b * 0.7);
-        cairo_set_line_width(m_Cr, 0.6);
-        cairo_stroke(m_Cr);
-        break;
+      cairo_fill_preserve(m_Cr);
+      cairo_set_line_width(m_Cr, m_Pass == Pass::Shadow ? 3.2 : 3.0);
+      cairo_set_line_join(m_Cr, CAIRO_LINE_JOIN_ROUND);
     }
+    cairo_stroke(m_Cr);
   }
   // A limb: a round-ended strip from one point to another.
   void Limb(double x0, double y0, double x1, double y1, double width, Rgb c) {

@@ -19,6 +19,7 @@
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
 #include "tests/support/global_state.h"
 
 namespace engine {
@@ -82,9 +83,9 @@ TEST_F(PlayerAnimatorTest, LoadsAgainstTheSheetWithTheParametersTheCharacterWrit
 
   using T = AnimatorParameterType;
   const std::pair<const char*, T> expected[] = {
-      {"Up", T::Bool},         {"Down", T::Bool},     {"Left", T::Bool},     {"Right", T::Bool},
-      {"Walking", T::Bool},    {"PushIdle", T::Bool}, {"Pulling", T::Bool},  {"Climbing", T::Bool},
-      {"FromTop", T::Bool},    {"RotateMulti", T::Float}, {"PetCat", T::Trigger}, {"LeverOn", T::Trigger},
+      {"Up", T::Bool},          {"Down", T::Bool},         {"Left", T::Bool},      {"Right", T::Bool},
+      {"Walking", T::Bool},     {"PushIdle", T::Bool},     {"Pulling", T::Bool},   {"Climbing", T::Bool},
+      {"FromTop", T::Bool},     {"RotateMulti", T::Float}, {"PetCat", T::Trigger}, {"LeverOn", T::Trigger},
       {"LeverOff", T::Trigger},
   };
   for (const auto& [name, type] : expected) {
@@ -144,6 +145,27 @@ TEST_F(PlayerAnimatorTest, PlaysTheStatesItsParametersAskFor) {
   a->Advance(dt);
   a->Advance(dt);
   EXPECT_EQ(a->currentStateName(), "IdleRight");
+}
+
+TEST_F(PlayerAnimatorTest, AnAnimatorAuthoredInDataPlaysOnTheObjectsSprite) {
+  const char* text =
+      "name: Player\n"
+      "components:\n"
+      "  - type: Engine.SpriteAnimator\n"
+      "    m_Controller: Actors/Player/Player.animator\n"
+      "    m_Speed: 0.5\n"
+      "  - type: Engine.SpriteRenderer\n";
+  YAML::Node node;
+  std::string error;
+  ASSERT_TRUE(ParseYaml(text, "player.template", node, error)) << error;
+  GameObject* o = InstantiateNode(node, "player.template", nullptr, nullptr, error);
+  ASSERT_NE(o, nullptr) << error;
+  auto* a = o->GetComponent<SpriteAnimator>();
+  ASSERT_TRUE(a->hasController());
+  EXPECT_EQ(a->speed, 0.5f);
+  a->Advance(1.0f / 60);
+  const SpriteSheet* sheet = RenderAssets::Get().FindSpriteSheet("Actors/Player/Player.sheet");
+  EXPECT_EQ(o->GetComponent<SpriteRenderer>()->CurrentSprite(), sheet->Find("idle_right_0"));
 }
 
 }  // namespace

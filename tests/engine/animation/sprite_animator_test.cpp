@@ -4,7 +4,9 @@
 // step through the driver, and malformed controller files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,7 +153,8 @@ class SpriteAnimatorTest : public DataFolderTest {
     o->AddComponent<ClipEventReceiver>();
     SpriteAnimator* a = o->AddComponent<SpriteAnimator>();
     a->SetController(c);
-    a->clipEvent.Add([this](const AnimationClipEvent& e) { m_Events.push_back(std::to_string(m_Step) + ":" + e.name); });
+    a->clipEvent.Add(
+        [this](const AnimationClipEvent& e) { m_Events.push_back(std::to_string(m_Step) + ":" + e.name); });
     m_Step = 0;
     if (start) a->Play(start);
     return a;
@@ -298,7 +301,8 @@ states:
 transitions:
   - {from: [A, B, C], to: B, conditions: [{parameter: Stop, mode: True}]}
   - {from: Any, to: B, toSelf: true, conditions: [{parameter: Again, mode: Trigger}]}
-)", "C");
+)",
+                                   "C");
   a->SetBool("Stop", true);
   Steps(a, 1);
   EXPECT_EQ(a->currentStateName(), "B");
@@ -354,6 +358,25 @@ TEST_F(SpriteAnimatorTest, AStepOverSeveralEventsFiresThemAllInTheOrderPassed) {
   EXPECT_EQ(m_Events.back(), "1:E0");
 }
 
+TEST_F(SpriteAnimatorTest, StepsOfNoNumberOrOfAgesKeepTheClipOnAFrame) {
+  SpriteAnimator* a = MakeAnimator(kEvents, "Run");
+  Steps(a, 2);
+  a->SetFloat("Direction", std::nanf(""));
+  Steps(a, 1);
+  EXPECT_DOUBLE_EQ(a->normalizedTime(), 0.25);
+  a->SetFloat("Direction", -1);
+  Steps(a, 1, 3e30f);  // backward over ages: a few rounds of events, then on
+  EXPECT_LE(m_Events.size(), 3u + 4u * 10u);
+  EXPECT_GE(a->currentFrame(), 0);
+  EXPECT_LE(std::abs(a->normalizedTime()), 1e6);
+  a->SetFloat("Direction", 1);
+  Steps(a, 1, std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isfinite(a->normalizedTime()));
+  const double before = a->normalizedTime();
+  Steps(a, 1);
+  EXPECT_DOUBLE_EQ(a->normalizedTime(), before + 0.125);  // and it still plays
+}
+
 TEST_F(SpriteAnimatorTest, AClipThatStopsFiresItsEndOnceAndCallsReceiversWithArguments) {
   SpriteAnimator* a = MakeAnimator(kEvents, "Jump");
   LogCapture log;
@@ -374,6 +397,20 @@ TEST_F(SpriteAnimatorTest, AClipThatStopsFiresItsEndOnceAndCallsReceiversWithArg
   Steps(a, 6);
   EXPECT_EQ(m_Events, (std::vector<std::string>{"1:Land", "1:Count", "4:Step"}));
   EXPECT_FALSE(log.Contains("no component takes"));
+}
+
+TEST_F(SpriteAnimatorTest, AHandlerThatPlaysAnotherStateEndsTheEventsOfTheOldOne) {
+  SpriteAnimator* a = MakeAnimator(kEvents, "Run");
+  a->clipEvent.Add([a](const AnimationClipEvent& e) {
+    if (e.name == "E1") a->Play("Jump");
+  });
+  Steps(a, 1, 0.625f);  // would pass E1 and E2
+  EXPECT_EQ(m_Events, (std::vector<std::string>{"1:E0", "1:E1"}));
+  EXPECT_EQ(a->currentStateName(), "Jump");
+  EXPECT_DOUBLE_EQ(a->normalizedTime(), 0.0);
+  EXPECT_EQ(m_Renderer->CurrentSprite(), Cell(4));
+  Steps(a, 4);
+  EXPECT_EQ(m_Events, (std::vector<std::string>{"1:E0", "1:E1", "5:Step"}));
 }
 
 TEST_F(SpriteAnimatorTest, AnEventNoOneTakesIsReportedOnce) {
@@ -434,9 +471,10 @@ TEST_F(SpriteAnimatorTest, UnknownParametersAndWrongTypesAreReportedOnceAndIgnor
   a->SetBool("Speed", true);
   EXPECT_EQ(a->GetFloat("Jump"), 0.0f);
   EXPECT_EQ(a->GetFloat("Speed"), 0.0f);
-  EXPECT_EQ(log.Messages(LogLevel::Warning),
-            (std::vector<std::string>{"'Hero': animator 'test.animator' has no parameter 'Jump'",
-                                      "'Hero': animator 'test.animator': parameter 'Speed' is a Float, not a Bool"}));
+  EXPECT_EQ(
+      log.Messages(LogLevel::Warning),
+      (std::vector<std::string>{"'Hero': animator 'test.animator' has no parameter 'Jump'",
+                                "'Hero': animator 'test.animator': parameter 'Speed' is of type Float, not Bool"}));
   EXPECT_TRUE(a->HasParameter(SpriteAnimator::StringToHash("Wave")));
 }
 
@@ -496,23 +534,28 @@ TEST_F(SpriteAnimatorTest, MalformedControllersAreRefusedNamingTheFile) {
        "not loaded: parameter 'A''s 'type' is 'Boolean', not one of Float, Int, Bool, Trigger"},
       {"event outside", head + "states:\n  - {name: Idle, frames: [c0], events: [{name: E, frame: 2}]}\n",
        "not loaded: state 'Idle', event 'E': frame 2 is outside the clip's 0..1"},
-      {"event time and frame", head + "states:\n  - {name: Idle, frames: [c0], events: [{name: E, frame: 0, time: 0}]}\n",
+      {"event time and frame",
+       head + "states:\n  - {name: Idle, frames: [c0], events: [{name: E, frame: 0, time: 0}]}\n",
        "not loaded: state 'Idle', event 'E' needs either a 'frame' or a 'time'"},
       {"unknown state", head + idle + "transitions: [{from: Idle, to: Walk, exitTime: 1}]\n",
        "not loaded: a transition's 'to' names 'Walk', which is not a state"},
-      {"unknown parameter", head + idle + "transitions: [{from: Any, to: Idle, conditions: [{parameter: X, mode: True}]}]\n",
-       "not loaded: the transition from 'Any' to 'Idle': a condition's 'parameter' names 'X', which is not a parameter"},
+      {"unknown parameter",
+       head + idle + "transitions: [{from: Any, to: Idle, conditions: [{parameter: X, mode: True}]}]\n",
+       "not loaded: the transition from 'Any' to 'Idle': a condition's 'parameter' names 'X', which is not a "
+       "parameter"},
       {"mode of another type",
        head + "parameters: [{name: A, type: Bool}]\n" + idle +
            "transitions: [{from: Any, to: Idle, conditions: [{parameter: A, mode: Greater, threshold: 1}]}]\n",
-       "not loaded: the transition from 'Any' to 'Idle': the condition on 'A': mode 'Greater' does not apply to a Bool"},
+       "not loaded: the transition from 'Any' to 'Idle': the condition on 'A': mode 'Greater' does not apply to a "
+       "Bool"},
       {"no threshold",
        head + "parameters: [{name: A, type: Int}]\n" + idle +
            "transitions: [{from: Any, to: Idle, conditions: [{parameter: A, mode: Equals}]}]\n",
        "not loaded: the transition from 'Any' to 'Idle': the condition on 'A' needs a 'threshold'"},
       {"taken at once", head + idle + "transitions: [{from: Idle, to: Idle}]\n",
        "not loaded: the transition from 'Idle' to 'Idle' has neither conditions nor an exit time"},
-      {"unknown default", head + idle + "defaultState: Walk\n", "not loaded: 'defaultState' names 'Walk', which is not a state"},
+      {"unknown default", head + idle + "defaultState: Walk\n",
+       "not loaded: 'defaultState' names 'Walk', which is not a state"},
       {"key twice", head + idle + "states: []\n", "the key 'states' is given twice"},
   };
   for (const Case& c : cases) {
@@ -543,9 +586,9 @@ TEST_F(SpriteAnimatorTest, AnAnimatorWhoseControllerIsMissingStaysStill) {
   a->Play("Idle");
   EXPECT_FALSE(a->hasController());
   EXPECT_EQ(a->currentStateIndex(), -1);
-  EXPECT_TRUE(log.Contains("Animator 'Anim/Missing.animator' not loaded: " + File("Anim/Missing.animator") +
-                               ": can't open the file",
-                           LogLevel::Error));
+  EXPECT_TRUE(log.Contains(
+      "Animator 'Anim/Missing.animator' not loaded: " + File("Anim/Missing.animator") + ": can't open the file",
+      LogLevel::Error));
   EXPECT_TRUE(log.Contains("'Door': its animator stays still: controller 'Anim/Missing.animator' could not be loaded",
                            LogLevel::Warning));
 
