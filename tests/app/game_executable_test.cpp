@@ -57,7 +57,7 @@ TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
 }
 
 TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
-  // The demo's top-left corner, world (-5, 5) at (86, 83) on the 1280 x 720 screen, is dragged
+  // The demo's top-left corner, world (-5, 5) at (363, 83) on the 1280 x 720 screen, is dragged
   // three cells into the paper and let go, then dragged back out and let go.
   RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_and_unfold.input") + "' --data '" PF_TEST_DATA_DIR "'");
@@ -223,23 +223,23 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
       if (std::abs(p[i] - want[i]) > 6) return false;
     return true;
   };
-  // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
+  // 13 world units over 720 pixels, the camera at world (0, 0) over section A. The fold line runs from (-5, 2)
   // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
   // further in is the front.
-  EXPECT_TRUE(near(92, 100, {20, 23, 31}));    // world (-4.7, 4.7)
-  EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
-  EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
+  EXPECT_TRUE(near(369, 100, {20, 23, 31}));    // world (-4.7, 4.7)
+  EXPECT_TRUE(near(474, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
+  EXPECT_TRUE(near(695, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
   // The sides' scenery reaches the paper: the front's river at world (0, 4.5), and on the flap the
   // back side's red square, authored in the corner at (-4.55, 4.55) and mirrored by the fold to
   // (-2.45, 2.45).
-  EXPECT_TRUE(near(363, 111, {92, 153, 199}));
-  EXPECT_TRUE(near(227, 224, {191, 51, 51}));
+  EXPECT_TRUE(near(640, 111, {92, 153, 199}));
+  EXPECT_TRUE(near(504, 224, {191, 51, 51}));
   // The fold's shadow darkens the front beside the flap's edge (world (-1.9, 3.5)) and is gone a
   // cell further on.
-  const uint8_t* shadow = &rgba[(size_t(166) * w + 258) * 4];
+  const uint8_t* shadow = &rgba[(size_t(166) * w + 535) * 4];
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
-  EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+  EXPECT_TRUE(near(577, 166, {237, 227, 199}));
 }
 
 }  // namespace
