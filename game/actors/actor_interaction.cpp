@@ -1,5 +1,6 @@
 #include "game/actors/actor_interaction.h"
 
+#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/game_actor.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/game_actor.h"
 #include "game/core/math_utils.h"
