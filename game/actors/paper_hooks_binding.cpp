@@ -23,10 +23,8 @@ class ManagerPaperHooks : public PaperHooks {
   }
   bool canFoldInteract() override {
     PlayerManager* player = GlobalManagers::playerManager();
-    if (!player) return true;
     // Holding a fold (and the tutorial's movement lock) does not stop folding.
-    const PlayerLocksFlags others = player->locks() & ~(PlayerLocksFlags::DraggingFold | PlayerLocksFlags::TutorialMovementLock);
-    return others == PlayerLocksFlags::None;
+    return !player || player->canFoldInteract();
   }
   bool isPaused() override {
     PlayerManager* player = GlobalManagers::playerManager();

@@ -1,17 +1,38 @@
 #pragma once
-// PlayerManager: the manager of the player character, the game camera and the reasons that lock
-// the player. Interim: the lock set and the camera reference exist; the player, the camera object
-// and the frame step's camera aiming come with the player and camera. PlayerCamera is the camera
-// component as far as the host and the game manager reach it.
+// PlayerManager: the manager of the player character and the game camera for the whole run. It
+// makes the camera when play begins and the character whenever a gameplay level loads, keeps the
+// reasons that lock the player (a bit set) and the gates other parts test before letting the user
+// act, keeps the spawn node with a priority so several sources can propose it, follows the level
+// manager's loads and unloads, aims the camera at the active paper group every frame, keeps the
+// active section under the player, turns clicks, taps and the move axes into the player's target
+// (player_target_selection.cpp), and captures and restores the player's part of the save data.
 
-#include "engine/base/flags.h"
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/async/routine.h"
+#include "engine/async/routine_runner.h"
+#include "engine/base/flags.h"
+#include "engine/event/event.h"
+#include "engine/event/event_token.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "engine/runtime/drawable.h"
-#include "engine/scene/component.h"
-#include "game/host/global_managers.h"
+#include "game/actors/player_actor.h"
+#include "game/actors/player_camera.h"
 #include "game/core/save_records.h"
+#include "game/host/global_managers.h"
+#include "game/map/map_types.h"
+#include "game/paper/paper_sheet.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class ObjectTemplate;
+}  // namespace engine
+class ActorTransaction;
+class MapNode;
 
 enum class PlayerLocksFlags : int32_t {
   None = 0,
@@ -27,72 +48,161 @@ enum class PlayerLocksFlags : int32_t {
 };
 PF_FLAG_OPERATORS(PlayerLocksFlags)
 
-class PlayerCamera : public engine::Component {
-  PF_OBJECT(PlayerCamera, engine::Component)
-
- public:
-  // Starts a transition toward the camera's targets, timed from now. Interim: remembers the
-  // scale and the time; the transition comes with the camera.
-  void BeginCameraAnimation(float animationScale);
-  float animationScale() const { return m_AnimationScale; }
-  double animationStartTime() const { return m_AnimationStartTime; }
-
-  // The host's late step: the panning delta becomes the position's change since the last call;
-  // a change longer than 0.01 world units sets the panning flag, a shorter one leaves it as it is.
-  virtual void UpdatePanningState();
-  engine::Vector2 panningDelta() const { return m_PanningDelta; }
-  bool isPanning() const { return m_IsPanning; }
-
- private:
-  float m_AnimationScale = 0;
-  double m_AnimationStartTime = -1;
-  engine::Vector2 m_PanningDelta;
-  engine::Vector2 m_LastPosition;
-  bool m_IsPanning = false;
-};
-
 class PlayerManager : public GlobalManagers::Manager {
   PF_OBJECT(PlayerManager, GlobalManagers::Manager)
 
  public:
+  // The bits each gate lets through; any other bit refuses.
+  static constexpr int32_t kMoveInteractAllowed = 586;  // fold drag, actor selection, push, reverse view
+  static constexpr int32_t kInteractAllowed = 1032;  // actor selection, tutorial movement lock
+  static constexpr int32_t kFoldInteractAllowed = 1026;  // fold drag, tutorial movement lock
+  // Spawn priorities of the sources that propose one.
+  static constexpr int kLevelStartSpawnPriority = 0;
+  static constexpr int kLevelPortalSpawnPriority = 100;
+  static constexpr int kSaveSpawnPriority = 1000;
+  // Margin in cells around a rectangle the camera frames.
+  static constexpr float kCameraMargin = 3;
+
+  // Raised once the camera object exists.
+  static inline engine::Event<> onCameraCreated;
+
+  // ---- locks and gates ------------------------------------------------------------------------
+
   PlayerLocksFlags locks() const { return m_Locks; }
   void Lock(PlayerLocksFlags locks) { m_Locks = m_Locks | locks; }
   void Unlock(PlayerLocksFlags locks) { m_Locks = m_Locks & ~locks; }
+  // Removes the bits once the frame is over (at the first routine step after it), on the host so
+  // it survives scene changes; the handle can stop it.
+  engine::RoutineHandle UnlockNextFrame(PlayerLocksFlags locks);
+  void LockTutorialMovement();
+  void UnlockTutorialMovement() { Unlock(PlayerLocksFlags::TutorialMovementLock); }
+  void LockTutorialInteractions();
+  void UnlockTutorialInteractions();
 
+  static bool Allows(PlayerLocksFlags locks, int32_t allowed) { return (int32_t(locks) & ~allowed) == 0; }
+  bool canMoveInteract() const { return Allows(m_Locks, kMoveInteractAllowed); }
+  bool canInteract() const { return Allows(m_Locks, kInteractAllowed); }
+  bool canFoldInteract() const { return Allows(m_Locks, kFoldInteractAllowed); }
+  bool canHighlight() const { return m_CanHighlight; }
+
+  // ---- the character and the camera ------------------------------------------------------------
+
+  PlayerActor* playerActor() const { return m_PlayerActor.Get(); }
   PlayerCamera* playerCamera() const { return m_PlayerCamera.Get(); }
   // The engine camera of the player camera's object; null while there is no player camera.
   engine::Camera* camera() const;
-  // Interim: set by the camera creation that comes with the camera.
-  void SetPlayerCamera(PlayerCamera* camera) { m_PlayerCamera = camera; }
+  // Uses a camera made elsewhere (a test's, or one a scene brought) in place of the template's.
+  void SetPlayerCamera(PlayerCamera* camera) { m_PlayerCamera = engine::Ref<PlayerCamera>(camera); }
+  PaperSheet* closestPaperSheet() const { return m_ClosestPaperSheet.Get(); }
+  bool levelObjectsCreated() const { return m_LevelObjectsCreated; }
+
+  // ---- spawn and placement ---------------------------------------------------------------------
+
+  // Ignored below the current proposal's priority; an equal one replaces it.
+  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority);
+  engine::Vector2Int GetSpawnPosition() const { return m_SpawnPosition; }
+  engine::Vector2Int spawnPosition() const { return m_SpawnPosition; }
+  float GetSpawnRotation() const { return m_SpawnRotation; }
+  float spawnRotation() const { return m_SpawnRotation; }
+  int spawnPriority() const { return m_SpawnPriority; }
+  // Teleports the player to the spawn node; any priority is accepted again afterwards.
+  void ApplySpawnPosition();
+  void SetPlayerPosition(const MapPosition& position, float rotation);
+
+  // ---- camera ------------------------------------------------------------------------------------
+
+  void UpdateCameraTargetBounds(const engine::Rect& bounds);
+  void UpdateCameraTransform(engine::Vector2 targetPosition, float targetRotation);
+  // "duration-strength", two decimal numbers; a malformed text is an error and nothing shakes,
+  // a zero in either is ignored.
+  void ActivateCameraShake(std::string_view durationStrength);
+  // The world rectangle the camera sees, moved to the given side of the paper.
+  engine::Rect GetCameraRect(WorldSide side) const;
+
+  // ---- save data ---------------------------------------------------------------------------------
+
+  void CaptureLevelSaveState(SaveRecords::LevelStateData& state);
+  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state);
+  void CaptureSaveData(SaveRecords::GameData& data) const;
+  void RestoreSaveData(const SaveRecords::GameData& data, std::string_view checkpointName);
+  // "x,y": the next level-state capture stores that node; ignored while a level loads, and a
+  // malformed text is an error that changes nothing.
+  void SetNextSavePosition(std::string_view text);
+  void SetNextSavePosition(engine::Vector2Int position);
+  float timeOnGameplayLevel() const { return m_TimeOnGameplayLevel; }
+  bool isMainGameComplete() const { return m_MainGameCompleted; }
+  bool mainGameCompleted() const { return m_MainGameCompleted; }
+  // Fire-and-forget: marks the main game completed (once) and saves the slot.
+  void CompleteMainGame();
+
+  // ---- frame and selection -----------------------------------------------------------------------
 
   // The host's frame step, after the input manager.
-  virtual void Update() {}
+  virtual void Update();
+  // Makes the section under the player the active one.
+  void ChangeActivePlayerLevelSection();
 
-  // Interim: the spawn node and its priority; teleporting the player there comes with the player actor.
-  engine::Vector2Int spawnPosition() const { return m_SpawnPosition; }
-  int spawnPriority() const { return m_SpawnPriority; }
-  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority);
-  void ApplySpawnPosition() { m_SpawnPriority = -1; }
-  float spawnRotation() const { return m_SpawnRotation; }
+  void OnPlayerClick();
+  void OnMove();
+  void SelectTargetPlayerPosition(engine::Vector2Int nodePosition);
+  void SelectTargetPlayerPositionByDirection(engine::Vector2 direction);
 
-  // Interim: seconds of play on gameplay levels and the main game's end, set by the player's
-  // progress that comes with the player.
-  float timeOnGameplayLevel() const { return m_TimeOnGameplayLevel; }
-  bool mainGameCompleted() const { return m_MainGameCompleted; }
-  // Interim: the player's node is its spawn node until the player actor exists.
-  void CaptureLevelSaveState(SaveRecords::LevelStateData& state) const;
-  // A valid state's node becomes the spawn node with priority 1000 (the teleport waits for the
-  // next ApplySpawnPosition).
-  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state);
+  static void DeclareFields(engine::Fields<PlayerManager>& f);
+
+ protected:
+  void OnBeginPlay() override;
+  void OnEndPlay() override;
 
  private:
   friend struct TestAccess;
 
-  float m_TimeOnGameplayLevel = 0;
-  bool m_MainGameCompleted = false;
+  void CreateCamera();
+  void CreatePlayer();
+  void DestroyAllLevelObjects();
+  void DestroyCutsceneLevelObjects();
+  engine::GameObject* CreateFromTemplate(engine::ObjectTemplate* t, const char* what) const;
+  void AimCamera();
+  void ForceRenderSheetsUnderPlayer();
+
+  void OnLevelUnloading();
+  void OnGameplayLevelLoading();
+  void OnGameplayLevelUnloaded();
+  void OnGameplayLevelLoaded();
+  void OnCutsceneLevelLoading();
+  void OnCutsceneLevelUnloaded();
+  void OnCutsceneLevelLoaded();
+  void OnEarlyMapChanged();
+  void OnActorChanged(ActorTransaction* transaction);
+  void Unsubscribe();
+
+  void SelectTargetPosition(engine::Vector2Int selected, bool canBeModified, bool isDirection);
+  engine::Routine UnlockAfterFrame(PlayerLocksFlags locks, uint64_t frame);
+  engine::Routine CompleteMainGameRoutine();
+
+  engine::Ref<engine::ObjectTemplate> m_CameraPrefab;
+  engine::Ref<engine::ObjectTemplate> m_PlayerPrefab;
   PlayerLocksFlags m_Locks = PlayerLocksFlags::None;
+  engine::Ref<PaperSheet> m_ClosestPaperSheet;
+  engine::Ref<PlayerActor> m_PlayerActor;
+  bool m_LevelObjectsCreated = false;
   engine::Ref<PlayerCamera> m_PlayerCamera;
   engine::Vector2Int m_SpawnPosition;
   float m_SpawnRotation = 0;
+  float m_TimeOnGameplayLevel = 0;
+  bool m_CanHighlight = true;
+  bool m_WantToOverrideNextSavePosition = false;
+  engine::Vector2Int m_OverrideSavePosition;
+  bool m_MainGameCompleted = false;
   int m_SpawnPriority = -1;
+
+  struct Subscription {
+    engine::Event<>* event = nullptr;
+    engine::EventToken token;
+  };
+  std::vector<Subscription> m_LevelTokens;
+  std::vector<Subscription> m_InputTokens;
+  std::vector<Subscription> m_MapTokens;
+  engine::EventToken m_ActorChangedToken;
+  // The path search's result, kept so a search allocates nothing once warm.
+  std::vector<MapNode*> m_Path;
 };

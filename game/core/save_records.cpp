@@ -66,3 +66,55 @@ bool SaveRecords::LevelsData::TryGetLevelReference(const std::string& key, Level
   return true;
 }
 
+
+void SaveRecords::ActorState::Set(const std::string& name, ActorStateValue value) {
+  for (auto& [key, v] : fields)
+    if (key == name) {
+      v = std::move(value);
+      return;
+    }
+  fields.emplace_back(name, std::move(value));
+}
+
+const SaveRecords::ActorStateValue* SaveRecords::ActorState::Find(const std::string& name) const {
+  for (const auto& [key, v] : fields)
+    if (key == name) return &v;
+  return nullptr;
+}
+
+bool SaveRecords::ActorState::Get(const std::string& name, bool& out) const {
+  const ActorStateValue* v = Find(name);
+  if (!v || !std::holds_alternative<bool>(*v)) return false;
+  out = std::get<bool>(*v);
+  return true;
+}
+
+bool SaveRecords::ActorState::Get(const std::string& name, int64_t& out) const {
+  const ActorStateValue* v = Find(name);
+  if (v && std::holds_alternative<int64_t>(*v)) out = std::get<int64_t>(*v);
+  else if (v && std::holds_alternative<double>(*v)) out = int64_t(std::get<double>(*v));
+  else return false;
+  return true;
+}
+
+bool SaveRecords::ActorState::Get(const std::string& name, double& out) const {
+  const ActorStateValue* v = Find(name);
+  if (v && std::holds_alternative<double>(*v)) out = std::get<double>(*v);
+  else if (v && std::holds_alternative<int64_t>(*v)) out = double(std::get<int64_t>(*v));
+  else return false;
+  return true;
+}
+
+bool SaveRecords::ActorState::Get(const std::string& name, std::string& out) const {
+  const ActorStateValue* v = Find(name);
+  if (!v || !std::holds_alternative<std::string>(*v)) return false;
+  out = std::get<std::string>(*v);
+  return true;
+}
+
+bool SaveRecords::ActorsData::GetState(const Guid& guid, ActorState& out) const {
+  auto it = states.find(guid);
+  if (it == states.end()) return false;
+  out = it->second;
+  return true;
+}

@@ -5,10 +5,15 @@
 // subsystem, so that each side includes them without depending on the save manager; the save
 // manager and the level collectables name them under their own scopes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
+
+#include "game/core/guid.h"
 
 namespace engine {
 template <class C>
@@ -77,10 +82,35 @@ struct SaveRecords {
     std::string name;
     std::vector<PointState> paperPoints;
   };
+  // One actor's saved state: its record's fields by name, in the record's order.
+  using ActorStateValue = std::variant<bool, int64_t, double, std::string>;
+  struct ActorState {
+    std::vector<std::pair<std::string, ActorStateValue>> fields;
+
+    // Replaces the value of a field of that name, else appends it.
+    void Set(const std::string& name, ActorStateValue value);
+    const ActorStateValue* Find(const std::string& name) const;
+    // False, and out untouched, when the field is missing or holds another kind of value (a
+    // number of either kind reads as the other).
+    bool Get(const std::string& name, bool& out) const;
+    bool Get(const std::string& name, int64_t& out) const;
+    bool Get(const std::string& name, double& out) const;
+    bool Get(const std::string& name, std::string& out) const;
+    bool operator==(const ActorState&) const = default;
+  };
+  // The actor states of one level state, by the actors' GUIDs.
+  struct ActorsData {
+    std::unordered_map<Guid, ActorState, GuidHash> states;
+
+    // Replaces an earlier state under the same GUID.
+    void SetState(const Guid& guid, const ActorState& state) { states[guid] = state; }
+    bool GetState(const Guid& guid, ActorState& out) const;
+  };
   struct LevelStateData {
     bool valid = false;
     std::string name;
     PlayerData playerData;
+    ActorsData actorsData;
     // Null (never captured) restores nothing.
     std::optional<std::vector<PaperData>> paperData;
     LevelCollectablesData levelCollectablesData;
@@ -112,6 +142,8 @@ struct SaveRecords {
     std::string gameFlowPath;
     std::string lastPlayedLevel;
     std::vector<std::string> playedGameFlows;
+    float timeSpent = 0;  // seconds on gameplay levels
+    bool mainGameCompleted = false;
   };
   struct SaveSlot {
     bool valid = false;

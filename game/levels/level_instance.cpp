@@ -4,6 +4,7 @@
 
 #include "engine/base/time.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_manager.h"
 #include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
@@ -192,6 +193,7 @@ void LevelInstance::CaptureLevelStateData(SaveRecords::LevelStateData& state) {
   state.name = GetCurrentCheckpoint();
   state.valid = false;
   if (PaperManager* paper = GlobalManagers::paperManager()) paper->CaptureSaveState(state);
+  if (ActorManager* actors = GlobalManagers::actorManager()) actors->CaptureSaveState(state);
   if (PlayerManager* player = GlobalManagers::playerManager()) player->CaptureLevelSaveState(state);
   m_LevelCollectables.Capture(state.levelCollectablesData);
   state.valid = true;
@@ -227,6 +229,7 @@ void LevelInstance::RestoreLevelStateData(const SaveRecords::LevelStateData& sta
   if (!levels || !levels->isInGameplayLevel()) return;
   m_LevelCollectables.Restore(state.levelCollectablesData);
   if (PaperManager* paper = GlobalManagers::paperManager()) paper->RestoreSaveState(state);
+  if (ActorManager* actors = GlobalManagers::actorManager()) actors->RestoreSaveState(state);
   if (PlayerManager* player = GlobalManagers::playerManager()) player->RestoreLevelSaveState(state);
   if (MapManager* map = GlobalManagers::mapManager()) map->SetAllMapDirty();
 }

@@ -1,22 +1,24 @@
 #pragma once
 // MapActor: what the map needs of an actor that stands on the grid: its placement, walk mask,
 // priority and footprint, whether its section is active and a fold covers it, the movement test
-// it puts to the map, and the four callbacks of its moves. The actor base of the actors folder
-// derives from it; the map never reaches further up.
+// it puts to the map, and the four callbacks of its moves. It carries the actor's identity
+// (GUIDBehaviour). The actor base of the actors folder derives from it; the map never reaches
+// further up.
 
 #include <cstdint>
 
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
+#include "game/core/guid_behaviour.h"
 #include "game/map/map_types.h"
 
 class ActorTransaction;
 class MapTransform;
 class PaperSheet;
 
-class MapActor : public engine::Component {
-  PF_OBJECT(MapActor, engine::Component)
+class MapActor : public GUIDBehaviour {
+  PF_OBJECT(MapActor, GUIDBehaviour)
 
  public:
   // The map placement on the same object; null when there is none.

@@ -10,7 +10,7 @@
 #include "game/map/map_transform.h"
 
 PF_REGISTER_TYPE(MapModifier, "Project.MapModifier", engine::Component)
-PF_DEFINE_TYPE(MapActor, "Project.MapActor", engine::Component)
+PF_DEFINE_TYPE(MapActor, "Project.MapActor", GUIDBehaviour)
 
 void MapModifier::DeclareFields(engine::Fields<MapModifier>& f) {
   f.Add("m_MapGraph", &MapModifier::m_MapGraph)

@@ -83,6 +83,7 @@ MapTransactions::MapTransactions(CanMoveFromTo canMove, NodeContains contains)
     : m_CanMoveFromTo(std::move(canMove)), m_NodeContains(std::move(contains)) {
   m_GameActorTransactions.reserve(16);
   m_RemovedActorTransactions.reserve(16);
+  m_FreeActorTransactions.reserve(16);
 }
 
 ActorTransaction* MapTransactions::IssueActorChange(MapActor* actor, const MoveInfo& moveInfo) {
@@ -93,7 +94,15 @@ ActorTransaction* MapTransactions::IssueActorChange(MapActor* actor, const MoveI
     }
     live->SetCompleted();
   }
-  auto created = std::make_unique<ActorTransaction>(actor, moveInfo);
+  // A removed move's record is reused, so a walk of many moves allocates nothing once warm.
+  std::unique_ptr<ActorTransaction> created;
+  if (!m_FreeActorTransactions.empty()) {
+    created = std::move(m_FreeActorTransactions.back());
+    m_FreeActorTransactions.pop_back();
+    *created = ActorTransaction(actor, moveInfo);
+  } else {
+    created = std::make_unique<ActorTransaction>(actor, moveInfo);
+  }
   MoveInfo& info = created->moveInfo;
   // A move issued only after its end would end without ever being issued.
   if (IssuesOnTime(info.moveType) && info.issueDuration > info.duration) {
@@ -348,6 +357,7 @@ void MapTransactions::SolveTransactions() {
     back.issueDuration = back.duration = removed->moveInfo.duration / 2;
     IssueActorChange(actor, back);
   }
+  for (auto& removed : m_RemovedActorTransactions) m_FreeActorTransactions.push_back(std::move(removed));
   m_RemovedActorTransactions.clear();
   m_TransactionCount = int(m_GameActorTransactions.size());
 }

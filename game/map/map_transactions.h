@@ -124,4 +124,6 @@ class MapTransactions {
   int m_TransactionCount = 0;
   // Removed by one solve pass; kept between passes so the pass allocates nothing.
   std::vector<std::unique_ptr<ActorTransaction>> m_RemovedActorTransactions;
+  // Records of removed moves, reused by the next ones.
+  std::vector<std::unique_ptr<ActorTransaction>> m_FreeActorTransactions;
 };

@@ -58,7 +58,7 @@ TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
 }
 
 TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
-  // The demo's top-left corner, world (-5, 5) at (86, 83) on the 1280 x 720 screen, is dragged
+  // The demo's top-left corner, world (-5, 5) at (363, 83) on the 1280 x 720 screen, is dragged
   // three cells into the paper and let go, then dragged back out and let go.
   RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_and_unfold.input") + "' --data '" PF_TEST_DATA_DIR "'");
@@ -68,6 +68,23 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_NE(folded, std::string::npos) << r.output;
   EXPECT_NE(unfolded, std::string::npos) << r.output;
   EXPECT_LT(folded, unfolded);
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
+TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
+  // The top-right corner of section A is folded over the crate's upper cell; the crate holds that
+  // fold's handle, so dragging the folded corner back out unfolds nothing.
+  RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_over_crate.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 0 by (-3, -3)");
+  const size_t held = r.output.find("[info] Actor 'Crate' holds the handle of point 0 of 'Demo_SectionA'");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(held, std::string::npos) << r.output;
+  EXPECT_LT(folded, held);
+  EXPECT_EQ(r.output.find("unfolded at point 0"), std::string::npos) << r.output;
+  // The section's 179 walkable cells less the box's and the crate's dry one (its other is river).
+  EXPECT_NE(r.output.find("Map rebuilt: 177 cells walkable before"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
@@ -89,6 +106,21 @@ TEST(GameExecutable, TheGamepadCursorFoldsADemoSheet) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
+TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
+  // The fold of the run above, then a click on the flap's cell (-3, 3): the character walks there
+  // from its start node over the folded paper.
+  RunResult r = RunGame("--headless --frames 700 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_fold_and_walk.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)");
+  const size_t arrived = r.output.find("[info] Player arrived at node (-3, 3)");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(arrived, std::string::npos) << r.output;
+  EXPECT_LT(folded, arrived);
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
 }
 
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
@@ -233,25 +265,25 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   const std::vector<uint8_t>& rgba = picture.rgba;
   const int w = picture.width;
   auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
-  // 13 world units over 720 pixels, the camera at world (5, 0). The fold line runs from (-5, 2)
+  // 13 world units over 720 pixels, the camera at world (0, 0) over section A. The fold line runs from (-5, 2)
   // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
   // further in is the front.
-  EXPECT_TRUE(near(92, 100, {20, 23, 31}));    // world (-4.7, 4.7)
-  EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
-  EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
+  EXPECT_TRUE(near(369, 100, {20, 23, 31}));    // world (-4.7, 4.7)
+  EXPECT_TRUE(near(474, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
+  EXPECT_TRUE(near(695, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
   // The sides' scenery reaches the paper: the front's river at world (0, 4.5), and on the flap the
   // back side's red square, authored in the corner at (-4.55, 4.55) and mirrored by the fold to
   // (-2.45, 2.45).
-  EXPECT_TRUE(near(363, 111, {92, 153, 199}));
-  EXPECT_TRUE(near(227, 224, {191, 51, 51}));
+  EXPECT_TRUE(near(640, 111, {92, 153, 199}));
+  EXPECT_TRUE(near(504, 224, {191, 51, 51}));
   // The fold's shadow darkens the front beside the flap's edge (world (-1.9, 3.5)) and is gone a
   // cell further on.
-  const uint8_t* shadow = &rgba[(size_t(166) * w + 258) * 4];
+  const uint8_t* shadow = &rgba[(size_t(166) * w + 535) * 4];
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
-  EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+  EXPECT_TRUE(near(577, 166, {237, 227, 199}));
   // The hint under the paper shows the mouse's grab button: the mouse icon's lit left button.
-  EXPECT_GT(CountPixels(picture, {395, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
+  EXPECT_GT(CountPixels(picture, {672, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
 }
 
 TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
@@ -263,17 +295,17 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
   ASSERT_EQ(p.width, 1280);
   auto at = [&](int x, int y) { return &p.rgba[(size_t(y) * p.width + x) * 4]; };
   // The same fold as the mouse's: the corner gone, the flap's back over world (-3, 3).
-  EXPECT_LE(std::abs(at(92, 100)[0] - 20), 6);
-  EXPECT_LE(std::abs(at(197, 194)[0] - 199), 6);
+  EXPECT_LE(std::abs(at(369, 100)[0] - 20), 6);
+  EXPECT_LE(std::abs(at(474, 194)[0] - 199), 6);
   // The ring round the pad's cursor, on the dragged handle near the flap's tip: white, which
   // neither the paper nor the flap is.
   int white = 0;
   for (int y = 120; y < 260; ++y)
-    for (int x = 120; x < 280; ++x)
+    for (int x = 397; x < 557; ++x)
       if (at(x, y)[0] > 240 && at(x, y)[1] > 240 && at(x, y)[2] > 240) ++white;
   EXPECT_GT(white, 20);
   // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
-  EXPECT_GT(CountPixels(p, {395, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
+  EXPECT_GT(CountPixels(p, {672, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
 }
 
 // The demo sheet folded at one corner in a window, against the picture committed beside the
@@ -329,15 +361,15 @@ TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
   ASSERT_TRUE(picture.loaded) << picture.error;
   ASSERT_EQ(picture.width, 1280);
   auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
-  // 13 world units over 720 pixels, the camera at world (5, 0): the corner (-5, 5) is pixel
-  // (86, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
+  // 13 world units over 720 pixels, the camera at world (0, 0): the corner (-5, 5) is pixel
+  // (363, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
   // 0.16, 0.2, 0.42, above the corner and to its left, over the background.
-  EXPECT_TRUE(near(86, 67, {41, 51, 107}));
-  EXPECT_TRUE(near(70, 83, {41, 51, 107}));
-  EXPECT_TRUE(near(86, 60, {20, 23, 31}));  // beyond the ring
-  // The bottom-left corner (-5, -5), pixel (86, 637), is not hovered: no ring there.
-  EXPECT_TRUE(near(70, 637, {20, 23, 31}));
-  EXPECT_TRUE(near(86, 653, {20, 23, 31}));
+  EXPECT_TRUE(near(363, 67, {41, 51, 107}));
+  EXPECT_TRUE(near(347, 83, {41, 51, 107}));
+  EXPECT_TRUE(near(363, 60, {20, 23, 31}));  // beyond the ring
+  // The bottom-left corner (-5, -5), pixel (363, 637), is not hovered: no ring there.
+  EXPECT_TRUE(near(347, 637, {20, 23, 31}));
+  EXPECT_TRUE(near(363, 653, {20, 23, 31}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // state its own code reaches only through a whole level change or a subsystem not built yet. Each
 // manager names this struct as its friend; nothing in the game uses it.
 
+#include "game/actors/game_actor.h"
+#include "game/actors/node_modifier_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
@@ -25,6 +27,12 @@ struct TestAccess {
   }
   static bool& changeAllMap(MapManager& m) { return m.m_ChangeAllMap; }
   static const std::vector<MathUtils::SimpleRectInt>& dirtySections(const MapManager& m) { return m.m_DirtySections; }
+
+  static bool& completeFoldCovered(GameActor& a) { return a.m_CompleteFoldCovered; }
+  static bool& blocksFold(GameActor& a) { return a.m_BlocksFold; }
+  static bool& considerNeighbourSetActiveSection(GameActor& a) { return a.m_ConsiderNeighbourSetActiveSection; }
+  static int activePaperSheetLookups(const GameActor& a) { return a.m_ActivePaperSheetLookups; }
+  static bool& modifierStartEnabled(NodeModifierActor& a) { return a.m_ModifierStartEnabled; }
 
   static float& timeOnGameplayLevel(PlayerManager& m) { return m.m_TimeOnGameplayLevel; }
   static bool& mainGameCompleted(PlayerManager& m) { return m.m_MainGameCompleted; }

@@ -40,6 +40,8 @@ const std::vector<Exception> kExceptions = {
      "a language change is reported to the online service"},
     {"game/levels/*.cpp", "game/actors/player_manager.h",
      "level changes, exits and start positions set the player's spawn, locks and level time"},
+    {"game/levels/level_instance.cpp", "game/actors/actor_manager.h",
+     "a level's saved state carries its actors' states, captured and restored with the paper's"},
     {"game/levels/*.cpp", "game/map/map_manager.h",
      "a level change waits for the map to settle and resets the map graph"},
     {"game/levels/*.cpp", "game/paper/paper_manager.h",

@@ -18,9 +18,10 @@ TEST(DemoMap, AScriptedFoldChangesWhereOneCanWalk) {
   options.inputScript = FixturePath("app/demo_fold_and_unfold.input");
   EXPECT_EQ(app::RunGame(options), 0);
   EXPECT_TRUE(log.Contains("Paper 'Demo_SectionA' folded at point 1 by (3, -3)", engine::LogLevel::Info));
-  EXPECT_TRUE(log.Contains("Map rebuilt: 179 cells walkable before, 173 after", engine::LogLevel::Info))
+  // 177: the section's 179 walkable cells less the two that the demo's box and crate take.
+  EXPECT_TRUE(log.Contains("Map rebuilt: 177 cells walkable before, 171 after", engine::LogLevel::Info))
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
-  EXPECT_TRUE(log.Contains("Map rebuilt: 173 cells walkable before, 179 after", engine::LogLevel::Info));
+  EXPECT_TRUE(log.Contains("Map rebuilt: 171 cells walkable before, 177 after", engine::LogLevel::Info));
   EXPECT_FALSE(log.Contains("There is no grid"));
   EXPECT_FALSE(log.Contains("There are no renderer"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));

@@ -1,0 +1,73 @@
+// One gameplay frame of the shipped demo level, headless, with the player walking back and forth
+// between two nodes of section A and 50 test actors standing on section B: the manager host's
+// frame step (input, player manager and camera, the player's path step) and the late steps (the
+// map's moves and rebuilds, the animation controller). Steady frames must allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include "bench/alloc_counter.h"
+#include "bench/shipped_game.h"
+#include "engine/scene/game_object.h"
+#include "game/actors/player_actor.h"
+#include "game/actors/player_manager.h"
+#include "game/actors/static_actor.h"
+#include "game/map/map_transform.h"
+
+namespace {
+
+using bench::ShippedGame;
+using engine::Vector2Int;
+
+constexpr int kTestActors = 50;
+// Two nodes of section A with a walkable way between them (round the river's bend).
+constexpr Vector2Int kWalkEnds[2] = {{-4, -4}, {3, -4}};
+
+// 50 actors on section B's lower half, one a cell.
+void PlaceTestActors() {
+  for (int i = 0; i < kTestActors; ++i) {
+    engine::GameObject* o = engine::GameObject::Create("Bench Actor");
+    MapTransform* m = o->AddComponent<MapTransform>();
+    m->SetMapPosition(MapPosition({5 + i % 10, -5 + i / 10}, WorldSide::Paper));
+    o->AddComponent<StaticActor>();
+  }
+}
+
+// Walking on: a new target at the other end whenever the character stands still.
+void KeepWalking(PlayerActor& player, int& end) {
+  if (player.isMovingToTargetPosition()) return;
+  end = 1 - end;
+  player.SetTargetPosition(kWalkEnds[end]);
+}
+
+void BM_PlayerWalkingFrame(benchmark::State& state) {
+  ShippedGame game(false);
+  if (!game.unavailable().empty()) return bench::NotRunHere(state, game.unavailable());
+  if (!game.error().empty() || !game.ReachDemo()) return state.SkipWithError(game.error().c_str());
+  PlayerManager* players = GlobalManagers::playerManager();
+  PlayerActor* player = players ? players->playerActor() : nullptr;
+  if (!player) return state.SkipWithError("the demo level has no player");
+  PlaceTestActors();
+  int end = 0;
+  // One walk each way first, so every list has grown to its size.
+  for (int i = 0; i < 600; ++i) {
+    KeepWalking(*player, end);
+    game.Frame();
+  }
+  int walked = 0;
+  // Each walk's end is an info line (one formatted string per walk, not per frame): the timed
+  // frames keep warnings and errors only.
+  const engine::LogLevel level = engine::Log::Level();
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  bench::AllocationMeter allocations;
+  for (auto _ : state) {
+    KeepWalking(*player, end);
+    game.Frame();
+    walked += player->visualVelocity() > 0 ? 1 : 0;
+  }
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  engine::Log::SetLevel(level);
+  state.counters["walking"] = benchmark::Counter(double(walked), benchmark::Counter::kAvgIterations);
+  if (!game.error().empty()) state.SkipWithError(game.error().c_str());
+}
+BENCHMARK(BM_PlayerWalkingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include "game/actors/player_actor.h"
+
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "game/actors/player_animation_controller.h"
+#include "game/actors/player_manager.h"
+#include "game/core/math_utils.h"
+#include "game/host/game_manager.h"
+#include "game/input/input_manager.h"
+#include "game/map/ai_map_graph_behaviour.h"
+#include "game/map/map_graph.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_modifier.h"
+#include "game/map/map_transform.h"
+
+PF_REGISTER_TYPE(PlayerActor, "Project.PlayerActor", GameActor)
+
+namespace {
+
+// A gamepad-driven cursor walks this much faster.
+constexpr float kJoystickSpeedUp = 1.25f;
+// Unreachable targets this close (the eight neighbours) are interacted with instead.
+constexpr float kNearInteractDistance = 1.8f;
+
+MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
+PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
+InputManager* Input() { return GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr; }
+
+bool JoystickCursor() {
+  InputManager* input = Input();
+  return input && input->isUsingJoystickAsCursor();
+}
+
+bool JoyDragListened() {
+  InputManager* input = Input();
+  return input && input->isUsingOnJoyDrag();
+}
+
+bool MoveGateOpen() {
+  PlayerManager* players = Players();
+  return !players || players->canMoveInteract();
+}
+
+bool IsClimbableNode(engine::Vector2Int position) {
+  MapManager* map = Map();
+  MapGraph* graph = map ? map->mapGraph() : nullptr;
+  MapNode* node = nullptr;
+  return graph && graph->HasNode(position, node) && node && node->isClimbable;
+}
+
+// Interim: key doors and multi-key doors on the next node (opened on the way, a slow pass or a
+// cancelled step) come with the doors; until then every step goes as described.
+void ApplyDoorPass(engine::Vector2Int node, MoveInfo& info, bool& cancelStep) {
+  (void)node;
+  (void)info;
+  cancelStep = false;
+}
+
+}  // namespace
+
+void PlayerActor::DeclareFields(engine::Fields<PlayerActor>& f) {
+  f.Add("leaningTime", &PlayerActor::leaningTime).Add("m_MovementDuration", &PlayerActor::m_MovementDuration);
+}
+
+PlayerActor::PlayerActor() { SetWalkMask(NodeWalkFlags::Player); }
+
+PlayerAnimationController* PlayerActor::animationController() const { return m_AnimationController.Get(); }
+PlayerAnimationEvents* PlayerActor::animationEvents() const { return m_PlayerAnimationEvents.Get(); }
+
+// ---- lifecycle --------------------------------------------------------------------------------------
+
+void PlayerActor::Awake() {
+  GameActor::Awake();
+  m_AnimationController = engine::Ref<PlayerAnimationController>(GetComponent<PlayerAnimationController>());
+  if (PlayerAnimationController* animation = animationController()) {
+    m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
+    animation->SetMapTransform(mapTransform());
+  }
+  m_PlayerAnimationEvents =
+      engine::Ref<PlayerAnimationEvents>(gameObject()->GetComponentInChildren<PlayerAnimationEvents>());
+  if (MapTransform* m = mapTransform()) m_TargetMovePosition = m->mapPosition().nodePosition;
+}
+
+void PlayerActor::Start() {
+  // Interim: the portal copy of the character comes with the portals.
+}
+
+void PlayerActor::OnDestroy() {
+  GameActor::OnDestroy();
+  if (PlayerAnimationController* animation = animationController())
+    animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
+}
+
+void PlayerActor::OnUpdateAnimationValues() {
+  if (PlayerAnimationController* animation = animationController())
+    animation->SetValues(m_IsClimbing, isMoving(), isLeaning(), isPushing(), visualVelocity());
+}
+
+// ---- target -------------------------------------------------------------------------------------------
+
+void PlayerActor::SetTargetPosition(engine::Vector2Int node) {
+  m_TargetMovePosition = node;
+  FindPortalShortcut();
+  m_IsMovingToTargetPosition = true;
+}
+
+void PlayerActor::CancelTargetPosition() {
+  if (!m_IsMovingToTargetPosition) return;
+  if (const MapTransform* m = mapTransform()) m_TargetMovePosition = m->mapPosition().nodePosition;
+  m_IsMovingToTargetPosition = false;
+}
+
+void PlayerActor::ChangeFacingDirection(engine::Vector2 direction) {
+  const float l = direction.Magnitude();
+  SetVisualFacingDirection(l > 0 ? direction / l : engine::Vector2());
+  if (PlayerAnimationController* animation = animationController()) animation->ChangeBodyDirection(direction);
+}
+
+// ---- frame step ---------------------------------------------------------------------------------------
+
+void PlayerActor::Update() {
+  GameActor::Update();
+  GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
+  if (game && game->paused()) return;
+  MovementStep();
+}
+
+bool PlayerActor::FindPathToTarget(engine::Vector2Int from, engine::Vector2Int to) {
+  MapManager* map = Map();
+  // An unreachable target leaves the way to the nearest node in the list: no path for a walk.
+  if (!map || !AIMapGraphBehaviour::FindPath(map->mapGraph(), m_Path, from, to, walkMask(), false)) m_Path.clear();
+  return !m_Path.empty();
+}
+
+void PlayerActor::MovementStep() {
+  MapTransform* m = mapTransform();
+  MapManager* map = Map();
+  if (!m || !map) return;
+  const engine::Vector2Int p = m->mapPosition().nodePosition;
+  engine::Vector2Int& t = m_TargetMovePosition;
+  PlayerAnimationController* animation = animationController();
+  // Moved by hand, the character gives up its walk.
+  if (userMoving() && isMoving()) CancelTargetPosition();
+
+  if (t != p && isMoving() && MoveGateOpen() && !JoyDragListened()) {
+    if (animation) animation->ChangeBodyDirection(visualFacingDirection());
+  } else if (!isPushing()) {
+    // The line is formatted only when info lines are kept (a formatted line allocates).
+    if (isMoving() && t == p && engine::Log::Level() <= engine::LogLevel::Info)
+      engine::Log::Info("Player arrived at node ({0}, {1})", p.x, p.y);
+    CancelTargetPosition();
+  }
+
+  MapTransactions* moves = map->mapTransactions();
+  const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
+  // A move's last slide stops short of its node by up to a frame: standing, it is drawn there.
+  if (!live && m->visualNodePosition() != engine::Vector2(p)) m->ValidateVisualTransform();
+
+  if (!MoveGateOpen() || !isMoving()) return;
+  if (live && !live->isFinishing()) return;
+
+  if (FindPathToTarget(p, t)) {
+    MoveToPosition(m_Path.front()->position());
+  } else if (t != p) {
+    if (!JoystickCursor() && engine::Vector2(t - p).Magnitude() <= kNearInteractDistance) InteractAt(t);
+    if (animation) animation->ChangeBodyDirection(engine::Vector2(t - p));
+    if (engine::Log::Level() <= engine::LogLevel::Info)
+      engine::Log::Info("Player can't reach node ({0}, {1}) from ({2}, {3})", t.x, t.y, p.x, p.y);
+    CancelTargetPosition();
+  }
+
+  if (m_IsClimbing && !IsClimbableNode(m->mapPosition().nodePosition)) {
+    engine::Log::Warning("Player climbing when theres no climbable node, reseting state");
+    m_IsClimbing = false;
+    CancelTargetPosition();
+    if (animation) animation->EndClimbing(false);
+  }
+}
+
+int PlayerActor::InteractAt(engine::Vector2Int node) {
+  MapManager* map = Map();
+  if (!map) return 0;
+  m_Modifiers.clear();
+  map->GetMapModifiersAtPosition(node, m_Modifiers);
+  int owners = 0;
+  for (MapModifier* modifier : m_Modifiers) {
+    MapActor* owner = modifier ? modifier->actor() : nullptr;
+    if (!owner) continue;
+    ++owners;
+    if (auto* actor = dynamic_cast<GameActor*>(owner); actor && actor->playerInteractable()) actor->PlayerInteract();
+  }
+  m_Modifiers.clear();
+  return owners;
+}
+
+// ---- moves -----------------------------------------------------------------------------------------------
+
+ActorTransaction* PlayerActor::MoveToPosition(engine::Vector2Int node) {
+  MapManager* map = Map();
+  MapTransactions* moves = map ? map->mapTransactions() : nullptr;
+  if (!moves) return nullptr;
+  MoveInfo info = GetMoveInfo(node);
+  if (JoystickCursor()) {
+    info.issueDuration /= kJoystickSpeedUp;
+    info.duration /= kJoystickSpeedUp;
+    info.acceleration *= kJoystickSpeedUp;
+    info.initialVelocity = info.initialVelocity * kJoystickSpeedUp;
+    info.targetSpeed *= kJoystickSpeedUp;
+  }
+  if (IsClimbableNode(node)) info.moveType = MoveType::Climb;
+  bool cancelStep = false;
+  ApplyDoorPass(node, info, cancelStep);
+  ActorTransaction* t = moves->IssueActorChange(this, info);
+  if (t && cancelStep) t->WishCancel();
+  return t;
+}
+
+ActorTransaction* PlayerActor::TeleportToPosition(const MapPosition& position, float rotation) {
+  MapManager* map = Map();
+  MapTransactions* moves = map ? map->mapTransactions() : nullptr;
+  MapTransform* m = mapTransform();
+  if (!moves || !m) return nullptr;
+  if (m->mapPosition().worldSide != position.worldSide) m->SetSide(position.worldSide);
+  ActorTransaction* t = GameActor::TeleportToPosition(position.nodePosition, rotation);
+  if (!t) {
+    // Nothing will carry the character there: no walk or target may wait for it.
+    engine::Log::Warning("Player teleport to ({0}, {1}) refused: it has a move under way", position.nodePosition.x,
+                         position.nodePosition.y);
+    m_TargetMovePosition = m->mapPosition().nodePosition;
+    m_IsMovingToTargetPosition = false;
+    return nullptr;
+  }
+  m_TargetMovePosition = position.nodePosition;
+  FindPortalShortcut();
+  m_IsMovingToTargetPosition = false;
+  return t;
+}
+
+ActorTransaction* PlayerActor::TeleportToPosition(engine::Vector2Int node, float rotation) {
+  const MapTransform* m = mapTransform();
+  return TeleportToPosition(MapPosition(node, m ? m->mapPosition().worldSide : WorldSide::Paper), rotation);
+}
+
+bool PlayerActor::ClimbsFromTop(const MoveInfo& info, float rotation) {
+  const engine::Vector2 step = MathUtils::Rotate(info.direction(), -rotation);
+  return step.y * -1 > 0;
+}
+
+void PlayerActor::OnTransactionStarted(ActorTransaction& transaction) {
+  GameActor::OnTransactionStarted(transaction);
+  PlayerAnimationController* animation = animationController();
+  if (!animation) return;
+  if (transaction.moveInfo.moveType == MoveType::Climb) {
+    if (!animation->isClimbing() && !m_IsClimbing)
+      animation->StartClimbing(ClimbsFromTop(transaction.moveInfo, transaction.moveInfo.targetRotation));
+  } else if (animation->animatorValues().bools[PlayerAnimatorValues::Climbing]) {
+    animation->EndClimbing(false);
+  }
+}
+
+void PlayerActor::OnTransactionIssued(ActorTransaction& transaction) {
+  GameActor::OnTransactionIssued(transaction);
+  const MoveInfo& info = transaction.moveInfo;
+  if (info.startRotation != info.targetRotation)
+    if (MapManager* map = Map()) map->SetAllMapDirty();
+  m_IsClimbing = info.moveType == MoveType::Climb;
+}
+
+void PlayerActor::OnTransactionCanceled(ActorTransaction& transaction) {
+  GameActor::OnTransactionCanceled(transaction);
+  CancelPushOrPull();
+  CancelTargetPosition();
+  if (transaction.moveInfo.moveType == MoveType::Climb && m_IsClimbing) {
+    if (PlayerAnimationController* animation = animationController())
+      animation->EndClimbing(ClimbsFromTop(transaction.moveInfo, transaction.moveInfo.startRotation));
+    m_IsClimbing = false;
+  }
+}
+
+void PlayerActor::OnStartUserMoved() {
+  GameActor::OnStartUserMoved();
+  CancelPushOrPull();
+  CancelTargetPosition();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// PlayerActor: the character the user guides. It stands on the live map like every actor and
+// moves only by move transactions, but it keeps a target node of its own (set by the player
+// manager) and, each frame while it is idle, searches the shortest path there and issues one
+// step to the path's first node. Climbable nodes make the step a climb; an unreachable target
+// turns the character toward it and ends the walk.
+//
+// Doors, keys, portals, pushing and companions reach it through the hooks marked Interim in
+// player_actor.cpp until those actors exist.
+
+#include <vector>
+
+#include "engine/math/rect_int.h"
+#include "engine/math/vector2.h"
+#include "game/actors/game_actor.h"
+#include "game/map/map_transactions.h"
+
+namespace engine {
+template <class C>
+class Fields;
+}
+class MapModifier;
+class MapNode;
+class PlayerAnimationController;
+class PlayerAnimationEvents;
+
+class PlayerActor : public GameActor {
+  PF_OBJECT(PlayerActor, GameActor)
+
+ public:
+  // Seconds of leaning before a push or pull starts.
+  float leaningTime = 0.2f;
+
+  PlayerActor();
+  // The player manager saves the player, not the actor registry.
+  bool ShouldSerialize() const override { return false; }
+  // Whatever section becomes active, the player stays active with it.
+  void OnChangeActiveSection() override { SetActiveBySection(true); }
+
+  PlayerAnimationController* animationController() const;
+  PlayerAnimationEvents* animationEvents() const;
+
+  // ---- target ---------------------------------------------------------------------------------
+
+  engine::Vector2Int targetMovePosition() const { return m_TargetMovePosition; }
+  bool isMovingToTargetPosition() const { return m_IsMovingToTargetPosition; }
+  bool isMoving() const { return m_IsMovingToTargetPosition; }
+  // Target := node, walking on.
+  void SetTargetPosition(engine::Vector2Int node);
+  // When walking: the target becomes the current node and walking stops.
+  void CancelTargetPosition();
+  void ChangeFacingDirection(engine::Vector2 direction);
+
+  bool isClimbing() const { return m_IsClimbing; }
+  bool isLeaning() const { return false; }
+  bool isPushing() const { return false; }
+  // Interim: pushing and pulling come with the pushables.
+  void CancelPushOrPull() {}
+  void FinishPushOrPull() {}
+  // Interim: the portal shortcut comes with the portals.
+  void FindPortalShortcut() {}
+
+  // ---- moves ----------------------------------------------------------------------------------
+
+  // The base teleport, then the target is the node with walking off. A refused teleport leaves
+  // the target on the current node and is a warning.
+  ActorTransaction* TeleportToPosition(const MapPosition& position, float rotation);
+  ActorTransaction* TeleportToPosition(engine::Vector2Int node, float rotation) override;
+  // One step to a neighbouring node.
+  ActorTransaction* MoveToPosition(engine::Vector2Int node) override;
+  // Offers the player's interaction to the owners of the map modifiers at the node; how many
+  // owners there were.
+  int InteractAt(engine::Vector2Int node);
+  float GetDefaultMovementDuration() const override { return m_MovementDuration; }
+
+  void OnTransactionStarted(ActorTransaction& transaction) override;
+  void OnTransactionIssued(ActorTransaction& transaction) override;
+  void OnTransactionCanceled(ActorTransaction& transaction) override;
+  void OnStartUserMoved() override;
+
+  static void DeclareFields(engine::Fields<PlayerActor>& f);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PlayerManager;
+  friend struct TestAccess;
+
+  void MovementStep();
+  void OnUpdateAnimationValues();
+  // The climb's from-top flag: the step, turned back by the rotation, points downward.
+  static bool ClimbsFromTop(const MoveInfo& info, float rotation);
+  // The path from the current node to the target, empty when there is none.
+  bool FindPathToTarget(engine::Vector2Int from, engine::Vector2Int to);
+
+  engine::Ref<PlayerAnimationController> m_AnimationController;
+  engine::Ref<PlayerAnimationEvents> m_PlayerAnimationEvents;
+  engine::EventToken m_AnimationValuesToken;
+  bool m_IsMovingToTargetPosition = false;
+  engine::Vector2Int m_TargetMovePosition;
+  engine::Vector2Int m_PortalShortcutTargetPosition;
+  bool m_IsMovingToPortalShortcut = false;
+  bool m_IsClimbing = false;
+  float m_BeforeLeanTime = 0;
+  float m_MovementDuration = 0.525f;
+  // The path search's result, kept so a search allocates nothing once warm.
+  std::vector<MapNode*> m_Path;
+  std::vector<MapModifier*> m_Modifiers;
+};

@@ -1,0 +1,3 @@
+#include "tests/game/actors/actor_test_bed.h"
+
+PF_DEFINE_TYPE(SavedBoxActor, "Test.SavedBoxActor", GameActor)
