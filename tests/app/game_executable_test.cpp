@@ -88,24 +88,27 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
-TEST(GameExecutable, OneFingerFoldsADemoSheetAndASecondFingerHoldsItUntilTheLastFingerLifts) {
-  // The first finger's move while the second is down is not followed; the fold is let go of when
-  // no finger is left.
-  RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
-                        FixturePath("app/demo_fold_touch.input") + "' --data '" PF_TEST_DATA_DIR "'");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
-}
-
-TEST(GameExecutable, TheGamepadCursorFoldsADemoSheet) {
-  // The pad's cursor starts on the sheets' edge at the top-left corner's handle; South grabs, the
-  // left stick drags three cells in, letting go of South releases.
-  RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" +
-                        FixturePath("app/demo_fold_pad.input") + "' --data '" PF_TEST_DATA_DIR "'");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
+  struct Case {
+    const char* fixture;
+    const char* how;
+  };
+  const Case cases[] = {
+      // A second finger put down on the way holds the fold where it is (the first finger's moves
+      // are not followed while it is down), and the fold is let go of when no finger is left.
+      {"app/demo_fold_touch.input", "one finger, then a second one"},
+      // The pad's cursor is pushed onto the top-left corner's handle; South grabs, the left stick
+      // drags three cells in, letting go of South releases.
+      {"app/demo_fold_pad.input", "the gamepad cursor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" + FixturePath(c.fixture) +
+                          "' --data '" PF_TEST_DATA_DIR "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  }
 }
 
 TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
