@@ -1,6 +1,7 @@
 // The gamepad prompts on real actors beside the real character: the prompt of the actor the
 // character faces shows while a pad drives the cursor, neither does while the player may not
-// interact, and the mouse taking over hides them; the player's highlight switch reaches the input.
+// interact, and the mouse taking over hides them; the player's highlight switch reaches the input;
+// the stick steps the character along either axis as soon as the pad connects.
 #include <gtest/gtest.h>
 
 #include "engine/base/time.h"
@@ -106,6 +107,31 @@ TEST_F(PlayerGamepadPromptTest, TheTutorialsInteractionLockSwitchesTheCursorsHig
   EXPECT_FALSE(PaperHooks::Get().canHighlight());
   players().UnlockTutorialInteractions();
   EXPECT_TRUE(PaperHooks::Get().canHighlight());
+}
+
+// Either stick axis steps the character right after the pad connects, with no button pressed
+// first (the stick alone makes the pad the controller in use). Script values read up as positive.
+TEST_F(PlayerGamepadPromptTest, EitherStickAxisStepsTheCharacterRightAfterThePadConnects) {
+  struct Case {
+    engine::GamepadAxis axis;
+    float value;
+    engine::Vector2Int step;
+  };
+  const Case cases[] = {{engine::GamepadAxis::LeftX, 1, {1, 0}},
+                        {engine::GamepadAxis::LeftX, -1, {-1, 0}},
+                        {engine::GamepadAxis::LeftY, 1, {0, 1}},
+                        {engine::GamepadAxis::LeftY, -1, {0, -1}}};
+  script.ConnectGamepad(At(0), 1);
+  Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << engine::GamepadAxisName(c.axis) << " " << c.value);
+    const engine::Vector2Int from = node();
+    script.GamepadAxisValue(At(0), 1, c.axis, c.value).GamepadAxisValue(At(1), 1, c.axis, 0);
+    Frame(2);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(node(), from + c.step);
+    EXPECT_TRUE(input().isUsingJoystickAsCursor());
+  }
 }
 
 }  // namespace
