@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
@@ -14,6 +15,7 @@
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
 #include "game/host/global_managers.h"
+#include "game/input/gamepad_interface.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
@@ -150,6 +152,9 @@ void GameActor::Initialize() {
 void GameActor::Awake() {
   Initialize();
   if (ActorManager* actors = GlobalManagers::actorManager()) actors->Register(this);
+  // Interim: the actors that carry a prompt (pushables, doors, characters, the cat) bind their
+  // authored one when they are made; until they exist the base binds the prompt on its object.
+  if (GamepadInterface* prompt = GetComponent<GamepadInterface>(); prompt && !prompt->actor()) prompt->Setup(this);
   if (engine::Transform* pivot = GetVisualPivot())
     m_StartVisualOffset = engine::Vector2(pivot->localPosition.x, pivot->localPosition.y);
 }
@@ -360,6 +365,26 @@ void GameActor::ValidateMatchingPlayerRotation() {
   const float a = mine->rotationRounded(), b = player->rotationRounded();
   m_MatchingPlayerRotation = MathUtils::Approximately(engine::Vector2(std::cos(a), std::sin(a)),
                                                       engine::Vector2(std::cos(b), std::sin(b)), 0.001f);
+}
+
+// ---- Gamepad interaction prompt ------------------------------------------------------------------
+
+engine::Vector2Int GameActor::interactionNodePosition() const {
+  const MapTransform* m = mapTransform();
+  return m ? m->mapPosition().nodePosition : engine::Vector2Int();
+}
+
+int GameActor::rotationRounded() const {
+  const MapTransform* m = mapTransform();
+  if (!m) return 0;
+  const int turns = int(std::lround(m->rotationRounded() / (engine::Mathf::kPi / 2)));
+  return ((turns % 4) + 4) % 4;
+}
+
+bool GameActor::hasTransaction() const {
+  MapManager* map = GlobalManagers::mapManager();
+  const MapTransactions* moves = map ? map->mapTransactions() : nullptr;
+  return moves && moves->FindActorTransactionByActor(this, true);
 }
 
 // ---- Rectangles ----------------------------------------------------------------------------------

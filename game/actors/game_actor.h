@@ -5,7 +5,8 @@
 // (only an actor whose sheet's section is active, or a neighbour of it, listens to folds and the
 // map), keeps its fold coverage and the paper handle it holds, moves only through move
 // transactions, offers its outline to the handle set as a fold obstacle, and captures and
-// restores its state for the level's save record (driven by the ActorManager).
+// restores its state for the level's save record (driven by the ActorManager). It is the actor a
+// gamepad interaction prompt on its object belongs to.
 
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "engine/math/vector2.h"
 #include "engine/scene/transform.h"
 #include "game/core/save_records.h"
+#include "game/input/gamepad_interaction_hooks.h"
 #include "game/map/map_actor.h"
 #include "game/map/map_transactions.h"
 #include "game/map/map_transform.h"
@@ -38,7 +40,7 @@ class PaperManager;
 class PaperSheet;
 class VisualActorFoldCollsions;
 
-class GameActor : public MapActor {
+class GameActor : public MapActor, public GamepadInteractionActor {
   PF_OBJECT(GameActor, MapActor)
 
  public:
@@ -160,9 +162,14 @@ class GameActor : public MapActor {
   bool CanMoveFromTo(engine::Vector2Int from, engine::Vector2Int to) const override;
 
   // ---- Gamepad interaction prompt ------------------------------------------------------------
-  virtual void OnJoyInteractStart() {}
-  virtual void OnJoyInteractCancel() {}
-  virtual void OnJoyInteractEnd() {}
+  engine::Vector2Int interactionNodePosition() const override;
+  // The logical rotation in whole quarter turns, 0 to 3.
+  int rotationRounded() const override;
+  // A move of this actor is known to the map's moves, completed ones included.
+  bool hasTransaction() const override;
+  void OnJoyInteractStart() override {}
+  void OnJoyInteractCancel() override {}
+  void OnJoyInteractEnd() override {}
 
   // ---- Fold coverage and the handle it holds ---------------------------------------------------
   // The obstacle outline offered for a sheet: false unless collidable, off the back side and on

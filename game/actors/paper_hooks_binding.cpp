@@ -1,5 +1,5 @@
 // The paper's hooks filled from the managers built on top of it: the map (dirty areas, the late
-// update), the player (the fold lock, folding allowed, pause, camera) and the input (the cursor
+// update), the player (the fold lock, folding allowed, highlighting allowed, pause, camera) and the input (the cursor
 // and the selected handle). This is the first folder that sees all three; the binding installs
 // itself when the program starts and asks the host for each manager at every call, so it
 // follows managers that come and go with play (and keeps the defaults while one is missing).
@@ -25,6 +25,10 @@ class ManagerPaperHooks : public PaperHooks {
     PlayerManager* player = GlobalManagers::playerManager();
     // Holding a fold (and the tutorial's movement lock) does not stop folding.
     return !player || player->canFoldInteract();
+  }
+  bool canHighlight() override {
+    PlayerManager* player = GlobalManagers::playerManager();
+    return !player || player->canHighlight();
   }
   bool isPaused() override {
     PlayerManager* player = GlobalManagers::playerManager();

@@ -1,12 +1,8 @@
 #pragma once
 // What the gamepad interaction prompts need of the actors and of the player, which come later in
 // the build order. GamepadInteractionActor is the actor a prompt belongs to (the actor base
-// implements it); GamepadInteractionHooks is the player's side (one binding installs itself when
-// the program starts). The defaults report no player, so no prompt ever shows.
-//
-// Interim: both stand for the player and actor services until the actors folder fills them: the
-// actor base implements GamepadInteractionActor and a binding beside the paper hooks' fills
-// GamepadInteractionHooks from the player manager, the player actor and the map transactions.
+// implements it); GamepadInteractionHooks is the player's side (the actors folder's binding
+// installs itself when the program starts). The defaults report no player, so no prompt ever shows.
 
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"

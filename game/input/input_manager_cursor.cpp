@@ -406,7 +406,7 @@ void InputManager::EvalHighlights() {
     if (UIHighlighter* h = m_Highlighters[i].Get()) h->PrepareFrame();
   UIHighlighter* previous = m_CurrentHighlighter.Get();
   m_CurrentHighlighter = nullptr;
-  const bool canHighlight = true;  // Interim: the player's highlight switch comes with the player.
+  const bool canHighlight = PaperHooks::Get().canHighlight();
   const engine::InputState* input = RawInput();
   const bool fingerDown = input && input->TouchCount() > 0;
   if (m_SelectedHighlighter.Get() || !canHighlight || (Has(CursorMode::Touch) && !fingerDown)) {

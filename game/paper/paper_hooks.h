@@ -1,11 +1,12 @@
 #pragma once
 // PaperHooks: what folding needs of the subsystems built on top of the paper: the map (mark it
 // dirty over a sheet, rebuild it at once, tell when it was rebuilt), the player (the fold lock,
-// whether folding is allowed, the pause, the player camera), the input (the selected handle, the
-// cursor, the cursor constraints, interact and cursor-up) and the sound. Those subsystems come
-// later in the build order, so the paper cannot call them; they fill these hooks instead (one
-// binding installs itself when the program starts). The defaults, used when nothing is installed
-// or a manager is missing, do nothing and let every fold through.
+// whether folding is allowed, the pause, the player camera; and for the input, whether the cursor
+// may highlight), the input (the selected handle, the cursor, the cursor constraints, interact and
+// cursor-up) and the sound. Those subsystems come later in the build order, so the paper cannot
+// call them; they fill these hooks instead (one binding installs itself when the program starts).
+// The defaults, used when nothing is installed or a manager is missing, do nothing and let every
+// fold through.
 
 #include <cstdint>
 #include <string_view>
@@ -32,6 +33,8 @@ class PaperHooks {
 
   // Player.
   virtual bool canFoldInteract() { return true; }
+  // Whether the cursor may highlight what lies under it.
+  virtual bool canHighlight() { return true; }
   virtual bool isPaused() { return false; }
   virtual void SetDraggingFoldLock(bool locked) { (void)locked; }
   // The camera the player sees through; by default the drawn camera (the enabled one of lowest

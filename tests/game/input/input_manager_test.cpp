@@ -225,6 +225,7 @@ TEST_F(InputMapFileTest, ABadInputMapIsAnErrorNamingTheFileAndTheBuiltInMapIsUse
 #include "engine/scene/world.h"
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/paper/paper_handle_corner.h"
+#include "game/paper/paper_hooks.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "tests/game/paper/paper_test_support.h"
@@ -345,6 +346,29 @@ TEST_F(CursorSelectionTest, HighlightersAreChosenByPriorityTheLaterWinningATie) 
   EXPECT_EQ(input->currentHighlighter(), nullptr) << "nothing is highlighted while one is selected";
   a->Deselect();
   EXPECT_EQ(input->selectedHighlighter(), nullptr);
+}
+
+// The player's highlight switch (off while the tutorial holds the interactions).
+class NoHighlightHooks : public PaperHooks {
+ public:
+  bool canHighlight() override { return allowed; }
+  bool allowed = false;
+};
+
+TEST_F(CursorSelectionTest, NothingIsHighlightedWhileThePlayerSwitchesHighlightingOff) {
+  NoHighlightHooks hooks;
+  PaperHooks* previous = PaperHooks::Install(&hooks);
+  auto* a = engine::GameObject::Create("A")->AddComponent<CountingHighlighter>();
+  Frame();
+  a->SetSelectionRect({0, 0, 1, 1}, {0.5f, 0.5f});
+  MouseAtWorld({0.5f, 0.5f});
+  EXPECT_EQ(input->currentHighlighter(), nullptr);
+  EXPECT_FALSE(a->highlighted());
+  hooks.allowed = true;
+  MouseAtWorld({0.6f, 0.5f});
+  EXPECT_EQ(input->currentHighlighter(), a);
+  EXPECT_TRUE(a->highlighted());
+  PaperHooks::Install(previous);
 }
 
 }  // namespace

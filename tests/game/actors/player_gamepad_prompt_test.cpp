@@ -1,0 +1,137 @@
+// The gamepad prompts on real actors beside the real character: the prompt of the actor the
+// character faces shows while a pad drives the cursor, neither does while the player may not
+// interact, and the mouse taking over hides them; the player's highlight switch reaches the input;
+// the stick steps the character along either axis as soon as the pad connects.
+#include <gtest/gtest.h>
+
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
+#include "engine/math/mathf.h"
+#include "engine/scene/game_object.h"
+#include "game/actors/static_actor.h"
+#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interface.h"
+#include "game/input/input_manager.h"
+#include "game/paper/paper_hooks.h"
+#include "tests/game/actors/player_test_bed.h"
+
+namespace {
+
+class PlayerGamepadPromptTest : public PlayerTestBed {
+ protected:
+  void SetUp() override {
+    PlayerTestBed::SetUp();
+    driver->SetScriptedInput(&script);
+    script.MousePresent(At(0), true);
+    Frame();
+    right = Prompt("Right", {1, 0});
+    above = Prompt("Above", {0, 1});
+    Frame();
+  }
+  // A scenery actor on a node with a prompt on its object; it blocks nothing, so the character
+  // could walk there.
+  GamepadInterface* Prompt(const char* name, engine::Vector2Int node) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->SetActive(false);
+    o->AddComponent<MapTransform>()->SetMapPosition({node, WorldSide::Paper});
+    o->AddComponent<StaticActor>()->SetGUIDString(name);
+    GamepadInterface* prompt = o->AddComponent<GamepadInterface>();
+    o->SetActive(true);
+    return prompt;
+  }
+  uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
+  InputManager& input() const { return *GlobalManagers::inputManager(); }
+  void UsePad() {
+    script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::North);
+    script.GamepadButtonUp(At(2), 1, engine::GamepadButton::North);
+    Frame(3);
+    ASSERT_TRUE(input().isUsingJoystickAsCursor());
+  }
+  void Face(engine::Vector2 direction) {
+    player()->ChangeFacingDirection(direction);
+    Frame(2);
+  }
+
+  engine::ScriptedInput script;
+  GamepadInterface *right = nullptr, *above = nullptr;
+};
+
+TEST_F(PlayerGamepadPromptTest, TheActorsBindTheirPromptsAndTheOneTheCharacterFacesShowsWithAPad) {
+  ASSERT_EQ(right->actor(), right->gameObject()->GetComponent<StaticActor>());
+  ASSERT_TRUE(GamepadInteractionHooks::Get().hasPlayer());
+  EXPECT_EQ(GamepadInteractionHooks::Get().playerCell(), node());
+  Face({1, 0});
+  EXPECT_EQ(input().activeGamepadInterfaceCount(), 0u) << "the mouse is the cursor";
+  EXPECT_FALSE(right->canInteract());
+
+  UsePad();
+  EXPECT_EQ(input().activeGamepadInterfaceCount(), 2u);
+  EXPECT_EQ(input().GetGamepadInterfaceSelected(), right);
+  EXPECT_TRUE(right->canInteract());
+  EXPECT_FALSE(above->canInteract()) << "enabled but behind the character's shoulder";
+  EXPECT_GT(right->visibility(), 0.0f);
+  Face({0, 1});
+  EXPECT_EQ(input().GetGamepadInterfaceSelected(), above);
+  EXPECT_TRUE(above->canInteract());
+  EXPECT_FALSE(right->canInteract());
+
+  // A dialogue shuts the interact gate: nothing shows until it ends.
+  players().Lock(PlayerLocksFlags::DialogueRunning);
+  Frame();
+  EXPECT_FALSE(above->canInteract());
+  players().Unlock(PlayerLocksFlags::DialogueRunning);
+  Frame();
+  EXPECT_TRUE(above->canInteract());
+
+  // The mouse takes over: every prompt goes.
+  script.MouseMove(At(0), {300, 300}).MouseDown(At(0)).MouseUp(At(1));
+  Frame(2);
+  EXPECT_FALSE(input().isUsingJoystickAsCursor());
+  EXPECT_EQ(input().activeGamepadInterfaceCount(), 0u);
+  EXPECT_FALSE(above->canInteract());
+  EXPECT_FALSE(right->canInteract());
+}
+
+TEST_F(PlayerGamepadPromptTest, APromptOfAnActorTurnedOtherwiseThanTheCharacterStaysOff) {
+  right->gameObject()->GetComponent<MapTransform>()->SetRotationRounded(engine::Mathf::kPi / 2);
+  EXPECT_EQ(right->actor()->rotationRounded(), 1);
+  UsePad();
+  EXPECT_EQ(GamepadInteractionHooks::Get().playerRotationRounded(), 0);
+  EXPECT_FALSE(right->interactionEnabled());
+  EXPECT_TRUE(above->interactionEnabled());
+}
+
+TEST_F(PlayerGamepadPromptTest, TheTutorialsInteractionLockSwitchesTheCursorsHighlightOff) {
+  EXPECT_TRUE(PaperHooks::Get().canHighlight());
+  players().LockTutorialInteractions();
+  EXPECT_FALSE(PaperHooks::Get().canHighlight());
+  players().UnlockTutorialInteractions();
+  EXPECT_TRUE(PaperHooks::Get().canHighlight());
+}
+
+// Either stick axis steps the character right after the pad connects, with no button pressed
+// first (the stick alone makes the pad the controller in use). Script values read up as positive.
+TEST_F(PlayerGamepadPromptTest, EitherStickAxisStepsTheCharacterRightAfterThePadConnects) {
+  struct Case {
+    engine::GamepadAxis axis;
+    float value;
+    engine::Vector2Int step;
+  };
+  const Case cases[] = {{engine::GamepadAxis::LeftX, 1, {1, 0}},
+                        {engine::GamepadAxis::LeftX, -1, {-1, 0}},
+                        {engine::GamepadAxis::LeftY, 1, {0, 1}},
+                        {engine::GamepadAxis::LeftY, -1, {0, -1}}};
+  script.ConnectGamepad(At(0), 1);
+  Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << engine::GamepadAxisName(c.axis) << " " << c.value);
+    const engine::Vector2Int from = node();
+    script.GamepadAxisValue(At(0), 1, c.axis, c.value).GamepadAxisValue(At(1), 1, c.axis, 0);
+    Frame(2);
+    ASSERT_TRUE(WalkEnds());
+    EXPECT_EQ(node(), from + c.step);
+    EXPECT_TRUE(input().isUsingJoystickAsCursor());
+  }
+}
+
+}  // namespace
