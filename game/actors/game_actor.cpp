@@ -11,6 +11,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_manager.h"
 #include "game/actors/actor_selection_area.h"
+#include "game/actors/player_manager.h"
 #include "game/actors/visual_actor_fold_collsions.h"
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
@@ -266,7 +267,11 @@ void GameActor::UpdateActivePaperSheet() {
   const MapTransform* m = mapTransform();
   if (!m) return;
   const engine::Vector2Int n = m->mapPosition().nodePosition;
-  if (n.x == m_ActivePaperSheetCached_NodePosition_X && n.y == m_ActivePaperSheetCached_NodePosition_Y) return;
+  // The node's sheet is looked up once; a node that had none (its section not loaded yet, say)
+  // is looked up again next time.
+  if (n.x == m_ActivePaperSheetCached_NodePosition_X && n.y == m_ActivePaperSheetCached_NodePosition_Y &&
+      m_ActivePaperSheet.Get())
+    return;
   m_ActivePaperSheetCached_NodePosition_X = n.x;
   m_ActivePaperSheetCached_NodePosition_Y = n.y;
   ++m_ActivePaperSheetLookups;
@@ -313,10 +318,13 @@ bool GameActor::IsVisibleByCamera(bool precise) const {
   if (m_CoveredByFold) return false;
   PaperSheet* sheet = m_ActivePaperSheet.Get();
   if (!sheet || !sheet->isVisibleByPlayerCamera()) return false;
-  // Interim: the player camera's paper rectangle comes with the player camera; until then the
-  // precise test is the node's visibility alone.
-  if (precise) return IsNodeVisible();
-  return true;
+  if (!precise) return true;
+  // The precise test also wants the actor inside the player camera's view of the paper; a level
+  // played without the player's camera (tests, tools) has only the node's visibility to go by.
+  PlayerManager* player = GlobalManagers::playerManager();
+  if (player && player->camera() && !player->GetCameraRect(WorldSide::Paper).Overlaps(GetWorldSelectionRect()))
+    return false;
+  return IsNodeVisible();
 }
 
 bool GameActor::IsNodeVisible() const {

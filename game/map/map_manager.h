@@ -108,8 +108,7 @@ class MapManager : public GlobalManagers::Manager {
   void ResetMapGraph();
 
   // The player's placement, whose rotation turns the axes of the nodes; a pass without one uses
-  // rotation 0. Interim: the player manager registers its player actor's transform here once
-  // the player exists.
+  // rotation 0. The player manager registers its character's transform here.
   void SetPlayerTransform(MapTransform* transform) { m_PlayerTransform = engine::Ref<MapTransform>(transform); }
   const MapTransform* playerTransform() const { return m_PlayerTransform.Get(); }
 

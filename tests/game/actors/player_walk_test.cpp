@@ -190,4 +190,22 @@ TEST_F(PlayerTestBed, AOneFrameUnlockLastsUntilTheFrameIsOver) {
   EXPECT_EQ(players().locks(), PlayerLocksFlags::None);
 }
 
+TEST_F(PlayerTestBed, AnActorIsPreciselyVisibleOnlyInsideThePlayerCamerasView) {
+  // The camera frames the section, the character stands in it, on its sheet from the start (its
+  // spawn node was once looked up before the section existed and never again).
+  ASSERT_NE(players().camera(), nullptr);
+  ASSERT_NE(player()->activePaperSheet(), nullptr);
+  EXPECT_TRUE(player()->activePaperSheet()->isVisibleByPlayerCamera());
+  EXPECT_FALSE(player()->isCoveredByFold());
+  EXPECT_TRUE(player()->IsVisibleByCamera(true));
+  // The camera turned away to somewhere far off the paper: the sheet still counts as seen, so only
+  // the precise test, which wants the actor inside the camera's view, says no.
+  const engine::Vector3 framed = players().camera()->transform().position();
+  players().camera()->transform().SetPosition(framed + engine::Vector3(500, 0, 0));
+  EXPECT_TRUE(player()->IsVisibleByCamera(false));
+  EXPECT_FALSE(player()->IsVisibleByCamera(true));
+  players().camera()->transform().SetPosition(framed);
+  EXPECT_TRUE(player()->IsVisibleByCamera(true));
+}
+
 }  // namespace
