@@ -46,7 +46,17 @@ GlyphAtlas* InlineSpriteText::Atlas() {
 }
 
 const InlineSpriteLayout& InlineSpriteText::Layout() {
-  LayoutInlineSprites(text, Atlas(), Sheet(), fontSize, m_Layout);
+  GlyphAtlas* atlas = Atlas();
+  const SpriteSheet* sheet = Sheet();
+  if (m_LaidOut && text == m_LaidOutText && fontSize == m_LaidOutFontSize && sheet == m_LaidOutSheet &&
+      atlas == m_LaidOutAtlas)
+    return m_Layout;
+  LayoutInlineSprites(text, atlas, sheet, fontSize, m_Layout);
+  m_LaidOut = true;
+  m_LaidOutText = text;
+  m_LaidOutFontSize = fontSize;
+  m_LaidOutSheet = sheet;
+  m_LaidOutAtlas = atlas;
   return m_Layout;
 }
 
@@ -92,7 +102,7 @@ void InlineSpriteText::Draw(RenderDevice& device) {
   };
   m_Glyphs.Clear();
   m_Sprites.Clear();
-  const SpriteSheet* sheet = Sheet();
+  const SpriteSheet* sheet = m_LaidOutSheet;
   for (const InlineSpriteRun& run : m_Layout.runs) {
     const float x = origin.x + LineOffset(run.line) + run.x;
     if (!run.sprite) {

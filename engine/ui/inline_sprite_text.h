@@ -37,7 +37,8 @@ class InlineSpriteText : public Drawable {
   // A sheet made by code wins over the path.
   void SetSpriteSheet(const SpriteSheet* sheet) { m_SheetByCode = sheet; }
 
-  // The layout of the current text, made now.
+  // The layout of the current text; made again only when the text, its size, the sheet or the
+  // font changed since the last one (the text is drawn every frame).
   const InlineSpriteLayout& Layout();
 
   void Draw(RenderDevice& device) override;
@@ -59,6 +60,12 @@ class InlineSpriteText : public Drawable {
   std::unique_ptr<Font> m_Font;
   bool m_FontTried = false;
   InlineSpriteLayout m_Layout;
+  // What m_Layout was made from.
+  bool m_LaidOut = false;
+  std::string m_LaidOutText;
+  float m_LaidOutFontSize = 0;
+  const SpriteSheet* m_LaidOutSheet = nullptr;
+  const GlyphAtlas* m_LaidOutAtlas = nullptr;
   MeshBuffer m_Glyphs, m_Sprites;
   uint64_t m_AtlasDevice = 0;
   uint32_t m_AtlasRevision = 0;

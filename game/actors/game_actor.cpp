@@ -699,8 +699,7 @@ void GameActor::ValidateBlockedHandle(PaperSheet* sheet, int foldIndex) {
   if (foldIndex == -1 || !sheet) return;
   const MapTransform* m = mapTransform();
   if (!m || m->mapPosition().isBackPosition()) return;
-  PaperSheetController* controller = sheet->controller();
-  PaperSheetUI* ui = controller ? controller->UI() : nullptr;
+  PaperSheetUI* ui = PaperSheetController::UIOf(sheet);
   PaperHandle* h = ui ? ui->GetHandleByGameplayFoldIndex(foldIndex) : nullptr;
   if (m_BlockedPaperHandle.Get() != h) ReleaseFoldHandle();
   // Front-side actors never hold a handle.

@@ -22,6 +22,7 @@
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_collisions.h"
 #include "game/paper/paper_sheet_ui.h"
 
@@ -387,7 +388,7 @@ void InputManager::UpdateHandleSelection(engine::Camera* camera) {
   };
   for (PaperSheetCollisions* collisions : m_ActivePaperCollisions) {
     PaperSheet* sheet = collisions ? collisions->paperSheet : nullptr;
-    PaperSheetUI* ui = sheet ? sheet->gameObject()->GetComponentInChildren<PaperSheetUI>() : nullptr;
+    PaperSheetUI* ui = PaperSheetController::UIOf(sheet);
     if (!ui) continue;
     for (int i = 0; i < ui->cornerCount(); ++i) consider(ui->GetHandleCornerByIndex(i));
     for (int i = 0; i < ui->edgeCount(); ++i) consider(ui->GetHandleEdgeByIndex(i));

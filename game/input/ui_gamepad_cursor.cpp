@@ -18,6 +18,7 @@
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 PF_REGISTER_TYPE(UIGamepadCursor, "Project.UIGamepadCursor", engine::Component)
@@ -135,7 +136,7 @@ void UIGamepadCursor::LateUpdate() {
     const PaperPoint* point = sheet->GetPointAt(m_GrabbedPointIndex);
     const PaperPoint* next = sheet->GetPointAt(m_GrabbedPointIndex + 1);
     if ((point && point->hasVisualFold()) || (next && next->hasVisualFold())) {
-      PaperSheetUI* ui = sheet->gameObject()->GetComponentInChildren<PaperSheetUI>();
+      PaperSheetUI* ui = PaperSheetController::UIOf(sheet);
       if (PaperHandle* folded = ui ? ui->GetFoldedHandleByPointIndex(m_GrabbedPointIndex) : nullptr) {
         const Vector3 p = folded->transform().position();
         m_TargetPos = Vector2(p.x, p.y);

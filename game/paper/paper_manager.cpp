@@ -186,13 +186,6 @@ std::string PaperManager::SheetName(const PaperSheet* sheet) {
   return sheet->gameObject()->Name();
 }
 
-namespace {
-PaperSheetUI* HandleSetOf(PaperSheet* sheet) {
-  PaperSheetController* controller = sheet ? sheet->controller() : nullptr;
-  return controller ? controller->UI() : nullptr;
-}
-}  // namespace
-
 bool PaperManager::IsLockedPoint(bool activeSection, int index) const {
   return activeSection && std::find(m_LockedPaperPoints.begin(), m_LockedPaperPoints.end(), index) != m_LockedPaperPoints.end();
 }
@@ -216,7 +209,7 @@ void PaperManager::UnfoldAllPapers(bool includeActive) {
         p->SetVisualPositionOffset({});
         NotifyChangePaperPoint(sheet, i);
       }
-      if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+      if (PaperSheetUI* ui = PaperSheetController::UIOf(sheet)) ui->RestoreStates();
       sheet->UpdateGameplayColliders();
       sheet->UpdateVisualColliders(true);
     }
@@ -265,7 +258,7 @@ engine::Routine PaperManager::UnfoldAnimated(PaperSheet* sheet, float speed, boo
     if (done) break;
     co_await engine::NextFrame{};
   }
-  if (PaperSheetUI* ui = HandleSetOf(sheet)) ui->RestoreStates();
+  if (PaperSheetUI* ui = PaperSheetController::UIOf(sheet)) ui->RestoreStates();
   sheet->UpdateVisualColliders(true);
   LevelManager* levels = GlobalManagers::levelManager();
   if (levels && (levels->GetActiveSection() ? levels->GetActiveSection()->paperSheet() : nullptr) == sheet) m_LockedPaperPoints.clear();

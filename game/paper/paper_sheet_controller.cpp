@@ -33,6 +33,11 @@ PaperSheetUI* PaperSheetController::UI() {
   return m_PaperSheetUI.Get();
 }
 
+PaperSheetUI* PaperSheetController::UIOf(const PaperSheet* sheet) {
+  PaperSheetController* controller = sheet ? sheet->controller() : nullptr;
+  return controller ? controller->UI() : nullptr;
+}
+
 LinkedPaperSections* PaperSheetController::linkedPaperSections() {
   if (!m_LinkedPaperSections && gameObject()) m_LinkedPaperSections = gameObject()->GetComponent<LinkedPaperSections>();
   return m_LinkedPaperSections.Get();

@@ -30,6 +30,8 @@ class PaperSheetController : public engine::Component {
 
   // The handle set: the authored one, else the first on this object or below it.
   PaperSheetUI* UI();
+  // The handle set of a sheet through its controller; null for none.
+  static PaperSheetUI* UIOf(const PaperSheet* sheet);
   PaperSheet* paperSheet() const;
   void SetPaperSheet(PaperSheet* sheet);
   // Null for a sheet without links.
