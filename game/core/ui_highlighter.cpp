@@ -31,16 +31,16 @@ void UIHighlighter::Start() {
 }
 
 void UIHighlighter::OnEnable() {
-  if (UIHighlighterHost* host = UIHighlighterHost::Get()) host->AddHiglighter(this);
+  if (UIHighlighterHost* host = UIHighlighterHost::Bound()) host->AddHiglighter(this);
 }
 
 void UIHighlighter::OnDisable() {
-  if (UIHighlighterHost* host = UIHighlighterHost::Get()) host->RemoveHiglighter(this);
+  if (UIHighlighterHost* host = UIHighlighterHost::Bound()) host->RemoveHiglighter(this);
   Dehighlight();
 }
 
 void UIHighlighter::OnDestroy() {
-  if (UIHighlighterHost::Get()) Deselect();
+  if (UIHighlighterHost::Bound()) Deselect();
 }
 
 void UIHighlighter::NotHoverable() {
@@ -51,7 +51,7 @@ void UIHighlighter::NotHoverable() {
 }
 
 void UIHighlighter::PrepareFrame() {
-  UIHighlighterHost* host = UIHighlighterHost::Get();
+  UIHighlighterHost* host = UIHighlighterHost::Bound();
   const bool joystick = host && host->isUsingJoystickAsCursor();
   if (!isVisible() || (joystick && (host->gamepadCursorVisiblity() < 0.05f || isIgnoredByJoystickCursor()))) {
     NotHoverable();
@@ -88,7 +88,7 @@ void UIHighlighter::Highlight() {
   if (m_Highlighted) return;
   m_Highlighted = true;
   m_SoftHighlighted = true;
-  if (UIHighlighterHost* host = UIHighlighterHost::Get()) host->SetCurrentHighlighter(this);
+  if (UIHighlighterHost* host = UIHighlighterHost::Bound()) host->SetCurrentHighlighter(this);
   OnHighlight();
 }
 
@@ -100,7 +100,7 @@ void UIHighlighter::SoftHighlight() {
 
 void UIHighlighter::Dehighlight() {
   if (m_Highlighted) {
-    UIHighlighterHost* host = UIHighlighterHost::Get();
+    UIHighlighterHost* host = UIHighlighterHost::Bound();
     if (host && host->currentHighlighter() == this) host->SetCurrentHighlighter(nullptr);
     m_Highlighted = false;
     OnDehighlight();
@@ -112,7 +112,7 @@ void UIHighlighter::Dehighlight() {
 }
 
 bool UIHighlighter::Select() {
-  UIHighlighterHost* host = UIHighlighterHost::Get();
+  UIHighlighterHost* host = UIHighlighterHost::Bound();
   if (m_Selected || !m_Highlighted || (host && host->selectedHighlighter())) return false;
   m_Selected = true;
   if (host) host->SetSelectedHighlighter(this);
@@ -123,7 +123,7 @@ bool UIHighlighter::Select() {
 void UIHighlighter::Deselect() {
   if (!m_Selected) return;
   m_Selected = false;
-  UIHighlighterHost* host = UIHighlighterHost::Get();
+  UIHighlighterHost* host = UIHighlighterHost::Bound();
   if (host && host->selectedHighlighter() == this) host->SetSelectedHighlighter(nullptr);
   OnDeselect();
 }

@@ -12,11 +12,12 @@
 #include "engine/math/vector2.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/scene/component.h"
+#include "game/core/bound_interface.h"
 
 class UIHighlighter;
 
-// What a highlighter needs of the cursor; the input manager installs itself while it plays.
-class UIHighlighterHost {
+// What a highlighter needs of the cursor; the input manager binds itself while it plays.
+class UIHighlighterHost : public BoundInterface<UIHighlighterHost> {
  public:
   virtual ~UIHighlighterHost() = default;
   virtual void AddHiglighter(UIHighlighter* highlighter) = 0;
@@ -28,12 +29,6 @@ class UIHighlighterHost {
   virtual bool isUsingJoystickAsCursor() const = 0;
   virtual float gamepadCursorVisiblity() const = 0;
   virtual engine::Vector2 cursorWorldPosition() const = 0;
-
-  static UIHighlighterHost* Get() { return s_Host; }
-  static void Install(UIHighlighterHost* host) { s_Host = host; }
-
- private:
-  static inline UIHighlighterHost* s_Host = nullptr;
 };
 
 class UIHighlighter : public engine::Component {

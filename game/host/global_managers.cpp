@@ -1,5 +1,7 @@
 #include "game/host/global_managers.h"
 
+#include "game/core/bound_interface.h"
+
 #include <stdexcept>
 
 #include "engine/async/wait.h"
@@ -109,6 +111,8 @@ void GlobalManagers::OnDestroy() {
     const GlobalManagers* host;
     ~ForgetInstance() {
       if (s_Instance == host) s_Instance = nullptr;
+      // A manager whose end-play hook failed must not stay reachable through an interface.
+      BoundInterfaces::UnbindAll();
     }
   } forget{this};
   s_IsPlaying = false;

@@ -67,7 +67,7 @@ void InputManager::DeclareFields(engine::Fields<InputManager>& f) {
 InputManager::InputManager() = default;
 void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) { m_ControllerIconMapData = std::move(map); }
 InputManager::~InputManager() {
-  if (UIHighlighterHost::Get() == this) UIHighlighterHost::Install(nullptr);
+  UIHighlighterHost::Unbind(this);
 }
 
 std::string_view InputManager::CursorModeName(CursorMode mode) {
@@ -93,7 +93,7 @@ PaperHandle* InputManager::selectedPaperHandle() const { return m_SelectedPaperH
 void InputManager::OnBeginPlay() {
   m_CursorConstrains.clear();
   m_ControllerDevice = ControllerDevice::Unknown;
-  UIHighlighterHost::Install(this);
+  UIHighlighterHost::Bind(this);
   engine::Ref<InputManager> self(this);
   MainThreadDispatcher::Enqueue([self] {
     if (self) self->InitializeInputBinder();
@@ -126,7 +126,7 @@ void InputManager::OnEndPlay() {
   m_SelectedHighlighter = nullptr;
   m_PresentCursorMode = CursorMode::None;
   m_LastCursorMode = CursorMode::None;
-  if (UIHighlighterHost::Get() == this) UIHighlighterHost::Install(nullptr);
+  UIHighlighterHost::Unbind(this);
 }
 
 void InputManager::InitializeInputBinder() {

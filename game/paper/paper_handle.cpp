@@ -170,7 +170,7 @@ void PaperHandle::OnHighlighterSelected() {
 
 void PaperHandle::OnHighlighterDeselect() {
   UIPaperHandleHighlighter* h = m_UIHighlighter.Get();
-  UIHighlighterHost* host = UIHighlighterHost::Get();
+  UIHighlighterHost* host = UIHighlighterHost::Bound();
   // Without a cursor host the highlighter's own selection is the only one there is.
   if (h && (host ? host->selectedHighlighter() == h : h->selected())) h->Deselect();
   PaperHooks::Get().onCursorUp.Remove(m_DeselectToken);
@@ -309,7 +309,7 @@ void PaperHandle::CancelDrag(engine::PointerEventData* eventData) {
 }
 
 bool PaperHandle::IsHighlighterCurrent(const UIPaperHandleHighlighter& h) const {
-  UIHighlighterHost* host = UIHighlighterHost::Get();
+  UIHighlighterHost* host = UIHighlighterHost::Bound();
   return host ? host->currentHighlighter() == &h : h.highlighted();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/world.h"
 #include "engine/text/typewriter_database.h"
+#include "game/core/bound_interface.h"
 #include "game/services/ostrel_helper.h"
 
 void ResetGlobalState() {
@@ -28,6 +29,7 @@ void ResetGlobalState() {
   engine::LocalizationService::Reset();
   engine::TypewriterDatabase::Reset();
   engine::ControllerIconLibrary::SetInstance(nullptr);
+  BoundInterfaces::UnbindAll();
   // Game: the online service's SDK counts as ready, as it is on the platforms without one.
   OstrelHelper::sdkInitialized = true;
 }

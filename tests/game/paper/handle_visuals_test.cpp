@@ -77,8 +77,8 @@ class HandleVisualsTest : public ManagerHostTest {
     ASSERT_TRUE(paper);
     // The tests hover the handles themselves: the input's own cursor would take the highlight
     // back to what lies under the (absent) mouse.
-    m_PreviousHost = UIHighlighterHost::Get();
-    UIHighlighterHost::Install(nullptr);
+    m_PreviousHost = UIHighlighterHost::Bound();
+    UIHighlighterHost::Bind(nullptr);
     engine::GameObject* view = engine::GameObject::Create("Camera");
     hooks.camera = view->AddComponent<engine::Camera>();
     sheet = MakeSquare();
@@ -93,7 +93,7 @@ class HandleVisualsTest : public ManagerHostTest {
     ASSERT_TRUE(ring && ring->circle() && outline);
   }
   void TearDown() override {
-    UIHighlighterHost::Install(m_PreviousHost);
+    UIHighlighterHost::Bind(m_PreviousHost);
     ManagerHostTest::TearDown();
     PaperHooks::Install(m_Previous);
   }
