@@ -4,8 +4,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/serialize/reflect.h"
-#include "game/host/global_managers.h"
 #include "game/core/scene_object_utils.h"
+#include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_reference.h"
 #include "game/levels/level_section.h"
@@ -13,6 +13,7 @@
 #include "game/paper/paper_manager.h"
 
 PF_REGISTER_TYPE(LevelSectionSide, "Project.LevelSectionSide", engine::Component)
+PF_DEFINE_TYPE(LevelSectionSideRenderer, "Project.LevelSectionSideRenderer", engine::Component)
 
 void LevelSectionSide::DeclareFields(engine::Fields<LevelSectionSide>& f) {
   f.Add("m_PaperSide", &LevelSectionSide::m_PaperSide)
@@ -34,15 +35,20 @@ void LevelSectionSide::ChangeActiveStatus(bool active) {
 void LevelSectionSide::UpdateComponents() {
   engine::Scene* scene = gameObject()->scene();
   const std::string where = scene ? scene->Name() : gameObject()->Name();
-  if (s_FindPaperRenderer && !paperRenderer())
+  if (!paperRenderer())
     engine::Log::Warning("There are no renderer in {0}:{1} ", where, ToString(m_PaperSide));
   LevelManager* levels = GlobalManagers::levelManager();
   if (m_PaperSideMap || !levels || !levels->isInGameplayLevel()) return;
   engine::Log::Warning("There is no grid in {0}:{1} ", where, ToString(m_PaperSide));
 }
 
-void LevelSectionSide::StartRendering(PaperSideRenderer*) {}
-void LevelSectionSide::EndRendering(PaperSideRenderer*) {}
+LevelSectionSideRenderer* LevelSectionSide::paperRenderer() const {
+  engine::GameObject* object = gameObject();
+  return object ? object->GetComponentInChildren<LevelSectionSideRenderer>() : nullptr;
+}
+
+void LevelSectionSide::StartRendering(LevelSectionSideRenderer*) {}
+void LevelSectionSide::EndRendering(LevelSectionSideRenderer*) {}
 
 void LevelSectionSide::UpdatePositionToCurrent() {
   LevelSection* section = m_LevelSection.Get();

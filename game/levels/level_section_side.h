@@ -16,7 +16,15 @@ template <class C>
 class Fields;
 }
 class LevelSection;
-class PaperSideRenderer;
+
+// LevelSectionSideRenderer: what a side knows of the renderer that draws it into its sheet's
+// textures. The render's side renderer derives from it, so the levels find it without reaching up.
+class LevelSectionSideRenderer : public engine::Component {
+  PF_OBJECT(LevelSectionSideRenderer, engine::Component)
+
+ protected:
+  LevelSectionSideRenderer() = default;
+};
 
 class LevelSectionSide : public engine::Component {
   PF_OBJECT(LevelSectionSide, engine::Component)
@@ -40,13 +48,11 @@ class LevelSectionSide : public engine::Component {
 
   // The renderer that draws this side into its sheet's textures (found on the side's object or
   // below it), null when there is none.
-  PaperSideRenderer* paperRenderer() const { return s_FindPaperRenderer ? s_FindPaperRenderer(*this) : nullptr; }
-  // Filled by the render, which knows the renderer's type.
-  static inline PaperSideRenderer* (*s_FindPaperRenderer)(const LevelSectionSide&) = nullptr;
+  LevelSectionSideRenderer* paperRenderer() const;
 
   // Called by the side's renderer around drawing it.
-  void StartRendering(PaperSideRenderer* renderer);
-  void EndRendering(PaperSideRenderer* renderer);
+  void StartRendering(LevelSectionSideRenderer* renderer);
+  void EndRendering(LevelSectionSideRenderer* renderer);
 
   engine::Event<> onChangeActiveState;
 

@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "engine/event/event_token.h"
+#include "engine/math/rect.h"
 #include "engine/math/rect_int.h"
+#include "engine/render/material.h"
+#include "engine/render/render_pipeline.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "game/core/math_utils.h"
+#include "game/geometry/polygon_complex_mesh.h"
+#include "game/geometry/polygon_mesh.h"
+#include "game/paper/paper_mesh_definition.h"
 #include "game/paper/paper_point.h"
+#include "game/paper/paper_render_types.h"
 #include "game/paper/paper_sheet_collisions.h"
-#include "game/render/paper_mesh_definition.h"
-#include "game/render/paper_render_feature.h"
-#include "game/render/polygon_complex_mesh.h"
-#include "game/render/polygon_mesh.h"
 
 class LevelSectionReference;
 class PaperSheetController;
@@ -71,9 +74,7 @@ class PaperSheet : public engine::Component {
   void SetVisibleByPlayerCamera(bool visible);
 
   // ---- Drawing (the paper render pass; defined with the render, game/render/paper_sheet_render.cpp)
-  using PaperRenderState = PaperRenderFeature::PaperRenderState;
-  using RenderCameraData = PaperRenderFeature::CameraData;
-  using PaperRenderTextures = PaperRenderFeature::PaperRenderTextures;
+  using RenderCameraData = PaperRenderCameraData;
   // Whether the sheet renders fresh this frame, given how many sheets already do.
   bool WillRender(int renderCount) const;
   bool PrepareRenderingTextures(engine::RenderDevice& device, int renderCount, const RenderCameraData& camera);
@@ -103,7 +104,7 @@ class PaperSheet : public engine::Component {
   // The texture factory: every texture a sheet makes is counted here. `temporal` marks
   // per-frame textures and changes nothing.
   static std::unique_ptr<engine::RenderTexture> GetRenderTexture(engine::RenderDevice& device,
-                                                                 const PaperRenderFeature::TextureDescriptor& descriptor,
+                                                                 const PaperTextureDescriptor& descriptor,
                                                                  bool temporal, std::string name = {});
   static void ReleaseRenderTexture(std::unique_ptr<engine::RenderTexture>& texture, bool temporal);
   static std::string GetDebugRTText();

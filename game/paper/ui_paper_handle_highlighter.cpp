@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/serialize/reflect.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/global_managers.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_handle_corner.h"
@@ -10,7 +11,6 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
-#include "game/render/multiple_2d_render_fading.h"
 
 PF_REGISTER_TYPE(UIPaperHandleHighlighter, "Project.UIPaperHandleHighlighter", UIHighlighter)
 PF_REGISTER_TYPE(UIPaperHandleCornerHighlighter, "Project.UIPaperHandleCornerHighlighter", UIPaperHandleHighlighter)

@@ -9,10 +9,10 @@
 #include "engine/serialize/reflect.h"
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/core/math_utils.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/global_managers.h"
 #include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
-#include "game/render/multiple_2d_render_fading.h"
 
 PF_REGISTER_TYPE(UIPaperHandleVisual, "Project.UIPaperHandleVisual", engine::Component)
 

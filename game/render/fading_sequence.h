@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/object.h"
-#include "game/render/render_fading.h"
+#include "game/fading/render_fading.h"
 
 class FadingSequence : public RenderFading {
   PF_OBJECT(FadingSequence, RenderFading)

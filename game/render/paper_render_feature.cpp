@@ -5,16 +5,16 @@
 
 #include "engine/math/bounds.h"
 #include "engine/math/mathf.h"
+#include "engine/runtime/screen.h"
 #include "engine/scene/transform.h"
 #include "game/core/math_utils.h"
-#include "engine/runtime/screen.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/paper/paper_manager.h"
+#include "game/paper/paper_mesh_definition.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_collisions.h"
-#include "game/render/paper_mesh_definition.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -76,9 +76,9 @@ PaperRenderFeature::TextureDescriptor PaperRenderFeature::GetRenderTextureDescri
 
 // ---- Per-frame textures -------------------------------------------------------------------------
 
-PaperRenderFeature::PaperRenderTextures::~PaperRenderTextures() { FreeAll(); }
+PaperRenderTextures::~PaperRenderTextures() { FreeAll(); }
 
-void PaperRenderFeature::PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float orthographicSize,
+void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float orthographicSize,
                                                               bool lowQuality) {
   const Vector2Int size = m_PaperSheet->GetTextureSize(orthographicSize);
   LevelManager* levels = GlobalManagers::levelManager();
@@ -87,7 +87,7 @@ void PaperRenderFeature::PaperRenderTextures::PrepareTextures(engine::RenderDevi
   auto prepare = [&](std::unique_ptr<engine::RenderTexture>& texture, bool shadow, bool forceDepth, const char* name) {
     if (texture && texture->Width() == size.x && texture->Height() == size.y) return;
     PaperSheet::ReleaseRenderTexture(texture, true);
-    texture = PaperSheet::GetRenderTexture(device, GetRenderTextureDescriptor(size.x, size.y, shadow, lowQuality, forceDepth),
+    texture = PaperSheet::GetRenderTexture(device, PaperRenderFeature::GetRenderTextureDescriptor(size.x, size.y, shadow, lowQuality, forceDepth),
                                            true, name);
   };
   prepare(m_ColorTexture, false, false, "PaperColor");
@@ -100,7 +100,7 @@ void PaperRenderFeature::PaperRenderTextures::PrepareTextures(engine::RenderDevi
   prepare(m_GroundColorTexture, false, false, "PaperGroundColor");
 }
 
-void PaperRenderFeature::PaperRenderTextures::FreeAll() {
+void PaperRenderTextures::FreeAll() {
   for (auto* t : {&m_ColorTexture, &m_ColorAltTexture, &m_TopShadowTexture, &m_GroundShadowTexture, &m_GroundColorTexture})
     PaperSheet::ReleaseRenderTexture(*t, true);
 }

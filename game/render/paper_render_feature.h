@@ -23,65 +23,18 @@
 #include "engine/render/culling.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/render_texture.h"
-#include "game/render/polyline_point.h"
+#include "game/geometry/polyline_point.h"
+#include "game/paper/paper_render_types.h"
 
 class PaperSheet;
 
 class PaperRenderFeature {
  public:
-  // Whether one sheet gets fresh side renders this frame, and per visual fold whether that
-  // fold's back flap is re-rendered.
-  struct PaperRenderState {
-    bool paperVisible = false;
-    std::vector<bool> foldVisible;
-    void Reset() {
-      paperVisible = false;
-      foldVisible.clear();
-    }
-  };
-
-  // The camera's view before the pass moves it onto a side.
-  struct CameraData {
-    const engine::RenderCamera* camera = nullptr;
-    engine::Vector3 position;
-    float orthographicSize = 5;
-    float aspect = 1;
-    engine::Vector2Int pixelSize{1, 1};
-  };
-
-  // A sheet's per-frame textures: the picture of the side being rendered, the reverse-view
-  // picture (only while the section is active), the two shadow masks and the ground copy.
-  class PaperRenderTextures {
-   public:
-    explicit PaperRenderTextures(PaperSheet* sheet) : m_PaperSheet(sheet) {}
-    ~PaperRenderTextures();
-    PaperRenderTextures(const PaperRenderTextures&) = delete;
-    PaperRenderTextures& operator=(const PaperRenderTextures&) = delete;
-
-    // Remakes the textures whose size differs from the sheet's texture size at this camera size.
-    void PrepareTextures(engine::RenderDevice& device, float orthographicSize, bool lowQuality);
-    void FreeAll();
-
-    engine::RenderTexture* colorTexture() const { return m_ColorTexture.get(); }
-    engine::RenderTexture* colorAltTexture() const { return m_ColorAltTexture.get(); }
-    engine::RenderTexture* topShadowTexture() const { return m_TopShadowTexture.get(); }
-    engine::RenderTexture* groundShadowTexture() const { return m_GroundShadowTexture.get(); }
-    engine::RenderTexture* groundColorTexture() const { return m_GroundColorTexture.get(); }
-    bool renderAsActivePaper() const { return bool(m_ColorAltTexture); }
-
-   private:
-    PaperSheet* m_PaperSheet;
-    std::unique_ptr<engine::RenderTexture> m_ColorTexture, m_ColorAltTexture, m_TopShadowTexture, m_GroundShadowTexture,
-        m_GroundColorTexture;
-  };
-
-  // What a texture is made with; `depth` is the depth precision asked for (the engine's
-  // textures always carry depth and stencil, which the stencil masks need).
-  struct TextureDescriptor {
-    engine::RenderTextureDescriptor descriptor;
-    bool shadow = false;
-    int depthBits = 0;
-  };
+  // The records the sheet's drawing half shares with the pass, declared with the sheet.
+  using PaperRenderState = ::PaperRenderState;
+  using CameraData = PaperRenderCameraData;
+  using PaperRenderTextures = ::PaperRenderTextures;
+  using TextureDescriptor = PaperTextureDescriptor;
 
   class PaperRenderPass : public engine::RenderPass {
    public:

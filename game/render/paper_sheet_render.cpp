@@ -141,6 +141,11 @@ void PaperSheet::SetVisibleByPlayerCamera(bool visible) {
 }
 
 namespace {
+// The paper side renderer that draws a side; the levels know it only as its base.
+PaperSideRenderer* SideRenderer(const LevelSectionSide* side) {
+  return side ? dynamic_cast<PaperSideRenderer*>(side->paperRenderer()) : nullptr;
+}
+
 // The scale of a sheet's textures when it is not forced: reduced, twice for a sheet whose
 // section is neither active nor neighbouring.
 float AdjacentScale(const PaperSheet& sheet) {
@@ -229,8 +234,8 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
   const bool caching = paper && paper->IsCachingPapers();
   LevelSectionReference* reference = sectionReference();
   LevelSection* section = reference ? reference->levelSection() : nullptr;
-  PaperSideRenderer* frontRenderer = section && section->frontSide() ? section->frontSide()->paperRenderer() : nullptr;
-  PaperSideRenderer* backRenderer = section && section->backSide() ? section->backSide()->paperRenderer() : nullptr;
+  PaperSideRenderer* frontRenderer = SideRenderer(section ? section->frontSide() : nullptr);
+  PaperSideRenderer* backRenderer = SideRenderer(section ? section->backSide() : nullptr);
   const uint32_t bit = renderingLayerBit();
   PolygonMesh* frontMesh = m_FrontPolygonMesh.Get();
   PolygonComplexMesh* backMesh = m_BackPolygonMesh.Get();

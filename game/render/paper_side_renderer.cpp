@@ -14,7 +14,7 @@
 #include "game/levels/level_section_side.h"
 #include "game/paper/paper_manager.h"
 
-PF_REGISTER_TYPE(PaperSideRenderer, "Project.PaperSideRenderer", engine::Component)
+PF_REGISTER_TYPE(PaperSideRenderer, "Project.PaperSideRenderer", LevelSectionSideRenderer)
 
 void PaperSideRenderer::DeclareFields(engine::Fields<PaperSideRenderer>& f) {
   f.Add("m_SectionSide", &PaperSideRenderer::m_SectionSide)
@@ -23,15 +23,6 @@ void PaperSideRenderer::DeclareFields(engine::Fields<PaperSideRenderer>& f) {
 }
 
 namespace {
-// The side finds its renderer through this: the levels know the side, not the renderer.
-[[maybe_unused]] const bool s_Bound = [] {
-  LevelSectionSide::s_FindPaperRenderer = [](const LevelSectionSide& side) -> PaperSideRenderer* {
-    engine::GameObject* object = side.gameObject();
-    return object ? object->GetComponentInChildren<PaperSideRenderer>() : nullptr;
-  };
-  return true;
-}();
-
 const int kShadowTexture = engine::ShaderProperty::ToID("_ShadowTexture");
 const int kGroundShadowTexture = engine::ShaderProperty::ToID("_GroundShadowTexture");
 const int kGroundColorTexture = engine::ShaderProperty::ToID("_GroundColorTexture");

@@ -17,16 +17,16 @@
 #include "engine/render/render_pipeline.h"
 #include "engine/runtime/drawable.h"
 #include "engine/scene/component.h"
+#include "game/levels/level_section_side.h"
 #include "game/render/paper_render_feature.h"
 
 namespace engine {
 template <class C>
 class Fields;
 }  // namespace engine
-class LevelSectionSide;
 
-class PaperSideRenderer : public engine::Component {
-  PF_OBJECT(PaperSideRenderer, engine::Component)
+class PaperSideRenderer : public LevelSectionSideRenderer {
+  PF_OBJECT(PaperSideRenderer, LevelSectionSideRenderer)
 
  public:
   LevelSectionSide* sectionSide() const;

@@ -2,7 +2,7 @@
 
 #include "engine/serialize/reflect.h"
 #include "game/core/list_pool.h"
-#include "game/render/polygon_mesh_definition.h"
+#include "game/geometry/polygon_mesh_definition.h"
 
 PF_REGISTER_TYPE(TilemapDynamicMesh, "Project.TilemapDynamicMesh", EditableMesh)
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/render/editable_mesh.h"
+#include "game/geometry/editable_mesh.h"
 #include "game/render/tilemap_source.h"
 
 class TilemapDynamicMesh : public EditableMesh {

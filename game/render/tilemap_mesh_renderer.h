@@ -10,8 +10,8 @@
 
 #include "engine/assets/asset.h"
 #include "engine/scene/component.h"
-#include "game/render/editable_mesh.h"
-#include "game/render/mesh_data.h"
+#include "game/geometry/editable_mesh.h"
+#include "game/geometry/mesh_data.h"
 #include "game/render/tilemap_source.h"
 
 class TilemapMeshData : public engine::Asset {

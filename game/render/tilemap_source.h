@@ -2,8 +2,9 @@
 // TilemapSource: what the tilemap meshes read of a tilemap and its renderer: the used cells,
 // each cell's sprite, colour and transform, the map's colour, and the renderer's material and
 // sorting. Sprites are plain geometry with their textures.
-// Interim: the engine has no tilemap yet. Its tilemap and tilemap renderer components will
-// implement this (or replace it); until then authored data and tests give one of their own.
+// Interim: the engine's Tilemap (engine/runtime/tilemap.h) draws the cells of one sprite sheet in
+// one colour, with no mask textures and no per-cell colour or transform, which the meshes built
+// here carry; until it has them, authored data and tests give a source of their own.
 
 #include <cstdint>
 #include <vector>

@@ -52,10 +52,6 @@ const std::vector<Exception> kExceptions = {
      "a level change loads and saves the current slot; checkpoints wait for the end of saving"},
     {"game/levels/*.cpp", "game/services/analytics_manager.h", "checkpoints report analytics events"},
     {"game/levels/*.cpp", "game/services/ostrel_helper.h", "a level change waits for the online service"},
-    {"game/paper/paper_sheet.h", "game/render/*",
-     "a sheet owns its fold meshes, which the render subsystem's geometry builds"},
-    {"game/paper/ui_paper_handle*.cpp", "game/render/multiple_2d_render_fading.h",
-     "a handle's visuals fade in and out with the render's group fader, whose full alpha their opacity steers"},
 };
 
 // A pattern holds at most one '*', which stands for any run of characters, '/' included.
@@ -153,7 +149,8 @@ TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
       {"game/levels/level_manager.cpp", "game/paper/paper_manager.h", true},  // listed exception
       {"game/levels/level_manager.h", "game/paper/paper_manager.h", false},   // headers never reach up
       {"game/levels/level_manager.cpp", "game/paper/paper_sheet.h", false},
-      {"game/paper/paper_sheet.h", "game/render/polygon_mesh.h", true},  // listed exception
+      {"game/paper/paper_sheet.h", "game/render/paper_render_feature.h", false},  // headers never reach up
+      {"game/paper/ui_paper_handle_visual.cpp", "game/render/multiple_2d_render_fading.h", false},
       {"game/paper/paper_point.h", "game/render/polygon_mesh.h", false},
       {"game/host/global_managers.cpp", "game/paper/paper_manager.h", true},
       {"game/host/global_managers.h", "game/paper/paper_manager.h", false},

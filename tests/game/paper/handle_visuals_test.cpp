@@ -18,6 +18,7 @@
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/physics_2d_raycaster.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/global_managers.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
@@ -28,7 +29,6 @@
 #include "game/paper/ui_paper_handle.h"
 #include "game/paper/ui_paper_handle_circle.h"
 #include "game/paper/ui_paper_handle_highlighter.h"
-#include "game/render/multiple_2d_render_fading.h"
 #include "paper_test_support.h"
 
 using engine::Vector2;

@@ -12,9 +12,9 @@
 
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/mesh_renderer.h"
-#include "engine/scene/layer_mask.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/scene/transform.h"
 #include "game/levels/level_section.h"
 #include "game/levels/level_section_side.h"
@@ -93,7 +93,7 @@ class PaperPassTest : public LevelTestBed {
 
   PaperSideRenderer* SideRenderer(PaperSheet* sheet, bool front) const {
     LevelSection* section = sheet->sectionReference()->levelSection();
-    return (front ? section->frontSide() : section->backSide())->paperRenderer();
+    return dynamic_cast<PaperSideRenderer*>((front ? section->frontSide() : section->backSide())->paperRenderer());
   }
 
   // What was drawn into each render texture this frame (by target id), and into the frame (0).

@@ -1,6 +1,7 @@
 // The paper pass's pieces: texture sizes for screens, sheets and camera sizes (with the guards
 // for a window of no size), the texture descriptors, the sheets' texture factory, and a side
-// render on the recording device: only the renderers carrying the section's bit reach the picture.
+// render on the recording device: only the renderers carrying the section's bit reach the picture;
+// a section side finds its renderer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/levels/level_section_side.h"
 #include "game/paper/paper_sheet.h"
 #include "game/render/paper_render_feature.h"
 #include "game/render/paper_side_renderer.h"
@@ -164,6 +166,26 @@ TEST(PaperSideRendererTest, OnlyRenderersWithTheSectionBitReachThePicture) {
     EXPECT_EQ(renderer->renderCount(), 1u);
     engine::World::Get().Shutdown();
   }
+}
+
+TEST(PaperSideRendererTest, ASideFindsTheRendererBelowItThroughTheLevelsBase) {
+  engine::LogCapture log;
+  engine::GameObject* bare = engine::GameObject::Create("Bare side");
+  LevelSectionSide* without = bare->AddComponent<LevelSectionSide>();
+  engine::GameObject* drawn = engine::GameObject::Create("Drawn side");
+  LevelSectionSide* with = drawn->AddComponent<LevelSectionSide>();
+  engine::GameObject* child = engine::GameObject::Create("Renderer");
+  child->transform().SetParent(&drawn->transform(), false);
+  PaperSideRenderer* renderer = child->AddComponent<PaperSideRenderer>();
+
+  EXPECT_EQ(with->paperRenderer(), renderer);
+  EXPECT_EQ(without->paperRenderer(), nullptr);
+  log.Clear();
+  with->UpdateComponents();
+  EXPECT_FALSE(log.Contains("There are no renderer", engine::LogLevel::Warning));
+  without->UpdateComponents();
+  EXPECT_TRUE(log.Contains("There are no renderer in ", engine::LogLevel::Warning));
+  engine::World::Get().Shutdown();
 }
 
 }  // namespace

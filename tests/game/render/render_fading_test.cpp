@@ -13,13 +13,13 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
+#include "game/fading/fade_steps.h"
+#include "game/fading/line_renderer_luminosity_fading.h"
+#include "game/fading/multiple_2d_render_fading.h"
+#include "game/fading/multiple_canvas_render_fading.h"
+#include "game/fading/sprite_fading.h"
 #include "game/host/global_managers.h"
-#include "game/render/fade_steps.h"
 #include "game/render/fading_sequence.h"
-#include "game/render/line_renderer_luminosity_fading.h"
-#include "game/render/multiple_2d_render_fading.h"
-#include "game/render/multiple_canvas_render_fading.h"
-#include "game/render/sprite_fading.h"
 
 using engine::GameObject;
 using engine::SpriteRenderer;
@@ -356,7 +356,7 @@ TEST_F(RenderFadingTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
 
 #include "engine/animation/sprite_animator.h"
 #include "engine/runtime/render_assets.h"
-#include "game/render/animator_fading.h"
+#include "game/fading/animator_fading.h"
 
 namespace {
 

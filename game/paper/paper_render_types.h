@@ -1,0 +1,69 @@
+#pragma once
+// The records a sheet draws with, shared by its drawing half and the paper render pass: the pass's
+// per-sheet state for a frame, the camera's view, the sheet's per-frame textures and what a texture
+// is made with. They are declared with the sheet so that the sheet needs nothing of the render;
+// the textures' methods are defined with the drawing (game/render/paper_render_feature.cpp).
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/render_texture.h"
+
+class PaperSheet;
+
+// Whether one sheet gets fresh side renders this frame, and per visual fold whether that
+// fold's back flap is re-rendered.
+struct PaperRenderState {
+  bool paperVisible = false;
+  std::vector<bool> foldVisible;
+  void Reset() {
+    paperVisible = false;
+    foldVisible.clear();
+  }
+};
+
+// The camera's view before the pass moves it onto a side.
+struct PaperRenderCameraData {
+  const engine::RenderCamera* camera = nullptr;
+  engine::Vector3 position;
+  float orthographicSize = 5;
+  float aspect = 1;
+  engine::Vector2Int pixelSize{1, 1};
+};
+
+// A sheet's per-frame textures: the picture of the side being rendered, the reverse-view
+// picture (only while the section is active), the two shadow masks and the ground copy.
+class PaperRenderTextures {
+ public:
+  explicit PaperRenderTextures(PaperSheet* sheet) : m_PaperSheet(sheet) {}
+  ~PaperRenderTextures();
+  PaperRenderTextures(const PaperRenderTextures&) = delete;
+  PaperRenderTextures& operator=(const PaperRenderTextures&) = delete;
+
+  // Remakes the textures whose size differs from the sheet's texture size at this camera size.
+  void PrepareTextures(engine::RenderDevice& device, float orthographicSize, bool lowQuality);
+  void FreeAll();
+
+  engine::RenderTexture* colorTexture() const { return m_ColorTexture.get(); }
+  engine::RenderTexture* colorAltTexture() const { return m_ColorAltTexture.get(); }
+  engine::RenderTexture* topShadowTexture() const { return m_TopShadowTexture.get(); }
+  engine::RenderTexture* groundShadowTexture() const { return m_GroundShadowTexture.get(); }
+  engine::RenderTexture* groundColorTexture() const { return m_GroundColorTexture.get(); }
+  bool renderAsActivePaper() const { return bool(m_ColorAltTexture); }
+
+ private:
+  PaperSheet* m_PaperSheet;
+  std::unique_ptr<engine::RenderTexture> m_ColorTexture, m_ColorAltTexture, m_TopShadowTexture, m_GroundShadowTexture,
+      m_GroundColorTexture;
+};
+
+// What a texture is made with; `depth` is the depth precision asked for (the engine's
+// textures always carry depth and stencil, which the stencil masks need).
+struct PaperTextureDescriptor {
+  engine::RenderTextureDescriptor descriptor;
+  bool shadow = false;
+  int depthBits = 0;
+};

@@ -1,0 +1,30 @@
+#include "game/render/rotate_over_time.h"
+
+#include <cmath>
+#include "engine/base/time.h"
+#include "engine/math/quaternion.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/serialize/reflect.h"
+
+PF_REGISTER_TYPE(RotateOverTime, "Project.RotateOverTime", engine::Component)
+
+void RotateOverTime::DeclareFields(engine::Fields<RotateOverTime>& f) {
+  f.Add("m_TimeForFullRotation", &RotateOverTime::m_TimeForFullRotation)
+      .Add("m_RotationSpeed", &RotateOverTime::m_RotationSpeed);
+}
+
+void RotateOverTime::Start() {
+  // A full turn in no time (or at no speed) has no rate to turn at: the object stands still
+  // rather than spinning by an infinite or undefined angle.
+  const float seconds = m_RotationSpeed != 0 ? m_TimeForFullRotation / m_RotationSpeed : 0;
+  m_AnglePerFrame = seconds > 0 && std::isfinite(seconds) ? -360.0f / seconds : 0;
+  m_CurrentAngle = transform().rotation().ZDegrees();
+}
+
+void RotateOverTime::Update() {
+  float angle = std::fmod(m_CurrentAngle + m_AnglePerFrame * engine::Time::deltaTime(), 360.0f);
+  if (angle < 0) angle += 360;
+  m_CurrentAngle = angle;
+  transform().SetRotation(engine::Quaternion::AboutZ(m_CurrentAngle));
+}

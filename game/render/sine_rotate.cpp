@@ -1,0 +1,35 @@
+#include "game/render/sine_rotate.h"
+
+#include <cmath>
+#include "engine/math/quaternion.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/serialize/reflect.h"
+#include "game/render/decor_random.h"
+
+PF_REGISTER_TYPE(SineRotate, "Project.SineRotate", FixedFramerateBehaviour)
+
+void SineRotate::DeclareFields(engine::Fields<SineRotate>& f) {
+  f.Add("onlyInActivePaper", &SineRotate::onlyInActivePaper)
+      .Add("angle", &SineRotate::angle)
+      .Add("speed", &SineRotate::speed)
+      .Add("invert", &SineRotate::invert);
+}
+
+void SineRotate::Start() {
+  m_StartAngle = transform().localRotation.ZDegrees();
+  m_RandomOffset = DecorRandom::Range(0.0f, 1.0f);
+  Apply();
+}
+
+void SineRotate::Apply() {
+  const float x = (m_Time + m_RandomOffset) * speed;
+  const float sway = std::sin(x) * (invert ? -angle : angle);
+  transform().localRotation = engine::Quaternion::AboutZ(sway + m_StartAngle);
+}
+
+void SineRotate::FixedFramerateUpdate() {
+  if (onlyInActivePaper && !m_IsActive) return;
+  Apply();
+  m_Time += 1.0f / FRAMES_PER_SECOND;
+}
