@@ -9,15 +9,22 @@
 #include "app/game_app.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "tests/support/test_data_folder.h"
 
 namespace {
 
-int RunWithLevel(const char* level, int frames) {
+// A headless run of the shipped data for `frames` frames of `dt` seconds.
+app::AppOptions Headless(uint64_t frames, float dt) {
   app::AppOptions options;
   options.dataDir = PF_TEST_DATA_DIR;
   options.headless = true;
-  options.frames = uint64_t(frames);
-  options.fixedDt = 0.016f;
+  options.frames = frames;
+  options.fixedDt = dt;
+  return options;
+}
+
+int RunWithLevel(const char* level, int frames) {
+  app::AppOptions options = Headless(uint64_t(frames), 0.016f);
   options.level = level;
   options.logLevel = engine::LogLevel::Debug;
   return app::RunGame(options);
@@ -45,12 +52,8 @@ TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
 // The demo stays until the player leaves it, and the start menu answers its two keys.
 TEST(RunGame, EscapeEndsTheDemoToTheStartMenuWhoseEnterReturnsToItAndWhoseEscapeQuits) {
   engine::LogCapture log;
-  app::AppOptions options;
-  options.dataDir = PF_TEST_DATA_DIR;
-  options.headless = true;
-  options.frames = 4000;
-  options.fixedDt = 0.1f;
-  options.inputScript = PF_FIXTURES_DIR "/app/demo_escape_to_menu_and_back.input";
+  app::AppOptions options = Headless(4000, 0.1f);
+  options.inputScript = FixturePath("app/demo_escape_to_menu_and_back.input");
   const uint64_t before = engine::Time::frameCount();
   EXPECT_EQ(app::RunGame(options), 0);
   const uint64_t frames = engine::Time::frameCount() - before;
