@@ -90,8 +90,8 @@ bool InitVideo(std::string& error) {
     if (started) return true;
     if (why.empty()) why = SDL_GetError();
   }
-  error = "No display available (" + (why.empty() ? std::string("no video driver") : why) +
-          "): run with --headless to play without a window";
+  error = "No display available: " + (why.empty() ? std::string("no video driver") : why) +
+          "; run with --headless to play without a window";
   return false;
 }
 
