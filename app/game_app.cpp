@@ -38,6 +38,14 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// The message for a level name the level manager does not know, naming the ones it does.
+std::string UnknownLevelMessage(const std::string& name, const LevelManager* levels) {
+  std::string known;
+  for (int i = 0; levels && i < levels->levelReferencesCount(); ++i)
+    if (LevelReference* l = levels->GetLevelReferenceByIndex(i)) known += (known.empty() ? "" : ", ") + l->Name();
+  return Format("Level '{0}' is not one of the game's levels ({1})", name, known.empty() ? "none" : known);
+}
+
 // --level NAME: the run plays a game flow of that level (then the start menu) in place of the
 // authored default flow, and reports the level's sections once it is ready.
 Routine StartLevelWhenReady(std::string name, bool& failed) {
@@ -45,10 +53,7 @@ Routine StartLevelWhenReady(std::string name, bool& failed) {
   LevelManager* levels = GlobalManagers::levelManager();
   LevelReference* level = levels->GetLevelReferenceByName(name);
   if (!level) {
-    std::string known;
-    for (int i = 0; i < levels->levelReferencesCount(); ++i)
-      if (LevelReference* l = levels->GetLevelReferenceByIndex(i)) known += (known.empty() ? "" : ", ") + l->Name();
-    Log::Error("Level '{0}' is not one of the game's levels ({1})", name, known.empty() ? "none" : known);
+    Log::Error("{0}", UnknownLevelMessage(name, levels));
     failed = true;
     Application::Quit();
     co_return;
@@ -102,8 +107,17 @@ int RunGame(const AppOptions& options) {
   // nothing to play, so the run stops here, after the reader has said what is wrong with it.
   const std::string levelManagerFile = (std::filesystem::path(dataDir) / kLevelManagerAsset).string();
   std::error_code ec;
-  if (std::filesystem::exists(levelManagerFile, ec) && !dynamic_cast<LevelManager*>(AssetDatabase::Get().Load(kLevelManagerAsset)))
-    return Fail(Format("{0}: the level manager can't be loaded, so the game can't start", levelManagerFile));
+  LevelManager* levels = nullptr;
+  if (std::filesystem::exists(levelManagerFile, ec)) {
+    levels = dynamic_cast<LevelManager*>(AssetDatabase::Get().Load(kLevelManagerAsset));
+    if (!levels)
+      return Fail(Format("{0}: the level manager can't be loaded, so the game can't start", levelManagerFile));
+  }
+  // A level asked for by name is checked before the first frame, as a bad option is.
+  if (!options.level.empty() && !(levels && levels->GetLevelReferenceByName(options.level))) {
+    Log::Error("{0}", UnknownLevelMessage(options.level, levels));
+    return 2;
+  }
 
   ScriptedInput script;
   if (!options.inputScript.empty() && !script.LoadFile(options.inputScript, error)) return Fail(error);

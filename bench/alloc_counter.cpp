@@ -13,7 +13,9 @@ namespace {
 std::atomic<uint64_t> s_Allocations{0};
 // Set while a meter counts and PF_BENCH_ALLOCATION_STACKS asks for the stacks.
 std::atomic<bool> s_PrintStacks{false};
+#if defined(__SANITIZE_ADDRESS__)
 thread_local bool t_Printing = false;
+#endif
 
 void Count() {
   s_Allocations.fetch_add(1, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #pragma once
-// Reading UTF-8 text one code point at a time, for drawing and counting glyphs.
+// Reading UTF-8 text one code point at a time, for drawing and counting glyphs, and as UTF-16.
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -38,6 +39,23 @@ inline char32_t NextCodepoint(std::string_view s, size_t& i) {
   }
   i += static_cast<size_t>(extra) + 1;
   return cp;
+}
+
+// The text as UTF-16 code units: a code point past U+FFFF takes a surrogate pair, and each
+// malformed byte one U+FFFD (as NextCodepoint reads it).
+inline std::u16string ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const char32_t cp = NextCodepoint(s, i);
+    if (cp < 0x10000) {
+      out.push_back(static_cast<char16_t>(cp));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/runtime/application.h"
@@ -62,6 +63,38 @@ int64_t FingerId(SDL_TouchID touch, SDL_FingerID finger) {
   return static_cast<int64_t>((static_cast<uint64_t>(touch) << 32) ^ static_cast<uint64_t>(finger));
 }
 
+bool HasEnv(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value && *value;
+}
+
+// Starts SDL's video on a driver that shows a window. Left to itself SDL falls back on drivers that
+// draw nowhere (offscreen, dummy), and the game would play where nobody can see it; those serve
+// only when asked for by name (SDL_VIDEODRIVER). Wayland is not tried where it has no socket to
+// find (neither WAYLAND_DISPLAY nor XDG_RUNTIME_DIR), which its library would only complain about.
+bool InitVideo(std::string& error) {
+  constexpr uint32_t kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (HasEnv("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(kVideo) == 0) return true;
+    error = std::string("No display available: ") + SDL_GetError();
+    return false;
+  }
+  std::string why = HasEnv("DISPLAY") ? "" : "DISPLAY is not set";
+  for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !HasEnv("WAYLAND_DISPLAY") && !HasEnv("XDG_RUNTIME_DIR")) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    const bool started = SDL_InitSubSystem(kVideo) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+    if (why.empty()) why = SDL_GetError();
+  }
+  error = "No display available: " + (why.empty() ? std::string("no video driver") : why) +
+          "; run with --headless to play without a window";
+  return false;
+}
+
 }  // namespace
 
 SdlPlatform::~SdlPlatform() { Close(); }
@@ -72,10 +105,7 @@ bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
   // Touches are touches and the mouse is the mouse: no made-up events from one for the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("No display available: ") + SDL_GetError();
-    return false;
-  }
+  if (!InitVideo(error)) return false;
   m_Subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     m_Subsystems |= SDL_INIT_GAMECONTROLLER;

@@ -8,6 +8,7 @@
 
 #include "engine/base/format.h"
 #include "engine/input/name_table.h"
+#include "engine/render/utf8.h"
 #include "engine/serialize/scene_io.h"
 #include "game/input/controller_icon_mapping.h"
 
@@ -42,7 +43,9 @@ const engine::ControllerIconSet* ControllerIconMap::GetSet(ControllerDevice devi
   return m_ControllerMaps.ContainsKey(device) ? &m_ControllerMaps[device] : nullptr;
 }
 
-int ControllerIconMap::ComputeDistance(std::string_view s, std::string_view t) {
+int ControllerIconMap::ComputeDistance(std::string_view a, std::string_view b) {
+  // Names are compared as UTF-16 code units: an accented letter is one unit, not its two bytes.
+  const std::u16string s = engine::ToUtf16(a), t = engine::ToUtf16(b);
   if (s.empty()) return static_cast<int>(t.size());
   if (t.empty()) return static_cast<int>(s.size());
   std::vector<int> row(t.size() + 1);

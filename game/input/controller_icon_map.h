@@ -44,7 +44,8 @@ class ControllerIconMap {
   // The entry the two lookups above read, from this map or the first fallback with entries.
   const engine::ControllerIconEntry* GetEntry(std::string_view name, ControllerDevice device) const;
 
-  // Levenshtein distance, one per insertion, deletion or substitution.
+  // Levenshtein distance over UTF-16 code units (the UTF-8 texts decoded first), one per
+  // insertion, deletion or substitution.
   static int ComputeDistance(std::string_view s, std::string_view t);
 
   // Reads a map file (paths under `dataRoot`), its sets taken from the library by name; null with

@@ -1,7 +1,7 @@
 #pragma once
 // DelayedSceneEvent: raises its designer event once, a set time after its scene is ready (no
 // level loading or being prepared). It lets a scene move on by itself where no player action
-// exists yet: a title screen before the menus, the demo level's exit before the player walks.
+// exists yet: a title screen before the menus.
 
 #include "engine/async/routine.h"
 #include "engine/event/scene_event.h"

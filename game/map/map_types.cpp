@@ -90,7 +90,10 @@ std::string WalkFlagsText(NodeWalkFlags flags) {
   std::string s;
   for (auto [name, flag] : {std::pair{"Player", NodeWalkFlags::Player}, std::pair{"Pushable", NodeWalkFlags::Pushable},
                             std::pair{"Draggable", NodeWalkFlags::Draggable}})
-    if (Overlaps(flags, flag)) s += (s.empty() ? "" : "|") + std::string(name);
+    if (Overlaps(flags, flag)) {
+      if (!s.empty()) s += '|';
+      s += name;
+    }
   return s.empty() ? "None" : s;
 }
 

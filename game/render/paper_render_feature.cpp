@@ -30,7 +30,9 @@ Vector2Int PaperRenderFeature::GetRenderTextureSize(int unitsWidth, int unitsHei
   if (screen.x <= 0 && screen.y <= 0) screen = Vector2Int(engine::Screen::width(), engine::Screen::height());
   // A display that does not report its size: the frame the pass last drew.
   if (screen.x <= 0 || screen.y <= 0) screen = s_FrameSize;
-  const float w = float(screen.x), h = float(screen.y);
+  // Where the display is rendered at a fixed DPI, the screen's pixels are scaled by its factor.
+  const float dpi = engine::Screen::resolutionScalingFixedDPIFactor();
+  const float w = float(screen.x) * dpi, h = float(screen.y) * dpi;
   // A window of no size (minimised, or not there yet) has no pixel density to follow.
   if (!(w >= 1) || !(h >= 1) || unitsWidth <= 0 || unitsHeight <= 0) return {1, 1};
   // The orthographic size rounded down to a power of the steps, at least 0.5.

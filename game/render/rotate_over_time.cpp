@@ -15,10 +15,10 @@ void RotateOverTime::DeclareFields(engine::Fields<RotateOverTime>& f) {
 }
 
 void RotateOverTime::Start() {
-  // A full turn in no time (or at no speed) has no rate to turn at: the object stands still
-  // rather than spinning by an infinite or undefined angle.
-  const float seconds = m_RotationSpeed != 0 ? m_TimeForFullRotation / m_RotationSpeed : 0;
-  m_AnglePerFrame = seconds > 0 && std::isfinite(seconds) ? -360.0f / seconds : 0;
+  // A negative speed (or time) turns the other way. A full turn in no time has no rate to turn
+  // at: the object stands still rather than spinning by an infinite or undefined angle.
+  const float rate = m_TimeForFullRotation != 0 ? -360.0f * m_RotationSpeed / m_TimeForFullRotation : 0;
+  m_AnglePerFrame = std::isfinite(rate) ? rate : 0;
   m_CurrentAngle = transform().rotation().ZDegrees();
 }
 

@@ -14,7 +14,7 @@ class RotateOverTime : public engine::Component {
 
  public:
   static void DeclareFields(engine::Fields<RotateOverTime>& f);
-  float m_TimeForFullRotation = 1;  // seconds; 0 or less stands still
+  float m_TimeForFullRotation = 1;  // seconds; 0 stands still
   float m_RotationSpeed = 1;
 
   float anglePerSecond() const { return m_AnglePerFrame; }

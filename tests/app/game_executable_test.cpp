@@ -51,10 +51,14 @@ TEST(GameExecutable, LevelOptionStartsTheNamedLevelAndReportsItsSections) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   // The level is the run's first flow state: the title screen of the default flow never comes.
   EXPECT_EQ(r.output.find("@Title"), std::string::npos) << r.output;
+}
 
-  RunResult unknown = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Nowhere --data '" PF_TEST_DATA_DIR "'");
-  EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
-  EXPECT_NE(unknown.output.find("Nowhere"), std::string::npos) << unknown.output;
+TEST(GameExecutable, AnUnknownLevelIsABadOptionSaidBeforeTheFirstFrame) {
+  // A hundred frames are over before the level manager plays: the name is checked before them.
+  RunResult r = RunGame("--headless --frames 100 --fixed-dt 0.016 --level Nowhere --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("Level 'Nowhere' is not one of the game's levels (Demo)"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Game flow"), std::string::npos) << "nothing has run: " << r.output;
 }
 
 TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
@@ -182,10 +186,24 @@ TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
   }
 }
 
-TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOne) {
-  RunResult r = RunGame("--frames 1 --data '" PF_TEST_DATA_DIR "'", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("No display available"), std::string::npos) << r.output;
+// Without a screen the game never plays on unseen (SDL would fall back on its offscreen driver):
+// one line says so and the run ends with 1, whether a driver was asked for or not, and whether
+// Wayland has a runtime folder to look in or not.
+TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOneWithOneLine) {
+  const TestDataFolder runtime;
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  const std::string cases[] = {
+      noDisplay + "SDL_VIDEODRIVER=x11 ",
+      noDisplay + "-u XDG_RUNTIME_DIR ",
+      noDisplay + "XDG_RUNTIME_DIR='" + runtime.path().string() + "' ",
+  };
+  for (const std::string& prefix : cases) {
+    SCOPED_TRACE(prefix);
+    RunResult r = RunGame("--frames 30 --data '" PF_TEST_DATA_DIR "'", prefix);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("No display available"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
 }
 
 TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
@@ -216,6 +234,34 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
   EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));   // 0.8, 0.2, 0.15
   EXPECT_TRUE(near(pixel(224, 288), {237, 227, 199}));  // 0.93, 0.89, 0.78
   EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
+}
+
+// The README's screenshot example, run as written (in a 1280 x 720 window under Xvfb): its
+// picture shows the demo (its river), not the loading overlay that covers the first frames.
+TEST(GameExecutable, TheReadmesScreenshotExampleShowsTheGame) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  std::ifstream readme(PF_SOURCE_DIR "/README.md");
+  std::string line, example;
+  while (std::getline(readme, line))
+    if (line.rfind("    game ", 0) == 0 && line.find("--screenshot shot.png") != std::string::npos) example = line;
+  ASSERT_FALSE(example.empty()) << "the README has no 'game ... --screenshot shot.png' example";
+  std::string args = example.substr(std::string("    game ").size());
+  args = args.substr(0, args.find('#'));
+  const TestDataFolder dir;
+  const fs::path shot = dir.outside() / "shot.png";
+  args.replace(args.find("shot.png"), 8, "'" + shot.string() + "'");
+  RunResult r = RunGame(args + " --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(shot.string(), rgba, w, h, error)) << error;
+  int river = 0;  // 0.36, 0.6, 0.78
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (std::abs(rgba[i] - 92) <= 6 && std::abs(rgba[i + 1] - 153) <= 6 && std::abs(rgba[i + 2] - 199) <= 6) ++river;
+  EXPECT_GT(river, 5000) << args;
 }
 
 // The demo level played in a 1280 x 720 window under Xvfb with an input script, for 345 frames,

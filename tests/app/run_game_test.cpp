@@ -1,19 +1,30 @@
-// The game run in-process through app::RunGame with `--level Demo` on the headless backends: the
+// The game run in-process through app::RunGame on the headless backends: with `--level Demo` the
 // shipped demo level starts once start-up is done and reports its two sections; an unknown name is
-// a clear failure.
+// a clear failure before the first frame; the demo stays until Escape leads to the start menu.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "app/game_app.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "tests/support/test_data_folder.h"
 
 namespace {
 
-int RunWithLevel(const char* level, int frames) {
+// A headless run of the shipped data for `frames` frames of `dt` seconds.
+app::AppOptions Headless(uint64_t frames, float dt) {
   app::AppOptions options;
   options.dataDir = PF_TEST_DATA_DIR;
   options.headless = true;
-  options.frames = uint64_t(frames);
-  options.fixedDt = 0.016f;
+  options.frames = frames;
+  options.fixedDt = dt;
+  return options;
+}
+
+int RunWithLevel(const char* level, int frames) {
+  app::AppOptions options = Headless(uint64_t(frames), 0.016f);
   options.level = level;
   options.logLevel = engine::LogLevel::Debug;
   return app::RunGame(options);
@@ -30,10 +41,32 @@ TEST(RunGame, LevelOptionStartsTheDemoAndReportsItsSections) {
   EXPECT_TRUE(log.Contains("Shut down cleanly", engine::LogLevel::Info));
 }
 
-TEST(RunGame, UnknownLevelIsReportedAndEndsTheRun) {
+TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
   engine::LogCapture log;
-  EXPECT_EQ(RunWithLevel("Nowhere", 2000), 1);
+  EXPECT_EQ(RunWithLevel("Nowhere", 2000), 2);
   EXPECT_TRUE(log.Contains("Level 'Nowhere' is not one of the game's levels (Demo)", engine::LogLevel::Error));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
+  EXPECT_FALSE(log.Contains("Shut down cleanly", engine::LogLevel::Info)) << "no frame ran, so nothing shut down";
+}
+
+// The demo stays until the player leaves it, and the start menu answers its two keys.
+TEST(RunGame, EscapeEndsTheDemoToTheStartMenuWhoseEnterReturnsToItAndWhoseEscapeQuits) {
+  engine::LogCapture log;
+  app::AppOptions options = Headless(4000, 0.1f);
+  options.inputScript = FixturePath("app/demo_escape_to_menu_and_back.input");
+  const uint64_t before = engine::Time::frameCount();
+  EXPECT_EQ(app::RunGame(options), 0);
+  const uint64_t frames = engine::Time::frameCount() - before;
+  std::vector<std::string> states;
+  for (const std::string& m : log.Messages(engine::LogLevel::Info))
+    for (const char* state : {"DefaultGameFlow@Demo,", "DefaultGameFlow@StartMenu,"})
+      if (m.rfind(state, 0) == 0) states.push_back(state);
+  EXPECT_EQ(states, (std::vector<std::string>{"DefaultGameFlow@Demo,", "DefaultGameFlow@StartMenu,",
+                                              "DefaultGameFlow@Demo,", "DefaultGameFlow@StartMenu,"}));
+  // The last Escape quit the run, well before its frames were up.
+  EXPECT_GT(frames, 2100u);
+  EXPECT_LT(frames, 2400u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ TEST(ControllerIconMap, ComputeDistanceIsTheEditDistance) {
   const Case cases[] = {{"", "abc", 3}, {"abc", "", 3}, {"kitten", "sitting", 3}, {"south", "south", 0},
                         {"flaw", "lawn", 2}, {"a", "b", 1}};
   for (const Case& c : cases) EXPECT_EQ(ControllerIconMap::ComputeDistance(c.s, c.t), c.distance) << c.s << " / " << c.t;
+  // UTF-16 code units, not bytes: an accented letter is one unit, a code point past U+FFFF two (a
+  // surrogate pair); each malformed byte reads as one U+FFFD.
+  const Case unicode[] = {{"gr\u00fcn", "grun", 1}, {"\u00e9", "", 1},
+                          {"\u00e9", "\u00e8", 1},  {"\u20ac", "e", 1},
+                          {"\U0001F3AE", "", 2},    {"\U0001F3AE", "\U0001F3AF", 1},
+                          {"\xff", "", 1},          {"\xe2\x82", "", 2},
+                          {"a\xc3", "a\xc3", 0},    {"\xc0\xaf", "\xef\xbf\xbd", 1}};
+  for (const Case& c : unicode)
+    EXPECT_EQ(ControllerIconMap::ComputeDistance(c.s, c.t), c.distance) << c.s << " / " << c.t;
 }
 
 TEST(ControllerIconMap, NamesAreFoundExactlyElseByTheNearestNameAndAnEmptySetAsksTheFallback) {

@@ -91,18 +91,34 @@ TEST_F(DecorationTest, FixedRateStepsAtMostOncePerFrameAndSixtyTimesASecond) {
   }
 }
 
-TEST_F(DecorationTest, RotatorsTurnAtTheirRateAndAFullTurnInNoTimeStandsStill) {
-  auto* turning = GameObject::Create("Turning")->AddComponent<RotateOverTime>();
-  turning->m_TimeForFullRotation = 4;
-  turning->m_RotationSpeed = 2;
-  auto* still = GameObject::Create("Still")->AddComponent<RotateOverTime>();
-  still->m_TimeForFullRotation = 0;
+TEST_F(DecorationTest, RotatorsTurnAtTheirRateEitherWayAndAFullTurnInNoTimeStandsStill) {
+  struct Case {
+    const char* name;
+    float timeForFullRotation, rotationSpeed;
+    float anglePerSecond;  // clockwise is negative
+  };
+  const Case cases[] = {
+      {"clockwise", 4, 2, -180},
+      {"a negative speed turns the other way", 4, -2, 180},
+      {"so does a negative time", -4, 2, 180},
+      {"no speed stands still", 4, 0, 0},
+      {"a full turn in no time stands still", 0, 2, 0},
+  };
+  std::vector<RotateOverTime*> rotators;
+  for (const Case& c : cases) {
+    auto* r = GameObject::Create(c.name)->AddComponent<RotateOverTime>();
+    r->m_TimeForFullRotation = c.timeForFullRotation;
+    r->m_RotationSpeed = c.rotationSpeed;
+    rotators.push_back(r);
+  }
   Frame(0.5f);
-  EXPECT_FLOAT_EQ(turning->anglePerSecond(), -180);
-  EXPECT_NEAR(std::remainder(turning->transform().rotation().ZDegrees() + 90, 360.0f), 0, 1e-3);  // clockwise
-  EXPECT_EQ(still->anglePerSecond(), 0);
-  EXPECT_FALSE(std::isnan(still->transform().rotation().z));
-  EXPECT_NEAR(still->transform().rotation().ZDegrees(), 0, 1e-4);
+  for (size_t i = 0; i < rotators.size(); ++i) {
+    const Case& c = cases[i];
+    const engine::Transform& t = rotators[i]->transform();
+    EXPECT_FLOAT_EQ(rotators[i]->anglePerSecond(), c.anglePerSecond) << c.name;
+    EXPECT_FALSE(std::isnan(t.rotation().z)) << c.name;
+    EXPECT_NEAR(std::remainder(t.rotation().ZDegrees() - c.anglePerSecond * 0.5f, 360.0f), 0, 1e-3) << c.name;
+  }
 }
 
 TEST_F(DecorationTest, ClockHands) {

@@ -13,6 +13,7 @@
 #include "engine/render/null_render_device.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/runtime/mesh_renderer.h"
+#include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
@@ -20,6 +21,7 @@
 #include "game/paper/paper_sheet.h"
 #include "game/render/paper_render_feature.h"
 #include "game/render/paper_side_renderer.h"
+#include "tests/support/manager_host_fixture.h"
 
 using engine::Vector2Int;
 
@@ -54,6 +56,59 @@ TEST(PaperRenderTextureSize, FollowsTheScreenTheSheetAndTheQuantisedCameraSize) 
     ScreenOverride screen(c.screen);
     const Vector2Int got = PaperRenderFeature::GetRenderTextureSize(c.w, c.h, c.ortho);
     EXPECT_EQ(got, c.want) << c.screen.x << "x" << c.screen.y << " sheet " << c.w << "x" << c.h << " ortho " << c.ortho;
+  }
+}
+
+// The display's fixed-DPI factor scales the screen the textures follow: 1500 x 1000 at 0.85 is
+// 1275 x 850, so 850 / (2q) pixels a cell.
+TEST(PaperRenderTextureSize, TheScreenIsScaledByTheFixedDpiFactor) {
+  struct Case {
+    float factor;
+    int w, h;
+    float ortho;
+    Vector2Int want;
+  };
+  const Case cases[] = {
+      {1, 20, 10, 5, {2963, 1481}},
+      {0.85f, 20, 10, 5, {2519, 1259}},  // q = 3.375
+      {0.85f, 20, 10, 2.3f, {2550, 1275}},  // q = 2.25: capped at twice the scaled screen
+      {0.5f, 10, 10, 6.5f, {494, 494}},  // q = 5.0625 on 750 x 500
+  };
+  PaperRenderFeature::s_FrameSize = {0, 0};
+  ScreenOverride screen({1500, 1000});
+  for (const Case& c : cases) {
+    engine::Screen::SetResolutionScalingFixedDPIFactor(c.factor);
+    EXPECT_EQ(PaperRenderFeature::GetRenderTextureSize(c.w, c.h, c.ortho), c.want)
+        << "factor " << c.factor << " sheet " << c.w << "x" << c.h << " ortho " << c.ortho;
+  }
+  engine::Screen::SetResolutionScalingFixedDPIFactor(1);
+}
+
+// Through the game manager of the shipped managers: a display above 2000 pixels both ways has the
+// textures follow 0.85 of the screen.
+class PaperRenderTextureSizeHostTest : public ManagerHostTest {};
+
+TEST_F(PaperRenderTextureSizeHostTest, TheGameManagersFixedDpiFactorReachesTheTextureSize) {
+  struct Case {
+    const char* name;
+    engine::Resolution display;
+    Vector2Int want;
+  };
+  const Case cases[] = {
+      {"a display of 1920 x 1080 keeps the screen", {1920, 1080, 60}, {2963, 1481}},
+      {"one of 2560 x 2048 scales it by 0.85", {2560, 2048, 60}, {2519, 1259}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    display.size = {1500, 1000};
+    display.resolution = c.display;
+    WriteManagers();
+    StartDriver();
+    GlobalManagers::CreateInstance();
+    ASSERT_TRUE(GlobalManagers::isPlaying());
+    EXPECT_EQ(PaperRenderFeature::GetRenderTextureSize(20, 10, 5), c.want);
   }
 }
 

@@ -1,0 +1,31 @@
+#include "game/ui/press_esc_to_quit.h"
+
+#include "engine/runtime/application.h"
+#include "engine/serialize/reflect.h"
+#include "game/host/global_managers.h"
+#include "game/input/input_manager.h"
+#include "game/levels/level_manager.h"
+
+PF_REGISTER_TYPE(PressEscToQuit, "Project.PressEscToQuit", engine::Component)
+
+void PressEscToQuit::DeclareFields(engine::Fields<PressEscToQuit>& f) { f.Method("Quit", &PressEscToQuit::Quit); }
+
+void PressEscToQuit::OnEnable() {
+  if (InputManager* input = GlobalManagers::inputManager())
+    m_EscapeToken = input->onEscape.Add([this] { Quit(); }, this);
+}
+
+void PressEscToQuit::OnDisable() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (InputManager* input = GlobalManagers::inputManager()) input->onEscape.Remove(m_EscapeToken);
+}
+
+void PressEscToQuit::Quit() {
+  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  if (!levels) {
+    engine::Application::Quit();
+    return;
+  }
+  // The unload takes this component's scene with it: the quit must not need the component.
+  levels->UnloadAll([] { engine::Application::Quit(); });
+}

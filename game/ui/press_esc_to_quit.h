@@ -1,0 +1,27 @@
+#pragma once
+// PressEscToQuit: while enabled, the input manager's escape quits the game: the level manager
+// unloads everything first, then the application quits.
+
+#include "engine/event/event_token.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+template <class T>
+class Fields;
+}
+
+class PressEscToQuit : public engine::Component {
+  PF_OBJECT(PressEscToQuit, engine::Component)
+
+ public:
+  void Quit();
+
+  static void DeclareFields(engine::Fields<PressEscToQuit>& f);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::EventToken m_EscapeToken;
+};
