@@ -10,11 +10,13 @@
 #include "engine/runtime/screen.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
 #include "game/render/decor_random.h"
 
 PF_REGISTER_TYPE(ParallaxSortOrder, "Project.ParallaxSortOrder", engine::Component)
@@ -116,6 +118,26 @@ void SinePosition::FixedFramerateUpdate() {
   const engine::Vector3 p = transform().position();
   transform().SetPosition({moveX ? m_StartPosition.x + wave : m_StartPosition.x,
                            moveY ? m_StartPosition.y + wave : m_StartPosition.y, p.z});
+}
+
+void SineRotate::OnEnable() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  m_SectionToken = levels->onActiveSectionChange.Add([this] { CheckActiveSection(); }, this);
+  const engine::Scene* scene = gameObject()->scene();
+  m_LevelSection =
+      engine::Ref<LevelSectionReference>(scene ? levels->GetLevelSectionReferenceByName(scene->Name()) : nullptr);
+  CheckActiveSection();
+}
+
+void SineRotate::OnDisable() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
+}
+
+void SineRotate::CheckActiveSection() {
+  const LevelManager* levels = GlobalManagers::levelManager();
+  m_IsActive = levels && m_LevelSection && levels->IsSectionActive(m_LevelSection.Get(), false);
 }
 
 void SineRotate::Start() {
