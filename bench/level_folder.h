@@ -1,6 +1,6 @@
 #pragma once
 // A data folder for a level built by a benchmark: one plain asset per manager, a level manager
-// naming the one level, the shipped transition screen and an empty start scene. The benchmark
+// naming the one level, the shipped transition screen and input map and an empty start scene. The benchmark
 // writes its level's scenes and asset beside them.
 
 #include <filesystem>
@@ -21,6 +21,8 @@ inline void WriteLevelFolderBase(const std::filesystem::path& root, const std::s
                         "InputManager", "SaveManager", "MenuManager", "PaperManager", "ActorManager", "MapManager",
                         "PlayerManager"})
     WriteFile(root, std::string("Managers/") + m + ".asset", std::string("type: Project.") + m + "\n");
+  WriteFile(root, "Managers/InputManager.asset",
+            "type: Project.InputManager\nm_InputBinderTemplate: Input/InputBinder.yaml\n");
   WriteFile(root, "Managers/LevelManager.asset",
             "type: Project.LevelManager\nm_LevelReferences: [" + level +
                 "]\nm_TransitionControllerTemplate: TransitionScreen\nm_StartScene: Scenes/Start\nm_StartMenuScene: "
@@ -28,6 +30,9 @@ inline void WriteLevelFolderBase(const std::filesystem::path& root, const std::s
   std::filesystem::create_directories(root / "Levels");
   std::filesystem::copy_file(shippedData / "Levels" / "TransitionScreen.template",
                              root / "Levels" / "TransitionScreen.template",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(root / "Input");
+  std::filesystem::copy_file(shippedData / "Input" / "InputBinder.yaml", root / "Input" / "InputBinder.yaml",
                              std::filesystem::copy_options::overwrite_existing);
   WriteFile(root, "Scenes/Start.scene", "objects:\n  - name: Start Root\n");
 }

@@ -18,6 +18,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
 #include "engine/scene/world.h"
@@ -222,7 +223,7 @@ BENCHMARK(BM_DirtyArea)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicr
 std::vector<engine::Vector2> Polygon(int n) {
   std::vector<engine::Vector2> p;
   for (int i = 0; i < n; ++i) {
-    const float a = 6.2831853f * (float(i) + 0.5f) / float(n);
+    const float a = 2 * engine::Mathf::kPi * (float(i) + 0.5f) / float(n);
     p.push_back({10 * std::cos(a), 10 * std::sin(a)});
   }
   return p;

@@ -26,6 +26,7 @@
 #include "bench/bench_run.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
 #include "game/geometry/convex_triangulation.h"
@@ -58,7 +59,8 @@ const std::vector<Path>& Polygons(bool concave, int n) {
   for (int k = 0; k < kPolygonsPerSet; ++k) {
     std::vector<float> angles;
     // Spread by jitter within equal sectors: no two corners meet, every sector is used.
-    for (int i = 0; i < n; ++i) angles.push_back(6.2831853f * (float(i) + 0.1f + 0.8f * unit(random)) / float(n));
+    for (int i = 0; i < n; ++i)
+      angles.push_back(2 * engine::Mathf::kPi * (float(i) + 0.1f + 0.8f * unit(random)) / float(n));
     Path path;
     for (float a : angles) {
       float r = concave ? 4 + 6 * unit(random) : 10;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/format.h"
 #include "engine/input/name_table.h"
 
 namespace engine {
@@ -14,87 +15,12 @@ namespace {
 constexpr std::string_view kControllerTypeNames[] = {"Keyboard", "Mouse", "Joystick"};
 constexpr std::string_view kActionTypeNames[] = {"Button", "Axis"};
 
-// The shipped data file's contents (data/Input/InputBinder.yaml; a test keeps the two equal).
-constexpr std::string_view kDefaultTemplate = R"yaml(# The game's input actions and what each controller binds to them. Maps of category "Menu" are
-# switched on while a menu screen is open and those of "Debug" otherwise.
-joystickPlayer: 0
-actions:
-  - {id: 0, name: Move Horizontal, type: Axis}
-  - {id: 1, name: Move Vertical, type: Axis}
-  - {id: 2, name: Gamepad Horizontal, type: Axis}
-  - {id: 3, name: Gamepad Vertical, type: Axis}
-  - {id: 4, name: Mouse Horizontal, type: Axis}
-  - {id: 5, name: Mouse Vertical, type: Axis}
-  - {id: 6, name: Interact, type: Button}
-  - {id: 7, name: Grab, type: Axis}
-  - {id: 8, name: Back, type: Button}
-  - {id: 9, name: Escape, type: Button}
-  - {id: 10, name: Reverse, type: Button}
-  - {id: 11, name: FoldHint, type: Button}
-  - {id: 12, name: UIHorizontal, type: Axis}
-  - {id: 13, name: UIVertical, type: Axis}
-maps:
-  - controller: Keyboard
-    category: Default
-    elements:
-      - {action: Move Horizontal, key: D, negativeKey: A}
-      - {action: Move Horizontal, key: RightArrow, negativeKey: LeftArrow}
-      - {action: Move Vertical, key: W, negativeKey: S}
-      - {action: Move Vertical, key: UpArrow, negativeKey: DownArrow}
-      - {action: Interact, key: Space}
-      - {action: Interact, key: Return}
-      - {action: Back, key: Backspace}
-      - {action: Escape, key: Escape}
-      - {action: Reverse, key: R}
-      - {action: FoldHint, key: H}
-  - controller: Keyboard
-    category: Menu
-    enabled: false
-    elements:
-      - {action: UIHorizontal, key: RightArrow, negativeKey: LeftArrow}
-      - {action: UIHorizontal, key: D, negativeKey: A}
-      - {action: UIVertical, key: UpArrow, negativeKey: DownArrow}
-      - {action: UIVertical, key: W, negativeKey: S}
-  - controller: Keyboard
-    category: Debug
-    elements: []
-  - controller: Mouse
-    category: Default
-    elements:
-      - {action: Interact, mouseButton: Left}
-  - controller: Joystick
-    category: Default
-    elements:
-      - {action: Move Horizontal, axis: LeftX}
-      - {action: Move Vertical, axis: LeftY}
-      - {action: Gamepad Horizontal, axis: LeftX}
-      - {action: Gamepad Vertical, axis: LeftY}
-      - {action: Interact, button: South}
-      - {action: Grab, button: South}
-      - {action: Grab, axis: RightTrigger}
-      - {action: Back, button: East}
-      - {action: Escape, button: Start}
-      - {action: Reverse, button: North}
-      - {action: FoldHint, button: West}
-  - controller: Joystick
-    category: Menu
-    enabled: false
-    elements:
-      - {action: UIHorizontal, button: DpadRight, negativeButton: DpadLeft}
-      - {action: UIHorizontal, axis: LeftX}
-      - {action: UIVertical, button: DpadUp, negativeButton: DpadDown}
-      - {action: UIVertical, axis: LeftY}
-  - controller: Joystick
-    category: Debug
-    elements: []
-)yaml";
-
 struct Reader {
   const std::string& file;
   std::string& error;
 
   bool Fail(const std::string& where, const std::string& what) {
-    error = file + ": " + where + ": " + what;
+    error = Format("{0}: {1}: {2}", file, where, what);
     return false;
   }
   std::string Text(const YAML::Node& n, const char* key) {
@@ -108,7 +34,7 @@ struct Reader {
     const YAML::Node v = n[key];
     if (!v) return true;
     if (!v.IsScalar() || !parse(v.as<std::string>(), out))
-      return Fail(where, std::string("unknown ") + key + " '" + (v.IsScalar() ? v.as<std::string>() : "?") + "'");
+      return Fail(where, Format("unknown {0} '{1}'", key, v.IsScalar() ? v.as<std::string>() : "?"));
     present = true;
     return true;
   }
@@ -129,7 +55,7 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
   const YAML::Node actions = root["actions"];
   if (!actions || !actions.IsSequence()) return r.Fail("actions", "missing or not a list");
   for (size_t i = 0; i < actions.size(); ++i) {
-    const std::string where = "actions[" + std::to_string(i) + "]";
+    const std::string where = Format("actions[{0}]", i);
     const YAML::Node a = actions[i];
     if (!a.IsMap()) return r.Fail(where, "not a mapping");
     InputAction action;
@@ -138,9 +64,9 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
     if (!a["id"]) return r.Fail(where, "no id");
     action.id = a["id"].as<int>();
     if (action.id < 0) return r.Fail(where, "negative id");
-    if (t.GetActionId(action.name) >= 0) return r.Fail(where, "action '" + action.name + "' named twice");
+    if (t.GetActionId(action.name) >= 0) return r.Fail(where, Format("action '{0}' named twice", action.name));
     for (const InputAction& other : t.actions)
-      if (other.id == action.id) return r.Fail(where, "id " + std::to_string(action.id) + " used twice");
+      if (other.id == action.id) return r.Fail(where, Format("id {0} used twice", action.id));
     if (const YAML::Node type = a["type"]; type && !(type.IsScalar() && ParseActionType(type.as<std::string>(), action.type)))
       return r.Fail(where, "unknown type");
     t.actions.push_back(std::move(action));
@@ -148,7 +74,7 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
   const YAML::Node maps = root["maps"];
   if (!maps || !maps.IsSequence()) return r.Fail("maps", "missing or not a list");
   for (size_t i = 0; i < maps.size(); ++i) {
-    const std::string where = "maps[" + std::to_string(i) + "]";
+    const std::string where = Format("maps[{0}]", i);
     const YAML::Node m = maps[i];
     if (!m.IsMap()) return r.Fail(where, "not a mapping");
     ControllerMap map;
@@ -160,13 +86,13 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
     const YAML::Node elements = m["elements"];
     if (elements && !elements.IsSequence()) return r.Fail(where, "elements is not a list");
     for (size_t j = 0; elements && j < elements.size(); ++j) {
-      const std::string at = where + ".elements[" + std::to_string(j) + "]";
+      const std::string at = Format("{0}.elements[{1}]", where, j);
       const YAML::Node e = elements[j];
       if (!e.IsMap()) return r.Fail(at, "not a mapping");
       InputElementBinding b;
       const std::string action = r.Text(e, "action");
       b.actionId = t.GetActionId(action);
-      if (b.actionId < 0) return r.Fail(at, "unknown action '" + action + "'");
+      if (b.actionId < 0) return r.Fail(at, Format("unknown action '{0}'", action));
       bool any = false;
       switch (map.controller) {
         case ControllerType::Keyboard:
@@ -185,7 +111,7 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
           any = b.hasButton || b.hasNegativeButton || b.hasAxis;
           break;
       }
-      if (!any) return r.Fail(at, "binds no element of a " + std::string(ControllerTypeName(map.controller)));
+      if (!any) return r.Fail(at, Format("binds no element of a {0}", ControllerTypeName(map.controller)));
       map.elements.push_back(b);
     }
     t.maps.push_back(std::move(map));
@@ -210,7 +136,7 @@ bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, Inp
   try {
     return ReadTemplate(YAML::Load(std::string(yaml)), file, out, error);
   } catch (const YAML::Exception& e) {
-    error = file + ": " + e.what();
+    error = Format("{0}: {1}", file, e.what());
     return false;
   }
 }
@@ -218,22 +144,12 @@ bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, Inp
 bool InputMapTemplate::Load(const std::string& path, InputMapTemplate& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot be read";
+    error = Format("{0}: cannot be read", path);
     return false;
   }
   std::ostringstream text;
   text << in.rdbuf();
   return Parse(text.str(), path, out, error);
-}
-
-const InputMapTemplate& InputMapTemplate::Defaults() {
-  static const InputMapTemplate defaults = [] {
-    InputMapTemplate t;
-    std::string error;
-    Parse(kDefaultTemplate, "built-in input map", t, error);
-    return t;
-  }();
-  return defaults;
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // InputMapTemplate: the input-mapping data the game ships with: the actions by name and id, and
 // the controller maps (one per controller kind and category) that bind device elements to them.
-// It is read from a YAML file; the built-in defaults are the same data, used when the file is
-// missing or malformed.
+// It is read from a YAML file (the game's is data/Input/InputBinder.yaml): the engine holds no
+// action names of its own.
 
 #include <cstdint>
 #include <string>
@@ -61,8 +61,6 @@ struct InputMapTemplate {
   // Reads the YAML text; on failure `error` names `file` and what is wrong, and `out` is unchanged.
   static bool Parse(std::string_view yaml, const std::string& file, InputMapTemplate& out, std::string& error);
   static bool Load(const std::string& path, InputMapTemplate& out, std::string& error);
-  // The game's own bindings, used when the data file cannot be read.
-  static const InputMapTemplate& Defaults();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
@@ -13,12 +14,12 @@ struct Quaternion {
   static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
   // A rotation of `degrees` counter-clockwise about the view axis.
   static Quaternion AboutZ(float degrees) {
-    float half = degrees * 0.5f * 0.0174532924f;
+    float half = degrees * 0.5f * Mathf::kDeg2Rad;
     return {0, 0, std::sin(half), std::cos(half)};
   }
   // The angle about the view axis, in degrees, in [0, 360).
   float ZDegrees() const {
-    float deg = 2.0f * std::atan2(z, w) * 57.29578f;
+    float deg = 2.0f * std::atan2(z, w) * Mathf::kRad2Deg;
     deg = std::fmod(deg, 360.0f);
     return deg < 0 ? deg + 360.0f : deg;
   }
@@ -43,7 +44,7 @@ struct Quaternion {
   static Quaternion AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
     if (n.x == 0 && n.y == 0 && n.z == 0) return identity();
-    float half = degrees * 0.5f * 0.0174532924f;
+    float half = degrees * 0.5f * Mathf::kDeg2Rad;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
   }

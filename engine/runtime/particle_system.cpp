@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/render/render_device.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -105,7 +106,7 @@ void ParticleSystem::Emit(int count) {
   Vector2 up{up3.x, up3.y};
   up = up.Magnitude() > 1e-6f ? up.Normalized() : Vector2(0, 1);
   for (int i = 0; i < count && m_Count < m_Particles.size(); ++i) {
-    const float a = (Random01() * 2 - 1) * coneAngle * 0.017453292f;
+    const float a = (Random01() * 2 - 1) * coneAngle * Mathf::kDeg2Rad;
     const Vector2 dir{up.x * std::cos(a) - up.y * std::sin(a), up.x * std::sin(a) + up.y * std::cos(a)};
     Particle& p = m_Particles[m_Count++];
     p.position = simulateInWorldSpace ? Vector2(origin.x, origin.y) : Vector2(0, 0);

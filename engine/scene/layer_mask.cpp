@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/base/format.h"
+
 namespace engine {
 
 namespace {
@@ -38,7 +40,7 @@ bool LayerMask::SetLayerTable(const std::vector<std::string>& names, std::string
   for (size_t i = 0; i < names.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (!names[i].empty() && names[i] == names[j]) {
-        error = "layer '" + names[i] + "' is named twice";
+        error = Format("layer '{0}' is named twice", names[i]);
         return false;
       }
   auto& table = Table();

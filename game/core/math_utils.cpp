@@ -544,11 +544,7 @@ float MathUtils::RoundDecimals(float value, int digits) {
   return std::trunc(value * p) / p + 0.0f;
 }
 
-float MathUtils::Clamp01(float value) { return Mathf::Clamp01(value); }
-
 // ---- Interpolation --------------------------------------------------------------------------
-
-float MathUtils::Lerp(float a, float b, float t) { return b * t + (1 - t) * a; }
 
 uint8_t MathUtils::Lerp32(int32_t a, int32_t b, float t) {
   float v = float(b) * t + (1 - t) * float(a);
@@ -557,7 +553,7 @@ uint8_t MathUtils::Lerp32(int32_t a, int32_t b, float t) {
 }
 
 float MathUtils::LerpAngle(float a, float b, float t) {
-  return Mathf::LerpAngle(a * 57.29578f, b * 57.29578f, t) * 0.017453292f;
+  return Mathf::LerpAngle(a * Mathf::kRad2Deg, b * Mathf::kRad2Deg, t) * Mathf::kDeg2Rad;
 }
 
 float MathUtils::InverseLerp(float a, float b, float value) { return (value - a) / (b - a); }

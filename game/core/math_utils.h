@@ -5,6 +5,8 @@
 // rounding and easing helpers. Single precision unless a function says otherwise; y up;
 // cross(u, v) = u.x * v.y - u.y * v.x; a closed outline of n points has the edges (i, (i + 1) mod n).
 // Everything is pure, allocation-free and safe on any thread.
+// Scalar clamping, interpolation and rounding are engine::Mathf's: the forms here are the vector
+// ones and the angles in radians, each built on Mathf.
 
 #include <cstdint>
 #include <span>
@@ -251,15 +253,12 @@ class MathUtils {
   static engine::Vector2Int FloorToInt(engine::Vector2 v);
   // Cuts toward zero at `digits` decimals; it does not round (1.239 with 2 gives 1.23).
   static float RoundDecimals(float value, int digits);
-  static float Clamp01(float value);
 
   // ---- Interpolation, remapping, easing -----------------------------------------------------
 
-  // t not clamped.
-  static float Lerp(float a, float b, float t);
   // Rounded half to even; the low 8 bits of the result.
   static uint8_t Lerp32(int32_t a, int32_t b, float t);
-  // The short way round, t clamped.
+  // Mathf::LerpAngle in radians: the short way round, t clamped.
   static float LerpAngle(float a, float b, float t);
   // Not clamped.
   static float InverseLerp(float a, float b, float value);

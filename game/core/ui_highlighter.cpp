@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
@@ -72,7 +73,7 @@ void UIHighlighter::PrepareFrame() {
 }
 
 void UIHighlighter::SetCursorDistance(engine::Vector2 cursorPosition) {
-  m_CursorDistance = 1 - MathUtils::Clamp01(engine::Vector2::Distance(cursorPosition, position()));
+  m_CursorDistance = 1 - engine::Mathf::Clamp01(engine::Vector2::Distance(cursorPosition, position()));
 }
 
 void UIHighlighter::SetSelectionRect(engine::Rect boundsRect, engine::Vector2 position) {

@@ -140,14 +140,14 @@ void InputManager::InitializeInputBinder() {
     else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5)) pick(m_InputBinderTemplate_Playstation);
     else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries)) pick(m_InputBinderTemplate_Xbox);
     else if (IsTarget(PlatformTarget::Switch)) pick(m_InputBinderTemplate_Switch);
-    engine::InputMapTemplate mapTemplate = engine::InputMapTemplate::Defaults();
+    // Without its map the game runs with no actions: nothing reads as pressed.
+    engine::InputMapTemplate mapTemplate;
     std::string error;
     const std::string root = engine::AssetDatabase::Get().root();
     const std::string file = root.empty() ? path : root + "/" + path;
-    if (!path.empty() && !engine::InputMapTemplate::Load(file, mapTemplate, error)) {
-      engine::Log::Error("Input map not loaded: {0}; using the built-in input map", error);
-      mapTemplate = engine::InputMapTemplate::Defaults();
-    }
+    if (path.empty()) error = "the input manager names no input map file";
+    if (path.empty() || !engine::InputMapTemplate::Load(file, mapTemplate, error))
+      engine::Log::Error("Input map not loaded: {0}; the game runs without actions", error);
     m_Mapper = std::make_unique<engine::InputMapper>();
     m_Mapper->Initialize(mapTemplate);
   }
@@ -244,9 +244,11 @@ void InputManager::SetupInputBinder() {
       {&m_BackActionName, &m_BackActionID}, {&m_EscapeActionName, &m_EscapeActionID},
       {&m_ReverseActionName, &m_ReverseActionID}, {&m_FoldHintActionName, &m_FoldHintActionID},
       {&m_UIHorizontalActionName, &m_UIHorizontalActionID}, {&m_UIVerticalActionName, &m_UIVerticalActionID}};
+  // A map that did not load has been reported once: its missing actions are not reported again.
+  const bool loaded = !m.mapTemplate().actions.empty();
   for (auto& [name, id] : actions) {
     *id = m.GetActionId(*name);
-    if (*id < 0) engine::Log::Warning("Input action '{0}' is not in the input map", *name);
+    if (*id < 0 && loaded) engine::Log::Warning("Input action '{0}' is not in the input map", *name);
   }
   // Every pad is taken from every player and given back by the map's own configuration.
   m_Mapper->RemoveAllJoysticks();

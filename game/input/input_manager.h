@@ -207,7 +207,7 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   bool hasPausedLock() const;
 
   // Authored settings.
-  std::string m_InputBinderTemplate;  // empty: the built-in map
+  std::string m_InputBinderTemplate;
   std::string m_InputBinderTemplate_Mobile, m_InputBinderTemplate_Playstation, m_InputBinderTemplate_Switch,
       m_InputBinderTemplate_Xbox;
   std::string m_MoveHorizontalActionName = "Move Horizontal", m_MoveVerticalActionName = "Move Vertical",

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/screen.h"
@@ -256,7 +257,7 @@ Vector2 InputManager::GamepadPull(engine::Camera& camera) const {
   const float size = Vector2::Distance(ToScreen(camera, h + Vector2(m_SelectionSize / 2, 0)),
                                        ToScreen(camera, h - Vector2(m_SelectionSize / 2, 0)));
   if (!(size > 0)) return {};
-  const float t = MathUtils::Clamp01(std::pow(v.Magnitude() / size, m_GamepadSnapGravity));
+  const float t = engine::Mathf::Clamp01(std::pow(v.Magnitude() / size, m_GamepadSnapGravity));
   return v * (1 - t);
 }
 

@@ -1,10 +1,8 @@
 #include "game/levels/level_manager.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
-#include "engine/base/error_text.h"
 #include "engine/assets/object_template.h"
 #include "engine/async/routine.h"
 #include "engine/base/log.h"
@@ -390,13 +388,8 @@ Routine LevelManager::LoadLevel(engine::Ref<LevelReference> levelRef, std::strin
   m_LastLoadedLevel = levelRef;
   m_IsPreparingLevelScene = true;
 
-  if (SaveManager* save = GlobalManagers::saveManager()) {
-    try {
-      co_await save->LoadLevelInstanceFromSaveSlotAsync(checkpoint);
-    } catch (...) {
-      Log::Error("Restoring the level '{0}' failed: {1}", level->Name(), engine::ErrorText(std::current_exception()));
-    }
-  }
+  // The restore reports a bad record itself and skips it.
+  if (SaveManager* save = GlobalManagers::saveManager()) co_await save->LoadLevelInstanceFromSaveSlotAsync(checkpoint);
 
   if (level->isCutscene()) {
     if (!IsCutscenePlayedBefore(level)) m_CutscenesPlayed.push_back(levelRef);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/math/mathf.h"
 #include "game/map/binary_heap.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
@@ -163,7 +164,7 @@ bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>&
   if (target == start) return false;
   state.open.Push(start);
 
-  const float half = 1.5707964f;
+  const float half = engine::Mathf::kPi / 2;
   const MapNodeDirection s1 = MapUtils::AngleToNodeDir(playerRotation - half);
   const MapNodeDirection s2 = MapUtils::AngleToNodeDir(playerRotation + half);
 

@@ -52,7 +52,7 @@ PaperSheet* MapUtils::GetPaperSheetByNodePosition(Vector2 position) {
 // ---- Turns -----------------------------------------------------------------------------------
 
 Vector2 MapUtils::RotateNodePosition(Vector2 p, float r) {
-  const float a = r + 3.1415927f + 0.7853982f;
+  const float a = r + Mathf::kPi + Mathf::kPi / 4;
   return p + MathUtils::halfDirOne + Vector2(std::cos(a), std::sin(a)) * kHalfDiagonal;
 }
 
@@ -137,7 +137,7 @@ MapNodeDirectionFlag MapUtils::FlipMapNodeDirections(MapNodeDirectionFlag set, b
 
 MapNodeDirectionFlag MapUtils::RotateMapNodeDirections(MapNodeDirectionFlag set, float radians) {
   using F = MapNodeDirectionFlag;
-  int k = Mathf::RoundToInt(radians / 1.5707964f) % 4;  // the sign of the dividend: -3 to 3
+  int k = Mathf::RoundToInt(radians / (Mathf::kPi / 2)) % 4;  // the sign of the dividend: -3 to 3
   if (k == 0) return set;
   if (k < 0) k += 4;
   // One quarter turn counter-clockwise: Up -> Left -> Down -> Right -> Up.

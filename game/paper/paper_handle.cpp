@@ -34,8 +34,8 @@ PF_REGISTER_TYPE(PaperHandle, "Project.PaperHandle", engine::Component)
 namespace {
 // 99 % of the way to the grab pointer in 0.15 s: ln(100) / 0.15.
 constexpr float kVisualEaseRate = 30.70114f;
-constexpr float kDegrees = 57.29578f;
-constexpr float kRadians = 0.017453292f;
+constexpr float kDegrees = engine::Mathf::kRad2Deg;
+constexpr float kRadians = engine::Mathf::kDeg2Rad;
 }  // namespace
 
 // ---- Settings and spaces ------------------------------------------------------------------------
@@ -422,7 +422,8 @@ Vector2 PaperHandle::SmoothRotationSensivity(Vector2 position) const {
     t = len > 0 ? 0.5f + MathUtils::Cross(u, d / len) / 1.5f : 0.5f;
   }
   const float minDeg = foldMinAngle() * kDegrees;
-  const float angle = (minDeg + engine::Mathf::DeltaAngle(minDeg, foldMaxAngle() * kDegrees) * MathUtils::Clamp01(t)) * kRadians;
+  const float angle =
+      (minDeg + engine::Mathf::DeltaAngle(minDeg, foldMaxAngle() * kDegrees) * engine::Mathf::Clamp01(t)) * kRadians;
   return m_HandleStartPos + Vector2(std::cos(angle), std::sin(angle)) * (m * s);
 }
 
@@ -488,7 +489,7 @@ engine::Routine PaperHandle::AdjustAnimation(Vector2 targetOffset) {
   while (true) {
     const float scale = paper ? paper->handleAnimationTimeScale() : 0.5f;
     progress += engine::Time::deltaTime() * scale;
-    const float k = MathUtils::Clamp01(paper ? paper->EvaluateHandleAnimation(progress) : 1.0f);
+    const float k = engine::Mathf::Clamp01(paper ? paper->EvaluateHandleAnimation(progress) : 1.0f);
     SetVisualHandleOffset(start + (targetOffset - start) * k);
     if ((m_HandleOffset - targetOffset).SqrMagnitude() < 0.0001f) {
       SetVisualHandleOffset(targetOffset);
@@ -546,7 +547,7 @@ void PaperHandle::UpdateUIHighlighter() {
     h->SetOffset(offset);
   }
   if (!m_IsHolding) return;
-  const float k = MathUtils::Clamp01(1.0f - std::exp(-kVisualEaseRate * engine::Time::deltaTime()));
+  const float k = engine::Mathf::Clamp01(1.0f - std::exp(-kVisualEaseRate * engine::Time::deltaTime()));
   SetVisualHandleOffset(m_HandleOffset + (m_GrabPointer - m_HandleOffset) * k);
 }
 

@@ -24,7 +24,7 @@ PF_REGISTER_TYPE(PaperHandleCorner, "Project.PaperHandleCorner", PaperHandle)
 float PaperHandleCorner::foldAngle() const { return m_PaperPoint ? m_PaperPoint->internalAngle() : 0; }
 float PaperHandleCorner::wedgeWidth() const {
   PaperManager* paper = GlobalManagers::paperManager();
-  return paper ? paper->handleCornerMinMaxAngle() : 30 * 0.017453292f;
+  return paper ? paper->handleCornerMinMaxAngle() : 30 * engine::Mathf::kDeg2Rad;
 }
 
 bool PaperHandleCorner::isGrabBlocked() const {
@@ -51,7 +51,7 @@ bool PaperHandleCorner::isPointVisualFolded() const { return !BlockedBy(true); }
 
 float PaperHandleCorner::GetDefaultHandleDistance() const {
   const Vector2 size = sheetSize();
-  return MathUtils::Lerp(size.x, size.y, std::fabs(std::cos(foldAngle()))) * 1.426416f;
+  return engine::Mathf::LerpUnclamped(size.x, size.y, std::fabs(std::cos(foldAngle()))) * 1.426416f;
 }
 
 void PaperHandleCorner::UpdateHoldingStateOfPaperPoints() {
@@ -114,7 +114,7 @@ void PaperHandleCorner::UpdateCollider() {
   if (circle) {
     circle->radius = PaperHooks::Get().selectedPaperHandle() == this ? s * 1.5f : 0.0f;
     const Vector2 o = m_HandleOffset;
-    const float k = MathUtils::Clamp01(o.Magnitude() / min);
+    const float k = engine::Mathf::Clamp01(o.Magnitude() / min);
     const Vector2 a = MathUtils::AngleToDirInsideSquare(foldAngle()) * 0.1f;
     const Vector2 b = MathUtils::AngleToDirInsideSquare(std::atan2(-o.y, -o.x)) * 0.1f;
     const engine::Vector3 local = transform().localRotation.Inverse() * engine::Vector3(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0);
@@ -129,7 +129,7 @@ void PaperHandleCorner::UpdatePosition() {
   transform().localPosition = engine::Vector3(p.x, p.y, 0);
   const Vector2 o = m_HandleOffset;
   const float angle = o.Magnitude() > minFoldMagnitude() ? std::atan2(-o.y, -o.x) : foldAngle();
-  transform().localRotation = engine::Quaternion::AboutZ(angle * 57.29578f - 45.0f);
+  transform().localRotation = engine::Quaternion::AboutZ(angle * engine::Mathf::kRad2Deg - 45.0f);
 }
 
 float PaperHandleCorner::GetWorldDistance(Vector2 worldPosition) const {

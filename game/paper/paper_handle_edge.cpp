@@ -55,7 +55,7 @@ bool PaperHandleEdge::ContainsPaperIndex(int index) const {
 float PaperHandleEdge::foldAngle() const { return m_PaperPoint ? m_PaperPoint->internalAngle() + kQuarterTurn : 0; }
 float PaperHandleEdge::wedgeWidth() const {
   PaperManager* paper = GlobalManagers::paperManager();
-  return paper ? paper->handleEdgeMinMaxAngle() : 15 * 0.017453292f;
+  return paper ? paper->handleEdgeMinMaxAngle() : 15 * engine::Mathf::kDeg2Rad;
 }
 
 bool PaperHandleEdge::isGrabBlocked() const {
@@ -82,7 +82,7 @@ bool PaperHandleEdge::isPointVisualFolded() const { return !BlockedBy(true, fals
 
 float PaperHandleEdge::GetDefaultHandleDistance() const {
   const Vector2 size = sheetSize();
-  return MathUtils::Lerp(size.x, size.y, std::fabs(std::sin(foldAngle())));
+  return engine::Mathf::LerpUnclamped(size.x, size.y, std::fabs(std::sin(foldAngle())));
 }
 
 void PaperHandleEdge::UpdateHoldingStateOfPaperPoints() {
@@ -186,7 +186,7 @@ void PaperHandleEdge::UpdateCollider() {
     const float length = endpointVector().Magnitude();
     capsule->size = PaperHooks::Get().selectedPaperHandle() == this ? Vector2(2 * s, length - s) : Vector2();
     const Vector2 o = m_HandleOffset;
-    const float k = MathUtils::Clamp01(o.Magnitude() / minFoldMagnitude());
+    const float k = engine::Mathf::Clamp01(o.Magnitude() / minFoldMagnitude());
     const Vector2 a = MathUtils::AngleToDirInsideSquare(foldAngle()) * 0.1f;
     const Vector2 b = MathUtils::AngleToDirInsideSquare(std::atan2(-o.y, -o.x)) * 0.1f;
     const engine::Vector3 local =
@@ -220,7 +220,7 @@ void PaperHandleEdge::UpdatePosition() {
   transform().localPosition = engine::Vector3(position.x, position.y, 0);
   const bool folding = q->isVisualPrevEdgeFold() || p->isVisualNextEdgeFold();
   const float angle = folding ? std::atan2(-o.y, -o.x) : foldAngle();
-  transform().localRotation = engine::Quaternion::AboutZ(angle * 57.29578f);
+  transform().localRotation = engine::Quaternion::AboutZ(angle * engine::Mathf::kRad2Deg);
 }
 
 float PaperHandleEdge::GetWorldDistance(Vector2 worldPosition) const {

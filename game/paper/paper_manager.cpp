@@ -7,6 +7,7 @@
 #include "engine/async/wait.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
@@ -241,7 +242,7 @@ void PaperManager::UnfoldAllPapersAnimated(float speed) {
 
 engine::Routine PaperManager::UnfoldAnimated(PaperSheet* sheet, float speed, bool wasActive) {
   while (true) {
-    const float k = MathUtils::Clamp01(1.0f - std::exp(-4.605171f * engine::Time::deltaTime() / speed));
+    const float k = engine::Mathf::Clamp01(1.0f - std::exp(-4.605171f * engine::Time::deltaTime() / speed));
     bool done = true;
     for (int i = 0; i < sheet->pointsCount(); ++i) {
       if (IsLockedPoint(wasActive, i)) continue;
@@ -286,7 +287,7 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
   for (const SaveRecords::PaperData& record : *levelData.paperData) {
     LevelSectionReference* section = levels ? levels->GetLevelSectionReferenceByName(record.name) : nullptr;
     if (!section) {
-      engine::Log::Warning("RestoreSaveState: " + record.name + " is not part of registered level sections");
+      engine::Log::Warning("RestoreSaveState: {0} is not part of registered level sections", record.name);
       continue;
     }
     section->SetVisited();
@@ -296,7 +297,7 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
     if (int(record.paperPoints.size()) == sheet->pointsCount()) {
       if (PaperSheetController* controller = sheet->controller()) controller->RestoreSaveData(record);
     } else {
-      engine::Log::Warning("RestoreSaveState: " + record.name + " has a different number of paper points; not restored");
+      engine::Log::Warning("RestoreSaveState: {0} has a different number of paper points; not restored", record.name);
     }
     sheet->UpdateVisualColliders(true);
     sheet->UpdateGameplayColliders();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/animation_curve.h"
+#include "engine/math/mathf.h"
 #include "engine/math/vector2.h"
 #include "engine/render/camera2d.h"
 #include "engine/render/culling.h"
@@ -60,8 +61,8 @@ class PaperManager : public GlobalManagers::Manager {
   virtual void SetUseLineHandle(bool value);
   float GetPaperHandleSize() const { return m_HandleSize; }
   // The full widths of the drag wedges, in radians.
-  float handleCornerMinMaxAngle() const { return m_HandleCornerMinMaxAngle * 0.017453292f; }
-  float handleEdgeMinMaxAngle() const { return m_HandleEdgeMinMaxAngle * 0.017453292f; }
+  float handleCornerMinMaxAngle() const { return m_HandleCornerMinMaxAngle * engine::Mathf::kDeg2Rad; }
+  float handleEdgeMinMaxAngle() const { return m_HandleEdgeMinMaxAngle * engine::Mathf::kDeg2Rad; }
   float handleMinFoldMagnitude() const { return m_HandleMinFoldMagnitude; }
   float handleAnimationTimeScale() const { return m_HandleAnimationTimeScale; }
   int handleHighlightPriority() const { return m_HandleHighlightPriority; }

@@ -16,11 +16,11 @@ using engine::Vector2;
 namespace {
 
 constexpr float kHalfSqrt2 = 0.70710677f;
-constexpr float kPi = 3.14159265358979f;
 
 // lo + (hi - lo) * clamp01((v + 1) / 2), per component.
 Vector2 Map(Vector2 v, float lo, float hi) {
-  return {lo + (hi - lo) * MathUtils::Clamp01((v.x + 1) * 0.5f), lo + (hi - lo) * MathUtils::Clamp01((v.y + 1) * 0.5f)};
+  return {lo + (hi - lo) * engine::Mathf::Clamp01((v.x + 1) * 0.5f),
+          lo + (hi - lo) * engine::Mathf::Clamp01((v.y + 1) * 0.5f)};
 }
 
 Vector2 Dir(float angle) { return {std::cos(angle), std::sin(angle)}; }
@@ -102,7 +102,7 @@ Vector2 PaperMeshDefinition::TexCoord0(Vector2 p) const {
   // A sheet without bounds (or a flat one) has no extent to divide by: 0 rather than NaN.
   auto axis = [](float v, int32_t lo, int32_t hi) {
     float extent = float(hi) - float(lo);
-    return extent != 0 ? MathUtils::Clamp01((v - float(lo)) / extent) : 0.0f;
+    return extent != 0 ? engine::Mathf::Clamp01((v - float(lo)) / extent) : 0.0f;
   };
   return {axis(p.x, r.xMin, r.xMax), axis(p.y, r.yMin, r.yMax)};
 }
@@ -118,7 +118,7 @@ void PaperMeshDefinition::ProcessPaperPathToContour() {
     PaperPoint& point = *m_PaperSheet->GetPointAt(i);
     const Vector2 s = Vector2(point.startPosition());
     const float theta = point.internalAngle();
-    const Vector2 q = MathUtils::AngleToDirInsideSquare(theta + kPi);
+    const Vector2 q = MathUtils::AngleToDirInsideSquare(theta + engine::Mathf::kPi);
     const Vector2 u1 = Map(q / kHalfSqrt2, 0, 1);
     if (!point.isConvex()) {
       out.Add(PolylinePoint(s, 1, 1, 1, 1, TexCoord0(s), u1, false), i);
@@ -132,7 +132,7 @@ void PaperMeshDefinition::ProcessPaperPathToContour() {
     };
     const float a1 = edgeAngle(s - Vector2(point.prev()->startPosition()));
     const float a2 = edgeAngle(s - Vector2(point.next()->startPosition()));
-    const float phi = theta + kPi;
+    const float phi = theta + engine::Mathf::kPi;
     const Vector2 a = Dir(phi - a1), b = Dir(phi - a2);
     const Vector2 c = Map(q / kHalfSqrt2, 0.2519f, 0.748f);
     const Vector2 bevelA = s - Vector2(a.x * std::cos(std::fabs(a1)) * w.x, a.y * std::sin(std::fabs(a1)) * w.y);
@@ -174,12 +174,12 @@ void PaperMeshDefinition::ProcessPaperPathToInternal() {
       v.isConvex = true;
       return v;
     };
-    out.Add(side(theta + kPi / 4), -1);
+    out.Add(side(theta + engine::Mathf::kPi / 4), -1);
     PolylinePoint middle = base;
     middle.position = s + d * w;
     middle.isConvex = false;
     out.Add(middle, i);
-    out.Add(side(theta - kPi / 4), -1);
+    out.Add(side(theta - engine::Mathf::kPi / 4), -1);
   }
   out.Close();
 }

@@ -1,6 +1,7 @@
 #include "game/paper/paper_sheet.h"
 
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
@@ -214,7 +215,7 @@ void PaperSheet::UpdatePolygonMeshes(bool force) {
     const PaperPoint* p = GetPointAt(pointIndex);
     if (!p) continue;
     // The shadow grows in as the flap lifts and is full from an offset of sqrt 2 cells on.
-    float lift = MathUtils::Clamp01(0.5f * p->visualPositionOffset().SqrMagnitude());
+    float lift = engine::Mathf::Clamp01(0.5f * p->visualPositionOffset().SqrMagnitude());
     float distance = p->shadowOffset * paperDropShadowDistance() * lift;
     definition->GetContourFoldShadowPointsInto(f, distance, outer);
     definition->GetInternalFoldShadowPointsInto(f, inner);

@@ -7,6 +7,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/transform.h"
@@ -311,7 +312,7 @@ void PaperSheetUI::UpdateHandles() {
 }
 
 void PaperSheetUI::EaseShadow(PaperSheet& sheet, PaperPoint& point, float target, float k) {
-  point.shadowOffset = MathUtils::Clamp01(point.shadowOffset + (target - point.shadowOffset) * k);
+  point.shadowOffset = engine::Mathf::Clamp01(point.shadowOffset + (target - point.shadowOffset) * k);
   if (std::abs(point.shadowOffset - target) > 0.01f) sheet.SetShadowMeshDirty();
 }
 

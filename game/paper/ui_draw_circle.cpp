@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 
@@ -49,7 +50,7 @@ void UIDrawCircle::Build() {
   const float step = 360.0f / float(_segments);
   float angle = 0;
   for (int i = 0; i <= _segments; ++i) {
-    const float a = angle * 0.017453292f;
+    const float a = angle * engine::Mathf::kDeg2Rad;
     const float u = std::sin(a) * radius, v = std::cos(a) * radius;
     switch (_axis) {
       case Axis::Z: line->positions[size_t(i)] = {u, v}; break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/math/mathf.h"
 #include "engine/render/shader_property.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -61,7 +62,7 @@ void UIPaperHandleCircle::Update() {
   m_PropertyBlock.SetVector(TilingID(), tiling / s, 1, 0, 0);
   UIDrawCircle* circle = m_Circle.Get();
   float radius = circle ? circle->radius : 0;
-  if (circle) radius = circle->radius = MathUtils::Lerp(radius, r, frame.t);
+  if (circle) radius = circle->radius = engine::Mathf::LerpUnclamped(radius, r, frame.t);
   const float shadow = 2 * radius * shadowSizeMulti;
   for (auto& shadowRenderer : shadowRenderers) {
     engine::SpriteRenderer* sprite = shadowRenderer.Get();

@@ -72,7 +72,7 @@ void UIPaperHandleVisual::ApplyOpacity(float opacity, float size, float t) {
   if (fade && fade->isFading()) return;
   engine::Color start = line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.front().color;
   engine::Color end = line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.back().color;
-  const float alpha = MathUtils::Lerp(start.a, opacity, t);
+  const float alpha = engine::Mathf::LerpUnclamped(start.a, opacity, t);
   start.a = end.a = alpha;
   line->colorGradient.keys.assign({{0, start}, {1, end}});
 }

@@ -3,8 +3,12 @@
 #include <cmath>
 #include "engine/math/quaternion.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
 #include "game/render/decor_random.h"
 
 PF_REGISTER_TYPE(SineRotate, "Project.SineRotate", FixedFramerateBehaviour)
@@ -14,6 +18,26 @@ void SineRotate::DeclareFields(engine::Fields<SineRotate>& f) {
       .Add("angle", &SineRotate::angle)
       .Add("speed", &SineRotate::speed)
       .Add("invert", &SineRotate::invert);
+}
+
+void SineRotate::OnEnable() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  m_SectionToken = levels->onActiveSectionChange.Add([this] { CheckActiveSection(); }, this);
+  const engine::Scene* scene = gameObject()->scene();
+  m_LevelSection =
+      engine::Ref<LevelSectionReference>(scene ? levels->GetLevelSectionReferenceByName(scene->Name()) : nullptr);
+  CheckActiveSection();
+}
+
+void SineRotate::OnDisable() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
+}
+
+void SineRotate::CheckActiveSection() {
+  const LevelManager* levels = GlobalManagers::levelManager();
+  m_IsActive = levels && m_LevelSection && levels->IsSectionActive(m_LevelSection.Get(), false);
 }
 
 void SineRotate::Start() {

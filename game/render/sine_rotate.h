@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/object.h"
+#include "engine/event/event.h"
 #include "engine/scene/component.h"
 #include "game/render/fixed_framerate_behaviour.h"
 
@@ -8,6 +9,7 @@ namespace engine {
 template <class C>
 class Fields;
 }  // namespace engine
+class LevelSectionReference;
 
 // Sways its rotation on a sine, optionally only while its paper is active.
 class SineRotate : public FixedFramerateBehaviour {
@@ -20,18 +22,23 @@ class SineRotate : public FixedFramerateBehaviour {
   float speed = 1;
   bool invert = false;  // sways the other way
 
-  // Interim: whether its section is active comes with the level sections' change event; until
-  // then a rotator counts as in the active section.
-  void SetActive(bool active) { m_IsActive = active; }
+  // Whether its section (the one named after the scene that holds it) is one of the active
+  // sections, neighbours not counted; with onlyInActivePaper it sways only then.
+  bool isActive() const { return m_IsActive; }
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void FixedFramerateUpdate() override;
 
  private:
   void Apply();
+  void CheckActiveSection();
+  engine::Ref<LevelSectionReference> m_LevelSection;
+  engine::EventToken m_SectionToken;
   float m_StartAngle = 0;
   float m_RandomOffset = 0;
-  bool m_IsActive = true;
+  bool m_IsActive = false;
   float m_Time = 0;
 };

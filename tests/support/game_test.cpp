@@ -13,6 +13,7 @@ void GameTest::TearDown() {
 
 void GameTest::WriteManagers(const std::map<std::string, std::string>& assets) const {
   folder().AddFixture("managers");
+  folder().AddShipped("Input/InputBinder.yaml");  // the map the fixture's input manager names
   for (const auto& [name, text] : assets) {
     const std::string file = "Managers/" + name + ".asset";
     if (text.empty())

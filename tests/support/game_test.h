@@ -22,7 +22,7 @@ class GameTest : public engine::DataFolderTest {
   void WriteFile(const std::string& relativePath, const std::string& text) const { Write(relativePath, text); }
   // One asset per manager in "Managers/", and the game-flow controller the level manager names:
   // the fixture's text unless `assets` gives another for that name ("GameManager"), an empty text
-  // leaving the asset out.
+  // leaving the asset out; and the shipped input map.
   void WriteManagers(const std::map<std::string, std::string>& assets = {}) const;
   // Indexes the data folder (the test's own unless another is named), reads its catalogue and
   // scenes, and starts the frame driver on the headless platform.

@@ -64,7 +64,9 @@ void ManagerHostTest::SetUp() {
 }
 
 void ManagerHostTest::WriteRecordingManagers(std::map<std::string, std::string> more) const {
-  for (const char* name : {"PlatformManager", "InputManager", "PlayerManager", "SaveManager", "MapManager", "PaperManager"})
+  more.emplace("InputManager",
+               "type: Test.Host.RecordingInputManager\nm_InputBinderTemplate: Input/InputBinder.yaml\n");
+  for (const char* name : {"PlatformManager", "PlayerManager", "SaveManager", "MapManager", "PaperManager"})
     more.emplace(name, std::string("type: Test.Host.Recording") + name + "\n");
   WriteManagers(more);
 }

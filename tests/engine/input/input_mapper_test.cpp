@@ -12,27 +12,25 @@
 namespace engine {
 namespace {
 
-TEST(InputMapTemplateTest, TheShippedMapIsTheBuiltInOneWithTheFourteenActions) {
+// The map the game ships with (data/Input/InputBinder.yaml).
+InputMapTemplate ShippedMap() {
   InputMapTemplate shipped;
   std::string error;
-  ASSERT_TRUE(InputMapTemplate::Load(std::string(PF_TEST_DATA_DIR) + "/Input/InputBinder.yaml", shipped, error)) << error;
-  const InputMapTemplate& builtIn = InputMapTemplate::Defaults();
+  EXPECT_TRUE(InputMapTemplate::Load(std::string(PF_TEST_DATA_DIR) + "/Input/InputBinder.yaml", shipped, error))
+      << error;
+  return shipped;
+}
+
+TEST(InputMapTemplateTest, TheShippedMapHasTheFourteenActionsAndItsCategories) {
+  const InputMapTemplate shipped = ShippedMap();
   ASSERT_EQ(shipped.actions.size(), 14u);
-  ASSERT_EQ(shipped.actions.size(), builtIn.actions.size());
-  for (size_t i = 0; i < shipped.actions.size(); ++i) {
-    EXPECT_EQ(shipped.actions[i].name, builtIn.actions[i].name);
-    EXPECT_EQ(shipped.actions[i].id, builtIn.actions[i].id);
-  }
-  ASSERT_EQ(shipped.maps.size(), builtIn.maps.size());
-  for (size_t i = 0; i < shipped.maps.size(); ++i) {
-    EXPECT_EQ(shipped.maps[i].category, builtIn.maps[i].category);
-    EXPECT_EQ(shipped.maps[i].enabled, builtIn.maps[i].enabled);
-    EXPECT_EQ(shipped.maps[i].elements.size(), builtIn.maps[i].elements.size());
-  }
+  int id = 0;
   for (const char* name : {"Move Horizontal", "Move Vertical", "Gamepad Horizontal", "Gamepad Vertical", "Mouse Horizontal",
                            "Mouse Vertical", "Interact", "Grab", "Back", "Escape", "Reverse", "FoldHint", "UIHorizontal",
                            "UIVertical"})
-    EXPECT_GE(builtIn.GetActionId(name), 0) << name;
+    EXPECT_EQ(shipped.GetActionId(name), id++) << name;
+  ASSERT_EQ(shipped.maps.size(), 7u);
+  for (const ControllerMap& map : shipped.maps) EXPECT_EQ(map.enabled, map.category != "Menu") << map.category;
 }
 
 TEST(InputMapTemplateTest, ABadMapIsAnErrorNamingTheFileAndLeavesTheResultAlone) {
@@ -67,7 +65,7 @@ TEST(InputMapTemplateTest, ABadMapIsAnErrorNamingTheFileAndLeavesTheResultAlone)
 class InputMapperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mapper.Initialize(InputMapTemplate::Defaults());
+    mapper.Initialize(ShippedMap());
     player = mapper.GetPlayer(0);
   }
   // Runs frames first..last of the script.

@@ -7,18 +7,13 @@
 
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
+#include "tests/support/expect_near.h"
 
 using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(Quaternion, AboutZTurnsVectorsCounterClockwise) {
   struct Case {

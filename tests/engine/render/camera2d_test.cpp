@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera2d.h"
+#include "tests/support/expect_near.h"
 
 namespace engine {
 namespace {
@@ -32,11 +33,9 @@ TEST(Camera2DTest, WorldToScreenAndBack) {
     SCOPED_TRACE(r.name);
     Camera2D cam{r.cameraPos, r.size};
     Vector2 s = cam.WorldToScreen(r.world, r.viewport);
-    EXPECT_NEAR(s.x, r.screen.x, 1e-3);
-    EXPECT_NEAR(s.y, r.screen.y, 1e-3);
+    ExpectNear(s, r.screen, 1e-3f);
     Vector2 w = cam.ScreenToWorld(r.screen, r.viewport);
-    EXPECT_NEAR(w.x, r.world.x, 1e-4);
-    EXPECT_NEAR(w.y, r.world.y, 1e-4);
+    ExpectNear(w, r.world, 1e-4f);
   }
 }
 

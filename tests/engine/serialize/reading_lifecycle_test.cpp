@@ -10,6 +10,7 @@
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
 #include "tests/support/data_folder_test.h"
+#include "tests/support/expect_near.h"
 
 namespace engine {
 namespace {
@@ -71,8 +72,7 @@ TEST_F(ReadingLifecycleTest, ACopyAtTheRootWakesWhereTheOriginalIs) {
   GameObject* copy = Instantiate(*child);
   ASSERT_NE(copy, nullptr);
   Placed* placed = copy->GetComponent<Placed>();
-  EXPECT_NEAR(placed->awakePosition.x, 10, 1e-4);
-  EXPECT_NEAR(placed->awakePosition.y, 1, 1e-4);
+  ExpectNear(Vector2(placed->awakePosition.x, placed->awakePosition.y), {10, 1}, 1e-4f);
   EXPECT_NEAR(placed->awakeDegrees, 90, 1e-3);
   EXPECT_NEAR(copy->transform().position().y, 1, 1e-4);
 }

@@ -13,6 +13,7 @@
 #include "game/actors/actor_selection_area.h"
 #include "game/actors/node_modifier_actor.h"
 #include "tests/game/actors/actor_test_bed.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/test_access.h"
 
 using engine::Rect;
@@ -83,10 +84,7 @@ TEST_F(ActorPiecesTest, ASelectionAreaTurnsWithTheActorAndReplacesItsFootprint) 
   area->SetSelectionRect({0, 0, 2, 1});
   // A quarter turn: 1 wide, 2 high, placed by the turn's offset (1, 0) and the negative x.
   const Rect r = actor->GetWorldSelectionRect();
-  EXPECT_NEAR(r.x, 2, 1e-5f);
-  EXPECT_NEAR(r.y, 1, 1e-5f);
-  EXPECT_NEAR(r.width, 1, 1e-5f);
-  EXPECT_NEAR(r.height, 2, 1e-5f);
+  ExpectNear(r, Rect(2, 1, 1, 2));
   EXPECT_TRUE(actor->OverlapsSelectionMapPosition({2.5f, 2.5f}));
   EXPECT_FALSE(actor->OverlapsSelectionMapPosition({2.5f, 3.0f}));  // the maximum edge is out
   EXPECT_FALSE(actor->OverlapsSelectionMapPosition({3.5f, 1.5f}));

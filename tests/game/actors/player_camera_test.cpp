@@ -12,6 +12,7 @@
 #include "engine/scene/world.h"
 #include "game/actors/player_camera.h"
 #include "tests/game/actors/player_test_bed.h"
+#include "tests/support/expect_near.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ TEST_F(PlayerCameraTest, TheSizeFitsTheSheetOnTheScreenInWidthAndHeight) {
     SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " " << c.sheet.x << "x" << c.sheet.y);
     display.size = c.screen;
     const Vector2 fits = camera->GetOrthographicSize(c.sheet, 3);
-    EXPECT_NEAR(fits.x, c.fits.x, 1e-3f);
-    EXPECT_NEAR(fits.y, c.fits.y, 1e-3f);
+    ExpectNear(fits, c.fits, 1e-3f);
     // Fully eased, the larger of the two wins, so the whole rectangle is on screen.
     EXPECT_NEAR(camera->EvalOrientation(fits, 1), std::max(c.fits.x, c.fits.y), 1e-3f);
   }

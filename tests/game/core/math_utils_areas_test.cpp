@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "game/core/math_utils.h"
+#include "tests/support/expect_near.h"
 
 using engine::Bounds;
 using engine::Matrix4x4;
@@ -24,18 +26,6 @@ namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-
-void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what = "", float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
-
-void ExpectNear(const Rect& actual, const Rect& expected, const std::string& what = "", float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.width, expected.width, tolerance) << what;
-  EXPECT_NEAR(actual.height, expected.height, tolerance) << what;
-}
 
 const std::vector<Vector2> kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const std::vector<Vector2> kSquare10 = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -244,11 +234,12 @@ TEST(MathUtilsRects, Expand) {
 }
 
 TEST(MathUtilsRects, RotateAndTransform) {
-  ExpectNear(MathUtils::Rotate(Rect(0, 0, 2, 2), 3.14159265f / 2), Rect(0, 0, 2, 2), "quarter turn");
+  ExpectNear(MathUtils::Rotate(Rect(0, 0, 2, 2), engine::Mathf::kPi / 2), Rect(0, 0, 2, 2), "quarter turn");
   const float s = std::sqrt(2.0f);
-  ExpectNear(MathUtils::Rotate(Rect(0, 0, 2, 2), 3.14159265f / 4), Rect(1 - s, 1 - s, 2 * s, 2 * s), "45 degrees");
+  ExpectNear(MathUtils::Rotate(Rect(0, 0, 2, 2), engine::Mathf::kPi / 4), Rect(1 - s, 1 - s, 2 * s, 2 * s),
+             "45 degrees");
   // A 4 x 2 rectangle turned a quarter about its centre (2, 1) becomes 2 x 4.
-  ExpectNear(MathUtils::Rotate(Rect(0, 0, 4, 2), 3.14159265f / 2), Rect(1, -1, 2, 4), "quarter turn, wide");
+  ExpectNear(MathUtils::Rotate(Rect(0, 0, 4, 2), engine::Mathf::kPi / 2), Rect(1, -1, 2, 4), "quarter turn, wide");
 
   // Corners (0,0), (0,1), (2,1), (2,0) turned a quarter: (0,0), (-1,0), (-1,2), (0,2); moved by
   // (5, 5); the scale of 3 is not applied.
@@ -293,8 +284,7 @@ TEST(MathUtilsIntegersExtreme, SimpleRectIntSizesOfFarEdges) {
     EXPECT_EQ(c.rect.width(), c.width) << c.name;
     EXPECT_EQ(c.rect.height(), c.height) << c.name;
     EXPECT_EQ(c.rect.size(), Vector2Int(c.width, c.height)) << c.name;
-    EXPECT_NEAR(c.rect.center().x, c.center.x, 1.0f) << c.name;
-    EXPECT_NEAR(c.rect.center().y, c.center.y, 1.0f) << c.name;
+    ExpectNear(c.rect.center(), c.center, c.name, 1.0f);
   }
 }
 
@@ -305,10 +295,7 @@ TEST(MathUtilsRectsExtreme, TransformedIgnoresAMirrorLikeAnyScale) {
   const Rect expected(4, 5, 1, 2);
   for (Vector2 scale : {Vector2(3, 3), Vector2(-3, 3), Vector2(-1, 1)}) {
     Rect r = MathUtils::Transformed(Rect(0, 0, 2, 1), Matrix4x4::TRS({5, 5, 0}, Quaternion::AboutZ(90), {scale.x, scale.y, 1}));
-    EXPECT_NEAR(r.x, expected.x, 1e-5f) << scale.x;
-    EXPECT_NEAR(r.y, expected.y, 1e-5f) << scale.x;
-    EXPECT_NEAR(r.width, expected.width, 1e-5f) << scale.x;
-    EXPECT_NEAR(r.height, expected.height, 1e-5f) << scale.x;
+    ExpectNear(r, expected, std::to_string(scale.x));
   }
 }
 

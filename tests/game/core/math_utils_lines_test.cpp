@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/math_utils.h"
+#include "tests/support/expect_near.h"
 
 using engine::Vector2;
 using Info = MathUtils::LineIntersectionInfo;
@@ -15,11 +16,6 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kLargest = std::numeric_limits<float>::max();
-
-void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what = "", float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
 
 TEST(LineIntersectionInfo, SegmentPairs) {
   struct Case {

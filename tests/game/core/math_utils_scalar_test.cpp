@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "game/core/math_utils.h"
+#include "tests/support/expect_near.h"
 
 using engine::RectInt;
 using engine::Vector2;
@@ -17,14 +19,9 @@ using engine::Vector2Int;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using engine::Mathf;
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-
-void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what = "", float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
 
 TEST(MathUtilsIntegers, Mod) {
   struct Case {
@@ -98,16 +95,16 @@ TEST(MathUtilsVectors, StopNanAndInfinity) {
 }
 
 TEST(MathUtilsAngles, Directions) {
-  EXPECT_FLOAT_EQ(MathUtils::DirToAngle({0, -1}), -kPi / 2);
-  EXPECT_FLOAT_EQ(MathUtils::DirToAngle({-1, 0}), kPi);
-  ExpectNear(MathUtils::AngleToDir(kPi), {-1, 0});
-  ExpectNear(MathUtils::Rotate(Vector2(1, 0), kPi / 2), {0, 1});
-  ExpectNear(MathUtils::Rotate(Vector2(2, 1), kPi), {-2, -1});
+  EXPECT_FLOAT_EQ(MathUtils::DirToAngle({0, -1}), -Mathf::kPi / 2);
+  EXPECT_FLOAT_EQ(MathUtils::DirToAngle({-1, 0}), Mathf::kPi);
+  ExpectNear(MathUtils::AngleToDir(Mathf::kPi), {-1, 0});
+  ExpectNear(MathUtils::Rotate(Vector2(1, 0), Mathf::kPi / 2), {0, 1});
+  ExpectNear(MathUtils::Rotate(Vector2(2, 1), Mathf::kPi), {-2, -1});
   EXPECT_EQ(MathUtils::Rotate90CW({1, 2}), Vector2(2, -1));
   EXPECT_EQ(MathUtils::Rotate90CCW({1, 2}), Vector2(-2, 1));
-  EXPECT_NEAR(MathUtils::NormalizeAngle(5 * kPi / 2), kPi / 2, 1e-5f);
-  EXPECT_NEAR(MathUtils::NormalizeAngle(-3 * kPi / 2), kPi / 2, 1e-5f);
-  EXPECT_NEAR(MathUtils::NormalizeAngle(-kPi / 4), -kPi / 4, 1e-6f);
+  EXPECT_NEAR(MathUtils::NormalizeAngle(5 * Mathf::kPi / 2), Mathf::kPi / 2, 1e-5f);
+  EXPECT_NEAR(MathUtils::NormalizeAngle(-3 * Mathf::kPi / 2), Mathf::kPi / 2, 1e-5f);
+  EXPECT_NEAR(MathUtils::NormalizeAngle(-Mathf::kPi / 4), -Mathf::kPi / 4, 1e-6f);
 }
 
 TEST(MathUtilsAngles, AngleToDirInsideSquare) {
@@ -117,13 +114,13 @@ TEST(MathUtilsAngles, AngleToDirInsideSquare) {
   };
   const std::vector<Case> cases = {
       {0, {1, 0}},
-      {kPi / 4, {1, 1}},
-      {kPi / 6, {1, std::tan(kPi / 6)}},  // on the side x = 1
-      {kPi / 2, {0, 1}},
-      {3 * kPi / 4, {-1, 1}},
-      {-kPi / 2, {0, -1}},
-      {kPi / 3, {1 / std::tan(kPi / 3), 1}},  // on the side y = 1
-      {kPi, {-1, 0}},
+      {Mathf::kPi / 4, {1, 1}},
+      {Mathf::kPi / 6, {1, std::tan(Mathf::kPi / 6)}},  // on the side x = 1
+      {Mathf::kPi / 2, {0, 1}},
+      {3 * Mathf::kPi / 4, {-1, 1}},
+      {-Mathf::kPi / 2, {0, -1}},
+      {Mathf::kPi / 3, {1 / std::tan(Mathf::kPi / 3), 1}},  // on the side y = 1
+      {Mathf::kPi, {-1, 0}},
   };
   for (const auto& c : cases)
     ExpectNear(MathUtils::AngleToDirInsideSquare(c.radians), c.expected, std::to_string(c.radians), 1e-5f);
@@ -135,11 +132,11 @@ TEST(MathUtilsAngles, AngleBetween) {
     float signedAngle;
   };
   const std::vector<Case> cases = {
-      {{1, 0}, {0, 1}, kPi / 2},
-      {{1, 0}, {0, -1}, -kPi / 2},
-      {{1, 0}, {-1, 0}, kPi},  // opposite: +pi
+      {{1, 0}, {0, 1}, Mathf::kPi / 2},
+      {{1, 0}, {0, -1}, -Mathf::kPi / 2},
+      {{1, 0}, {-1, 0}, Mathf::kPi},  // opposite: +pi
       {{2, 2}, {3, 3}, 0},
-      {{0, 3}, {-1, 0}, kPi / 2},
+      {{0, 3}, {-1, 0}, Mathf::kPi / 2},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(MathUtils::AngleBetweenSigned(c.a, c.b), c.signedAngle, 1e-5f);
@@ -157,7 +154,7 @@ TEST(MathUtilsAngles, AngleBetweenNeverNaN) {
     float dot = Vector2::Dot(v.Normalized(), w.Normalized());
     if (dot > 1 || Vector2::Dot(v.Normalized(), (-w).Normalized()) < -1) ++pastOne;
     EXPECT_NEAR(MathUtils::AngleBetween(v, w), 0, 1e-3f) << i;
-    EXPECT_NEAR(MathUtils::AngleBetween(v, -w), kPi, 1e-3f) << i;
+    EXPECT_NEAR(MathUtils::AngleBetween(v, -w), Mathf::kPi, 1e-3f) << i;
   }
   EXPECT_GT(pastOne, 0) << "the sample no longer exercises the clamp";
 }
@@ -208,12 +205,12 @@ TEST(MathUtilsRounding, RoundDecimalsCutsTowardZero) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(MathUtils::RoundDecimals(c.value, c.digits), c.expected) << c.value;
   EXPECT_FALSE(std::signbit(MathUtils::RoundDecimals(-0.009f, 2)));
   EXPECT_TRUE(std::isnan(MathUtils::RoundDecimals(std::numeric_limits<float>::quiet_NaN(), 2)));
-  EXPECT_FLOAT_EQ(MathUtils::Clamp01(-3), 0);
+  EXPECT_FLOAT_EQ(Mathf::Clamp01(-3), 0);
 }
 
 TEST(MathUtilsInterpolation, ScalarsDoNotClamp) {
-  EXPECT_FLOAT_EQ(MathUtils::Lerp(0, 10, 1.5f), 15);
-  EXPECT_FLOAT_EQ(MathUtils::Lerp(0, 10, -0.5f), -5);
+  EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(0, 10, 1.5f), 15);
+  EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(0, 10, -0.5f), -5);
   EXPECT_FLOAT_EQ(MathUtils::InverseLerp(10, 20, 25), 1.5f);
   EXPECT_FLOAT_EQ(MathUtils::Remap(0, 10, 100, 200, 15), 250);
   EXPECT_FLOAT_EQ(MathUtils::Remap(0, 10, 100, 200, 2.5f), 125);
@@ -247,10 +244,10 @@ TEST(MathUtilsInterpolation, Lerp32RoundsHalfToEvenIntoAByte) {
 }
 
 TEST(MathUtilsInterpolation, LerpAngleTakesTheShortWay) {
-  EXPECT_NEAR(MathUtils::LerpAngle(0, 3 * kPi / 2, 0.5f), -kPi / 4, 1e-5f);
-  EXPECT_NEAR(MathUtils::LerpAngle(0, 3 * kPi / 2, 2), -kPi / 2, 1e-5f);  // t clamped to 1
-  EXPECT_NEAR(MathUtils::LerpAngle(0, kPi / 2, 0.5f), kPi / 4, 1e-5f);
-  EXPECT_NEAR(MathUtils::LerpAngle(kPi / 2, 0, -1), kPi / 2, 1e-5f);
+  EXPECT_NEAR(MathUtils::LerpAngle(0, 3 * Mathf::kPi / 2, 0.5f), -Mathf::kPi / 4, 1e-5f);
+  EXPECT_NEAR(MathUtils::LerpAngle(0, 3 * Mathf::kPi / 2, 2), -Mathf::kPi / 2, 1e-5f);  // t clamped to 1
+  EXPECT_NEAR(MathUtils::LerpAngle(0, Mathf::kPi / 2, 0.5f), Mathf::kPi / 4, 1e-5f);
+  EXPECT_NEAR(MathUtils::LerpAngle(Mathf::kPi / 2, 0, -1), Mathf::kPi / 2, 1e-5f);
 }
 
 TEST(MathUtilsInterpolation, SmoothLerpPercentage) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/mathf.h"
 #include "game/core/math_utils.h"
 #include "game/geometry/geometry_utils.h"
 #include "game/geometry/polygon_triangle.h"
@@ -35,7 +36,7 @@ inline Path Reversed(Path path) {
 inline Path Regular(int corners, float radius, Vector2 centre = {}) {
   Path path;
   for (int i = 0; i < corners; ++i) {
-    float a = 6.2831853f * float(i) / float(corners);
+    float a = 2 * engine::Mathf::kPi * float(i) / float(corners);
     path.emplace_back(centre + Vector2(std::cos(a), std::sin(a)) * radius);
   }
   return path;
@@ -44,7 +45,7 @@ inline Path Regular(int corners, float radius, Vector2 centre = {}) {
 inline Path Star(int spikes, float outer, float inner) {
   Path path;
   for (int i = 0; i < 2 * spikes; ++i) {
-    float a = 3.14159265f * float(i) / float(spikes);
+    float a = engine::Mathf::kPi * float(i) / float(spikes);
     float r = i % 2 == 0 ? outer : inner;
     path.emplace_back(r * std::cos(a), r * std::sin(a));
   }

@@ -100,10 +100,13 @@ class ControllerIconsTest : public InputTestBase {
   void SetUp() override {
     GameTest::SetUp();
     managers["InputManager"] =
-        "type: Project.InputManager\nm_ControllerIconLibrary: Input/ControllerIcons.yaml\n"
+        "type: Project.InputManager\nm_InputBinderTemplate: Input/InputBinder.yaml\n"
+        "m_ControllerIconLibrary: Input/ControllerIcons.yaml\n"
         "m_ControllerIconMap: Input/ControllerIconMap.yaml\n";
     StartInput([this] {
-      std::filesystem::copy(PF_TEST_DATA_DIR "/Input", Data() / "Input", std::filesystem::copy_options::recursive);
+      std::filesystem::copy(
+          PF_TEST_DATA_DIR "/Input", Data() / "Input",
+          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
       engine::Application::SetDataPath(Data().string());  // where the sprite sheets are read
     });
     script.MousePresent(At(0), true);

@@ -200,21 +200,47 @@ TEST_F(InputManagerTest, PadsOutsideTheKnownFamiliesGiveTheMouseOrUnknown) {
   EXPECT_EQ(input->controllerDevice(), ControllerDevice::KeyboardAndMouse);
 }
 
-class InputMapFileTest : public InputManagerTest {
+// The input manager's asset naming a broken map, a missing one or none.
+struct InputMapCase {
+  const char* what;
+  const char* asset;
+  const char* brokenText;  // written to Input/Broken.yaml when not null
+  const char* says;
+  friend void PrintTo(const InputMapCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class InputMapFileTest : public InputManagerTest, public ::testing::WithParamInterface<InputMapCase> {
  protected:
   void SetUp() override {
-    managers["InputManager"] = "type: Project.InputManager\nm_InputBinderTemplate: Input/Broken.yaml\n";
-    InputManagerTest::SetUp();
+    managers["InputManager"] = GetParam().asset;
+    GameTest::SetUp();
+    StartInput([this] {
+      if (GetParam().brokenText) WriteFile("Input/Broken.yaml", GetParam().brokenText);
+    });
+    Record();
   }
 };
 
-TEST_F(InputMapFileTest, ABadInputMapIsAnErrorNamingTheFileAndTheBuiltInMapIsUsed) {
-  EXPECT_TRUE(log.Contains("Input/Broken.yaml"));
-  EXPECT_TRUE(log.Contains("using the built-in input map"));
+TEST_P(InputMapFileTest, IsOneErrorNamingTheFileAndTheGameRunsWithoutActions) {
+  const std::vector<std::string> errors = log.Messages(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find(GetParam().says), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("the game runs without actions"), std::string::npos) << errors[0];
+  EXPECT_FALSE(log.Contains("is not in the input map")) << "the missing actions are not reported again";
   script.KeyDown(At(0), engine::Key::Backspace).KeyUp(At(1), engine::Key::Backspace);
+  script.KeyDown(At(0), engine::Key::Space).KeyUp(At(1), engine::Key::Space);
   Frame(2);
-  EXPECT_EQ(Take(), (Trace{"Back"}));
+  EXPECT_EQ(Take(), Trace{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    InputMaps, InputMapFileTest,
+    ::testing::Values(InputMapCase{"Broken", "type: Project.InputManager\nm_InputBinderTemplate: Input/Broken.yaml\n",
+                                   "actions: [\n", "Input/Broken.yaml"},
+                      InputMapCase{"Missing", "type: Project.InputManager\nm_InputBinderTemplate: Input/Missing.yaml\n",
+                                   nullptr, "Input/Missing.yaml: cannot be read"},
+                      InputMapCase{"Unnamed", "type: Project.InputManager\n", nullptr, "names no input map file"}),
+    [](const ::testing::TestParamInfo<InputMapCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 
@@ -229,6 +255,7 @@ TEST_F(InputMapFileTest, ABadInputMapIsAnErrorNamingTheFileAndTheBuiltInMapIsUse
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "tests/game/paper/paper_test_support.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/test_access.h"
 
 namespace {
@@ -313,8 +340,7 @@ TEST_F(CursorSelectionTest, TheGamepadCursorIsPulledOntoTheSelectedHandleAndKept
   Frame(8);
   const Vector2 edge = engine::CameraScreenToWorld(*camera, input->cursorInsideGamepadBounds());
   const engine::Bounds box = MathUtils::RectIntToBounds(ui->paperSheet()->collisions()->rect);
-  EXPECT_NEAR(edge.x, box.max().x, 0.02f);
-  EXPECT_NEAR(edge.y, box.max().y, 0.02f);
+  ExpectNear(edge, {box.max().x, box.max().y}, 0.02f);
   EXPECT_LT(input->cursorPosition().x, 1280) << "inside the screen, held by the sheet";
 }
 

@@ -14,7 +14,7 @@
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_instance.h"
 #include "game/services/analytics_manager.h"
-#include "tests/game/levels/level_test_bed.h"
+#include "tests/support/level_test_bed.h"
 
 // Counts the calls of its bound method under its object's name.
 class SceneCounter : public engine::Component {

@@ -11,9 +11,9 @@
 #include "game/actors/player_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
-#include "tests/game/levels/level_test_bed.h"
-#include "tests/game/map/test_map_actor.h"
+#include "tests/support/level_test_bed.h"
 #include "tests/support/test_access.h"
+#include "tests/support/test_map_actor.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "game/levels/level_section_side.h"
 #include "game/levels/transition_controller.h"
 #include "game/map/map_manager.h"
-#include "tests/game/levels/level_test_bed.h"
 #include "tests/game/paper/paper_test_support.h"
+#include "tests/support/level_test_bed.h"
 #include "tests/support/test_access.h"
 
 namespace {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/map/map_modifier.h"
 #include "game/map/map_transactions.h"
 #include "tests/game/map/square_map_test.h"
-#include "tests/game/map/test_map_actor.h"
+#include "tests/support/test_map_actor.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -94,7 +95,7 @@ TEST_F(MapMovesTest, RotationAndTeleportCompleteWhenTheirTimeIsReached) {
   TestMapActor* r = Actor("R", {0, 0});
   TestMapActor* t = Actor("T", {2, 2});
   MoveInfo turn = Move(MoveType::Rotation, {0, 0}, {0, 0}, 0, 0.5f);
-  turn.targetRotation = 1.5707964f;
+  turn.targetRotation = engine::Mathf::kPi / 2;
   moves->IssueActorChange(r, turn);
   moves->IssueActorChange(t, Move(MoveType::Teleport, {2, 2}, {-3, 3}, 0, 0.5f));
   Step();
@@ -102,7 +103,7 @@ TEST_F(MapMovesTest, RotationAndTeleportCompleteWhenTheirTimeIsReached) {
   EXPECT_EQ(t->mapTransform()->mapPosition().nodePosition, Vector2Int(-3, 3));
   Step();
   EXPECT_EQ(events, (Strings{"changed R frame 1", "changed T frame 1", "success R frame 2", "success T frame 2"}));
-  EXPECT_NEAR(r->mapTransform()->visualRotation(), 1.5707964f, 1e-4f);
+  EXPECT_NEAR(r->mapTransform()->visualRotation(), engine::Mathf::kPi / 2, 1e-4f);
 }
 
 TEST_F(MapMovesTest, ABlockedMoveIsCancelledAndReplacedByAShortMoveBack) {

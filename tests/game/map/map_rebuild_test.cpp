@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/mathf.h"
 #include "engine/render/null_render_device.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -24,8 +25,8 @@
 #include "game/map/paper_side_map.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
-#include "tests/game/levels/level_test_bed.h"
 #include "tests/game/map/square_map_test.h"
+#include "tests/support/level_test_bed.h"
 #include "tests/support/test_access.h"
 
 using engine::Vector2Int;
@@ -156,7 +157,7 @@ TEST_F(MapRebuildTest, AHeldPointBlocksItsFlapAndThePlayersQuarterTurnTurnsTheAx
               {270, MapNodeAxis::Horizontal, NodeWalkFlags::All}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.degrees);
-    t->SetRotationRounded(r.degrees * 0.017453292f);
+    t->SetRotationRounded(r.degrees * engine::Mathf::kDeg2Rad);
     map().SetAllMapDirty();
     Frame();
     EXPECT_EQ(Node({0, -1}).axis, r.vertical);
@@ -292,7 +293,7 @@ TEST_F(MapRebuildTest, WorldRotationOfABackNodeReadsTheFoldItWasFoundIn) {
   int fold = -2;
   EXPECT_EQ(MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), fold), Vector2Int(0, -2));
   EXPECT_EQ(fold, 0);
-  EXPECT_NEAR(MapUtils::GetWorldRotation(*t), 3.1415927f, 1e-5f);
+  EXPECT_NEAR(MapUtils::GetWorldRotation(*t), engine::Mathf::kPi, 1e-5f);
   t->SetSide(WorldSide::Front);  // no fold term on the front
   EXPECT_NEAR(MapUtils::GetWorldRotation(*t), 0, 1e-6f);
   EXPECT_EQ(MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), fold), Vector2Int(0, -5));

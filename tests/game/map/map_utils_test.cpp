@@ -5,17 +5,19 @@
 
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/map/map_transform.h"
 #include "game/map/map_utils.h"
+#include "tests/support/expect_near.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
 using F = MapNodeDirectionFlag;
 
 namespace {
-constexpr float kPi = 3.14159265f;
+using engine::Mathf;
 }
 
 TEST(MapUtilsTest, WalkTestAndSides) {
@@ -36,8 +38,8 @@ TEST(MapUtilsTest, DirectionsAndTheirSets) {
   EXPECT_EQ(MapUtils::InvertNodeDir(MapNodeDirection::None), MapNodeDirection::None);
   EXPECT_EQ(MapUtils::InvertNodeDir(MapNodeDirection::Left), MapNodeDirection::Right);
   EXPECT_EQ(MapUtils::AngleToNodeDir(0), MapNodeDirection::Right);
-  EXPECT_EQ(MapUtils::AngleToNodeDir(kPi / 2), MapNodeDirection::Up);
-  EXPECT_EQ(MapUtils::AngleToNodeDir(kPi / 4), MapNodeDirection::None);
+  EXPECT_EQ(MapUtils::AngleToNodeDir(Mathf::kPi / 2), MapNodeDirection::Up);
+  EXPECT_EQ(MapUtils::AngleToNodeDir(Mathf::kPi / 4), MapNodeDirection::None);
   EXPECT_EQ(MapUtils::VectorIntToNodeDiagonalDir({1, -1}), MapNodeDiagonalDirection::DownRight);
   EXPECT_EQ(MapUtils::NodeDirToVectorInt(MapNodeDiagonalDirection::UpLeft), Vector2Int(-1, 1));
   EXPECT_EQ(MapUtils::FlipMapNodeDirections(F::Up | F::Left, true, false), F::Up | F::Right);
@@ -46,11 +48,11 @@ TEST(MapUtilsTest, DirectionsAndTheirSets) {
     F set;
     float radians;
     F turned;
-  } rows[] = {{F::Up | F::Right, -kPi / 2, F::Right | F::Down},
-              {F::Up, kPi / 2, F::Left},
-              {F::Up, 3 * kPi / 4, F::Down},  // rounds to two quarter turns
-              {F::Left, 4 * kPi, F::Left},
-              {F::Down | F::Left, -3 * kPi / 2, F::Right | F::Down}};
+  } rows[] = {{F::Up | F::Right, -Mathf::kPi / 2, F::Right | F::Down},
+              {F::Up, Mathf::kPi / 2, F::Left},
+              {F::Up, 3 * Mathf::kPi / 4, F::Down},  // rounds to two quarter turns
+              {F::Left, 4 * Mathf::kPi, F::Left},
+              {F::Down | F::Left, -3 * Mathf::kPi / 2, F::Right | F::Down}};
   for (const Row& r : rows) EXPECT_EQ(MapUtils::RotateMapNodeDirections(r.set, r.radians), r.turned) << r.radians;
 }
 
@@ -73,13 +75,12 @@ TEST(MapUtilsTest, AxesDecomposeAndComeBack) {
 TEST(MapUtilsTest, QuarterTurnPivotAndRectangles) {
   const Vector2 expected[] = {{4, 4}, {5, 4}, {5, 5}, {4, 5}};
   for (int k = 0; k < 4; ++k) {
-    const Vector2 p = MapUtils::RotateNodePosition({4, 4}, k * kPi / 2);
-    EXPECT_NEAR(p.x, expected[k].x, 1e-5f);
-    EXPECT_NEAR(p.y, expected[k].y, 1e-5f);
+    const Vector2 p = MapUtils::RotateNodePosition({4, 4}, k * Mathf::kPi / 2);
+    ExpectNear(p, expected[k]);
   }
   const Vector2 flipped = MapUtils::RotateNodePosition({4, 4}, 0, true);
   EXPECT_NEAR(flipped.x, 5, 1e-5f);
-  EXPECT_EQ(MapUtils::WorldRotationOffset(kPi), Vector2Int(1, 1));
+  EXPECT_EQ(MapUtils::WorldRotationOffset(Mathf::kPi), Vector2Int(1, 1));
   EXPECT_EQ(MapUtils::GetMapSidePosition({3.5f, 2.5f, 7}), Vector2(3, 2));
   std::vector<Vector2> points{{9, 9}};
   MapUtils::RectIntToPolyline({0, 0, 2, 4}, points, 1);
@@ -92,12 +93,12 @@ TEST(MapUtilsTest, TransformRoundsToQuarterTurnsAndAbsorbsWholeCellMoves) {
   struct Row {
     float storedDegrees;
     float roundedRadians;
-  } rows[] = {{135, kPi}, {225, kPi}, {45, 0}, {-45, 0}, {90, kPi / 2}};
+  } rows[] = {{135, Mathf::kPi}, {225, Mathf::kPi}, {45, 0}, {-45, 0}, {90, Mathf::kPi / 2}};
   for (const Row& r : rows) {
-    t->SetVisualRotation(r.storedDegrees * kPi / 180);
+    t->SetVisualRotation(r.storedDegrees * Mathf::kPi / 180);
     EXPECT_NEAR(t->visualRotationRounded(), r.roundedRadians, 1e-5f) << r.storedDegrees;
   }
-  t->SetRotationRounded(kPi / 4);
+  t->SetRotationRounded(Mathf::kPi / 4);
   EXPECT_EQ(t->rotationAngle(), 0);
 
   t->SetVisualRotation(0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/mathf.h"
 #include "game/map/ai_map_graph_behaviour.h"
 #include "game/map/binary_heap.h"
 #include "game/map/map_graph.h"
@@ -152,7 +153,7 @@ TEST(PathFindingTest, AxisClimbAndEdgeRules) {
   Path(*climb, {1, 1}, {0, 1}, &found);  // a Left step into the column at rotation 0
   EXPECT_TRUE(found);                    // reached round by (1, 0), (0, 0) and up
   EXPECT_EQ(Path(*climb, {1, 1}, {0, 1}).size(), 3u);
-  EXPECT_EQ(Path(*climb, {1, 1}, {0, 1}, &found, 1.5707964f).size(), 1u);
+  EXPECT_EQ(Path(*climb, {1, 1}, {0, 1}, &found, engine::Mathf::kPi / 2).size(), 1u);
   // An edge that refuses the mask refuses the step across it both ways.
   auto e = Grid({"##", "##"});
   e->EnableEdges();

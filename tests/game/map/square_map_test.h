@@ -9,7 +9,7 @@
 #include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
 #include "game/paper/paper_sheet.h"
-#include "tests/game/levels/level_test_bed.h"
+#include "tests/support/level_test_bed.h"
 
 // The square sheet (-5, -5) to (5, 5): point 0 is the top-right corner, point 2 the bottom-left.
 inline const char* const kSquareLevel =

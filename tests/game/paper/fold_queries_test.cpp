@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "paper_test_support.h"
 
 using namespace paper_test;
@@ -95,7 +96,7 @@ TEST_F(FoldQueriesTest, CoveredAndSeenThroughCellsOfTheLsTwoEdgeFolds) {
     EXPECT_EQ(s.GetGameplayFoldIndexOfBackNodePosition(r.cell, 0.4f), r.backFold) << r.cell.x << "," << r.cell.y;
   }
   // The mirrored back cell of (5, 1): (5.5, 1.5) -> (4.514, 1.5), minus the half cell.
-  ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(5, 1), 0), {4.014f, 1});
+  ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(5, 1), 0), {4.014f, 1}, kTolerance);
   EXPECT_EQ(s.ReflectGameplayFoldNodePosition(Vector2Int(5, 1), 0), Vector2Int(4, 1));
 }
 
@@ -162,14 +163,14 @@ TEST_F(FoldQueriesTest, MirroringAndTurningAcrossTheSquaresCornerFold) {
   Commit(*sheet, 0, {-4, -4});
   const PaperSheetCollisions& s = *sheet->collisions();
   // Across x + y = c a point (x, y) goes to (c - y, c - x).
-  ExpectNear(s.ReflectGameplayFoldPosition({5, 5}, 0), {kK, kK});
+  ExpectNear(s.ReflectGameplayFoldPosition({5, 5}, 0), {kK, kK}, kTolerance);
   // Cell (4, 4): centre (4.5, 4.5) -> (c - 4.5, c - 4.5), back by the half cell: (1.0099, 1.0099).
-  ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(4, 4), 0), {kK, kK});
+  ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(4, 4), 0), {kK, kK}, kTolerance);
   EXPECT_EQ(s.ReflectGameplayFoldNodePosition(Vector2Int(4, 4), 0), Vector2Int(1, 1));
   EXPECT_EQ(s.GetGameplayFoldIndexOfFrontNodePosition({2, 2}), 0);
   EXPECT_EQ(s.GetGameplayFoldIndexOfFrontNodePosition({-1, -1}), -1);
   // The fold line runs along (-1, 1): 3 pi / 4; (2 * 3pi/4 + pi - 0) = 5 pi / 2, remainder pi / 2.
-  EXPECT_NEAR(s.RotateByGameplayFold(0, 0), 3.14159265f / 2, 1e-5f);
+  EXPECT_NEAR(s.RotateByGameplayFold(0, 0), engine::Mathf::kPi / 2, 1e-5f);
 }
 
 TEST_F(FoldQueriesTest, RotationKeepsTheSignOfTheDividend) {
@@ -180,10 +181,10 @@ TEST_F(FoldQueriesTest, RotationKeepsTheSignOfTheDividend) {
   const PaperSheetCollisions& s = *sheet->collisions();
   ASSERT_EQ(s.gameplayCollisionFolds->size(), 1u);
   ASSERT_NEAR((*s.gameplayCollisionFolds)[0].foldAngle(), 0, 1e-6f);
-  EXPECT_NEAR(s.RotateByGameplayFold(0, 0), 3.1415927f, 1e-6f);            // pi mod 2pi
-  EXPECT_NEAR(s.RotateByGameplayFold(4 * 3.1415927f, 0), -3.1415927f, 1e-5f);  // -3pi mod 2pi
+  EXPECT_NEAR(s.RotateByGameplayFold(0, 0), engine::Mathf::kPi, 1e-6f);  // pi mod 2pi
+  EXPECT_NEAR(s.RotateByGameplayFold(4 * engine::Mathf::kPi, 0), -engine::Mathf::kPi, 1e-5f);  // -3pi mod 2pi
   // The bottom edge mirrored across y = -5 + 2 - 0.007 = -3.007: a cell at y = -5 lands at y = -2.014.
-  ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(0, -5), 0), {0, -2.014f});
+  ExpectNear(s.ReflectGameplayFoldNodePosition(Vector2(0, -5), 0), {0, -2.014f}, kTolerance);
 }
 
 TEST_F(FoldQueriesTest, WholeCellReflectionsRoundExactHalvesToEven) {
@@ -286,7 +287,7 @@ TEST_F(FoldQueriesTest, AFoldIndexPastTheListIsReportedAndAnsweredAsNoFold) {
   engine::LogCapture log;
   EXPECT_EQ(s.PointInsideGameplayFoldPolygon({0, 0}, 0, 0.4f), -1);
   EXPECT_EQ(s.GetPointIndexWithGameplayFoldIndex(3), -1);
-  ExpectNear(s.ReflectGameplayFoldPosition({1, 2}, 0), {1, 2});
+  ExpectNear(s.ReflectGameplayFoldPosition({1, 2}, 0), {1, 2}, kTolerance);
   EXPECT_FALSE(s.SegmentCollidingWithGameplayFoldPolygon({-9, 0}, {9, 0}, 0));
   EXPECT_EQ(s.GetVisualPolylineFoldRect(0), engine::Rect());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 5u);

@@ -49,8 +49,8 @@ TEST_F(FoldSolverTest, CornerFoldOfTheSquare) {
   EXPECT_EQ(fold.toEdgeIndex, 3);
   ExpectNear(fold.halfPosition, {3 + kGameplayDiagonalPull, 3 + kGameplayDiagonalPull}, 1e-6f);
   ExpectNear(fold.foldPerpenDir(), {-kSqrtHalf, kSqrtHalf}, 1e-6f);
-  ExpectNear(fold.fromIntersectionPoint, {kK, 5});
-  ExpectNear(fold.toIntersectionPoint, {5, kK});
+  ExpectNear(fold.fromIntersectionPoint, {kK, 5}, kTolerance);
+  ExpectNear(fold.toIntersectionPoint, {5, kK}, kTolerance);
   // The flap: the fold line's ends, then the corner mirrored across x + y = c: (c - 5, c - 5).
   ExpectPointsNear(GameplayFlap(*sheet, 0), {{5, kK}, {kK, 5}, {kK, kK}});
   ExpectPointsNear(*s.gameplayPolylinePaper, {{kK, 5}, {-5, 5}, {-5, -5}, {5, -5}, {5, kK}});
@@ -70,8 +70,8 @@ TEST_F(FoldSolverTest, EdgeFoldsOfTheL) {
   EXPECT_EQ(arm.pointIndex, 1);
   EXPECT_EQ(arm.fromEdgeIndex, 2);  // the arm's top (6, 3) -> (3, 3)
   EXPECT_EQ(arm.toEdgeIndex, 0);    // the bottom (0, 0) -> (6, 0)
-  ExpectNear(arm.fromIntersectionPoint, {5.007f, 3});
-  ExpectNear(arm.toIntersectionPoint, {5.007f, 0});
+  ExpectNear(arm.fromIntersectionPoint, {5.007f, 3}, kTolerance);
+  ExpectNear(arm.toIntersectionPoint, {5.007f, 0}, kTolerance);
   // Mirrored across x = 5.007: x = 6 goes to 2 * 5.007 - 6 = 4.014.
   ExpectPointsNear(GameplayFlap(*sheet, 0), {{5.007f, 0}, {5.007f, 3}, {4.014f, 3}, {4.014f, 0}});
   ExpectPointsNear(*s.gameplayPolylinePaper, {{0, 0}, {5.007f, 0}, {5.007f, 3}, {3, 3}, {3, 6}, {0, 6}});
@@ -152,8 +152,8 @@ TEST_F(FoldSolverTest, AFoldLineCrossingTheLFourTimesTakesTheFirstWayOutAndTheLa
   EXPECT_EQ(fold.pointIndex, 0);
   EXPECT_EQ(fold.fromEdgeIndex, 1);
   EXPECT_EQ(fold.toEdgeIndex, 4);
-  ExpectNear(fold.fromIntersectionPoint, {6, k});
-  ExpectNear(fold.toIntersectionPoint, {k, 6});
+  ExpectNear(fold.fromIntersectionPoint, {6, k}, kTolerance);
+  ExpectNear(fold.toIntersectionPoint, {k, 6}, kTolerance);
   // Across x + y = c, (x, y) goes to (c - y, c - x). The walk reflects the flap-side starts of
   // edges 0, 1 and, after jumping from edge 1 to edge 4, edge 5: (0, 0), (6, 0) and (0, 6), each
   // put in front of the list, the crossings between the second and the third.

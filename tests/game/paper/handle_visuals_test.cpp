@@ -32,7 +32,7 @@
 #include "paper_test_support.h"
 
 using engine::Vector2;
-using paper_test::ExpectNear;
+using paper_test::kTolerance;
 using paper_test::MakeSquare;
 
 namespace {
@@ -159,7 +159,7 @@ TEST_F(HandleVisualsTest, TheEaseFactorIsCutToThreeDecimals) {
 
 TEST_F(HandleVisualsTest, TheRingOpensAsTheCursorComesToTheHandle) {
   const float s = paper->GetPaperHandleSize();
-  ExpectNear(RingCentre(), {5, 5});
+  ExpectNear(RingCentre(), {5, 5}, kTolerance);
   struct Case {
     const char* what;
     Vector2 cursor;
@@ -325,7 +325,7 @@ TEST_F(HandleVisualsTest, AHandleStandsAtItsHighlightersDepthWithoutFlipping) {
     corner->UpdateHandle();
     EXPECT_FLOAT_EQ(corner->transform().localPosition.z, -2);
     EXPECT_FLOAT_EQ(h->transform().localPosition.z, -2);
-    ExpectNear(h->position() - h->offset(), {5, 5});
+    ExpectNear(h->position() - h->offset(), {5, 5}, kTolerance);
   }
 }
 
@@ -338,9 +338,9 @@ TEST(UIDrawCircleTest, LaysTheCircleOutClockwiseFromTheTopInTheAxissPlane) {
   engine::World::Get().RunPendingStarts();
   ASSERT_EQ(line->positions.size(), 61u);
   EXPECT_FALSE(line->useWorldSpace);
-  ExpectNear(line->positions[0], {0, 2});
-  ExpectNear(line->positions[15], {2, 0});  // a quarter turn clockwise
-  ExpectNear(line->positions[30], {0, -2});
+  ExpectNear(line->positions[0], {0, 2}, kTolerance);
+  ExpectNear(line->positions[15], {2, 0}, kTolerance);  // a quarter turn clockwise
+  ExpectNear(line->positions[30], {0, -2}, kTolerance);
   ExpectNear(line->positions[60], {0, 2}, 1e-4f);
   // A change is laid out on the next frame step, and only while the line is on.
   circle->_segments = 4;
@@ -352,7 +352,7 @@ TEST(UIDrawCircleTest, LaysTheCircleOutClockwiseFromTheTopInTheAxissPlane) {
   line->SetEnabled(true);
   engine::World::Get().RunUpdates();
   ASSERT_EQ(line->positions.size(), 5u);
-  ExpectNear(line->positions[0], {0.5f, 2});
+  ExpectNear(line->positions[0], {0.5f, 2}, kTolerance);
   ExpectNear(line->positions[2], {0.5f, -2}, 1e-4f);
   engine::World::Get().Shutdown();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "game/paper/matrix_2d.h"
+#include "tests/support/expect_near.h"
 
 using engine::Vector2;
 
@@ -21,30 +22,25 @@ void ExpectMatrix(const Matrix2D& m, const Matrix2D& expected) {
   EXPECT_FLOAT_EQ(m.ty, expected.ty);
 }
 
-void ExpectPoint(Vector2 p, Vector2 expected) {
-  EXPECT_NEAR(p.x, expected.x, 1e-5f);
-  EXPECT_NEAR(p.y, expected.y, 1e-5f);
-}
-
 TEST(Matrix2D, IdentityMapsEveryPointToItselfAndInvertsToItself) {
-  for (Vector2 p : {Vector2(0, 0), Vector2(3, -7), Vector2(-2.5f, 1e4f)}) ExpectPoint(Matrix2D::identity() * p, p);
+  for (Vector2 p : {Vector2(0, 0), Vector2(3, -7), Vector2(-2.5f, 1e4f)}) ExpectNear(Matrix2D::identity() * p, p);
   ExpectMatrix(Matrix2D::identity().inverse(), Matrix2D::identity());
 }
 
 TEST(Matrix2D, ScaleAndTranslationMapAndInvert) {
   Matrix2D m(2, 0, 0, 2, 1, 1);
-  ExpectPoint(m.MultiplyVector2({1, 1}), {3, 3});  // 2*1 + 1
+  ExpectNear(m.MultiplyVector2({1, 1}), {3, 3});  // 2*1 + 1
   Matrix2D inv = m.inverse();
   // det 4: (d/4, -b/4, -c/4, a/4, (c*ty - d*tx)/4, (b*tx - a*ty)/4)
   ExpectMatrix(inv, {0.5f, 0, 0, 0.5f, -0.5f, -0.5f});
-  ExpectPoint(inv * Vector2(3, 3), {1, 1});
+  ExpectNear(inv * Vector2(3, 3), {1, 1});
 }
 
 TEST(Matrix2D, AxesAreTheColumns) {
   // (a, b) is where the x axis goes, (c, d) where the y axis goes.
   Matrix2D quarterTurn(0, 1, -1, 0, 5, 0);
-  ExpectPoint(quarterTurn * Vector2(1, 0), {5, 1});
-  ExpectPoint(quarterTurn * Vector2(0, 1), {4, 0});
+  ExpectNear(quarterTurn * Vector2(1, 0), {5, 1});
+  ExpectNear(quarterTurn * Vector2(0, 1), {4, 0});
   EXPECT_FLOAT_EQ(quarterTurn.GetDeterminant(), 1);
 }
 
@@ -52,8 +48,8 @@ TEST(Matrix2D, PrependAppliesThisFirstThenTheArgument) {
   Matrix2D a(0, 1, -1, 0, 2, 3);     // a quarter turn, then (2, 3)
   Matrix2D b(2, 0, 0, 0.5f, -1, 4);  // a stretch, then (-1, 4)
   Matrix2D both = a.Prepend(b);
-  for (Vector2 p : {Vector2(0, 0), Vector2(1, 2), Vector2(-3, 0.5f)}) ExpectPoint(both * p, b * (a * p));
-  ExpectPoint(both.inverse() * (both * Vector2(1, 2)), {1, 2});
+  for (Vector2 p : {Vector2(0, 0), Vector2(1, 2), Vector2(-3, 0.5f)}) ExpectNear(both * p, b * (a * p));
+  ExpectNear(both.inverse() * (both * Vector2(1, 2)), {1, 2});
 }
 
 TEST(Matrix2D, ThreeCornersMapOntoThreeCorners) {
@@ -64,10 +60,10 @@ TEST(Matrix2D, ThreeCornersMapOntoThreeCorners) {
   Matrix2D from(p0.x - p2.x, p0.y - p2.y, p1.x - p2.x, p1.y - p2.y, p2.x, p2.y);
   Matrix2D to(q0.x - q2.x, q0.y - q2.y, q1.x - q2.x, q1.y - q2.y, q2.x, q2.y);
   Matrix2D link = from.inverse().Prepend(to);
-  ExpectPoint(link * p0, q0);
-  ExpectPoint(link * p1, q1);
-  ExpectPoint(link * p2, q2);
-  ExpectPoint(link * Vector2(5, -5), {5, 5});  // the fourth corner follows affinely
+  ExpectNear(link * p0, q0);
+  ExpectNear(link * p1, q1);
+  ExpectNear(link * p2, q2);
+  ExpectNear(link * Vector2(5, -5), {5, 5});  // the fourth corner follows affinely
 }
 
 TEST(Matrix2D, MatricesWithoutAnInverseGiveTheIdentity) {

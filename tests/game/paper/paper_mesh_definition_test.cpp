@@ -58,24 +58,24 @@ TEST_F(PaperMeshDefinitionTest, TheSquaresContourAndInternalOutline) {
   ASSERT_EQ(d.contourPolygonPoints().size(), 12u);
   ASSERT_EQ(d.contourEdges().size(), 12u);
   // Corner 0 (5, 5): bevel on the edge from corner 3, the corner, bevel on the edge to corner 1.
-  ExpectNear(d.contourPolygonPoints()[0].position, {5, 5 - kBevel});
-  ExpectNear(d.contourPolygonPoints()[1].position, {5, 5});
-  ExpectNear(d.contourPolygonPoints()[2].position, {5 - kBevel, 5});
+  ExpectNear(d.contourPolygonPoints()[0].position, {5, 5 - kBevel}, kTolerance);
+  ExpectNear(d.contourPolygonPoints()[1].position, {5, 5}, kTolerance);
+  ExpectNear(d.contourPolygonPoints()[2].position, {5 - kBevel, 5}, kTolerance);
   for (const PolylinePoint& p : d.contourPolygonPoints()) EXPECT_TRUE(p.isConvex);
   // Texture channel 0 is the place inside the bounds; the corner sits at (1, 1).
-  ExpectNear(d.contourPolygonPoints()[1].texCoord0, {1, 1});
+  ExpectNear(d.contourPolygonPoints()[1].texCoord0, {1, 1}, kTolerance);
   // Edges starting at a bevel carry no point; the closing edge carries the last one recorded.
   EXPECT_EQ(d.contourEdges()[0].pointIndex, -1);
   EXPECT_EQ(d.contourEdges()[1].pointIndex, 0);
   EXPECT_EQ(d.contourEdges()[4].pointIndex, 1);
   EXPECT_EQ(d.contourEdges()[11].pointIndex, -1);
-  ExpectNear(d.contourEdges()[11].toPoint.position, d.contourPolygonPoints()[0].position);
+  ExpectNear(d.contourEdges()[11].toPoint.position, d.contourPolygonPoints()[0].position, kTolerance);
 
   ASSERT_EQ(d.internalPolygonPoints().size(), 4u);
   ASSERT_EQ(d.internalEdges().size(), 4u);
   const Vector2 inset[] = {{4.4753f, 4.4753f}, {-4.4753f, 4.4753f}, {-4.4753f, -4.4753f}, {4.4753f, -4.4753f}};
   for (int i = 0; i < 4; ++i) {
-    ExpectNear(d.internalPolygonPoints()[size_t(i)].position, inset[i]);
+    ExpectNear(d.internalPolygonPoints()[size_t(i)].position, inset[i], kTolerance);
     EXPECT_EQ(d.internalEdges()[size_t(i)].pointIndex, i);
   }
 }
@@ -89,7 +89,7 @@ TEST_F(PaperMeshDefinitionTest, TheLsReflexCornerIsRoundedInside) {
   // Inside, the reflex corner (3, 3) gets three vertices, the convex ones one each.
   ASSERT_EQ(d.internalPolygonPoints().size(), 8u);
   const auto& in = d.internalPolygonPoints();
-  ExpectNear(in[4].position, Vector2(3, 3) - Vector2(kBevel, kBevel));  // into the paper
+  ExpectNear(in[4].position, Vector2(3, 3) - Vector2(kBevel, kBevel), kTolerance);  // into the paper
   EXPECT_FALSE(in[4].isConvex);
   EXPECT_NEAR((in[3].position - Vector2(3, 3)).Magnitude(), kBevel, 1e-4f);
   EXPECT_NEAR((in[5].position - Vector2(3, 3)).Magnitude(), kBevel, 1e-4f);
@@ -109,19 +109,19 @@ TEST_F(PaperMeshDefinitionTest, ACornerFoldOfTheSquare) {
   const float c = 8 + 2 * 0.005f * kSqrtHalf;
   EXPECT_EQ(fold.fromEdgeIndex, 2);  // the edge after the corner's own
   EXPECT_EQ(fold.toEdgeIndex, 11);   // the closing edge, before the corner
-  ExpectNear(fold.fromIntersectionPoint.position, {c - 5, 5});
-  ExpectNear(fold.toIntersectionPoint.position, {5, c - 5});
+  ExpectNear(fold.fromIntersectionPoint.position, {c - 5, 5}, kTolerance);
+  ExpectNear(fold.toIntersectionPoint.position, {5, c - 5}, kTolerance);
 
   const auto front = d.GetContourFrontPoints();
   ASSERT_EQ(front.size(), 11u);
-  ExpectNear(front.front().position, {c - 5, 5});
-  ExpectNear(front.back().position, {5, c - 5});
+  ExpectNear(front.front().position, {c - 5, 5}, kTolerance);
+  ExpectNear(front.back().position, {5, c - 5}, kTolerance);
 
   const auto back = d.GetContourFoldBackPoints(0);
   ASSERT_EQ(back.size(), 5u);
-  ExpectNear(back[0].position, {5, c - 5});
-  ExpectNear(back[2].position, {c - 5, c - 5});  // the corner laid over
-  ExpectNear(back[4].position, {c - 5, 5});
+  ExpectNear(back[0].position, {5, c - 5}, kTolerance);
+  ExpectNear(back[2].position, {c - 5, c - 5}, kTolerance);  // the corner laid over
+  ExpectNear(back[4].position, {c - 5, 5}, kTolerance);
   EXPECT_GT(GeometryUtils::PolygonSignedArea(back), 0);  // reflected: clockwise
 
   ExpectAreaKept(d, "corner");
@@ -210,7 +210,7 @@ TEST_F(PaperMeshDefinitionTest, TheShadowRingFadesOutwardFromTheFlap) {
   for (size_t i = 0; i < back.size(); ++i) {
     EXPECT_EQ(outer[i].color, (PolylinePoint::Color32{255, 255, 255, 0}));
     EXPECT_EQ(inner[i].color, (PolylinePoint::Color32{255, 255, 255, 255}));
-    ExpectNear(inner[i].position, back[i].position);
+    ExpectNear(inner[i].position, back[i].position, kTolerance);
     EXPECT_NEAR((outer[i].position - back[i].position).Magnitude(), 0.3f, 1e-4f);
   }
   // Outward: the ring's outer path encloses more than the flap.
@@ -242,8 +242,8 @@ TEST(PolylinePointTest, LerpReflectAndColours) {
   EXPECT_EQ(a.color, (PolylinePoint::Color32{255, 0, 128, 255}));
   PolylinePoint b({2, 4}, 0, 1, 0.5f, 0, {1, 1}, {0, 0}, false);
   PolylinePoint m = PolylinePoint::Lerp(a, b, 0.5f);
-  ExpectNear(m.position, {1, 2});
-  ExpectNear(m.texCoord1, {0.5f, 0.5f});
+  ExpectNear(m.position, {1, 2}, kTolerance);
+  ExpectNear(m.texCoord1, {0.5f, 0.5f}, kTolerance);
   EXPECT_EQ(m.color, (PolylinePoint::Color32{127, 127, 128, 127}));  // cut, not rounded
   EXPECT_TRUE(m.isConvex);
   // Past the ends the channels stay in a byte instead of wrapping.
@@ -251,7 +251,7 @@ TEST(PolylinePointTest, LerpReflectAndColours) {
   EXPECT_EQ(PolylinePoint::Lerp(a, b, -1).color.r, 255);
 
   PolylinePoint r = PolylinePoint::LineReflected({0, 0}, {1, 1}, b);
-  ExpectNear(r.position, {4, 2});
+  ExpectNear(r.position, {4, 2}, kTolerance);
   EXPECT_EQ(r.color, b.color);
 }
 
@@ -262,12 +262,12 @@ TEST(GeometryUtilsTest, SignedAreaAndOffsets) {
   const PolylinePoint one[] = {{3, 4}};
   auto same = GeometryUtils::OffsetEdges(one, 1, true);
   ASSERT_EQ(same.size(), 1u);
-  ExpectNear(same[0].position, {3, 4});
+  ExpectNear(same[0].position, {3, 4}, kTolerance);
   // A clockwise square moves outward along each corner's bisector.
   const PolylinePoint cw[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   auto out = GeometryUtils::OffsetEdges(cw, 0.1f, true);
-  ExpectNear(out[0].position, Vector2(-0.1f, -0.1f) * kSqrtHalf);
-  ExpectNear(out[2].position, Vector2(1, 1) + Vector2(0.1f, 0.1f) * kSqrtHalf);
+  ExpectNear(out[0].position, Vector2(-0.1f, -0.1f) * kSqrtHalf, kTolerance);
+  ExpectNear(out[2].position, Vector2(1, 1) + Vector2(0.1f, 0.1f) * kSqrtHalf, kTolerance);
   // A spike folds back on itself: no direction, no NaN.
   const PolylinePoint spike[] = {{0, 0}, {1, 0}, {0, 0}};
   for (const PolylinePoint& p : GeometryUtils::OffsetEdges(spike, 1, true)) EXPECT_TRUE(std::isfinite(p.position.x));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "game/geometry/paper_mesh_gen.h"
 #include "game/geometry/polygon_mesh_definition.h"
 #include "game/geometry/polygon_mesh_generators.h"
@@ -58,7 +59,7 @@ TEST_F(PaperMeshGenTest, SheetsOfManyConvexCornersHaveNoHoles) {
   for (int corners : {4, 8, 16, 32, 64}) {
     std::vector<engine::Vector2Int> points;
     for (int i = 0; i < corners; ++i) {
-      float a = 6.2831853f * (float(i) + 0.5f) / float(corners);
+      float a = 2 * engine::Mathf::kPi * (float(i) + 0.5f) / float(corners);
       points.emplace_back(int(std::lround(400 * std::cos(a))), int(std::lround(400 * std::sin(a))));
     }
     // The bounds only place texture coordinates; small ones keep the sheet's per-cell solve quick.

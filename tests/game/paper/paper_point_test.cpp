@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "paper_test_support.h"
 
 using namespace paper_test;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using engine::Mathf;
 
 class PaperPointTest : public PaperTest {};
 
@@ -20,7 +21,7 @@ TEST_F(PaperPointTest, VertexAnglesPointIntoThePaper) {
   PaperSheet* l = MakeL();
   ASSERT_TRUE(square && l);
   // Square corners: the bisector of (5, 5) points to (-1, -1), of (5, -5) to (-1, 1).
-  const float squareAngles[] = {-3 * kPi / 4, -kPi / 4, kPi / 4, 3 * kPi / 4};
+  const float squareAngles[] = {-3 * Mathf::kPi / 4, -Mathf::kPi / 4, Mathf::kPi / 4, 3 * Mathf::kPi / 4};
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(square->GetPointAt(i)->isConvex()) << i;
     EXPECT_NEAR(square->GetPointAt(i)->internalAngle(), squareAngles[i], 1e-5f) << i;
@@ -30,8 +31,8 @@ TEST_F(PaperPointTest, VertexAnglesPointIntoThePaper) {
     int index;
     bool convex;
     float angle;
-  } rows[] = {{0, true, kPi / 4},       {1, true, 3 * kPi / 4},   {2, true, -3 * kPi / 4},
-              {3, false, -3 * kPi / 4}, {4, true, -3 * kPi / 4},  {5, true, -kPi / 4}};
+  } rows[] = {{0, true, Mathf::kPi / 4},       {1, true, 3 * Mathf::kPi / 4},  {2, true, -3 * Mathf::kPi / 4},
+              {3, false, -3 * Mathf::kPi / 4}, {4, true, -3 * Mathf::kPi / 4}, {5, true, -Mathf::kPi / 4}};
   for (const Row& r : rows) {
     EXPECT_EQ(l->GetPointAt(r.index)->isConvex(), r.convex) << r.index;
     EXPECT_NEAR(l->GetPointAt(r.index)->internalAngle(), r.angle, 1e-5f) << r.index;
@@ -149,8 +150,8 @@ TEST_F(PaperPointTest, HalfPositionsArePulledBackTowardTheStart) {
   PaperSheet* square = MakeSquare();
   ASSERT_TRUE(square);
   PaperPoint* p = square->GetPointAt(0);
-  ExpectNear(p->visualPositionHalfOffset(), {5, 5});  // no offset, no pull-back
-  ExpectNear(p->gameplayPositionHalfOffset(), {5, 5});
+  ExpectNear(p->visualPositionHalfOffset(), {5, 5}, kTolerance);  // no offset, no pull-back
+  ExpectNear(p->gameplayPositionHalfOffset(), {5, 5}, kTolerance);
   p->SetVisualPositionOffset({-4, -4});
   p->SetGameplayPositionOffset({-4, -4});
   // (5, 5) + (-2, -2) - (-sqrt 1/2, -sqrt 1/2) * pull-back

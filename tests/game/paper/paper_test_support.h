@@ -22,6 +22,7 @@
 #include "engine/serialize/scene_io.h"
 #include "engine/scene/world.h"
 #include "game/paper/paper_sheet.h"
+#include "tests/support/expect_near.h"
 
 namespace paper_test {
 
@@ -110,14 +111,8 @@ inline void ExpectPointsNear(std::span<const Vector2> actual, std::vector<Vector
                              float tolerance = kTolerance) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << "point " << i;
-    EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << "point " << i;
+    ExpectNear(actual[i], expected[i], "point " + std::to_string(i), tolerance);
   }
-}
-
-inline void ExpectNear(Vector2 actual, Vector2 expected, float tolerance = kTolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
 // One frame of the world: starts, frame steps, late steps (the mesh rebuild), destroys.

@@ -32,6 +32,7 @@
 #include "game/paper/paper_sheet_ui.h"
 #include "game/paper/ui_paper_handle_highlighter.h"
 #include "paper_test_support.h"
+#include "tests/support/expect_near.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -216,8 +217,7 @@ TEST_F(SheetComponentsTest, ALinkedSheetTakesTheTurnedCommittedOffsetOnceAndTheD
   a->GetPointAt(0)->SetVisualPositionOffset({-1.3f, -1.7f});
   paper->NotifyVisualChangePaperPoint(a, 0);
   const Vector2 drawn = b->GetPointAt(3)->visualPositionOffset();
-  EXPECT_NEAR(drawn.x, -1.7f, 1e-4f);
-  EXPECT_NEAR(drawn.y, 1.3f, 1e-4f);
+  ExpectNear(drawn, {-1.7f, 1.3f}, 1e-4f);
   // Point 1 (-1/4 pi) matches point 0 (-3/4 pi): a quarter turn clockwise.
   a->GetPointAt(1)->SetGameplayPositionOffset({3, -3});
   paper->NotifyChangePaperPoint(a, 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/base/time.h"
@@ -41,6 +42,7 @@
 #include "game/render/sprite_mask_match_sprite.h"
 #include "game/render/sprite_match_sprite.h"
 #include "game/render/update_particles.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/manager_host_fixture.h"
 
 using engine::GameObject;
@@ -289,8 +291,7 @@ TEST(ParallaxSortOrderTest, HigherOrdersMoveFurtherAgainstTheCursor) {
   };
   for (const Case& c : cases) {
     const engine::Vector2 at = ParallaxSortOrder::Offset({3, 4}, c.order, c.cursor, {800, 600});
-    EXPECT_NEAR(at.x, c.x, 1e-5f) << c.order;
-    EXPECT_NEAR(at.y, c.y, 1e-5f) << c.order;
+    ExpectNear(at, {c.x, c.y}, std::to_string(c.order));
   }
 }
 

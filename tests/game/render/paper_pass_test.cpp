@@ -22,8 +22,8 @@
 #include "game/paper/paper_sheet.h"
 #include "game/render/paper_render_feature.h"
 #include "game/render/paper_side_renderer.h"
-#include "tests/game/levels/level_test_bed.h"
 #include "tests/game/paper/paper_test_support.h"
+#include "tests/support/level_test_bed.h"
 #include "tests/support/test_access.h"
 
 namespace {

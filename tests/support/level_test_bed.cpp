@@ -1,4 +1,4 @@
-#include "tests/game/levels/level_test_bed.h"
+#include "tests/support/level_test_bed.h"
 
 #include "engine/animation/transition_animator.h"
 #include "engine/scene/world.h"

@@ -1,4 +1,4 @@
-#include "tests/game/map/test_map_actor.h"
+#include "tests/support/test_map_actor.h"
 
 #include "game/host/global_managers.h"
 #include "game/map/map_manager.h"
