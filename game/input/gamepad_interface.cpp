@@ -36,7 +36,9 @@ void GamepadInterface::Setup(engine::Component* actor) {
   m_Actor = actor;
 }
 
-GamepadInteractionActor* GamepadInterface::actor() const { return dynamic_cast<GamepadInteractionActor*>(m_Actor.Get()); }
+GamepadInteractionActor* GamepadInterface::actor() const {
+  return dynamic_cast<GamepadInteractionActor*>(m_Actor.Get());
+}
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
@@ -78,7 +80,8 @@ void GamepadInterface::VerifyInputMode() {
     CheckForPlayerProximity();
     if (transactions && !m_TransactionSubscribed) {
       // Every move that starts may be the player's; the check looks the player's up itself.
-      m_TransactionToken = transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
+      m_TransactionToken =
+          transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
       m_TransactionSubscribed = true;
     }
     return;
@@ -123,25 +126,28 @@ void GamepadInterface::CheckForPlayerProximity() {
   GamepadInteractionActor* a = actor();
   InputManager* input = GlobalManagers::inputManager();
   if (!a || !input || !input->isUsingJoystickAsCursor()) return;
-  GamepadInteractionHooks& player = GamepadInteractionHooks::Get();
-  if (!player.hasPlayer() || a->isCoveredByFold() || player.playerRotationRounded() != a->rotationRounded()) {
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  if (!player || !player->hasPlayer() || a->isCoveredByFold() ||
+      player->playerRotationRounded() != a->rotationRounded()) {
     DisableInteraction();
     return;
   }
   const engine::RectInt rect = a->GetWorldCollisionsRect();
-  if (!NearCell(rect, player.playerCell())) {
+  if (!NearCell(rect, player->playerCell())) {
     DisableInteraction();
     return;
   }
   GamepadPlayerTransaction move;
-  if (!player.FindPlayerTransaction(move)) {
+  if (!player->FindPlayerTransaction(move)) {
     EnableInteraction();
     return;
   }
   // A push or pull of this very actor keeps things as they are.
   if (move.multipleActor == a) return;
-  if (NearCell(rect, move.targetCell)) EnableInteraction();
-  else DisableInteraction();
+  if (NearCell(rect, move.targetCell))
+    EnableInteraction();
+  else
+    DisableInteraction();
 }
 
 void GamepadInterface::EnableInteraction() {
@@ -167,8 +173,9 @@ void GamepadInterface::InteractVisible(bool visible) { m_Visible = visible; }
 void GamepadInterface::Update() {
   InputManager* input = GlobalManagers::inputManager();
   GamepadInteractionActor* a = actor();
-  const bool show = m_InteractionEnabled && a && !a->isCoveredByFold() && input && input->IsGamepadInterfaceSelected(this) &&
-                    GamepadInteractionHooks::Get().canInteract();
+  const bool show = m_InteractionEnabled && a && !a->isCoveredByFold() && input &&
+                    input->IsGamepadInterfaceSelected(this) && GamepadInteractionPlayer::Bound() &&
+                    GamepadInteractionPlayer::Bound()->canInteract();
   InteractVisible(show);
   m_CanInteract = show;
   if (show) ScaleWithScreenSize();
@@ -179,7 +186,7 @@ void GamepadInterface::Update() {
 }
 
 void GamepadInterface::ScaleWithScreenSize() {
-  engine::Camera* camera = GamepadInteractionHooks::Get().playerCamera();
+  engine::Camera* camera = PaperLinks::PlayerCamera();
   engine::SpriteRenderer* sprite = m_SpriteRenderer.Get();
   const float width = float(engine::Screen::width());
   if (!camera || !sprite || !(width > 0) || !(m_ScreenScaleSize > 0)) return;

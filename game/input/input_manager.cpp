@@ -11,9 +11,9 @@
 #include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/host/platform_manager.h"
-#include "game/levels/level_manager.h"
 #include "game/input/controller_icon_map.h"
 #include "game/input/gamepad_interface.h"
+#include "game/levels/level_manager.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_ui.h"
 
@@ -21,8 +21,8 @@ PF_REGISTER_TYPE(InputManager, "Project.InputManager", GlobalManagers::Manager)
 
 namespace {
 
-constexpr std::string_view kCursorModeNames[] = {"None", "Mouse", "Touch", "MouseAndTouch", "Joystick", "MouseAndJoystick",
-                                                 "TouchAndJoystick", "All"};
+constexpr std::string_view kCursorModeNames[] = {
+    "None", "Mouse", "Touch", "MouseAndTouch", "Joystick", "MouseAndJoystick", "TouchAndJoystick", "All"};
 
 bool IsTarget(PlatformTarget set) {
   return (static_cast<int32_t>(PlatformManager::GetPlatformTarget()) & static_cast<int32_t>(set)) != 0;
@@ -65,9 +65,12 @@ void InputManager::DeclareFields(engine::Fields<InputManager>& f) {
 }
 
 InputManager::InputManager() = default;
-void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) { m_ControllerIconMapData = std::move(map); }
+void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) {
+  m_ControllerIconMapData = std::move(map);
+}
 InputManager::~InputManager() {
   UIHighlighterHost::Unbind(this);
+  PaperInput::Unbind(this);
 }
 
 std::string_view InputManager::CursorModeName(CursorMode mode) {
@@ -94,6 +97,7 @@ void InputManager::OnBeginPlay() {
   m_CursorConstrains.clear();
   m_ControllerDevice = ControllerDevice::Unknown;
   UIHighlighterHost::Bind(this);
+  PaperInput::Bind(this);
   engine::Ref<InputManager> self(this);
   MainThreadDispatcher::Enqueue([self] {
     if (self) self->InitializeInputBinder();
@@ -127,6 +131,7 @@ void InputManager::OnEndPlay() {
   m_PresentCursorMode = CursorMode::None;
   m_LastCursorMode = CursorMode::None;
   UIHighlighterHost::Unbind(this);
+  PaperInput::Unbind(this);
 }
 
 void InputManager::InitializeInputBinder() {
@@ -136,10 +141,14 @@ void InputManager::InitializeInputBinder() {
     auto pick = [&](const std::string& p) {
       if (!p.empty()) path = p;
     };
-    if (IsTarget(PlatformTarget::Mobile)) pick(m_InputBinderTemplate_Mobile);
-    else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5)) pick(m_InputBinderTemplate_Playstation);
-    else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries)) pick(m_InputBinderTemplate_Xbox);
-    else if (IsTarget(PlatformTarget::Switch)) pick(m_InputBinderTemplate_Switch);
+    if (IsTarget(PlatformTarget::Mobile))
+      pick(m_InputBinderTemplate_Mobile);
+    else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5))
+      pick(m_InputBinderTemplate_Playstation);
+    else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries))
+      pick(m_InputBinderTemplate_Xbox);
+    else if (IsTarget(PlatformTarget::Switch))
+      pick(m_InputBinderTemplate_Switch);
     engine::InputMapTemplate mapTemplate = engine::InputMapTemplate::Defaults();
     std::string error;
     const std::string root = engine::AssetDatabase::Get().root();
@@ -155,9 +164,12 @@ void InputManager::InitializeInputBinder() {
   LoadControllerIcons();
   UpdateCursorModeUsingInputBinder();
   if (m_LastCursorMode == CursorMode::None) {
-    if (PlatformManager::IsMobileTarget()) DetectTouch();
-    else if (PlatformManager::IsConsoleTarget()) DetectJoystick();
-    else DetectMouse();
+    if (PlatformManager::IsMobileTarget())
+      DetectTouch();
+    else if (PlatformManager::IsConsoleTarget())
+      DetectJoystick();
+    else
+      DetectMouse();
   }
 }
 
@@ -198,11 +210,11 @@ void InputManager::RemoveGamepadInterface(GamepadInterface* prompt) {
 }
 
 GamepadInterface* InputManager::GetGamepadInterfaceSelected() const {
-  GamepadInteractionHooks& player = GamepadInteractionHooks::Get();
-  if (!player.hasPlayer() || m_ActiveGamepadInterfaces.empty()) return nullptr;
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  if (!player || !player->hasPlayer() || m_ActiveGamepadInterfaces.empty()) return nullptr;
   if (m_ActiveGamepadInterfaces.size() == 1) return m_ActiveGamepadInterfaces.front().Get();
-  const engine::Vector2 facing = player.playerVisualFacingDirection();
-  const engine::Vector2Int cell = player.playerCell();
+  const engine::Vector2 facing = player->playerVisualFacingDirection();
+  const engine::Vector2Int cell = player->playerCell();
   GamepadInterface* choice = nullptr;
   float best = -1;
   for (const engine::Ref<GamepadInterface>& p : m_ActiveGamepadInterfaces) {
@@ -221,7 +233,8 @@ GamepadInterface* InputManager::GetGamepadInterfaceSelected() const {
 }
 
 void InputManager::OnInteractButtonDown() {
-  if (!GamepadInteractionHooks::Get().canInteract() || m_InteractGamepadInterface.Get()) return;
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  if (!player || !player->canInteract() || m_InteractGamepadInterface.Get()) return;
   m_InteractGamepadInterface = GetGamepadInterfaceSelected();
   if (GamepadInterface* prompt = m_InteractGamepadInterface.Get()) prompt->DoInteractButtonDown();
 }
@@ -235,22 +248,28 @@ void InputManager::OnInteractButtonUp() {
 void InputManager::SetupInputBinder() {
   m_InputPlayerId = 0;
   const engine::InputMapper& m = *m_Mapper;
-  std::pair<const std::string*, int*> actions[] = {
-      {&m_MoveHorizontalActionName, &m_MoveHorizontalActionID}, {&m_MoveVerticalActionName, &m_MoveVerticalActionID},
-      {&m_GamepadHorizontalActionName, &m_GamepadHorizontalActionID},
-      {&m_GamepadVerticalActionName, &m_GamepadVerticalActionID},
-      {&m_MouseHorizontalActionName, &m_MouseHorizontalActionID}, {&m_MouseVerticalActionName, &m_MouseVerticalActionID},
-      {&m_InteractActionName, &m_InteractActionID}, {&m_CursorGrabActionName, &m_CursorGrabActionID},
-      {&m_BackActionName, &m_BackActionID}, {&m_EscapeActionName, &m_EscapeActionID},
-      {&m_ReverseActionName, &m_ReverseActionID}, {&m_FoldHintActionName, &m_FoldHintActionID},
-      {&m_UIHorizontalActionName, &m_UIHorizontalActionID}, {&m_UIVerticalActionName, &m_UIVerticalActionID}};
+  std::pair<const std::string*, int*> actions[] = {{&m_MoveHorizontalActionName, &m_MoveHorizontalActionID},
+                                                   {&m_MoveVerticalActionName, &m_MoveVerticalActionID},
+                                                   {&m_GamepadHorizontalActionName, &m_GamepadHorizontalActionID},
+                                                   {&m_GamepadVerticalActionName, &m_GamepadVerticalActionID},
+                                                   {&m_MouseHorizontalActionName, &m_MouseHorizontalActionID},
+                                                   {&m_MouseVerticalActionName, &m_MouseVerticalActionID},
+                                                   {&m_InteractActionName, &m_InteractActionID},
+                                                   {&m_CursorGrabActionName, &m_CursorGrabActionID},
+                                                   {&m_BackActionName, &m_BackActionID},
+                                                   {&m_EscapeActionName, &m_EscapeActionID},
+                                                   {&m_ReverseActionName, &m_ReverseActionID},
+                                                   {&m_FoldHintActionName, &m_FoldHintActionID},
+                                                   {&m_UIHorizontalActionName, &m_UIHorizontalActionID},
+                                                   {&m_UIVerticalActionName, &m_UIVerticalActionID}};
   for (auto& [name, id] : actions) {
     *id = m.GetActionId(*name);
     if (*id < 0) engine::Log::Warning("Input action '{0}' is not in the input map", *name);
   }
   // Every pad is taken from every player and given back by the map's own configuration.
   m_Mapper->RemoveAllJoysticks();
-  if (engine::FrameDriver* driver = engine::FrameDriver::current()) m_Mapper->AssignJoysticksByTemplate(driver->input());
+  if (engine::FrameDriver* driver = engine::FrameDriver::current())
+    m_Mapper->AssignJoysticksByTemplate(driver->input());
 }
 
 void InputManager::UpdateCursorModeUsingInputBinder() {
@@ -273,8 +292,10 @@ void InputManager::UpdateCursorModeUsingInputBinder() {
     if (!deck) MissingMouse();
   } else {
     if (!deck) MissingJoystick();
-    if (engine::Application::isMobilePlatform()) DetectTouch();
-    else DetectMouse();
+    if (engine::Application::isMobilePlatform())
+      DetectTouch();
+    else
+      DetectMouse();
   }
 }
 
@@ -344,12 +365,16 @@ void InputManager::Update() {
   m_CursorReleased = false;
   UpdateCursorModeUsingInputBinder();
   UpdateControllerDevice();
-  if (PlatformManager::IsRunningOnSteamDeck()) GetSteamDeckMouseAndTouchInput();
-  else if (!PlatformManager::IsConsoleTarget() || IsTarget(PlatformTarget::Switch)) GetMouseAndTouchInput();
+  if (PlatformManager::IsRunningOnSteamDeck())
+    GetSteamDeckMouseAndTouchInput();
+  else if (!PlatformManager::IsConsoleTarget() || IsTarget(PlatformTarget::Switch))
+    GetMouseAndTouchInput();
   if (m_ControllerDevice == ControllerDevice::SonyDualshock4 || m_ControllerDevice == ControllerDevice::SonyDualSense)
     GetTouchpadInput();
-  if (Has(CursorMode::Joystick)) GetGamepadInput();
-  else GetKeyboardMouseInput();
+  if (Has(CursorMode::Joystick))
+    GetGamepadInput();
+  else
+    GetKeyboardMouseInput();
   GetUIInput();
   if (m_BackPressed) {
     m_BackDown = true;

@@ -19,6 +19,7 @@
 #include "game/core/cursor_constrain.h"
 #include "game/core/ui_highlighter.h"
 #include "game/host/global_managers.h"
+#include "game/paper/paper_links.h"
 
 namespace engine {
 class Camera;
@@ -29,17 +30,34 @@ class GamepadInterface;
 class ControllerIconMap;
 
 enum class ControllerDevice {
-  Unknown = 0, XboxOneController = 1, Xbox360Controller = 2, SonyDualshock3 = 3, SonyDualshock4 = 4, SonyDualSense = 5,
-  SteamController = 6, NintendoSwitch = 7, JoyConDual = 8, SwitchProController = 9, SteamDeck = 10,
-  KeyboardAndMouse = 11, Touch = 12
+  Unknown = 0,
+  XboxOneController = 1,
+  Xbox360Controller = 2,
+  SonyDualshock3 = 3,
+  SonyDualshock4 = 4,
+  SonyDualSense = 5,
+  SteamController = 6,
+  NintendoSwitch = 7,
+  JoyConDual = 8,
+  SwitchProController = 9,
+  SteamDeck = 10,
+  KeyboardAndMouse = 11,
+  Touch = 12
 };
 
-class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
+class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, public PaperInput {
   PF_OBJECT(InputManager, GlobalManagers::Manager)
 
  public:
   enum class CursorMode : int {
-    None = 0, Mouse = 1, Touch = 2, Joystick = 4, MouseAndJoystick = 5, TouchAndJoystick = 6, MouseAndTouch = 3, All = 7
+    None = 0,
+    Mouse = 1,
+    Touch = 2,
+    Joystick = 4,
+    MouseAndJoystick = 5,
+    TouchAndJoystick = 6,
+    MouseAndTouch = 3,
+    All = 7
   };
   static std::string_view CursorModeName(CursorMode mode);
 
@@ -69,12 +87,14 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
 
   int inputPlayerId() const { return m_InputPlayerId; }
   engine::InputPlayer* inputPlayer() const;
-  const engine::InputController* lastUsedController() const { return m_HasLastUsedController ? &m_LastUsedController : nullptr; }
+  const engine::InputController* lastUsedController() const {
+    return m_HasLastUsedController ? &m_LastUsedController : nullptr;
+  }
   ControllerDevice controllerDevice() const { return m_ControllerDevice; }
   CursorMode presentCursorMode() const { return m_PresentCursorMode; }
   CursorMode lastCursorMode() const { return m_LastCursorMode; }
   bool isUsingMouseAsCursor() const { return Has(CursorMode::Mouse); }
-  bool isUsingTouchAsCursor() const { return Has(CursorMode::Touch); }
+  bool isUsingTouchAsCursor() const override { return Has(CursorMode::Touch); }
   bool isUsingJoystickAsCursor() const override { return Has(CursorMode::Joystick); }
   bool isLastCursorModeJoystick() const { return m_LastCursorMode == CursorMode::Joystick; }
   bool autoSelectMenuElements() const {
@@ -117,13 +137,17 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void OnInteractButtonUp();
 
   // --- Cursor, selection and drag ---
-  void MarkUseDrag() { m_UseDrag = true; }
-  void AddCursorConstrain(ICursorConstrain* constrain);
-  void RemoveCursorConstrain(ICursorConstrain* constrain);
+  void MarkUseDrag() override { m_UseDrag = true; }
+  void AddCursorConstrain(ICursorConstrain* constrain) override;
+  void RemoveCursorConstrain(ICursorConstrain* constrain) override;
   void AddHiglighter(UIHighlighter* highlighter) override;
   void RemoveHiglighter(UIHighlighter* highlighter) override;
-  bool IsHighlighted(const UIHighlighter* highlighter) const { return highlighter && highlighter == m_CurrentHighlighter.Get(); }
-  bool IsSelected(const UIHighlighter* highlighter) const { return highlighter && highlighter == m_SelectedHighlighter.Get(); }
+  bool IsHighlighted(const UIHighlighter* highlighter) const {
+    return highlighter && highlighter == m_CurrentHighlighter.Get();
+  }
+  bool IsSelected(const UIHighlighter* highlighter) const {
+    return highlighter && highlighter == m_SelectedHighlighter.Get();
+  }
   void SetWorldCursorPositionAt(engine::Vector3 worldPosition);
   void SetWorldUICursorPositionAt(engine::Vector3 worldPosition);
   void SetGamepadCursorVisibility(float visibility) { m_GamepadCursorVisibility = visibility; }
@@ -138,14 +162,16 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   engine::Vector2Int startCursorDownNodePosition() const;
   bool cursorChangedNodeWhilePressed() const { return startCursorDownNodePosition() != cursorNodePosition(); }
   engine::Vector2 dragStartPosition() const { return m_StartCursorDownPosition + m_DragOffset; }
-  PaperHandle* selectedPaperHandle() const;
+  PaperHandle* selectedPaperHandle() const override;
   bool cursorMoved() const { return m_CursorMoved; }
   bool touchPresent() const { return m_TouchPresent; }
   bool cursorPressed() const { return m_CursorPressed; }
   bool cursorDown() const { return m_CursorDown; }
   bool cursorReleased() const { return m_CursorReleased; }
   bool cursorDragging() const { return m_CursorDragging; }
-  engine::Vector2 cursorAxis() const { return m_CursorInputAxis; }
+  engine::Vector2 cursorAxis() const override { return m_CursorInputAxis; }
+  // The cursor, or the mouse until the input is set up.
+  engine::Vector2 cursorScreenPosition() const override;
   float gamepadCursorVisiblity() const override { return m_GamepadCursorVisibility; }
   float gamepadCursorSize() const { return m_SelectionSize; }
   float gamepadCursorVisualSize() const { return m_SelectionVisualSize; }
@@ -161,6 +187,10 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void SetCurrentHighlighter(UIHighlighter* highlighter) override { m_CurrentHighlighter = highlighter; }
   UIHighlighter* selectedHighlighter() const override { return m_SelectedHighlighter.Get(); }
   void SetSelectedHighlighter(UIHighlighter* highlighter) override { m_SelectedHighlighter = highlighter; }
+
+  // PaperInput: the paper hears these two.
+  engine::Event<>& interactDownEvent() override { return onInteractDown; }
+  engine::Event<>& cursorUpEvent() override { return onCursorUp; }
 
   // The seventeen events, in their order of declaration.
   engine::Event<> onUpdateHighlightInfo, onChangeCursorMode, onChangeInputDevice, onBack, onEscape, onMove, onClick,

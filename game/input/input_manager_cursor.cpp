@@ -19,11 +19,11 @@
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
-#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -37,19 +37,24 @@ const engine::InputState* RawInput() {
   return driver ? &driver->input() : nullptr;
 }
 
-engine::Camera* PlayerCamera() { return PaperHooks::Get().playerCamera(); }
-
 Vector2 ToWorld(engine::Camera& camera, Vector2 screen) { return engine::CameraScreenToWorld(camera, screen); }
 Vector2 ToScreen(engine::Camera& camera, Vector2 world) { return engine::CameraWorldToScreen(camera, world); }
 
 }  // namespace
 
-bool InputManager::hasPausedLock() const { return PaperHooks::Get().isPaused(); }
+bool InputManager::hasPausedLock() const { return PaperLinks::IsPaused(); }
+
+Vector2 InputManager::cursorScreenPosition() const {
+  if (isSetUp()) return cursorPosition();
+  const engine::InputState* raw = RawInput();
+  return raw ? raw->MousePosition() : Vector2();
+}
 
 // ---- Registration -------------------------------------------------------------------------------
 
 void InputManager::AddCursorConstrain(ICursorConstrain* constrain) {
-  if (constrain && std::find(m_CursorConstrains.begin(), m_CursorConstrains.end(), constrain) == m_CursorConstrains.end())
+  if (constrain &&
+      std::find(m_CursorConstrains.begin(), m_CursorConstrains.end(), constrain) == m_CursorConstrains.end())
     m_CursorConstrains.push_back(constrain);
 }
 
@@ -63,15 +68,17 @@ void InputManager::AddHiglighter(UIHighlighter* highlighter) {
 }
 
 void InputManager::RemoveHiglighter(UIHighlighter* highlighter) {
-  std::erase_if(m_Highlighters, [&](const engine::Ref<UIHighlighter>& h) { return h.Get() == highlighter || !h.Get(); });
+  std::erase_if(m_Highlighters,
+                [&](const engine::Ref<UIHighlighter>& h) { return h.Get() == highlighter || !h.Get(); });
 }
 
 void InputManager::SetWorldCursorPositionAt(Vector3 worldPosition) {
-  if (engine::Camera* camera = PlayerCamera()) m_CursorPosition = ToScreen(*camera, {worldPosition.x, worldPosition.y});
+  if (engine::Camera* camera = PaperLinks::PlayerCamera())
+    m_CursorPosition = ToScreen(*camera, {worldPosition.x, worldPosition.y});
 }
 
 void InputManager::SetWorldUICursorPositionAt(Vector3 worldPosition) {
-  if (engine::Camera* camera = PlayerCamera()) {
+  if (engine::Camera* camera = PaperLinks::PlayerCamera()) {
     m_UIMenuCursor = ToScreen(*camera, {worldPosition.x, worldPosition.y});
     m_CursorMoved = true;
   }
@@ -81,7 +88,9 @@ Vector2 InputManager::cursorNodePositionNotSnapped() const {
   return MapUtils::GetMapSidePosition(Vector3(m_CursorWorldPosition.x, m_CursorWorldPosition.y, 0));
 }
 
-engine::Vector2Int InputManager::cursorNodePosition() const { return MathUtils::RoundToInt(cursorNodePositionNotSnapped()); }
+engine::Vector2Int InputManager::cursorNodePosition() const {
+  return MathUtils::RoundToInt(cursorNodePositionNotSnapped());
+}
 
 engine::Vector2Int InputManager::startCursorDownNodePosition() const {
   return MathUtils::RoundToInt(MapUtils::GetMapSidePosition(
@@ -114,18 +123,21 @@ void InputManager::SetGamepadBoundsFromActiveCollisions() {
   m_RectGamepadBounds = MathUtils::RectIntToBounds(first->rect);
   engine::Transform* parent = first->paperSheet ? first->paperSheet->transform().parent() : nullptr;
   m_RectGamepadBoundsFrame = parent ? parent->gameObject() : nullptr;
-  for (PaperSheetCollisions* c : m_ActivePaperCollisions) m_RectGamepadBounds.Encapsulate(MathUtils::RectIntToBounds(c->rect));
+  for (PaperSheetCollisions* c : m_ActivePaperCollisions)
+    m_RectGamepadBounds.Encapsulate(MathUtils::RectIntToBounds(c->rect));
 }
 
 void InputManager::ApplyGamepadBounds(engine::Camera& camera) {
   const Vector2 world = ToWorld(camera, m_CursorPosition);
   engine::GameObject* frame = m_RectGamepadBoundsFrame.Get();
-  Vector3 local = frame ? frame->transform().InverseTransformPoint(Vector3(world.x, world.y, 0)) : Vector3(world.x, world.y, 0);
+  Vector3 local =
+      frame ? frame->transform().InverseTransformPoint(Vector3(world.x, world.y, 0)) : Vector3(world.x, world.y, 0);
   const Vector3 mn = m_RectGamepadBounds.min(), mx = m_RectGamepadBounds.max();
   local = Vector3(std::clamp(local.x, mn.x, mx.x), std::clamp(local.y, mn.y, mx.y), std::clamp(local.z, mn.z, mx.z));
   const Vector3 back = frame ? frame->transform().TransformPoint(local) : local;
   Vector2 point = ToScreen(camera, {back.x, back.y});
-  for (ICursorConstrain* c : m_CursorConstrains) point = ToScreen(camera, c->ConstrainCursorWorldPosition(ToWorld(camera, point)));
+  for (ICursorConstrain* c : m_CursorConstrains)
+    point = ToScreen(camera, c->ConstrainCursorWorldPosition(ToWorld(camera, point)));
   m_ClosestPointInsideGamepadBounds = point;
   if ((m_CursorPosition - point).SqrMagnitude() >= 1e-10f) {
     m_CursorPosition = point;
@@ -149,7 +161,6 @@ void InputManager::GetMouseAndTouchInput() {
       onDragEnded.Raise();
       onInteractUp.Raise();
       onCursorUp.Raise();
-      PaperHooks::Get().onCursorUp.Raise();
     }
     m_TouchIsMultiple = false;
     m_TouchPresent = false;
@@ -183,8 +194,8 @@ void InputManager::GetMouseAndTouchInput() {
       m_TouchPresent = true;
     }
   }
-  engine::Screen::display().SetCursorVisible(!Has(CursorMode::Touch) &&
-                                             (m_LastCursorMode == CursorMode::Mouse || m_LastCursorMode == CursorMode::Touch));
+  engine::Screen::display().SetCursorVisible(
+      !Has(CursorMode::Touch) && (m_LastCursorMode == CursorMode::Mouse || m_LastCursorMode == CursorMode::Touch));
   // Interim: clearing the menu selection on a release while paused comes with the menus.
 }
 
@@ -230,7 +241,8 @@ void InputManager::GetTouchpadInput() {
     for (int32_t id : player->joysticks()) {
       const engine::Gamepad* pad = input ? input->FindGamepad(id) : nullptr;
       if (!pad || (pad->type != engine::GamepadType::PS4 && pad->type != engine::GamepadType::PS5)) continue;
-      const engine::GamepadTouchpadFinger f0 = m_Mapper->GetTouchpadFinger(id, 0), f1 = m_Mapper->GetTouchpadFinger(id, 1);
+      const engine::GamepadTouchpadFinger f0 = m_Mapper->GetTouchpadFinger(id, 0),
+                                          f1 = m_Mapper->GetTouchpadFinger(id, 1);
       m_Touchpad0 = f0.down;
       m_TouchpadVector0 = f0.position;
       m_Touchpad1 = f1.down;
@@ -262,7 +274,8 @@ Vector2 InputManager::GamepadPull(engine::Camera& camera) const {
 
 void InputManager::GetGamepadInput() {
   ReadGamepadActions();
-  const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+  const float width = static_cast<float>(engine::Screen::width()),
+              height = static_cast<float>(engine::Screen::height());
   if (isPaused()) {
     m_CursorMoved = false;
   } else if (m_LastCursorMode == CursorMode::Joystick) {
@@ -277,9 +290,11 @@ void InputManager::GetGamepadInput() {
     }
   }
   m_CursorPosition = {std::clamp(m_CursorPosition.x, 0.0f, width), std::clamp(m_CursorPosition.y, 0.0f, height)};
-  engine::Camera* camera = PlayerCamera();
-  if (camera && m_LastCursorMode == CursorMode::Joystick) ApplyGamepadBounds(*camera);
-  else m_ClosestPointInsideGamepadBounds = m_CursorPosition;
+  engine::Camera* camera = PaperLinks::PlayerCamera();
+  if (camera && m_LastCursorMode == CursorMode::Joystick)
+    ApplyGamepadBounds(*camera);
+  else
+    m_ClosestPointInsideGamepadBounds = m_CursorPosition;
   if (!isPaused()) UpdateHandleSelection(camera);
   m_CursorPositionOffset = {};
   if (camera) {
@@ -312,10 +327,8 @@ void InputManager::GetGamepadInput() {
       m_CursorDragging = false;
     }
     onCursorUp.Raise();
-    PaperHooks::Get().onCursorUp.Raise();
   }
   UpdateHeldStates(true);
-  if (m_InteractPressed) PaperHooks::Get().onInteractDown.Raise();
 }
 
 // ---- Keyboard, mouse and touch routine ----------------------------------------------------------
@@ -323,7 +336,7 @@ void InputManager::GetGamepadInput() {
 void InputManager::GetKeyboardMouseInput() {
   ReadKeyboardMouseActions();
   m_CursorPositionOffset = {};
-  engine::Camera* camera = PlayerCamera();
+  engine::Camera* camera = PaperLinks::PlayerCamera();
   if (camera) m_CursorWorldPosition = ToWorld(*camera, m_CursorPosition);
   onUpdateHighlightInfo.Raise();
   UpdateHandleSelection(camera);
@@ -335,7 +348,6 @@ void InputManager::GetKeyboardMouseInput() {
     m_StartCursorDownPosition = m_CursorPosition;
     m_InteractPressedCursorWorldPosition = m_CursorWorldPosition;
     onInteractDown.Raise();
-    PaperHooks::Get().onInteractDown.Raise();
     onCursorDown.Raise();
   }
   if (m_CursorDown && !m_CursorDragging) {
@@ -361,7 +373,6 @@ void InputManager::GetKeyboardMouseInput() {
     }
     onInteractUp.Raise();
     onCursorUp.Raise();
-    PaperHooks::Get().onCursorUp.Raise();
   }
   UpdateHeldStates(false);
 }
@@ -407,7 +418,7 @@ void InputManager::EvalHighlights() {
     if (UIHighlighter* h = m_Highlighters[i].Get()) h->PrepareFrame();
   UIHighlighter* previous = m_CurrentHighlighter.Get();
   m_CurrentHighlighter = nullptr;
-  const bool canHighlight = PaperHooks::Get().canHighlight();
+  const bool canHighlight = PaperLinks::CanHighlight();
   const engine::InputState* input = RawInput();
   const bool fingerDown = input && input->TouchCount() > 0;
   if (m_SelectedHighlighter.Get() || !canHighlight || (Has(CursorMode::Touch) && !fingerDown)) {
@@ -426,7 +437,8 @@ void InputManager::EvalHighlights() {
   m_CurrentHighlighter = best;
   if (best == previous) return;
   if (previous) previous->Dehighlight();
-  const bool mayHighlight = (Has(CursorMode::Touch) && fingerDown) || Has(CursorMode::Mouse) || Has(CursorMode::Joystick);
+  const bool mayHighlight =
+      (Has(CursorMode::Touch) && fingerDown) || Has(CursorMode::Mouse) || Has(CursorMode::Joystick);
   if (best && canHighlight && mayHighlight) {
     m_CurrentHighlighter = nullptr;  // Highlight does nothing for the one already highlighted
     best->Highlight();

@@ -15,7 +15,7 @@
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/paper/paper_handle.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_controller.h"
@@ -63,7 +63,8 @@ void UIGamepadCursor::Start() {
     m_CutsceneToken = levels->onAfterLoadCutsceneLevel.Add([this] { ValidateVisibility(); }, this);
   }
   if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnBeginDrag(s, h); }, this);
+    m_BeginDragToken =
+        paper->onPaperHandleBeginDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnBeginDrag(s, h); }, this);
     m_EndDragToken = paper->onPaperHandleEndDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnEndDrag(s, h); }, this);
   }
   if (InputManager* input = GlobalManagers::inputManager())
@@ -125,8 +126,7 @@ void UIGamepadCursor::OnEndDrag(PaperSheet*, PaperHandle*) {
 void UIGamepadCursor::LateUpdate() {
   // The cursor mode changes without a device change (a mouse moved while a pad stays in use).
   InputManager* input = GlobalManagers::inputManager();
-  if (input && m_Visible != input->isUsingJoystickAsCursor())
-    ValidateVisibility();
+  if (input && m_Visible != input->isUsingJoystickAsCursor()) ValidateVisibility();
   if (!m_Visible || !input) return;
   const float dt = engine::Time::unscaledDeltaTime();
   m_TargetPos = input->cursorWorldPosition();
@@ -144,8 +144,8 @@ void UIGamepadCursor::LateUpdate() {
       m_Scale = minScale;
     }
   }
-  const bool idle = !input->cursorMoved() && engine::Mathf::Approximately(m_Scale, m_PrevScale) && input->grabAxis() == 0 &&
-                    !input->currentHighlighter();
+  const bool idle = !input->cursorMoved() && engine::Mathf::Approximately(m_Scale, m_PrevScale) &&
+                    input->grabAxis() == 0 && !input->currentHighlighter();
   m_InactivityTime = idle ? m_InactivityTime + dt : -inactivityDelay;
 
   Vector2 n = m_PrevPos - m_TargetPos;
@@ -172,7 +172,7 @@ void UIGamepadCursor::LateUpdate() {
 
   const float alpha = std::clamp(inactivityTime - m_InactivityTime, 0.0f, 1.0f);
   if (engine::LineRenderer* line = m_LineRenderer.Get()) {
-    const float shown = PaperHooks::Get().canFoldInteract() ? alpha : 0;
+    const float shown = PaperLinks::CanFoldInteract() ? alpha : 0;
     line->colorGradient.keys = {{0, engine::Color(1, 1, 1, shown)}, {1, engine::Color(1, 1, 1, shown)}};
   }
   input->SetGamepadCursorVisibility(alpha);

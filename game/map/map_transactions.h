@@ -23,7 +23,7 @@ struct MoveInfo {
   bool underFold = false;
   engine::Vector2Int startPosition;
   engine::Vector2Int targetPosition;
-  float startRotation = 0;   // radians
+  float startRotation = 0;  // radians
   float targetRotation = 0;  // radians
   engine::Vector2 visualStartPosition;
   float visualStartRotation = 0;
@@ -103,10 +103,6 @@ class MapTransactions {
   void LateUpdate();
   void UpdateTransactions();
   void SolveTransactions();
-
-  // Interim: whether the reverse view shows (moves pause while it does); nothing sets it until
-  // the camera's reverse view exists.
-  std::function<bool()> isReverseViewShowing;
 
  private:
   friend struct TestAccess;

@@ -9,12 +9,12 @@
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
-#include "game/paper/ui_paper_handle_highlighter.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -59,8 +59,8 @@ void PaperHandleCorner::UpdateHoldingStateOfPaperPoints() {
   SetColliderDirty();
 }
 
-float PaperHandleCorner::GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
-                                        Vector2 offset) {
+float PaperHandleCorner::GetMaxDistance(const PaperSheetCollisions& solver,
+                                        const PaperSheetCollisions::Polygons& obstacles, Vector2 offset) {
   return solver.GetMaxCornerDistance(m_PaperPointIndex, obstacles, m_DefaultFoldDistance, offset);
 }
 
@@ -97,8 +97,10 @@ void PaperHandleCorner::RetrieveHandleDataByGameplay() {
 
 void PaperHandleCorner::RestoreAndSetByVisuals() {
   RetrieveHandleDataByVisual();
-  if (isPointVisualBlocked()) m_HandleOffset = Vector2();
-  else SetVisualHandleOffset(MathUtils::Round(m_HandleOffset));
+  if (isPointVisualBlocked())
+    m_HandleOffset = Vector2();
+  else
+    SetVisualHandleOffset(MathUtils::Round(m_HandleOffset));
   SetColliderDirty();
 }
 
@@ -112,12 +114,13 @@ void PaperHandleCorner::UpdateCollider() {
   const float min = minFoldMagnitude();
   auto* circle = dynamic_cast<engine::CircleCollider2D*>(m_Collider2D.Get());
   if (circle) {
-    circle->radius = PaperHooks::Get().selectedPaperHandle() == this ? s * 1.5f : 0.0f;
+    circle->radius = PaperLinks::SelectedPaperHandle() == this ? s * 1.5f : 0.0f;
     const Vector2 o = m_HandleOffset;
     const float k = MathUtils::Clamp01(o.Magnitude() / min);
     const Vector2 a = MathUtils::AngleToDirInsideSquare(foldAngle()) * 0.1f;
     const Vector2 b = MathUtils::AngleToDirInsideSquare(std::atan2(-o.y, -o.x)) * 0.1f;
-    const engine::Vector3 local = transform().localRotation.Inverse() * engine::Vector3(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0);
+    const engine::Vector3 local =
+        transform().localRotation.Inverse() * engine::Vector3(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0);
     circle->offset = {local.x, local.y};
   }
   m_BlockedByOtherFold = !isFolded() && (isPointVisualBlocked() || IsBlockedByOtherFoldByDistance());

@@ -15,7 +15,7 @@
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/paper/paper_handle.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_controller.h"
@@ -30,7 +30,8 @@ namespace {
 // A quality-specific default made of one value holds for the Low level only.
 template <class T>
 QualitySpecificValue<T> LowOnly(T value) {
-  return QualitySpecificValue<T>(std::vector<typename QualitySpecificValue<T>::TargetElement>{{QualityTarget::Low, value}});
+  return QualitySpecificValue<T>(
+      std::vector<typename QualitySpecificValue<T>::TargetElement>{{QualityTarget::Low, value}});
 }
 }  // namespace
 
@@ -145,7 +146,7 @@ int PaperManager::adjacentFPSCap() const {
 
 void PaperManager::NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex) {
   if (!sheet) return;
-  PaperHooks::Get().SetMapDirty(sheet->boundsRect(), false);
+  PaperLinks::SetMapDirty(sheet->boundsRect(), false);
   sheet->UpdateGameplayColliders();
   onPaperChange.Raise(sheet, paperPointIndex);
 }
@@ -155,39 +156,41 @@ void PaperManager::NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPoin
 }
 
 void PaperManager::NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle) {
-  PaperHooks::Get().PostSound(m_PaperDragEvent, PaperSoundAction::Play, 0);
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::Play, 0);
   onPaperHandleBeginDrag.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleDragging(PaperSheet* sheet, float deltaSpeed, PaperHandle* handle) {
   const float s = deltaSpeed / 10;
-  PaperHooks& hooks = PaperHooks::Get();
-  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::SetPitch, std::min(std::max(s, 0.4f), 1.3f));
-  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::SetVolume, std::min(std::max(s, 0.0f), 0.6f));
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::SetPitch, std::min(std::max(s, 0.4f), 1.3f));
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::SetVolume, std::min(std::max(s, 0.0f), 0.6f));
   onPaperHandleDragging.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleEndDrag(PaperSheet* sheet, PaperHandle* handle) {
-  PaperHooks& hooks = PaperHooks::Get();
-  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::Stop, 0);
-  hooks.PostSound(m_PaperReleaseEvent, PaperSoundAction::Play, 0);
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::Stop, 0);
+  PaperLinks::PostSound(m_PaperReleaseEvent, PaperSoundAction::Play, 0);
   onPaperHandleEndDrag.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleFold(PaperSheet* sheet, PaperHandle* handle) { onPaperHandleFold.Raise(sheet, handle); }
 
-void PaperManager::NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle) { onPaperHandleUnfold.Raise(sheet, handle); }
+void PaperManager::NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle) {
+  onPaperHandleUnfold.Raise(sheet, handle);
+}
 
 // ---- Sections and sheets ------------------------------------------------------------------------
 
 std::string PaperManager::SheetName(const PaperSheet* sheet) {
   if (!sheet) return "none";
-  if (auto* section = sheet->gameObject()->GetComponentInParent<LevelSectionReference>()) return section->gameObject()->Name();
+  if (auto* section = sheet->gameObject()->GetComponentInParent<LevelSectionReference>())
+    return section->gameObject()->Name();
   return sheet->gameObject()->Name();
 }
 
 bool PaperManager::IsLockedPoint(bool activeSection, int index) const {
-  return activeSection && std::find(m_LockedPaperPoints.begin(), m_LockedPaperPoints.end(), index) != m_LockedPaperPoints.end();
+  return activeSection &&
+         std::find(m_LockedPaperPoints.begin(), m_LockedPaperPoints.end(), index) != m_LockedPaperPoints.end();
 }
 
 // ---- Unfold-all ---------------------------------------------------------------------------------
@@ -261,7 +264,8 @@ engine::Routine PaperManager::UnfoldAnimated(PaperSheet* sheet, float speed, boo
   if (PaperSheetUI* ui = PaperSheetController::UIOf(sheet)) ui->RestoreStates();
   sheet->UpdateVisualColliders(true);
   LevelManager* levels = GlobalManagers::levelManager();
-  if (levels && (levels->GetActiveSection() ? levels->GetActiveSection()->paperSheet() : nullptr) == sheet) m_LockedPaperPoints.clear();
+  if (levels && (levels->GetActiveSection() ? levels->GetActiveSection()->paperSheet() : nullptr) == sheet)
+    m_LockedPaperPoints.clear();
 }
 
 // ---- Save ---------------------------------------------------------------------------------------
@@ -296,10 +300,11 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
     if (int(record.paperPoints.size()) == sheet->pointsCount()) {
       if (PaperSheetController* controller = sheet->controller()) controller->RestoreSaveData(record);
     } else {
-      engine::Log::Warning("RestoreSaveState: " + record.name + " has a different number of paper points; not restored");
+      engine::Log::Warning("RestoreSaveState: " + record.name +
+                           " has a different number of paper points; not restored");
     }
     sheet->UpdateVisualColliders(true);
     sheet->UpdateGameplayColliders();
   }
-  PaperHooks::Get().UpdateMapNow();
+  PaperLinks::UpdateMapNow();
 }

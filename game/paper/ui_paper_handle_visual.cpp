@@ -10,7 +10,7 @@
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/render/multiple_2d_render_fading.h"
 
@@ -55,10 +55,9 @@ bool UIPaperHandleVisual::BeginFrame(FrameState& frame) const {
   frame.t = EaseFactor(changeSpeed, engine::Time::deltaTime());
   const PaperManager* paper = GlobalManagers::paperManager();
   frame.size = paper ? paper->GetPaperHandleSize() : 0.5f;
-  PaperHooks& hooks = PaperHooks::Get();
-  const engine::Camera* camera = hooks.playerCamera();
+  const engine::Camera* camera = PaperLinks::PlayerCamera();
   // Without a camera to see through, the cursor is nowhere near a handle.
-  frame.cursor = camera ? engine::CameraScreenToWorld(*camera, hooks.cursorScreenPosition())
+  frame.cursor = camera ? engine::CameraScreenToWorld(*camera, PaperLinks::CursorScreenPosition())
                         : engine::Vector2(3.0e38f, 3.0e38f);
   return true;
 }
@@ -70,7 +69,8 @@ void UIPaperHandleVisual::ApplyOpacity(float opacity, float size, float t) {
   Multiple2DRenderFading* fade = m_FadeComponent.Get();
   if (fade) fade->SetDefaultAlphaOfRenderer(line, opacity);
   if (fade && fade->isFading()) return;
-  engine::Color start = line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.front().color;
+  engine::Color start =
+      line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.front().color;
   engine::Color end = line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.back().color;
   const float alpha = MathUtils::Lerp(start.a, opacity, t);
   start.a = end.a = alpha;
