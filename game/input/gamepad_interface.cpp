@@ -14,6 +14,7 @@
 #include "game/host/global_managers.h"
 #include "game/input/controller_icon_mapping.h"
 #include "game/input/input_manager.h"
+#include "game/paper/paper_links.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_transactions.h"
 
@@ -36,9 +37,7 @@ void GamepadInterface::Setup(engine::Component* actor) {
   m_Actor = actor;
 }
 
-GamepadInteractionActor* GamepadInterface::actor() const {
-  return dynamic_cast<GamepadInteractionActor*>(m_Actor.Get());
-}
+GamepadInteractionActor* GamepadInterface::actor() const { return dynamic_cast<GamepadInteractionActor*>(m_Actor.Get()); }
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
@@ -80,8 +79,7 @@ void GamepadInterface::VerifyInputMode() {
     CheckForPlayerProximity();
     if (transactions && !m_TransactionSubscribed) {
       // Every move that starts may be the player's; the check looks the player's up itself.
-      m_TransactionToken =
-          transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
+      m_TransactionToken = transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
       m_TransactionSubscribed = true;
     }
     return;
@@ -144,10 +142,8 @@ void GamepadInterface::CheckForPlayerProximity() {
   }
   // A push or pull of this very actor keeps things as they are.
   if (move.multipleActor == a) return;
-  if (NearCell(rect, move.targetCell))
-    EnableInteraction();
-  else
-    DisableInteraction();
+  if (NearCell(rect, move.targetCell)) EnableInteraction();
+  else DisableInteraction();
 }
 
 void GamepadInterface::EnableInteraction() {
@@ -173,9 +169,9 @@ void GamepadInterface::InteractVisible(bool visible) { m_Visible = visible; }
 void GamepadInterface::Update() {
   InputManager* input = GlobalManagers::inputManager();
   GamepadInteractionActor* a = actor();
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
   const bool show = m_InteractionEnabled && a && !a->isCoveredByFold() && input &&
-                    input->IsGamepadInterfaceSelected(this) && GamepadInteractionPlayer::Bound() &&
-                    GamepadInteractionPlayer::Bound()->canInteract();
+                    input->IsGamepadInterfaceSelected(this) && player && player->canInteract();
   InteractVisible(show);
   m_CanInteract = show;
   if (show) ScaleWithScreenSize();

@@ -96,8 +96,7 @@ bool PaperHandle::isVisible() const {
   PaperSheet* sheet = paperSheet();
   PaperSheetUI* ui = m_PaperUI.Get();
   const bool seen = (sheet && sheet->isVisibleByPlayerCamera()) || m_IsHolding;
-  return seen && ui && !ui->isBlocked() && !isTutorialLocked() && !isPointGameplayBlocked() &&
-         !ui->IsHandleBlocked(*this);
+  return seen && ui && !ui->isBlocked() && !isTutorialLocked() && !isPointGameplayBlocked() && !ui->IsHandleBlocked(*this);
 }
 
 // ---- Locks --------------------------------------------------------------------------------------
@@ -179,8 +178,7 @@ void PaperHandle::MakeSureHighlighterExists() {
   const std::string name = gameObject()->Name() + "_UIHighlighter";
   PaperManager* paper = GlobalManagers::paperManager();
   if (!m_UIHighlighter && paper) {
-    if (engine::GameObject* object =
-            paper->InstantiateHandleHighlighter(handleType() == PaperHandleType::Corner, transform())) {
+    if (engine::GameObject* object = paper->InstantiateHandleHighlighter(handleType() == PaperHandleType::Corner, transform())) {
       object->SetName(name);
       object->layer = gameObject()->layer;
       SceneObjectUtils::SetHideFlagsRecursive(*object, hideFlags);
@@ -417,8 +415,7 @@ Vector2 PaperHandle::SmoothRotationSensivity(Vector2 position) const {
     t = len > 0 ? 0.5f + MathUtils::Cross(u, d / len) / 1.5f : 0.5f;
   }
   const float minDeg = foldMinAngle() * kDegrees;
-  const float angle =
-      (minDeg + engine::Mathf::DeltaAngle(minDeg, foldMaxAngle() * kDegrees) * MathUtils::Clamp01(t)) * kRadians;
+  const float angle = (minDeg + engine::Mathf::DeltaAngle(minDeg, foldMaxAngle() * kDegrees) * MathUtils::Clamp01(t)) * kRadians;
   return m_HandleStartPos + Vector2(std::cos(angle), std::sin(angle)) * (m * s);
 }
 
@@ -469,8 +466,7 @@ void PaperHandle::AdjustAndIssueHandleChange() {
   SetGameplayHandleOffset(committed);
   const std::string sheet = PaperManager::SheetName(paperSheet());
   if (committed != Vector2Int())
-    engine::Log::Info("Paper '{0}' folded at point {1} by ({2}, {3})", sheet, paperPointIndex(), committed.x,
-                      committed.y);
+    engine::Log::Info("Paper '{0}' folded at point {1} by ({2}, {3})", sheet, paperPointIndex(), committed.x, committed.y);
   else
     engine::Log::Info("Paper '{0}' unfolded at point {1}", sheet, paperPointIndex());
   StopRoutine(m_AdjustRoutine);
@@ -575,14 +571,11 @@ void PaperHandle::NotifyHandleUnfold() {
   if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyHandleUnfold(paperSheet(), this);
 }
 void PaperHandle::NotifyChangePaperPoint() {
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    paper->NotifyChangePaperPoint(paperSheet(), paperPointIndex());
-  else if (PaperSheet* sheet = paperSheet())
-    sheet->UpdateGameplayColliders();
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyChangePaperPoint(paperSheet(), paperPointIndex());
+  else if (PaperSheet* sheet = paperSheet()) sheet->UpdateGameplayColliders();
 }
 void PaperHandle::NotifyVisualChangePaperPoint() {
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    paper->NotifyVisualChangePaperPoint(paperSheet(), paperPointIndex());
+  if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyVisualChangePaperPoint(paperSheet(), paperPointIndex());
 }
 
 // ---- Constraints and restore --------------------------------------------------------------------

@@ -14,11 +14,17 @@
 namespace {
 
 TEST(ShippedGame, EveryBoundInterfaceIsBoundWhileALevelRuns) {
-  bench::ShippedGame game(false);
-  ASSERT_TRUE(game.unavailable().empty()) << game.unavailable();
-  ASSERT_TRUE(game.ReachDemo()) << game.error();
-  EXPECT_FALSE(BoundInterfaces::All().empty());
-  EXPECT_EQ(BoundInterfaces::Unbound(), std::vector<std::string>{}) << "nothing in the shipped game binds these";
+  // Before the game starts, nothing is bound.
+  ASSERT_FALSE(BoundInterfaces::All().empty());
+  EXPECT_EQ(BoundInterfaces::Unbound().size(), BoundInterfaces::All().size());
+  {
+    bench::ShippedGame game(false);
+    ASSERT_TRUE(game.unavailable().empty()) << game.unavailable();
+    ASSERT_TRUE(game.ReachDemo()) << game.error();
+    EXPECT_EQ(BoundInterfaces::Unbound(), std::vector<std::string>{}) << "nothing in the shipped game binds these";
+  }
+  // Play has ended: the bindings went with it.
+  EXPECT_EQ(BoundInterfaces::Unbound().size(), BoundInterfaces::All().size());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/audio/audio_middleware.h"
+#include "game/actors/player_manager.h"
 #include "game/input/gamepad_interaction.h"
+#include "game/input/input_manager.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_reverse_view.h"
 #include "game/paper/paper_handle_corner.h"

@@ -29,23 +29,16 @@ class InputManagerTest : public InputTestBase {
     Record();
   }
   void Record() {
-    const std::pair<engine::Event<>*, const char*> events[] = {{&input->onUpdateHighlightInfo, nullptr},
-                                                               {&input->onChangeCursorMode, "ChangeCursorMode"},
-                                                               {&input->onChangeInputDevice, "ChangeInputDevice"},
-                                                               {&input->onBack, "Back"},
-                                                               {&input->onEscape, "Escape"},
-                                                               {&input->onMove, "Move"},
-                                                               {&input->onClick, "Click"},
-                                                               {&input->onInteract, "Interact"},
-                                                               {&input->onInteractDown, "InteractDown"},
-                                                               {&input->onInteractUp, "InteractUp"},
-                                                               {&input->onCursorGrab, "CursorGrab"},
-                                                               {&input->onCursorDown, "CursorDown"},
-                                                               {&input->onCursorUp, "CursorUp"},
-                                                               {&input->onJoyDrag, "JoyDrag"},
-                                                               {&input->onDragStarted, "DragStarted"},
-                                                               {&input->onDrag, "Drag"},
-                                                               {&input->onDragEnded, "DragEnded"}};
+    const std::pair<engine::Event<>*, const char*> events[] = {
+        {&input->onUpdateHighlightInfo, nullptr},         {&input->onChangeCursorMode, "ChangeCursorMode"},
+        {&input->onChangeInputDevice, "ChangeInputDevice"}, {&input->onBack, "Back"},
+        {&input->onEscape, "Escape"},                     {&input->onMove, "Move"},
+        {&input->onClick, "Click"},                       {&input->onInteract, "Interact"},
+        {&input->onInteractDown, "InteractDown"},         {&input->onInteractUp, "InteractUp"},
+        {&input->onCursorGrab, "CursorGrab"},             {&input->onCursorDown, "CursorDown"},
+        {&input->onCursorUp, "CursorUp"},                 {&input->onJoyDrag, "JoyDrag"},
+        {&input->onDragStarted, "DragStarted"},           {&input->onDrag, "Drag"},
+        {&input->onDragEnded, "DragEnded"}};
     for (auto [event, name] : events)
       if (name) event->Add([this, name = std::string(name)] { trace.push_back(name); });
   }
@@ -78,18 +71,12 @@ TEST_F(InputManagerTest, AMouseClickRaisesThePressThenTheClickEventsInOrder) {
 }
 
 TEST_F(InputManagerTest, OnlyAMarkedPressDragsAndOnlyPastTheThreshold) {
-  input->onCursorDown.Add([this] {
-    if (markDrag) input->MarkUseDrag();
-  });
+  input->onCursorDown.Add([this] { if (markDrag) input->MarkUseDrag(); });
   script.MousePresent(At(0), true).MouseMove(At(0), {100, 100});
   // Unmarked: never drags however far it goes.
   script.MouseDown(At(1)).MouseMove(At(2), {400, 100}).MouseUp(At(3));
   // Marked: 5 pixels stay a press, 50 make a drag.
-  script.MouseDown(At(5))
-      .MouseMove(At(6), {405, 100})
-      .MouseMove(At(7), {450, 100})
-      .MouseMove(At(8), {460, 100})
-      .MouseUp(At(9));
+  script.MouseDown(At(5)).MouseMove(At(6), {405, 100}).MouseMove(At(7), {450, 100}).MouseMove(At(8), {460, 100}).MouseUp(At(9));
   Frame(5);
   EXPECT_EQ(Take(), (Trace{"InteractDown", "CursorDown", "Interact", "CursorGrab", "Click", "InteractUp", "CursorUp"}));
   markDrag = true;
@@ -166,8 +153,7 @@ TEST_F(InputManagerTest, EscapeIsBackWhilePausedOnTheKeyboardAndAPadAnswersOnThe
   EXPECT_EQ(Take(), (Trace{"Back"}));
   GlobalManagers::gameManager()->ResumeGame();
 
-  script.ConnectGamepad(At(0), 4, engine::GamepadType::XboxOne)
-      .GamepadButtonDown(At(1), 4, engine::GamepadButton::Start);
+  script.ConnectGamepad(At(0), 4, engine::GamepadType::XboxOne).GamepadButtonDown(At(1), 4, engine::GamepadButton::Start);
   Frame(2);
   EXPECT_EQ(TakeCursor(), (Trace{"Escape"})) << "the pad answers Escape on the press";
 }
@@ -204,8 +190,7 @@ TEST_F(InputManagerTest, APadTakesTheCursorWithItsFamilyAndTheMouseTakesItBack) 
 }
 
 TEST_F(InputManagerTest, PadsOutsideTheKnownFamiliesGiveTheMouseOrUnknown) {
-  script.ConnectGamepad(At(0), 2, engine::GamepadType::GoogleStadia)
-      .GamepadButtonDown(At(1), 2, engine::GamepadButton::North);
+  script.ConnectGamepad(At(0), 2, engine::GamepadType::GoogleStadia).GamepadButtonDown(At(1), 2, engine::GamepadButton::North);
   Frame(2);
   EXPECT_TRUE(input->isUsingJoystickAsCursor());
   EXPECT_EQ(input->controllerDevice(), ControllerDevice::Unknown);
@@ -241,6 +226,7 @@ TEST_F(InputMapFileTest, ABadInputMapIsAnErrorNamingTheFileAndTheBuiltInMapIsUse
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_links.h"
+#include "tests/support/test_paper_links.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "tests/game/paper/paper_test_support.h"
@@ -323,10 +309,8 @@ TEST_F(CursorSelectionTest, TheGamepadCursorIsPulledOntoTheSelectedHandleAndKept
   EXPECT_NEAR(input->cursorPosition().x, handleOnScreen.x, 0.01f);
 
   // Full stick away from the paper: the cursor stops on the sheet's edge, not the screen's.
-  script.GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftX, 1)
-      .GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftY, 1);
-  script.GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftX, 0)
-      .GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftY, 0);
+  script.GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftX, 1).GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftY, 1);
+  script.GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftX, 0).GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftY, 0);
   Frame(8);
   const Vector2 edge = engine::CameraScreenToWorld(*camera, input->cursorInsideGamepadBounds());
   const engine::Bounds box = MathUtils::RectIntToBounds(ui->paperSheet()->collisions()->rect);
@@ -366,19 +350,9 @@ TEST_F(CursorSelectionTest, HighlightersAreChosenByPriorityTheLaterWinningATie) 
 }
 
 // The player's highlight switch (off while the tutorial holds the interactions).
-class NoHighlightPlayer : public PaperPlayer {
- public:
-  bool canFoldInteract() const override { return true; }
-  bool canHighlight() const override { return allowed; }
-  bool isPaused() const override { return false; }
-  void SetDraggingFoldLock(bool) override {}
-  engine::Camera* camera() const override { return nullptr; }
-  bool isCameraPanning() const override { return false; }
-  bool allowed = false;
-};
-
 TEST_F(CursorSelectionTest, NothingIsHighlightedWhileThePlayerSwitchesHighlightingOff) {
-  NoHighlightPlayer hooks;
+  TestPaperLinks hooks;
+  hooks.highlight = false;
   PaperPlayer* previous = PaperPlayer::Bound();
   PaperPlayer::Bind(&hooks);
   auto* a = engine::GameObject::Create("A")->AddComponent<CountingHighlighter>();
@@ -387,7 +361,7 @@ TEST_F(CursorSelectionTest, NothingIsHighlightedWhileThePlayerSwitchesHighlighti
   MouseAtWorld({0.5f, 0.5f});
   EXPECT_EQ(input->currentHighlighter(), nullptr);
   EXPECT_FALSE(a->highlighted());
-  hooks.allowed = true;
+  hooks.highlight = true;
   MouseAtWorld({0.6f, 0.5f});
   EXPECT_EQ(input->currentHighlighter(), a);
   EXPECT_TRUE(a->highlighted());
