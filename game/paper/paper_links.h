@@ -8,6 +8,7 @@
 // The paper asks through PaperLinks, which keeps the defaults while nothing is bound: every fold let
 // through, the mouse as the cursor, the drawn camera, no sound.
 
+#include <functional>
 #include <string>
 
 #include "engine/event/event.h"
