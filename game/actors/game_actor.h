@@ -20,7 +20,7 @@
 #include "engine/math/vector2.h"
 #include "engine/scene/transform.h"
 #include "game/core/save_records.h"
-#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interaction.h"
 #include "game/map/map_actor.h"
 #include "game/map/map_transactions.h"
 #include "game/map/map_transform.h"

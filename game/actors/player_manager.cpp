@@ -149,6 +149,7 @@ void PlayerManager::DestroyAllLevelObjects() {
 // ---- play ------------------------------------------------------------------------------------------------
 
 void PlayerManager::OnBeginPlay() {
+  BindLinks(true);
   // The start scene's camera belongs to its loading overlay, which takes it away with itself.
   CreateCamera();
   if (PlayerCamera* cam = playerCamera()) {
@@ -198,6 +199,7 @@ void PlayerManager::Unsubscribe() {
 }
 
 void PlayerManager::OnEndPlay() {
+  BindLinks(false);
   Unsubscribe();
   if (PlayerCamera* cam = playerCamera()) engine::Destroy(cam->gameObject());
   DestroyAllLevelObjects();

@@ -23,7 +23,10 @@
 #include "game/actors/player_camera.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
+#include "game/input/gamepad_interaction.h"
+#include "game/map/map_reverse_view.h"
 #include "game/map/map_types.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_sheet.h"
 
 namespace engine {
@@ -48,7 +51,10 @@ enum class PlayerLocksFlags : int32_t {
 };
 PF_FLAG_OPERATORS(PlayerLocksFlags)
 
-class PlayerManager : public GlobalManagers::Manager {
+class PlayerManager : public GlobalManagers::Manager,
+                      public PaperPlayer,
+                      public GamepadInteractionPlayer,
+                      public MapReverseView {
   PF_OBJECT(PlayerManager, GlobalManagers::Manager)
 
  public:
@@ -81,16 +87,16 @@ class PlayerManager : public GlobalManagers::Manager {
 
   static bool Allows(PlayerLocksFlags locks, int32_t allowed) { return (int32_t(locks) & ~allowed) == 0; }
   bool canMoveInteract() const { return Allows(m_Locks, kMoveInteractAllowed); }
-  bool canInteract() const { return Allows(m_Locks, kInteractAllowed); }
-  bool canFoldInteract() const { return Allows(m_Locks, kFoldInteractAllowed); }
-  bool canHighlight() const { return m_CanHighlight; }
+  bool canInteract() const override { return Allows(m_Locks, kInteractAllowed); }
+  bool canFoldInteract() const override { return Allows(m_Locks, kFoldInteractAllowed); }
+  bool canHighlight() const override { return m_CanHighlight; }
 
   // ---- the character and the camera ------------------------------------------------------------
 
   PlayerActor* playerActor() const { return m_PlayerActor.Get(); }
   PlayerCamera* playerCamera() const { return m_PlayerCamera.Get(); }
   // The engine camera of the player camera's object; null while there is no player camera.
-  engine::Camera* camera() const;
+  engine::Camera* camera() const override;
   // Uses a camera made elsewhere (a test's, or one a scene brought) in place of the template's.
   void SetPlayerCamera(PlayerCamera* camera) { m_PlayerCamera = engine::Ref<PlayerCamera>(camera); }
   PaperSheet* closestPaperSheet() const { return m_ClosestPaperSheet.Get(); }
@@ -149,6 +155,19 @@ class PlayerManager : public GlobalManagers::Manager {
 
   static void DeclareFields(engine::Fields<PlayerManager>& f);
 
+  // ---- what the paper, the prompts and the map ask (player_manager_links.cpp) -------------------
+
+  bool isPaused() const override { return (m_Locks & PlayerLocksFlags::Paused) != PlayerLocksFlags::None; }
+  void SetDraggingFoldLock(bool locked) override;
+  bool isCameraPanning() const override;
+  bool hasPlayer() const override { return mappedPlayer() != nullptr; }
+  engine::Vector2Int playerCell() const override;
+  bool playerWorldPosition(engine::Vector3& out) const override;
+  int playerRotationRounded() const override;
+  engine::Vector2 playerVisualFacingDirection() const override;
+  bool FindPlayerTransaction(GamepadPlayerTransaction& out) const override;
+  bool isReverseViewShowing() const override;
+
  protected:
   void OnBeginPlay() override;
   void OnEndPlay() override;
@@ -174,6 +193,10 @@ class PlayerManager : public GlobalManagers::Manager {
   void OnEarlyMapChanged();
   void OnActorChanged(ActorTransaction* transaction);
   void Unsubscribe();
+  // Binds (or unbinds) the interfaces above.
+  void BindLinks(bool bind);
+  // The character, once it stands on the map.
+  PlayerActor* mappedPlayer() const;
 
   void SelectTargetPosition(engine::Vector2Int selected, bool canBeModified, bool isDirection);
   engine::Routine UnlockAfterFrame(PlayerLocksFlags locks, uint64_t frame);

@@ -10,7 +10,7 @@
 #include "engine/ui/inline_sprite_text.h"
 #include "game/host/global_managers.h"
 #include "game/input/controller_icon_mapping.h"
-#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interaction.h"
 #include "game/input/input_manager.h"
 
 PF_DEFINE_TYPE(InlineTextIconReplacement, "Project.InlineTextIconReplacement", engine::Component)
@@ -173,7 +173,8 @@ void FollowPlayer::Localize() {
 
 void FollowPlayer::LateUpdate() {
   engine::Vector3 player;
-  if (GamepadInteractionHooks::Get().playerWorldPosition(player)) transform().SetPosition(player + offset);
+  const GamepadInteractionPlayer* players = GamepadInteractionPlayer::Bound();
+  if (players && players->playerWorldPosition(player)) transform().SetPosition(player + offset);
 }
 
 // ---- KeyboardInputEvent -------------------------------------------------------------------------

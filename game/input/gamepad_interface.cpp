@@ -14,6 +14,7 @@
 #include "game/host/global_managers.h"
 #include "game/input/controller_icon_mapping.h"
 #include "game/input/input_manager.h"
+#include "game/paper/paper_links.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_transactions.h"
 
@@ -123,18 +124,19 @@ void GamepadInterface::CheckForPlayerProximity() {
   GamepadInteractionActor* a = actor();
   InputManager* input = GlobalManagers::inputManager();
   if (!a || !input || !input->isUsingJoystickAsCursor()) return;
-  GamepadInteractionHooks& player = GamepadInteractionHooks::Get();
-  if (!player.hasPlayer() || a->isCoveredByFold() || player.playerRotationRounded() != a->rotationRounded()) {
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  if (!player || !player->hasPlayer() || a->isCoveredByFold() ||
+      player->playerRotationRounded() != a->rotationRounded()) {
     DisableInteraction();
     return;
   }
   const engine::RectInt rect = a->GetWorldCollisionsRect();
-  if (!NearCell(rect, player.playerCell())) {
+  if (!NearCell(rect, player->playerCell())) {
     DisableInteraction();
     return;
   }
   GamepadPlayerTransaction move;
-  if (!player.FindPlayerTransaction(move)) {
+  if (!player->FindPlayerTransaction(move)) {
     EnableInteraction();
     return;
   }
@@ -167,8 +169,9 @@ void GamepadInterface::InteractVisible(bool visible) { m_Visible = visible; }
 void GamepadInterface::Update() {
   InputManager* input = GlobalManagers::inputManager();
   GamepadInteractionActor* a = actor();
-  const bool show = m_InteractionEnabled && a && !a->isCoveredByFold() && input && input->IsGamepadInterfaceSelected(this) &&
-                    GamepadInteractionHooks::Get().canInteract();
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  const bool show = m_InteractionEnabled && a && !a->isCoveredByFold() && input &&
+                    input->IsGamepadInterfaceSelected(this) && player && player->canInteract();
   InteractVisible(show);
   m_CanInteract = show;
   if (show) ScaleWithScreenSize();
@@ -179,7 +182,7 @@ void GamepadInterface::Update() {
 }
 
 void GamepadInterface::ScaleWithScreenSize() {
-  engine::Camera* camera = GamepadInteractionHooks::Get().playerCamera();
+  engine::Camera* camera = PaperLinks::PlayerCamera();
   engine::SpriteRenderer* sprite = m_SpriteRenderer.Get();
   const float width = float(engine::Screen::width());
   if (!camera || !sprite || !(width > 0) || !(m_ScreenScaleSize > 0)) return;

@@ -11,7 +11,7 @@
 #include "engine/input/controller_icons.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
-#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interaction.h"
 
 namespace engine {
 template <class C>

@@ -68,6 +68,7 @@ InputManager::InputManager() = default;
 void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) { m_ControllerIconMapData = std::move(map); }
 InputManager::~InputManager() {
   UIHighlighterHost::Unbind(this);
+  PaperInput::Unbind(this);
 }
 
 std::string_view InputManager::CursorModeName(CursorMode mode) {
@@ -94,6 +95,7 @@ void InputManager::OnBeginPlay() {
   m_CursorConstrains.clear();
   m_ControllerDevice = ControllerDevice::Unknown;
   UIHighlighterHost::Bind(this);
+  PaperInput::Bind(this);
   engine::Ref<InputManager> self(this);
   MainThreadDispatcher::Enqueue([self] {
     if (self) self->InitializeInputBinder();
@@ -127,6 +129,7 @@ void InputManager::OnEndPlay() {
   m_PresentCursorMode = CursorMode::None;
   m_LastCursorMode = CursorMode::None;
   UIHighlighterHost::Unbind(this);
+  PaperInput::Unbind(this);
 }
 
 void InputManager::InitializeInputBinder() {
@@ -198,11 +201,11 @@ void InputManager::RemoveGamepadInterface(GamepadInterface* prompt) {
 }
 
 GamepadInterface* InputManager::GetGamepadInterfaceSelected() const {
-  GamepadInteractionHooks& player = GamepadInteractionHooks::Get();
-  if (!player.hasPlayer() || m_ActiveGamepadInterfaces.empty()) return nullptr;
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  if (!player || !player->hasPlayer() || m_ActiveGamepadInterfaces.empty()) return nullptr;
   if (m_ActiveGamepadInterfaces.size() == 1) return m_ActiveGamepadInterfaces.front().Get();
-  const engine::Vector2 facing = player.playerVisualFacingDirection();
-  const engine::Vector2Int cell = player.playerCell();
+  const engine::Vector2 facing = player->playerVisualFacingDirection();
+  const engine::Vector2Int cell = player->playerCell();
   GamepadInterface* choice = nullptr;
   float best = -1;
   for (const engine::Ref<GamepadInterface>& p : m_ActiveGamepadInterfaces) {
@@ -221,7 +224,8 @@ GamepadInterface* InputManager::GetGamepadInterfaceSelected() const {
 }
 
 void InputManager::OnInteractButtonDown() {
-  if (!GamepadInteractionHooks::Get().canInteract() || m_InteractGamepadInterface.Get()) return;
+  const GamepadInteractionPlayer* player = GamepadInteractionPlayer::Bound();
+  if (!player || !player->canInteract() || m_InteractGamepadInterface.Get()) return;
   m_InteractGamepadInterface = GetGamepadInterfaceSelected();
   if (GamepadInterface* prompt = m_InteractGamepadInterface.Get()) prompt->DoInteractButtonDown();
 }

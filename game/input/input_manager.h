@@ -19,6 +19,7 @@
 #include "game/core/cursor_constrain.h"
 #include "game/core/ui_highlighter.h"
 #include "game/host/global_managers.h"
+#include "game/paper/paper_links.h"
 
 namespace engine {
 class Camera;
@@ -34,7 +35,7 @@ enum class ControllerDevice {
   KeyboardAndMouse = 11, Touch = 12
 };
 
-class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
+class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, public PaperInput {
   PF_OBJECT(InputManager, GlobalManagers::Manager)
 
  public:
@@ -74,7 +75,7 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   CursorMode presentCursorMode() const { return m_PresentCursorMode; }
   CursorMode lastCursorMode() const { return m_LastCursorMode; }
   bool isUsingMouseAsCursor() const { return Has(CursorMode::Mouse); }
-  bool isUsingTouchAsCursor() const { return Has(CursorMode::Touch); }
+  bool isUsingTouchAsCursor() const override { return Has(CursorMode::Touch); }
   bool isUsingJoystickAsCursor() const override { return Has(CursorMode::Joystick); }
   bool isLastCursorModeJoystick() const { return m_LastCursorMode == CursorMode::Joystick; }
   bool autoSelectMenuElements() const {
@@ -117,9 +118,9 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void OnInteractButtonUp();
 
   // --- Cursor, selection and drag ---
-  void MarkUseDrag() { m_UseDrag = true; }
-  void AddCursorConstrain(ICursorConstrain* constrain);
-  void RemoveCursorConstrain(ICursorConstrain* constrain);
+  void MarkUseDrag() override { m_UseDrag = true; }
+  void AddCursorConstrain(ICursorConstrain* constrain) override;
+  void RemoveCursorConstrain(ICursorConstrain* constrain) override;
   void AddHiglighter(UIHighlighter* highlighter) override;
   void RemoveHiglighter(UIHighlighter* highlighter) override;
   bool IsHighlighted(const UIHighlighter* highlighter) const { return highlighter && highlighter == m_CurrentHighlighter.Get(); }
@@ -138,14 +139,16 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   engine::Vector2Int startCursorDownNodePosition() const;
   bool cursorChangedNodeWhilePressed() const { return startCursorDownNodePosition() != cursorNodePosition(); }
   engine::Vector2 dragStartPosition() const { return m_StartCursorDownPosition + m_DragOffset; }
-  PaperHandle* selectedPaperHandle() const;
+  PaperHandle* selectedPaperHandle() const override;
   bool cursorMoved() const { return m_CursorMoved; }
   bool touchPresent() const { return m_TouchPresent; }
   bool cursorPressed() const { return m_CursorPressed; }
   bool cursorDown() const { return m_CursorDown; }
   bool cursorReleased() const { return m_CursorReleased; }
   bool cursorDragging() const { return m_CursorDragging; }
-  engine::Vector2 cursorAxis() const { return m_CursorInputAxis; }
+  engine::Vector2 cursorAxis() const override { return m_CursorInputAxis; }
+  // The cursor, or the mouse until the input is set up.
+  engine::Vector2 cursorScreenPosition() const override;
   float gamepadCursorVisiblity() const override { return m_GamepadCursorVisibility; }
   float gamepadCursorSize() const { return m_SelectionSize; }
   float gamepadCursorVisualSize() const { return m_SelectionVisualSize; }
@@ -161,6 +164,10 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost {
   void SetCurrentHighlighter(UIHighlighter* highlighter) override { m_CurrentHighlighter = highlighter; }
   UIHighlighter* selectedHighlighter() const override { return m_SelectedHighlighter.Get(); }
   void SetSelectedHighlighter(UIHighlighter* highlighter) override { m_SelectedHighlighter = highlighter; }
+
+  // PaperInput: the paper hears these two.
+  engine::Event<>& interactDownEvent() override { return onInteractDown; }
+  engine::Event<>& cursorUpEvent() override { return onCursorUp; }
 
   // The seventeen events, in their order of declaration.
   engine::Event<> onUpdateHighlightInfo, onChangeCursorMode, onChangeInputDevice, onBack, onEscape, onMove, onClick,

@@ -20,7 +20,7 @@
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_controller.h"
@@ -38,14 +38,18 @@ const engine::InputState* RawInput() {
   return driver ? &driver->input() : nullptr;
 }
 
-engine::Camera* PlayerCamera() { return PaperHooks::Get().playerCamera(); }
-
 Vector2 ToWorld(engine::Camera& camera, Vector2 screen) { return engine::CameraScreenToWorld(camera, screen); }
 Vector2 ToScreen(engine::Camera& camera, Vector2 world) { return engine::CameraWorldToScreen(camera, world); }
 
 }  // namespace
 
-bool InputManager::hasPausedLock() const { return PaperHooks::Get().isPaused(); }
+bool InputManager::hasPausedLock() const { return PaperLinks::IsPaused(); }
+
+Vector2 InputManager::cursorScreenPosition() const {
+  if (isSetUp()) return cursorPosition();
+  const engine::InputState* raw = RawInput();
+  return raw ? raw->MousePosition() : Vector2();
+}
 
 // ---- Registration -------------------------------------------------------------------------------
 
@@ -68,11 +72,12 @@ void InputManager::RemoveHiglighter(UIHighlighter* highlighter) {
 }
 
 void InputManager::SetWorldCursorPositionAt(Vector3 worldPosition) {
-  if (engine::Camera* camera = PlayerCamera()) m_CursorPosition = ToScreen(*camera, {worldPosition.x, worldPosition.y});
+  if (engine::Camera* camera = PaperLinks::PlayerCamera())
+    m_CursorPosition = ToScreen(*camera, {worldPosition.x, worldPosition.y});
 }
 
 void InputManager::SetWorldUICursorPositionAt(Vector3 worldPosition) {
-  if (engine::Camera* camera = PlayerCamera()) {
+  if (engine::Camera* camera = PaperLinks::PlayerCamera()) {
     m_UIMenuCursor = ToScreen(*camera, {worldPosition.x, worldPosition.y});
     m_CursorMoved = true;
   }
@@ -150,7 +155,6 @@ void InputManager::GetMouseAndTouchInput() {
       onDragEnded.Raise();
       onInteractUp.Raise();
       onCursorUp.Raise();
-      PaperHooks::Get().onCursorUp.Raise();
     }
     m_TouchIsMultiple = false;
     m_TouchPresent = false;
@@ -278,9 +282,11 @@ void InputManager::GetGamepadInput() {
     }
   }
   m_CursorPosition = {std::clamp(m_CursorPosition.x, 0.0f, width), std::clamp(m_CursorPosition.y, 0.0f, height)};
-  engine::Camera* camera = PlayerCamera();
-  if (camera && m_LastCursorMode == CursorMode::Joystick) ApplyGamepadBounds(*camera);
-  else m_ClosestPointInsideGamepadBounds = m_CursorPosition;
+  engine::Camera* camera = PaperLinks::PlayerCamera();
+  if (camera && m_LastCursorMode == CursorMode::Joystick)
+    ApplyGamepadBounds(*camera);
+  else
+    m_ClosestPointInsideGamepadBounds = m_CursorPosition;
   if (!isPaused()) UpdateHandleSelection(camera);
   m_CursorPositionOffset = {};
   if (camera) {
@@ -313,10 +319,8 @@ void InputManager::GetGamepadInput() {
       m_CursorDragging = false;
     }
     onCursorUp.Raise();
-    PaperHooks::Get().onCursorUp.Raise();
   }
   UpdateHeldStates(true);
-  if (m_InteractPressed) PaperHooks::Get().onInteractDown.Raise();
 }
 
 // ---- Keyboard, mouse and touch routine ----------------------------------------------------------
@@ -324,7 +328,7 @@ void InputManager::GetGamepadInput() {
 void InputManager::GetKeyboardMouseInput() {
   ReadKeyboardMouseActions();
   m_CursorPositionOffset = {};
-  engine::Camera* camera = PlayerCamera();
+  engine::Camera* camera = PaperLinks::PlayerCamera();
   if (camera) m_CursorWorldPosition = ToWorld(*camera, m_CursorPosition);
   onUpdateHighlightInfo.Raise();
   UpdateHandleSelection(camera);
@@ -336,7 +340,6 @@ void InputManager::GetKeyboardMouseInput() {
     m_StartCursorDownPosition = m_CursorPosition;
     m_InteractPressedCursorWorldPosition = m_CursorWorldPosition;
     onInteractDown.Raise();
-    PaperHooks::Get().onInteractDown.Raise();
     onCursorDown.Raise();
   }
   if (m_CursorDown && !m_CursorDragging) {
@@ -362,7 +365,6 @@ void InputManager::GetKeyboardMouseInput() {
     }
     onInteractUp.Raise();
     onCursorUp.Raise();
-    PaperHooks::Get().onCursorUp.Raise();
   }
   UpdateHeldStates(false);
 }
@@ -408,7 +410,7 @@ void InputManager::EvalHighlights() {
     if (UIHighlighter* h = m_Highlighters[i].Get()) h->PrepareFrame();
   UIHighlighter* previous = m_CurrentHighlighter.Get();
   m_CurrentHighlighter = nullptr;
-  const bool canHighlight = PaperHooks::Get().canHighlight();
+  const bool canHighlight = PaperLinks::CanHighlight();
   const engine::InputState* input = RawInput();
   const bool fingerDown = input && input->TouchCount() > 0;
   if (m_SelectedHighlighter.Get() || !canHighlight || (Has(CursorMode::Touch) && !fingerDown)) {

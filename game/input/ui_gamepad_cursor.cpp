@@ -15,7 +15,7 @@
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/paper/paper_handle.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_controller.h"
@@ -172,7 +172,7 @@ void UIGamepadCursor::LateUpdate() {
 
   const float alpha = std::clamp(inactivityTime - m_InactivityTime, 0.0f, 1.0f);
   if (engine::LineRenderer* line = m_LineRenderer.Get()) {
-    const float shown = PaperHooks::Get().canFoldInteract() ? alpha : 0;
+    const float shown = PaperLinks::CanFoldInteract() ? alpha : 0;
     line->colorGradient.keys = {{0, engine::Color(1, 1, 1, shown)}, {1, engine::Color(1, 1, 1, shown)}};
   }
   input->SetGamepadCursorVisibility(alpha);

@@ -79,7 +79,7 @@ SurfaceType* MapManager::GetSurfaceTypeAt(Vector2 position) const {
   return id < m_SurfaceTypes.size() ? m_SurfaceTypes[id].Get() : nullptr;
 }
 
-MapManager::~MapManager() = default;
+MapManager::~MapManager() { PaperMap::Unbind(this); }
 
 // ---- Dirt ------------------------------------------------------------------------------------
 
@@ -367,6 +367,7 @@ int MapManager::CountWalkableNodes(NodeWalkFlags mask) const {
 }
 
 void MapManager::OnBeginPlay() {
+  PaperMap::Bind(this);
   m_CurrentGraph = std::make_unique<MapGraph>();
   m_CurrentGraph->Reset({0, 0, 0, 0});
   m_WalkableCount = 0;
@@ -390,6 +391,7 @@ void MapManager::OnBeginPlay() {
 }
 
 void MapManager::OnEndPlay() {
+  PaperMap::Unbind(this);
   if (LevelManager* levels = GlobalManagers::levelManager()) {
     levels->onAfterLoadGameplayLevel.Remove(m_AfterLoadToken);
     levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);

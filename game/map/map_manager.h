@@ -22,6 +22,7 @@
 #include "game/map/map_graph.h"
 #include "game/map/map_transactions.h"
 #include "game/map/map_transform.h"
+#include "game/paper/paper_links.h"
 
 class LevelSectionReference;
 class MapModifier;
@@ -29,7 +30,7 @@ class SurfaceType;
 class PaperSideMap;
 class PaperSheet;
 
-class MapManager : public GlobalManagers::Manager {
+class MapManager : public GlobalManagers::Manager, public PaperMap {
   PF_OBJECT(MapManager, GlobalManagers::Manager)
 
  public:
@@ -95,13 +96,16 @@ class MapManager : public GlobalManagers::Manager {
 
   // Records a dirty area in paper positions; with extend a non-empty area grows by a cell on
   // every side.
-  void SetMapDirty(const MathUtils::SimpleRectInt& area, bool extend);
+  void SetMapDirty(const MathUtils::SimpleRectInt& area, bool extend) override;
   void SetMapDirty(const engine::RectInt& area, bool extend);
   // The whole map is rebuilt in the next pass.
   void SetAllMapDirty();
 
   // The host's late step (also run directly after a saved state is restored).
   virtual void LateUpdate();
+  // PaperMap: the paper runs the late step at once and hears its late event.
+  void UpdateMapNow() override { LateUpdate(); }
+  engine::Event<>& lateMapChangedEvent() override { return onLateMapChanged; }
   // One rebuild pass.
   void UpdateMapGraph();
   // Re-sizes the live graph to the active sections with their neighbours and rebuilds it now.

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/math/mathf.h"
+#include "game/map/map_reverse_view.h"
 #include "game/map/map_transform.h"
 
 using engine::Log;
@@ -133,7 +134,9 @@ ActorTransaction* MapTransactions::FindActorTransactionByPosition(engine::Vector
 }
 
 void MapTransactions::LateUpdate() {
-  if (!isReverseViewShowing || !isReverseViewShowing()) {
+  // Moves pause while the reverse view shows.
+  const MapReverseView* reverse = MapReverseView::Bound();
+  if (!reverse || !reverse->isReverseViewShowing()) {
     SolveTransactions();
     UpdateTransactions();
   }

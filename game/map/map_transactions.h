@@ -104,10 +104,6 @@ class MapTransactions {
   void UpdateTransactions();
   void SolveTransactions();
 
-  // Interim: whether the reverse view shows (moves pause while it does); nothing sets it until
-  // the camera's reverse view exists.
-  std::function<bool()> isReverseViewShowing;
-
  private:
   friend struct TestAccess;
   void Cancel(ActorTransaction& t);

@@ -18,7 +18,7 @@
 #include "game/core/routine_starter.h"
 #include "game/core/scene_object_utils.h"
 #include "game/paper/linked_paper_sections.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
@@ -71,7 +71,7 @@ Vector2 PaperHandle::SheetToWorld(Vector2 local) const {
 
 Vector2 PaperHandle::EventToSheet(const engine::PointerEventData& eventData) const {
   engine::Camera* camera = eventData.pressEventCamera.Get();
-  if (!camera) camera = PaperHooks::Get().playerCamera();
+  if (!camera) camera = PaperLinks::PlayerCamera();
   if (!camera) return WorldToSheet(eventData.position);
   return WorldToSheet(engine::CameraScreenToWorld(*camera, eventData.position));
 }
@@ -88,11 +88,9 @@ bool PaperHandle::isGrabBlocked() const {
   return userBlocked || (ui && ui->isBlocked()) || isPointVisualBlocked() || isLocked();
 }
 
-bool PaperHandle::isInteractuable() const { return !m_BlockedByOtherFold && PaperHooks::Get().canFoldInteract(); }
+bool PaperHandle::isInteractuable() const { return !m_BlockedByOtherFold && PaperLinks::CanFoldInteract(); }
 
-bool PaperHandle::isMovable() const {
-  return !isBlocked() && !m_BlockedByOtherFold && PaperHooks::Get().canFoldInteract();
-}
+bool PaperHandle::isMovable() const { return !isBlocked() && !m_BlockedByOtherFold && PaperLinks::CanFoldInteract(); }
 
 bool PaperHandle::isVisible() const {
   PaperSheet* sheet = paperSheet();
@@ -142,30 +140,26 @@ void PaperHandle::OnDisable() {
   // A handle that goes while held (its level unloads mid-drag) lets go of what the grab took:
   // the player's fold lock and the cursor. Nothing is committed: its sheet goes with it.
   if (m_IsHolding && GlobalManagers::isPlaying()) {
-    PaperHooks& hooks = PaperHooks::Get();
     m_IsHolding = false;
-    hooks.SetDraggingFoldLock(false);
-    hooks.RemoveCursorConstrain(this);
-    hooks.onInteractDown.Remove(m_InteractToken);
-    hooks.onLateMapChanged.Remove(m_MapChangedToken);
-    m_InteractToken = {};
-    m_MapChangedToken = {};
+    PaperLinks::SetDraggingFoldLock(false);
+    PaperLinks::RemoveCursorConstrain(this);
+    PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_InteractToken);
+    PaperLinks::Unsubscribe(PaperLinks::LateMapChangedEvent(), m_MapChangedToken);
   }
   if (m_IsLinkedHolding && GlobalManagers::isPlaying()) {
     m_IsLinkedHolding = false;
-    PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
-    m_LinkedInteractToken = {};
+    PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_LinkedInteractToken);
   }
-  PaperHooks::Get().onCursorUp.Remove(m_DeselectToken);
-  m_DeselectToken = {};
+  PaperLinks::Unsubscribe(PaperLinks::CursorUpEvent(), m_DeselectToken);
 }
 
 // ---- Selection (from the highlighter) -------------------------------------------------------------
 
 void PaperHandle::OnHighlighterSelected() {
-  PaperHooks& hooks = PaperHooks::Get();
-  hooks.onCursorUp.Remove(m_DeselectToken);
-  m_DeselectToken = hooks.onCursorUp.Add([this] { OnHighlighterDeselect(); }, this);
+  engine::Event<>* cursorUp = PaperLinks::CursorUpEvent();
+  PaperLinks::Unsubscribe(cursorUp, m_DeselectToken);
+  m_DeselectToken = PaperLinks::Subscribe(
+      cursorUp, [this] { OnHighlighterDeselect(); }, this);
 }
 
 void PaperHandle::OnHighlighterDeselect() {
@@ -173,8 +167,7 @@ void PaperHandle::OnHighlighterDeselect() {
   UIHighlighterHost* host = UIHighlighterHost::Bound();
   // Without a cursor host the highlighter's own selection is the only one there is.
   if (h && (host ? host->selectedHighlighter() == h : h->selected())) h->Deselect();
-  PaperHooks::Get().onCursorUp.Remove(m_DeselectToken);
-  m_DeselectToken = {};
+  PaperLinks::Unsubscribe(PaperLinks::CursorUpEvent(), m_DeselectToken);
 }
 
 template <class H>
@@ -233,17 +226,16 @@ void PaperHandle::ValidateComponents() {
 
 void PaperHandle::LateUpdate() {
   if (!m_IsHolding || !isMovable()) return;
-  PaperHooks& hooks = PaperHooks::Get();
-  engine::Camera* camera = hooks.playerCamera();
+  engine::Camera* camera = PaperLinks::PlayerCamera();
   if (!camera) return;
-  UpdateGrabPointer(WorldToSheet(engine::CameraScreenToWorld(*camera, hooks.cursorScreenPosition())), false);
+  UpdateGrabPointer(WorldToSheet(engine::CameraScreenToWorld(*camera, PaperLinks::CursorScreenPosition())), false);
 }
 
 // ---- Pointer events -----------------------------------------------------------------------------
 
 void PaperHandle::OnPointerDown(engine::PointerEventData& eventData) {
   if (!isMovable()) return;
-  PaperHooks::Get().MarkUseDrag();
+  PaperLinks::MarkUseDrag();
   eventData.Use();
   onStartGrab.Raise();
 }
@@ -256,17 +248,17 @@ void PaperHandle::OnBeginDrag(engine::PointerEventData& eventData) {
   m_DefaultFoldDistance = GetDefaultHandleDistance();
   // The input's selected handle, whose highlighter is the current one and takes the selection.
   UIPaperHandleHighlighter* h = m_UIHighlighter.Get();
-  const bool accepted = PaperHooks::Get().selectedPaperHandle() == this && h && IsHighlighterCurrent(*h) && h->Select();
+  const bool accepted = PaperLinks::SelectedPaperHandle() == this && h && IsHighlighterCurrent(*h) && h->Select();
   eventData.Use();
   if (accepted && isMovable()) {
     engine::Camera* camera = eventData.pressEventCamera.Get();
-    if (!camera) camera = PaperHooks::Get().playerCamera();
+    if (!camera) camera = PaperLinks::PlayerCamera();
     const Vector2 world = camera ? engine::CameraScreenToWorld(*camera, eventData.position) : eventData.position;
     Grab(world);
     if (!isMovable()) {
       eventData.Reset();
       engine::Log::Info("Drag cancelled\n{0}:{1}\n{2}:{3}\n{4}:{5}", "isMovable", isMovable(), "IsHighlighted", true,
-                        "selectedPaperHandle", PaperHooks::Get().selectedPaperHandle() == this);
+                        "selectedPaperHandle", PaperLinks::SelectedPaperHandle() == this);
       CancelDrag(&eventData);
     }
   } else if (accepted) {
@@ -332,7 +324,8 @@ void PaperHandle::LinkedBeginDrag() {
     m_IsLinkedHolding = true;
     UpdateHoldingStateOfPaperPoints();
     onGrab.Raise();
-    m_LinkedInteractToken = PaperHooks::Get().onInteractDown.Add([this] { ValidateHoldingState(); }, this);
+    m_LinkedInteractToken = PaperLinks::Subscribe(
+        PaperLinks::InteractDownEvent(), [this] { ValidateHoldingState(); }, this);
   }
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onGrabbed.Raise();
 }
@@ -341,8 +334,7 @@ void PaperHandle::LinkedEndDrag() {
   if (m_IsLinkedHolding) {
     m_IsLinkedHolding = false;
     UpdateHoldingStateOfPaperPoints();
-    PaperHooks::Get().onInteractDown.Remove(m_LinkedInteractToken);
-    m_LinkedInteractToken = {};
+    PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_LinkedInteractToken);
   }
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onReleased.Raise();
 }
@@ -361,38 +353,39 @@ void PaperHandle::Grab(Vector2 worldPosition) {
     m_AdjustRoutine = {};
     m_IsAdjustingAnimation = false;
   }
-  PaperHooks& hooks = PaperHooks::Get();
   m_IsHolding = true;
   UpdateHoldingStateOfPaperPoints();
   NotifyHandleBeginDrag();
-  hooks.SetDraggingFoldLock(true);
-  m_GrabOffset = hooks.isUsingJoystickAsCursor() ? Vector2() : m_HandleStartPos + m_HandleOffset - local;
+  PaperLinks::SetDraggingFoldLock(true);
+  m_GrabOffset = PaperLinks::IsUsingJoystickAsCursor() ? Vector2() : m_HandleStartPos + m_HandleOffset - local;
   // Until the pointer moves, the drawn offset stays where it is.
   m_GrabPointer = m_HandleOffset;
   onGrab.Raise();
-  hooks.AddCursorConstrain(this);
-  hooks.onInteractDown.Remove(m_InteractToken);
-  hooks.onLateMapChanged.Remove(m_MapChangedToken);
-  m_InteractToken = hooks.onInteractDown.Add([this] { ValidateHoldingState(); }, this);
-  m_MapChangedToken = hooks.onLateMapChanged.Add([this] { CorrectHandleDragByMapChange(); }, this);
+  PaperLinks::AddCursorConstrain(this);
+  engine::Event<>* interactDown = PaperLinks::InteractDownEvent();
+  engine::Event<>* mapChanged = PaperLinks::LateMapChangedEvent();
+  PaperLinks::Unsubscribe(interactDown, m_InteractToken);
+  PaperLinks::Unsubscribe(mapChanged, m_MapChangedToken);
+  m_InteractToken = PaperLinks::Subscribe(
+      interactDown, [this] { ValidateHoldingState(); }, this);
+  // The map rebuilt under the held handle (a move under it) corrects the drag to the new constraints.
+  m_MapChangedToken = PaperLinks::Subscribe(
+      mapChanged, [this] { CorrectHandleDragByMapChange(); }, this);
   NotifyChangePaperPoint();
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onGrabbed.Raise();
   UpdateHoldingStateOfPaperPoints();
 }
 
 void PaperHandle::Release() {
-  PaperHooks& hooks = PaperHooks::Get();
-  hooks.SetDraggingFoldLock(false);
+  PaperLinks::SetDraggingFoldLock(false);
   m_IsHolding = false;
   UpdateHoldingStateOfPaperPoints();
   NotifyHandleEndDrag();
   AdjustAndIssueHandleChange();
   m_GrabOffset = Vector2();
-  hooks.RemoveCursorConstrain(this);
-  hooks.onInteractDown.Remove(m_InteractToken);
-  hooks.onLateMapChanged.Remove(m_MapChangedToken);
-  m_InteractToken = {};
-  m_MapChangedToken = {};
+  PaperLinks::RemoveCursorConstrain(this);
+  PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_InteractToken);
+  PaperLinks::Unsubscribe(PaperLinks::LateMapChangedEvent(), m_MapChangedToken);
 }
 
 void PaperHandle::UpdateGrabPointer(Vector2 pointer, bool forceHandleOffset) {
@@ -415,8 +408,8 @@ Vector2 PaperHandle::SmoothRotationSensivity(Vector2 position) const {
   const float m = std::fabs(along);
   const float s = along >= 0 ? 1.0f : -1.0f;
   float t;
-  if (PaperHooks::Get().isUsingJoystickAsCursor()) {
-    t = 0.5f + 0.5f * MathUtils::Cross(u, PaperHooks::Get().cursorInputAxis());
+  if (PaperLinks::IsUsingJoystickAsCursor()) {
+    t = 0.5f + 0.5f * MathUtils::Cross(u, PaperLinks::CursorInputAxis());
   } else {
     const float len = d.Magnitude();
     t = len > 0 ? 0.5f + MathUtils::Cross(u, d / len) / 1.5f : 0.5f;
@@ -532,8 +525,8 @@ void PaperHandle::UpdateByGameplay() {
 void PaperHandle::UpdateUIHighlighter() {
   m_HighlightDirty = false;
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) {
-    PaperHooks& hooks = PaperHooks::Get();
-    h->Show(isVisible() && !hooks.isPaused(), isInteractuable() && !isActorLocked(), m_TryingToGrab || h->highlighted());
+    h->Show(isVisible() && !PaperLinks::IsPaused(), isInteractuable() && !isActorLocked(),
+            m_TryingToGrab || h->highlighted());
     const engine::Vector3 at = transform().position();
     engine::Rect bounds;
     engine::Vector2 offset;

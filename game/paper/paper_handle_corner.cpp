@@ -9,7 +9,7 @@
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
@@ -112,7 +112,7 @@ void PaperHandleCorner::UpdateCollider() {
   const float min = minFoldMagnitude();
   auto* circle = dynamic_cast<engine::CircleCollider2D*>(m_Collider2D.Get());
   if (circle) {
-    circle->radius = PaperHooks::Get().selectedPaperHandle() == this ? s * 1.5f : 0.0f;
+    circle->radius = PaperLinks::SelectedPaperHandle() == this ? s * 1.5f : 0.0f;
     const Vector2 o = m_HandleOffset;
     const float k = engine::Mathf::Clamp01(o.Magnitude() / min);
     const Vector2 a = MathUtils::AngleToDirInsideSquare(foldAngle()) * 0.1f;

@@ -10,7 +10,7 @@
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
@@ -184,7 +184,7 @@ void PaperHandleEdge::UpdateCollider() {
   auto* capsule = dynamic_cast<engine::CapsuleCollider2D*>(m_Collider2D.Get());
   if (capsule) {
     const float length = endpointVector().Magnitude();
-    capsule->size = PaperHooks::Get().selectedPaperHandle() == this ? Vector2(2 * s, length - s) : Vector2();
+    capsule->size = PaperLinks::SelectedPaperHandle() == this ? Vector2(2 * s, length - s) : Vector2();
     const Vector2 o = m_HandleOffset;
     const float k = engine::Mathf::Clamp01(o.Magnitude() / minFoldMagnitude());
     const Vector2 a = MathUtils::AngleToDirInsideSquare(foldAngle()) * 0.1f;

@@ -16,7 +16,7 @@
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/paper/paper_handle.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_controller.h"
@@ -146,7 +146,7 @@ int PaperManager::adjacentFPSCap() const {
 
 void PaperManager::NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex) {
   if (!sheet) return;
-  PaperHooks::Get().SetMapDirty(sheet->boundsRect(), false);
+  PaperLinks::SetMapDirty(sheet->boundsRect(), false);
   sheet->UpdateGameplayColliders();
   onPaperChange.Raise(sheet, paperPointIndex);
 }
@@ -156,22 +156,20 @@ void PaperManager::NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPoin
 }
 
 void PaperManager::NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle) {
-  PaperHooks::Get().PostSound(m_PaperDragEvent, PaperSoundAction::Play, 0);
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::Play, 0);
   onPaperHandleBeginDrag.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleDragging(PaperSheet* sheet, float deltaSpeed, PaperHandle* handle) {
   const float s = deltaSpeed / 10;
-  PaperHooks& hooks = PaperHooks::Get();
-  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::SetPitch, std::min(std::max(s, 0.4f), 1.3f));
-  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::SetVolume, std::min(std::max(s, 0.0f), 0.6f));
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::SetPitch, std::min(std::max(s, 0.4f), 1.3f));
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::SetVolume, std::min(std::max(s, 0.0f), 0.6f));
   onPaperHandleDragging.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleEndDrag(PaperSheet* sheet, PaperHandle* handle) {
-  PaperHooks& hooks = PaperHooks::Get();
-  hooks.PostSound(m_PaperDragEvent, PaperSoundAction::Stop, 0);
-  hooks.PostSound(m_PaperReleaseEvent, PaperSoundAction::Play, 0);
+  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::Stop, 0);
+  PaperLinks::PostSound(m_PaperReleaseEvent, PaperSoundAction::Play, 0);
   onPaperHandleEndDrag.Raise(sheet, handle);
 }
 
@@ -302,5 +300,5 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
     sheet->UpdateVisualColliders(true);
     sheet->UpdateGameplayColliders();
   }
-  PaperHooks::Get().UpdateMapNow();
+  PaperLinks::UpdateMapNow();
 }

@@ -155,12 +155,8 @@ class PaperManager : public GlobalManagers::Manager {
   void CullPaperSheets(const engine::FrustumPlanes& planes, std::vector<PaperSheet*>& out) const;
   static bool IsPaperSheetVisibleByCameraPlanes(const PaperSheet& sheet, const engine::FrustumPlanes& planes);
 
-  // The host's late step: flags sheets entering or leaving the player camera's view.
+  // The host's late step: while the player camera pans, flags sheets entering or leaving its view.
   virtual void UpdatePaperVisiblity();
-  // Interim: the player camera's view, until the player camera exists: the paper pass records
-  // the game camera it renders, and the visibility pass reads it (always as if panning).
-  void SetPlayerCameraView(const engine::Camera2D& view, float aspect);
-  bool hasPlayerCameraView() const { return m_HasPlayerCameraView; }
 
   // ---- Unfold-all --------------------------------------------------------------------------
   void UnfoldAllPapers(bool includeActive = true);
@@ -213,7 +209,4 @@ class PaperManager : public GlobalManagers::Manager {
   QualitySpecificValue<bool> m_CachedAdjacentPapers;
 
   std::vector<int> m_LockedPaperPoints;
-  engine::Camera2D m_PlayerCameraView;
-  float m_PlayerCameraAspect = 1;
-  bool m_HasPlayerCameraView = false;
 };

@@ -5,9 +5,12 @@
 
 #include "engine/math/bounds.h"
 #include "engine/render/renderable.h"
+#include "engine/runtime/drawable.h"
+#include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
 
@@ -65,16 +68,18 @@ void PaperManager::CullPaperSheets(const engine::FrustumPlanes& planes, std::vec
   }
 }
 
-void PaperManager::SetPlayerCameraView(const engine::Camera2D& view, float aspect) {
-  m_PlayerCameraView = view;
-  m_PlayerCameraAspect = aspect;
-  m_HasPlayerCameraView = true;
-}
-
 void PaperManager::UpdatePaperVisiblity() {
   LevelManager* levels = GlobalManagers::levelManager();
-  if (!m_HasPlayerCameraView || !levels) return;
-  const engine::FrustumPlanes planes = engine::CalculateFrustumPlanes(m_PlayerCameraView, m_PlayerCameraAspect);
+  const PaperPlayer* player = PaperPlayer::Bound();
+  const engine::Camera* camera = player ? player->camera() : nullptr;
+  if (!camera || !player->isCameraPanning() || !levels) return;
+  const engine::Vector3 at = camera->transform().position();
+  engine::Camera2D view;
+  view.position = {at.x, at.y};
+  view.orthographicSize = camera->orthographicSize;
+  const float aspect = engine::Camera2D::Aspect({engine::Screen::width(), engine::Screen::height()});
+  const engine::FrustumPlanes planes =
+      engine::CalculateFrustumPlanes(view, aspect, at.z, camera->nearClipPlane, camera->farClipPlane);
   const LevelSectionRegistry& sections = levels->sections();
   for (int i = 0; i < sections.count(); ++i) {
     LevelSectionReference* section = sections.GetByIndex(i);

@@ -7,7 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 
 PF_REGISTER_TYPE(UIPaperHandleCircle, "Project.UIPaperHandleCircle", UIPaperHandleVisual)
 
@@ -42,7 +42,7 @@ void UIPaperHandleCircle::Update() {
   FrameState frame;
   if (!BeginFrame(frame)) return;
   const float s = frame.size;
-  const bool touch = PaperHooks::Get().isUsingTouchAsCursor();
+  const bool touch = PaperLinks::IsUsingTouchAsCursor();
   float opacity = 0, r = 0;
   if (isHighlighted() || isGrabbed()) {
     const engine::Vector3 at = transform().position();

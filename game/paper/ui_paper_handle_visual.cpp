@@ -11,7 +11,7 @@
 #include "game/core/math_utils.h"
 #include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/global_managers.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 
 PF_REGISTER_TYPE(UIPaperHandleVisual, "Project.UIPaperHandleVisual", engine::Component)
@@ -55,10 +55,9 @@ bool UIPaperHandleVisual::BeginFrame(FrameState& frame) const {
   frame.t = EaseFactor(changeSpeed, engine::Time::deltaTime());
   const PaperManager* paper = GlobalManagers::paperManager();
   frame.size = paper ? paper->GetPaperHandleSize() : 0.5f;
-  PaperHooks& hooks = PaperHooks::Get();
-  const engine::Camera* camera = hooks.playerCamera();
+  const engine::Camera* camera = PaperLinks::PlayerCamera();
   // Without a camera to see through, the cursor is nowhere near a handle.
-  frame.cursor = camera ? engine::CameraScreenToWorld(*camera, hooks.cursorScreenPosition())
+  frame.cursor = camera ? engine::CameraScreenToWorld(*camera, PaperLinks::CursorScreenPosition())
                         : engine::Vector2(3.0e38f, 3.0e38f);
   return true;
 }

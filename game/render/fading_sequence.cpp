@@ -1,10 +1,27 @@
 #include "game/render/fading_sequence.h"
 
+#include "engine/scene/game_object.h"
+#include "game/actors/actor_manager.h"
+#include "game/actors/game_actor.h"
+#include "game/actors/remote_activable.h"
+#include "game/core/guid.h"
+#include "game/host/global_managers.h"
+
 PF_DEFINE_TYPE(FadingSequence, "Project.FadingSequence", RenderFading)
 
 void FadingSequence::SwitchActors(bool activate) const {
-  if (!s_RemoteActivate) return;
-  for (const std::string& guid : m_GameActorReferences) s_RemoteActivate(guid, activate);
+  ActorManager* actors = GlobalManagers::actorManager();
+  if (!actors) return;
+  // An actor that is not loaded, or that cannot be switched remotely, is left alone.
+  for (const std::string& guid : m_GameActorReferences) {
+    GameActor* actor = actors->GetActorWithGUID(UniqueGUIDS::GetGUID(guid));
+    IRemoteActivable* target = actor ? IRemoteActivable::Find(*actor->gameObject()) : nullptr;
+    if (!target) continue;
+    if (activate)
+      target->OnRemoteActivate();
+    else
+      target->OnRemoteDeactivate();
+  }
 }
 
 void FadingSequence::OnInvokeEndFadeIn() { SwitchActors(true); }

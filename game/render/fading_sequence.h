@@ -1,9 +1,9 @@
 #pragma once
 // FadingSequence: fades other faders one after another (first to last when fading in, last to
 // first when fading out), each starting once the one before it has finished, and switches the
-// actors it names on at the end of a fade in and off at the start of a fade out.
+// actors it names on at the end of a fade in and off at the start of a fade out (through their
+// IRemoteActivable, found by GUID in the actor registry).
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +17,6 @@ class FadingSequence : public RenderFading {
   // The actors switched at the ends, by GUID.
   std::vector<std::string> m_GameActorReferences;
   std::vector<engine::Ref<RenderFading>> m_RenderFadings;
-
-  // Interim: switches the actor of a GUID on (true) or off when it exists and can be switched
-  // remotely. The actor registry and the remote-activation interface fill it when they exist;
-  // while it is empty the sequence switches nothing.
-  static inline std::function<void(const std::string& guid, bool activate)> s_RemoteActivate;
 
  protected:
   void OnSnapAlpha() override;

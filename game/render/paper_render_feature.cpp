@@ -151,8 +151,6 @@ void PaperRenderFeature::PaperRenderPass::OnBeginCameraRendering(engine::RenderC
   m_CameraData.pixelSize = camera.target ? camera.target->Size() : context.Device().FrameSize();
   m_CameraData.aspect = engine::Camera2D::Aspect(m_CameraData.pixelSize);
   s_FrameSize = context.Device().FrameSize();
-  // Interim: the game camera stands in for the player camera in the visibility pass.
-  if (camera.type == engine::CameraType::Game && data.index == 0) paper->SetPlayerCameraView(camera.view, m_CameraData.aspect);
 
   const engine::FrustumPlanes planes =
       engine::CalculateFrustumPlanes(camera.view, m_CameraData.aspect, camera.z, camera.nearClip, camera.farClip);

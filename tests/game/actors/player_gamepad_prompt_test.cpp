@@ -9,10 +9,10 @@
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/static_actor.h"
-#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interaction.h"
 #include "game/input/gamepad_interface.h"
 #include "game/input/input_manager.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
 #include "tests/game/actors/player_test_bed.h"
 
 namespace {
@@ -58,8 +58,9 @@ class PlayerGamepadPromptTest : public PlayerTestBed {
 
 TEST_F(PlayerGamepadPromptTest, TheActorsBindTheirPromptsAndTheOneTheCharacterFacesShowsWithAPad) {
   ASSERT_EQ(right->actor(), right->gameObject()->GetComponent<StaticActor>());
-  ASSERT_TRUE(GamepadInteractionHooks::Get().hasPlayer());
-  EXPECT_EQ(GamepadInteractionHooks::Get().playerCell(), node());
+  ASSERT_EQ(GamepadInteractionPlayer::Bound(), &players()) << "the player manager binds itself";
+  ASSERT_TRUE(GamepadInteractionPlayer::Bound()->hasPlayer());
+  EXPECT_EQ(GamepadInteractionPlayer::Bound()->playerCell(), node());
   Face({1, 0});
   EXPECT_EQ(input().activeGamepadInterfaceCount(), 0u) << "the mouse is the cursor";
   EXPECT_FALSE(right->canInteract());
@@ -96,17 +97,18 @@ TEST_F(PlayerGamepadPromptTest, APromptOfAnActorTurnedOtherwiseThanTheCharacterS
   right->gameObject()->GetComponent<MapTransform>()->SetRotationRounded(engine::Mathf::kPi / 2);
   EXPECT_EQ(right->actor()->rotationRounded(), 1);
   UsePad();
-  EXPECT_EQ(GamepadInteractionHooks::Get().playerRotationRounded(), 0);
+  EXPECT_EQ(GamepadInteractionPlayer::Bound()->playerRotationRounded(), 0);
   EXPECT_FALSE(right->interactionEnabled());
   EXPECT_TRUE(above->interactionEnabled());
 }
 
 TEST_F(PlayerGamepadPromptTest, TheTutorialsInteractionLockSwitchesTheCursorsHighlightOff) {
-  EXPECT_TRUE(PaperHooks::Get().canHighlight());
+  ASSERT_EQ(PaperPlayer::Bound(), &players()) << "the player manager binds itself";
+  EXPECT_TRUE(PaperLinks::CanHighlight());
   players().LockTutorialInteractions();
-  EXPECT_FALSE(PaperHooks::Get().canHighlight());
+  EXPECT_FALSE(PaperLinks::CanHighlight());
   players().UnlockTutorialInteractions();
-  EXPECT_TRUE(PaperHooks::Get().canHighlight());
+  EXPECT_TRUE(PaperLinks::CanHighlight());
 }
 
 // Either stick axis steps the character right after the pad connects, with no button pressed

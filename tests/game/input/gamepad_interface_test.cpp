@@ -13,7 +13,7 @@
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "game/host/global_managers.h"
-#include "game/input/gamepad_interaction_hooks.h"
+#include "game/input/gamepad_interaction.h"
 #include "game/input/gamepad_interface.h"
 #include "game/input/input_manager.h"
 #include "tests/game/input/input_test_fixture.h"
@@ -45,17 +45,19 @@ PF_DEFINE_TYPE(TestActor, "Test.Input.TestActor", engine::Component)
 namespace {
 
 // The player at a cell, facing right (its visual facing points away, to the left), maybe walking.
-class TestPlayer : public GamepadInteractionHooks {
+class TestPlayer : public GamepadInteractionPlayer {
  public:
   engine::Vector2Int cell;
   engine::Vector2 facing{-1, 0};
   bool walking = false;
   GamepadPlayerTransaction walk;
-  bool hasPlayer() override { return true; }
-  engine::Vector2Int playerCell() override { return cell; }
-  engine::Vector2 playerVisualFacingDirection() override { return facing; }
-  bool canInteract() override { return true; }
-  bool FindPlayerTransaction(GamepadPlayerTransaction& out) override {
+  bool hasPlayer() const override { return true; }
+  engine::Vector2Int playerCell() const override { return cell; }
+  bool playerWorldPosition(engine::Vector3&) const override { return false; }
+  int playerRotationRounded() const override { return 0; }
+  engine::Vector2 playerVisualFacingDirection() const override { return facing; }
+  bool canInteract() const override { return true; }
+  bool FindPlayerTransaction(GamepadPlayerTransaction& out) const override {
     if (walking) out = walk;
     return walking;
   }
@@ -66,16 +68,17 @@ class GamepadInterfaceTest : public InputTestBase {
   void SetUp() override {
     GameTest::SetUp();
     s_Calls.clear();
-    previous = GamepadInteractionHooks::Install(&player);
     StartInput();
+    previous = GamepadInteractionPlayer::Bound();
+    GamepadInteractionPlayer::Bind(&player);
     script.MousePresent(At(0), true);
     Frame();
     right = Make("Right", {1, 0});
     above = Make("Above", {0, 1});
   }
   void TearDown() override {
+    GamepadInteractionPlayer::Bind(previous);
     InputTestBase::TearDown();
-    GamepadInteractionHooks::Install(previous);
   }
   GamepadInterface* Make(const char* name, engine::Vector2Int cell) {
     engine::GameObject* object = engine::GameObject::Create(name);
@@ -99,7 +102,7 @@ class GamepadInterfaceTest : public InputTestBase {
   std::vector<std::string> Take() { return std::exchange(s_Calls, {}); }
 
   TestPlayer player;
-  GamepadInteractionHooks* previous = nullptr;
+  GamepadInteractionPlayer* previous = nullptr;
   GamepadInterface *right = nullptr, *above = nullptr;
 };
 

@@ -251,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
 #include "engine/scene/world.h"
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/paper/paper_handle_corner.h"
-#include "game/paper/paper_hooks.h"
+#include "game/paper/paper_links.h"
+#include "tests/support/test_paper_links.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "tests/game/paper/paper_test_support.h"
@@ -375,26 +376,22 @@ TEST_F(CursorSelectionTest, HighlightersAreChosenByPriorityTheLaterWinningATie) 
 }
 
 // The player's highlight switch (off while the tutorial holds the interactions).
-class NoHighlightHooks : public PaperHooks {
- public:
-  bool canHighlight() override { return allowed; }
-  bool allowed = false;
-};
-
 TEST_F(CursorSelectionTest, NothingIsHighlightedWhileThePlayerSwitchesHighlightingOff) {
-  NoHighlightHooks hooks;
-  PaperHooks* previous = PaperHooks::Install(&hooks);
+  TestPaperLinks hooks;
+  hooks.highlight = false;
+  PaperPlayer* previous = PaperPlayer::Bound();
+  PaperPlayer::Bind(&hooks);
   auto* a = engine::GameObject::Create("A")->AddComponent<CountingHighlighter>();
   Frame();
   a->SetSelectionRect({0, 0, 1, 1}, {0.5f, 0.5f});
   MouseAtWorld({0.5f, 0.5f});
   EXPECT_EQ(input->currentHighlighter(), nullptr);
   EXPECT_FALSE(a->highlighted());
-  hooks.allowed = true;
+  hooks.highlight = true;
   MouseAtWorld({0.6f, 0.5f});
   EXPECT_EQ(input->currentHighlighter(), a);
   EXPECT_TRUE(a->highlighted());
-  PaperHooks::Install(previous);
+  PaperPlayer::Bind(previous);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "game/host/global_managers.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
-#include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "game/paper/ui_draw_circle.h"
@@ -30,24 +29,13 @@
 #include "game/paper/ui_paper_handle_circle.h"
 #include "game/paper/ui_paper_handle_highlighter.h"
 #include "paper_test_support.h"
+#include "tests/support/test_paper_links.h"
 
 using engine::Vector2;
 using paper_test::kTolerance;
 using paper_test::MakeSquare;
 
 namespace {
-
-class CursorHooks : public PaperHooks {
- public:
-  PaperHandle* selected = nullptr;
-  engine::Camera* camera = nullptr;
-  Vector2 cursor;
-  bool touch = false;
-  PaperHandle* selectedPaperHandle() override { return selected; }
-  engine::Camera* playerCamera() override { return camera; }
-  Vector2 cursorScreenPosition() override { return cursor; }
-  bool isUsingTouchAsCursor() override { return touch; }
-};
 
 std::string ReadShipped(const std::string& rel) {
   std::ifstream in(std::string(PF_TEST_DATA_DIR) + "/" + rel);
@@ -60,7 +48,6 @@ class HandleVisualsTest : public ManagerHostTest {
  protected:
   void SetUp() override {
     ManagerHostTest::SetUp();
-    m_Previous = PaperHooks::Install(&hooks);
     WriteManagers({{"PaperManager",
                     "type: Project.PaperManager\nm_UseLineHandle: true\n"
                     "m_HandleCornerHighlightPrefab: HandleCornerHighlight\n"
@@ -75,12 +62,13 @@ class HandleVisualsTest : public ManagerHostTest {
     GlobalManagers::CreateInstance();
     paper = GlobalManagers::paperManager();
     ASSERT_TRUE(paper);
+    hooks.Bind();
     // The tests hover the handles themselves: the input's own cursor would take the highlight
     // back to what lies under the (absent) mouse.
     m_PreviousHost = UIHighlighterHost::Bound();
     UIHighlighterHost::Bind(nullptr);
     engine::GameObject* view = engine::GameObject::Create("Camera");
-    hooks.camera = view->AddComponent<engine::Camera>();
+    hooks.playerCamera = view->AddComponent<engine::Camera>();
     sheet = MakeSquare();
     ui = sheet->gameObject()->AddComponent<PaperSheetUI>();
     Frame();
@@ -94,10 +82,10 @@ class HandleVisualsTest : public ManagerHostTest {
   }
   void TearDown() override {
     UIHighlighterHost::Bind(m_PreviousHost);
+    hooks.Unbind();
     ManagerHostTest::TearDown();
-    PaperHooks::Install(m_Previous);
   }
-  void CursorAt(Vector2 world) { hooks.cursor = engine::CameraWorldToScreen(*hooks.camera, world); }
+  void CursorAt(Vector2 world) { hooks.cursor = engine::CameraWorldToScreen(*hooks.playerCamera, world); }
   Vector2 RingCentre() const {
     const engine::Vector3 p = ring->transform().position();
     return {p.x, p.y};
@@ -109,7 +97,7 @@ class HandleVisualsTest : public ManagerHostTest {
     return circles.size() == 2 ? circles[1]->lineRenderer() : nullptr;
   }
 
-  CursorHooks hooks;
+  TestPaperLinks hooks;
   PaperManager* paper = nullptr;
   PaperSheet* sheet = nullptr;
   PaperSheetUI* ui = nullptr;
@@ -119,7 +107,6 @@ class HandleVisualsTest : public ManagerHostTest {
   UIPaperHandle* outline = nullptr;
 
  private:
-  PaperHooks* m_Previous = nullptr;
   UIHighlighterHost* m_PreviousHost = nullptr;
 };
 

@@ -21,10 +21,10 @@
 #include "game/levels/level_section_reference.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
-#include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "paper_test_support.h"
+#include "tests/support/test_paper_links.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -40,27 +40,19 @@ std::string Text(Vector2Int v) { return engine::Format("({0}, {1})", v.x, v.y); 
 
 // What the map, player, input and sound would do, written to the trace; the test picks the
 // selected handle and whether folding is allowed.
-class TraceHooks : public PaperHooks {
+// (Without a camera the held handle follows only what the test gives it, not the cursor.)
+class TraceHooks : public TestPaperLinks {
  public:
-  PaperHandle* selected = nullptr;
-  bool canFold = true;
-
   void SetMapDirty(const MathUtils::SimpleRectInt& r, bool) override {
     s_Trace.push_back(engine::Format("map dirty [{0}, {1}) x [{2}, {3})", r.xMin, r.xMax, r.yMin, r.yMax));
   }
   void UpdateMapNow() override { s_Trace.push_back("map update"); }
-  bool canFoldInteract() override { return canFold; }
   void SetDraggingFoldLock(bool locked) override { s_Trace.push_back(locked ? "player locked" : "player unlocked"); }
-  // Without a camera the held handle follows only what the test gives it, not the cursor.
-  engine::Camera* camera = nullptr;
-  Vector2 cursor;
-  engine::Camera* playerCamera() override { return camera; }
-  Vector2 cursorScreenPosition() override { return cursor; }
-  PaperHandle* selectedPaperHandle() override { return selected; }
-  void PostSound(std::string_view event, PaperSoundAction action, float value) override {
+  void PostSound(const std::string& event, PaperSoundAction action, float value) override {
     static const char* kActions[] = {"play", "stop", "pitch", "volume"};
-    std::string line = engine::Format("sound {0} {1}", kActions[int(action)], std::string(event));
-    if (action == PaperSoundAction::SetPitch || action == PaperSoundAction::SetVolume) line += engine::Format(" {0}", value);
+    std::string line = engine::Format("sound {0} {1}", kActions[int(action)], event);
+    if (action == PaperSoundAction::SetPitch || action == PaperSoundAction::SetVolume)
+      line += engine::Format(" {0}", value);
     s_Trace.push_back(line);
   }
 };
@@ -70,18 +62,18 @@ class PaperHandleTest : public ManagerHostTest {
   void SetUp() override {
     ManagerHostTest::SetUp();
     s_Trace.clear();
-    m_Previous = PaperHooks::Install(&hooks);
     WriteManagers();
     StartDriver();
     dt = 1.0f / 60;
     GlobalManagers::CreateInstance();
     paper = GlobalManagers::paperManager();
     ASSERT_TRUE(paper);
+    hooks.Bind();
   }
   void TearDown() override {
     for (int token : m_Providers) PaperSheetUI::RemovePolylineProvider(token);
+    hooks.Unbind();
     ManagerHostTest::TearDown();
-    PaperHooks::Install(m_Previous);
   }
 
   // A sheet with its handle set, started.
@@ -140,7 +132,6 @@ class PaperHandleTest : public ManagerHostTest {
   PaperManager* paper = nullptr;
 
  private:
-  PaperHooks* m_Previous = nullptr;
   std::vector<int> m_Providers;
 };
 
@@ -382,8 +373,8 @@ TEST_F(PaperHandleTest, AHeldHandleEasesOncePerFrameOnlyWhileItsSheetIsSeen) {
   PaperHandle* corner = ui->GetHandleCornerByIndex(0);
   // The cursor, through the player camera, is 3 cells in along the corner's bisector.
   engine::GameObject* view = engine::GameObject::Create("Camera");
-  hooks.camera = view->AddComponent<engine::Camera>();
-  hooks.cursor = engine::CameraWorldToScreen(*hooks.camera, {2, 2});
+  hooks.playerCamera = view->AddComponent<engine::Camera>();
+  hooks.cursor = engine::CameraWorldToScreen(*hooks.playerCamera, {2, 2});
   Grab(corner);
   Frame();  // the late step takes the cursor as the grab pointer
   const uint64_t solves = sheet->collisions()->visualSolveCount;
@@ -395,7 +386,7 @@ TEST_F(PaperHandleTest, AHeldHandleEasesOncePerFrameOnlyWhileItsSheetIsSeen) {
   Frame(8);  // 0.15 s: 99 % of the way
   EXPECT_NEAR(corner->offset().x, -3, 0.031f);
   const Vector2 eased = corner->offset();
-  hooks.cursor = engine::CameraWorldToScreen(*hooks.camera, {0, 0});
+  hooks.cursor = engine::CameraWorldToScreen(*hooks.playerCamera, {0, 0});
   sheet->SetVisibleByPlayerCamera(false);
   Frame(5);
   EXPECT_EQ(Text(corner->offset()), Text(eased));

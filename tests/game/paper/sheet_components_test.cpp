@@ -25,7 +25,6 @@
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_handle_edge.h"
 #include "game/paper/paper_handle_events.h"
-#include "game/paper/paper_hooks.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_point.h"
@@ -33,6 +32,7 @@
 #include "game/paper/ui_paper_handle_highlighter.h"
 #include "paper_test_support.h"
 #include "tests/support/expect_near.h"
+#include "tests/support/test_paper_links.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -44,28 +44,21 @@ namespace {
 std::string Text(Vector2 v) { return engine::Format("({0}, {1})", v.x, v.y); }
 std::string Text(Vector2Int v) { return engine::Format("({0}, {1})", v.x, v.y); }
 
-class SelectHooks : public PaperHooks {
- public:
-  PaperHandle* selected = nullptr;
-  PaperHandle* selectedPaperHandle() override { return selected; }
-  engine::Camera* playerCamera() override { return nullptr; }
-};
-
 class SheetComponentsTest : public ManagerHostTest {
  protected:
   void SetUp() override {
     ManagerHostTest::SetUp();
-    m_Previous = PaperHooks::Install(&hooks);
     WriteManagers();
     StartDriver();
     dt = 1.0f / 60;
     GlobalManagers::CreateInstance();
     paper = GlobalManagers::paperManager();
     ASSERT_TRUE(paper);
+    hooks.Bind();
   }
   void TearDown() override {
+    hooks.Unbind();
     ManagerHostTest::TearDown();
-    PaperHooks::Install(m_Previous);
   }
   PaperSheetUI* WithHandles(PaperSheet* sheet) {
     auto* ui = sheet->gameObject()->AddComponent<PaperSheetUI>();
@@ -91,11 +84,8 @@ class SheetComponentsTest : public ManagerHostTest {
     handle->Grab({world.x, world.y});
   }
 
-  SelectHooks hooks;
+  TestPaperLinks hooks;
   PaperManager* paper = nullptr;
-
- private:
-  PaperHooks* m_Previous = nullptr;
 };
 
 // ---- Handle set ---------------------------------------------------------------------------------

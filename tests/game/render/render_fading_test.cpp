@@ -13,6 +13,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
+#include "game/actors/remote_activable.h"
+#include "game/actors/static_actor.h"
 #include "game/fading/fade_steps.h"
 #include "game/fading/line_renderer_luminosity_fading.h"
 #include "game/fading/multiple_2d_render_fading.h"
@@ -20,6 +22,7 @@
 #include "game/fading/sprite_fading.h"
 #include "game/host/global_managers.h"
 #include "game/render/fading_sequence.h"
+#include "tests/support/manager_host_fixture.h"
 
 using engine::GameObject;
 using engine::SpriteRenderer;
@@ -54,6 +57,13 @@ PF_DEFINE_TYPE(RecordingSpriteFading, "Tests.RecordingSpriteFading", SpriteFadin
 
 namespace {
 
+// A sprite with its recording fader.
+RecordingSpriteFading* MakeSprite(float alpha = 1) {
+  GameObject* o = GameObject::Create("Sprite");
+  o->AddComponent<SpriteRenderer>()->color.a = alpha;
+  return o->AddComponent<RecordingSpriteFading>();
+}
+
 class RenderFadingTest : public ::testing::Test {
  protected:
   void SetUp() override { Time::Reset(); }
@@ -74,11 +84,6 @@ class RenderFadingTest : public ::testing::Test {
     GameObject* o = GameObject::Create(name);
     o->SetActive(false);
     return o;
-  }
-  static RecordingSpriteFading* MakeSprite(float alpha = 1) {
-    GameObject* o = GameObject::Create("Sprite");
-    o->AddComponent<SpriteRenderer>()->color.a = alpha;
-    return o->AddComponent<RecordingSpriteFading>();
   }
   // Frames until the fade ends (at most `limit`); -1 when it never does.
   static int FramesToEnd(const RenderFading& fading, float dt, int limit = 100000) {
@@ -309,11 +314,61 @@ TEST_F(RenderFadingTest, CanvasFaderRunsOnUnscaledTimeAndAddsGraphics) {
   EXPECT_EQ(extra->color.a, 0.0f);
 }
 
-TEST_F(RenderFadingTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
-  std::vector<std::string> switched;
-  FadingSequence::s_RemoteActivate = [&](const std::string& guid, bool on) {
-    switched.push_back((on ? "on " : "off ") + guid);
-  };
+// A target the sequence switches remotely, on an actor's object: it writes down what it is told.
+class RecordingRemoteTarget : public engine::Component, public IRemoteActivable {
+  PF_OBJECT(RecordingRemoteTarget, engine::Component)
+
+ public:
+  static inline std::vector<std::string> s_Switched;
+  void OnRemoteQuickActivate() override { Write("quick on"); }
+  void OnRemoteQuickDeactivate() override { Write("quick off"); }
+  void OnRemoteActivate() override { Write("on"); }
+  void OnRemoteDeactivate() override { Write("off"); }
+
+ private:
+  void Write(const char* what) { s_Switched.push_back(std::string(what) + " " + gameObject()->Name()); }
+};
+
+}  // namespace
+
+PF_DEFINE_TYPE(RecordingRemoteTarget, "Tests.RecordingRemoteTarget", engine::Component)
+
+namespace {
+
+// The sequence on the real host: the actors it names are found in the actor manager by GUID.
+class FadingSequenceTest : public ManagerHostTest {
+ protected:
+  void SetUp() override {
+    ManagerHostTest::SetUp();
+    RecordingRemoteTarget::s_Switched.clear();
+    WriteManagers();
+    StartDriver();
+    dt = 1.0f / 60;
+    GlobalManagers::CreateInstance();
+    ASSERT_TRUE(GlobalManagers::actorManager());
+  }
+  // An actor under the GUID of its name, switchable remotely or not.
+  static void Actor(const char* name, bool switchable) {
+    GameObject* o = GameObject::Create(name);
+    o->SetActive(false);
+    o->AddComponent<StaticActor>()->SetGUIDString(name);
+    if (switchable) o->AddComponent<RecordingRemoteTarget>();
+    o->SetActive(true);
+  }
+  int FramesToEnd(const RenderFading& fading, int limit = 1000) {
+    for (int i = 1; i <= limit; ++i) {
+      Frame();
+      if (!fading.isFading()) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(FadingSequenceTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
+  std::vector<std::string>& switched = RecordingRemoteTarget::s_Switched;
+  Actor("door-1", true);
+  Actor("door-2", true);
+  Actor("rock", false);
   std::vector<RecordingSpriteFading*> faders = {MakeSprite(0), MakeSprite(0), MakeSprite(0)};
   for (auto* f : faders) {
     f->defaultAlpha = 1;
@@ -321,19 +376,20 @@ TEST_F(RenderFadingTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
     f->events.clear();
   }
   auto* sequence = GameObject::Create("Sequence")->AddComponent<FadingSequence>();
-  sequence->m_GameActorReferences = {"door-1", "door-2"};
+  // The rock cannot be switched and the missing actor is not loaded: both are left alone.
+  sequence->m_GameActorReferences = {"door-1", "rock", "missing", "door-2"};
   sequence->m_RenderFadings = {faders[0], faders[1], faders[2]};
 
   sequence->FadeIn();
-  Frame(1.0f / 60);
+  Frame();
   EXPECT_TRUE(faders[0]->isFading());
   EXPECT_FALSE(faders[1]->isFading());
   // The second starts only once the first has ended.
   while (faders[0]->isFading()) {
     EXPECT_TRUE(faders[1]->events.empty());
-    Frame(1.0f / 60);
+    Frame();
   }
-  ASSERT_GT(FramesToEnd(*sequence, 1.0f / 60), 0);
+  ASSERT_GT(FramesToEnd(*sequence), 0);
   for (auto* f : faders) EXPECT_EQ(f->spriteRenderer()->color.a, 1.0f);
   EXPECT_EQ(switched, (std::vector<std::string>{"on door-1", "on door-2"}));
 
@@ -341,15 +397,14 @@ TEST_F(RenderFadingTest, SequenceFadesOneAfterAnotherAndSwitchesItsActors) {
   switched.clear();
   sequence->FadeOut();
   EXPECT_EQ(switched, (std::vector<std::string>{"off door-1", "off door-2"}));
-  Frame(1.0f / 60);
+  Frame();
   EXPECT_TRUE(faders[2]->isFading());
   EXPECT_FALSE(faders[0]->isFading());
-  ASSERT_GT(FramesToEnd(*sequence, 1.0f / 60), 0);
+  ASSERT_GT(FramesToEnd(*sequence), 0);
   for (auto* f : faders) EXPECT_EQ(f->spriteRenderer()->color.a, 0.0f);
 
   sequence->SnapIn();
   for (auto* f : faders) EXPECT_EQ(f->spriteRenderer()->color.a, 1.0f);
-  FadingSequence::s_RemoteActivate = nullptr;
 }
 
 }  // namespace

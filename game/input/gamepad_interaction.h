@@ -1,16 +1,13 @@
 #pragma once
 // What the gamepad interaction prompts need of the actors and of the player, which come later in
 // the build order. GamepadInteractionActor is the actor a prompt belongs to (the actor base
-// implements it); GamepadInteractionHooks is the player's side (the actors folder's binding
-// installs itself when the program starts). The defaults report no player, so no prompt ever shows.
+// implements it); GamepadInteractionPlayer is the player's side, bound by the player manager. The
+// camera the prompts scale with is the paper's player camera (PaperLinks::PlayerCamera).
 
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-
-namespace engine {
-class Camera;
-}
+#include "game/core/bound_interface.h"
 
 class GamepadInteractionActor {
  public:
@@ -36,30 +33,20 @@ struct GamepadPlayerTransaction {
   const GamepadInteractionActor* multipleActor = nullptr;
 };
 
-class GamepadInteractionHooks {
+// What the prompts need of the player; the player manager binds itself while it plays. Nothing
+// bound: no player, so no prompt ever shows.
+class GamepadInteractionPlayer : public BoundInterface<GamepadInteractionPlayer> {
  public:
-  virtual ~GamepadInteractionHooks() = default;
-
-  virtual bool hasPlayer() { return false; }
-  virtual engine::Vector2Int playerCell() { return {}; }
+  virtual ~GamepadInteractionPlayer() = default;
+  // The character, once it stands on the map.
+  virtual bool hasPlayer() const = 0;
+  virtual engine::Vector2Int playerCell() const = 0;
   // The player actor's world position; false without one.
-  virtual bool playerWorldPosition(engine::Vector3& out) {
-    (void)out;
-    return false;
-  }
-  virtual int playerRotationRounded() { return 0; }
+  virtual bool playerWorldPosition(engine::Vector3& out) const = 0;
+  virtual int playerRotationRounded() const = 0;
   // Points away from where the player faces.
-  virtual engine::Vector2 playerVisualFacingDirection() { return {}; }
-  virtual bool canInteract() { return false; }
+  virtual engine::Vector2 playerVisualFacingDirection() const = 0;
+  virtual bool canInteract() const = 0;
   // The player's move (completed ones included); false when there is none.
-  virtual bool FindPlayerTransaction(GamepadPlayerTransaction& out) {
-    (void)out;
-    return false;
-  }
-  // The camera that follows the player, for the prompt's screen-size scaling; null for none.
-  virtual engine::Camera* playerCamera() { return nullptr; }
-
-  static GamepadInteractionHooks& Get();
-  // The caller keeps ownership; null restores the defaults. Returns the hooks it replaced.
-  static GamepadInteractionHooks* Install(GamepadInteractionHooks* hooks);
+  virtual bool FindPlayerTransaction(GamepadPlayerTransaction& out) const = 0;
 };

@@ -1,0 +1,118 @@
+#include "game/paper/paper_links.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/drawable.h"
+#include "engine/runtime/frame_driver.h"
+#include "engine/scene/world.h"
+
+namespace PaperLinks {
+
+void SetMapDirty(const MathUtils::SimpleRectInt& rect, bool extend) {
+  if (PaperMap* map = PaperMap::Bound()) map->SetMapDirty(rect, extend);
+}
+
+void UpdateMapNow() {
+  if (PaperMap* map = PaperMap::Bound()) map->UpdateMapNow();
+}
+
+bool CanFoldInteract() {
+  const PaperPlayer* player = PaperPlayer::Bound();
+  return !player || player->canFoldInteract();
+}
+
+bool CanHighlight() {
+  const PaperPlayer* player = PaperPlayer::Bound();
+  return !player || player->canHighlight();
+}
+
+bool IsPaused() {
+  const PaperPlayer* player = PaperPlayer::Bound();
+  return player && player->isPaused();
+}
+
+void SetDraggingFoldLock(bool locked) {
+  if (PaperPlayer* player = PaperPlayer::Bound()) player->SetDraggingFoldLock(locked);
+}
+
+engine::Camera* PlayerCamera() {
+  const PaperPlayer* player = PaperPlayer::Bound();
+  if (engine::Camera* camera = player ? player->camera() : nullptr) return camera;
+  static std::vector<engine::Camera*> cameras;  // reused: asked every frame while a handle is held
+  cameras.clear();
+  engine::World::Get().FindObjectsOfType(cameras);
+  engine::Camera* best = nullptr;
+  for (engine::Camera* c : cameras)
+    if (c->isActiveAndEnabled() && (!best || c->depth < best->depth)) best = c;
+  return best;
+}
+
+PaperHandle* SelectedPaperHandle() {
+  const PaperInput* input = PaperInput::Bound();
+  return input ? input->selectedPaperHandle() : nullptr;
+}
+
+bool IsUsingJoystickAsCursor() {
+  const PaperInput* input = PaperInput::Bound();
+  return input && input->isUsingJoystickAsCursor();
+}
+
+bool IsUsingTouchAsCursor() {
+  const PaperInput* input = PaperInput::Bound();
+  return input && input->isUsingTouchAsCursor();
+}
+
+engine::Vector2 CursorScreenPosition() {
+  if (const PaperInput* input = PaperInput::Bound()) return input->cursorScreenPosition();
+  engine::FrameDriver* driver = engine::FrameDriver::current();
+  return driver ? driver->input().MousePosition() : engine::Vector2();
+}
+
+engine::Vector2 CursorInputAxis() {
+  const PaperInput* input = PaperInput::Bound();
+  return input ? input->cursorAxis() : engine::Vector2();
+}
+
+void AddCursorConstrain(ICursorConstrain* constrain) {
+  if (PaperInput* input = PaperInput::Bound()) input->AddCursorConstrain(constrain);
+}
+
+void RemoveCursorConstrain(ICursorConstrain* constrain) {
+  if (PaperInput* input = PaperInput::Bound()) input->RemoveCursorConstrain(constrain);
+}
+
+void MarkUseDrag() {
+  if (PaperInput* input = PaperInput::Bound()) input->MarkUseDrag();
+}
+
+void PostSound(const std::string& event, PaperSoundAction action, float value) {
+  if (PaperSound* sound = PaperSound::Bound()) sound->PostSound(event, action, value);
+}
+
+engine::Event<>* LateMapChangedEvent() {
+  PaperMap* map = PaperMap::Bound();
+  return map ? &map->lateMapChangedEvent() : nullptr;
+}
+
+engine::Event<>* InteractDownEvent() {
+  PaperInput* input = PaperInput::Bound();
+  return input ? &input->interactDownEvent() : nullptr;
+}
+
+engine::Event<>* CursorUpEvent() {
+  PaperInput* input = PaperInput::Bound();
+  return input ? &input->cursorUpEvent() : nullptr;
+}
+
+engine::EventToken Subscribe(engine::Event<>* event, std::function<void()> handler, const engine::Object* owner) {
+  return event ? event->Add(std::move(handler), owner) : engine::EventToken();
+}
+
+void Unsubscribe(engine::Event<>* event, engine::EventToken& token) {
+  // Tokens are unique across events, so one left from an earlier binding removes nothing here.
+  if (event) event->Remove(token);
+  token = {};
+}
+
+}  // namespace PaperLinks
