@@ -65,10 +65,13 @@ maps:
   - controller: Joystick
     category: Default
     elements:
+      # The left stick and the d-pad walk; the right stick aims the cursor, so aiming never walks.
       - {action: Move Horizontal, axis: LeftX}
       - {action: Move Vertical, axis: LeftY}
-      - {action: Gamepad Horizontal, axis: LeftX}
-      - {action: Gamepad Vertical, axis: LeftY}
+      - {action: Move Horizontal, button: DpadRight, negativeButton: DpadLeft}
+      - {action: Move Vertical, button: DpadUp, negativeButton: DpadDown}
+      - {action: Gamepad Horizontal, axis: RightX}
+      - {action: Gamepad Vertical, axis: RightY}
       - {action: Interact, button: South}
       - {action: Grab, button: South}
       - {action: Grab, axis: RightTrigger}

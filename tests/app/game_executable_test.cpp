@@ -97,8 +97,9 @@ TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
       // A second finger put down on the way holds the fold where it is (the first finger's moves
       // are not followed while it is down), and the fold is let go of when no finger is left.
       {"app/demo_fold_touch.input", "one finger, then a second one"},
-      // The pad's cursor is pushed onto the top-left corner's handle; South grabs, the left stick
-      // drags three cells in, letting go of South releases.
+      // The pad's cursor is pushed onto the top-left corner's handle by the right stick; South
+      // grabs, the right stick drags three cells in, letting go of South releases. Aiming with the
+      // right stick never walks the character (the left stick and the d-pad do).
       {"app/demo_fold_pad.input", "the gamepad cursor"},
   };
   for (const Case& c : cases) {
@@ -107,6 +108,7 @@ TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
                           "' --data '" PF_TEST_DATA_DIR "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Player arrived"), std::string::npos) << "folding walks nowhere\n" << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   }
 }
@@ -124,6 +126,43 @@ TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
   EXPECT_LT(folded, arrived);
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
+}
+
+// The keys and a pad as a new player uses them: each way of asking for one step to the left walks
+// the character one node, from its start node (0, 0) to (-1, 0); aiming the pad's cursor walks
+// nowhere.
+TEST(GameExecutable, EachWayOfAskingForOneStepWalksOneNodeAndAimingWalksNowhere) {
+  struct Case {
+    const char* how;
+    const char* script;
+    bool walks;
+  };
+  const Case cases[] = {
+      // The press and the release delivered together, as a window system sends an instant tap.
+      {"an instant tap of the left arrow", "300 key press LeftArrow 0\n", true},
+      {"the left arrow held for two frames", "300 key press LeftArrow 2\n", true},
+      {"A held for twenty frames", "300 key press A 20\n", true},
+      {"an instant tap of the pad's d-pad",
+       "290 pad connect 0 XboxOne\n300 pad down 0 DpadLeft\n300 pad up 0 DpadLeft\n", true},
+      {"the left stick pushed left for two frames",
+       "290 pad connect 0 XboxOne\n300 pad axis 0 LeftX -1\n302 pad axis 0 LeftX 0\n", true},
+      // The right stick moves the pad's cursor only.
+      {"the right stick held left and up",
+       "290 pad connect 0 XboxOne\n300 pad axis 0 RightX -1\n300 pad axis 0 RightY 1\n"
+       "360 pad axis 0 RightX 0\n360 pad axis 0 RightY 0\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const TestDataFolder dir;
+    dir.Write("play.input", c.script);
+    RunResult r = RunGame("--headless --frames 420 --fixed-dt 0.016 --level Demo --input '" + dir.File("play.input") +
+                          "' --data '" PF_TEST_DATA_DIR "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[info] Player arrived at node (-1, 0)") != std::string::npos, c.walks) << r.output;
+    EXPECT_EQ(r.output.find("Player arrived") != std::string::npos, c.walks) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  }
 }
 
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
