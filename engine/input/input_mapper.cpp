@@ -254,6 +254,13 @@ void InputMapper::UpdateLastActive(InputPlayer& player, const InputState& input)
       return;
     }
   }
+  // A finger is no controller of this layer: putting one down leaves none active, so the pointer
+  // reading of the game decides (a pad used before no longer claims the player).
+  for (const Touch& t : input.Touches()) {
+    if (t.phase != TouchPhase::Began) continue;
+    player.m_HasLastActive = false;
+    return;
+  }
   const bool mouse = input.MousePresent() && (input.MouseDelta().SqrMagnitude() > 0 || input.MouseScrollDelta().SqrMagnitude() > 0);
   bool mouseButton = false;
   for (int b = 0; b < static_cast<int>(MouseButton::Count); ++b)

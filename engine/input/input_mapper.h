@@ -53,7 +53,7 @@ class InputPlayer {
   const std::vector<ControllerMap>& maps() const { return m_Maps; }
   const std::vector<int32_t>& joysticks() const { return m_Joysticks; }
   bool HasJoystick(int32_t id) const;
-  // The controller that last gave input, null before any did.
+  // The controller that last gave input; null before any did and after a finger was put down.
   const InputController* lastActiveController() const { return m_HasLastActive ? &m_LastActive : nullptr; }
 
  private:

@@ -274,11 +274,11 @@ struct DemoPicture {
   }
 };
 
-DemoPicture PlayDemoInAWindow(const std::string& script) {
+DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& flags = "") {
   DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
-  p.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
+  p.run = RunGame(flags + "--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
                       "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                   "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
   if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
@@ -348,6 +348,24 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
   EXPECT_GT(white, 20);
   // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
   EXPECT_GT(CountPixels(p, {672, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
+}
+
+// A fold made by touch, on the desktop and as on a phone: the hint under the paper shows the touch
+// icon's blue rings (neither a pad's button nor the mouse).
+TEST(GameExecutable, AfterATouchFoldTheHintShowsTheTouchIcon) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  for (const char* platform : {"", "--platform android "}) {
+    SCOPED_TRACE(platform);
+    const DemoPicture p = PlayDemoInAWindow("app/demo_fold_touch.input", platform);
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+    EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos)
+        << p.run.output;
+    ASSERT_TRUE(p.loaded) << p.error;
+    EXPECT_GT(
+        CountPixels(p, {640, 650, 110, 70}, [](const uint8_t* c) { return c[2] > 170 && c[0] < 120 && c[1] < 190; }),
+        20);
+  }
 }
 
 // The demo sheet folded at one corner in a window, against the picture committed beside the
