@@ -82,6 +82,10 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_NE(folded, std::string::npos) << r.output;
   EXPECT_NE(held, std::string::npos) << r.output;
   EXPECT_LT(folded, held);
+  // The grab of the held corner is refused (its ring shakes) and unfolds nothing.
+  const size_t refused = r.output.find("[info] The handle of point 0 of 'Demo_SectionA' can't be moved: the grab is refused");
+  EXPECT_NE(refused, std::string::npos) << r.output;
+  EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 0"), std::string::npos) << r.output;
   // The section's 179 walkable cells less the box's and the crate's dry one (its other is river).
   EXPECT_NE(r.output.find("Map rebuilt: 177 cells walkable before"), std::string::npos) << r.output;
