@@ -68,6 +68,7 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_NE(folded, std::string::npos) << r.output;
   EXPECT_NE(unfolded, std::string::npos) << r.output;
   EXPECT_LT(folded, unfolded);
+  EXPECT_EQ(r.output.find("Player arrived"), std::string::npos) << "folding walks nowhere\n" << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
