@@ -25,6 +25,16 @@ void Merge(float& into, float value) {
 
 }  // namespace
 
+// A positive and a negative key or button of one binding: the value with taps counted, and the one
+// of what is held now.
+void InputMapper::MergeButtons(InputPlayer::ActionState& s, bool positive, bool negative, bool positiveHeld,
+                               bool negativeHeld) {
+  const float v = float(positive) - float(negative);
+  Merge(s.raw, v);
+  Merge(s.filtered, v);
+  Merge(s.heldValue, float(positiveHeld) - float(negativeHeld));
+}
+
 HardwareFamily HardwareFamilyOf(GamepadType type) {
   switch (type) {
     case GamepadType::XboxOne: return HardwareFamily::XboxOne;
@@ -73,7 +83,7 @@ void InputMapper::Initialize(const InputMapTemplate& mapTemplate, int playerCoun
     m_Players[i].m_Maps = m_Template.maps;
     m_Players[i].m_States.assign(static_cast<size_t>(size), {});
   }
-  m_PreviousRaw.assign(static_cast<size_t>(size), 0.0f);
+  m_PreviousHeld.assign(static_cast<size_t>(size), 0.0f);
   m_KnownPads.clear();
   m_Ready = true;
 }
@@ -146,7 +156,7 @@ void InputMapper::Update(const InputState& input) {
 
 void InputMapper::UpdatePlayer(InputPlayer& player, const InputState& input) {
   for (size_t i = 0; i < player.m_States.size(); ++i) {
-    m_PreviousRaw[i] = player.m_States[i].raw;
+    m_PreviousHeld[i] = player.m_States[i].heldValue;
     player.m_States[i] = {};
   }
   const size_t count = player.m_States.size();
@@ -160,10 +170,10 @@ void InputMapper::UpdatePlayer(InputPlayer& player, const InputState& input) {
       if (!s) continue;
       switch (map.controller) {
         case ControllerType::Keyboard: {
-          const float v = (b.key != Key::Unknown && input.GetKey(b.key) ? 1.0f : 0.0f) -
-                          (b.negativeKey != Key::Unknown && input.GetKey(b.negativeKey) ? 1.0f : 0.0f);
-          Merge(s->raw, v);
-          Merge(s->filtered, v);
+          auto key = [&](Key k, bool taps) {
+            return k != Key::Unknown && (input.GetKey(k) || (taps && input.GetKeyDown(k)));
+          };
+          MergeButtons(*s, key(b.key, true), key(b.negativeKey, true), key(b.key, false), key(b.negativeKey, false));
           for (Key k : {b.key, b.negativeKey}) {
             if (k == Key::Unknown) continue;
             s->held |= input.GetKey(k);
@@ -174,8 +184,7 @@ void InputMapper::UpdatePlayer(InputPlayer& player, const InputState& input) {
         }
         case ControllerType::Mouse: {
           const bool held = input.GetMouseButton(b.mouseButton);
-          Merge(s->raw, held ? 1.0f : 0.0f);
-          Merge(s->filtered, held ? 1.0f : 0.0f);
+          MergeButtons(*s, held || input.GetMouseButtonDown(b.mouseButton), false, held, false);
           s->held |= held;
           s->down |= input.GetMouseButtonDown(b.mouseButton);
           s->up |= input.GetMouseButtonUp(b.mouseButton);
@@ -186,10 +195,11 @@ void InputMapper::UpdatePlayer(InputPlayer& player, const InputState& input) {
             const Gamepad* pad = input.FindGamepad(id);
             if (!pad || !pad->connected) continue;
             if (b.hasButton || b.hasNegativeButton) {
-              const float v = (b.hasButton && pad->GetButton(b.button) ? 1.0f : 0.0f) -
-                              (b.hasNegativeButton && pad->GetButton(b.negativeButton) ? 1.0f : 0.0f);
-              Merge(s->raw, v);
-              Merge(s->filtered, v);
+              auto button = [&](bool bound, GamepadButton button, bool taps) {
+                return bound && (pad->GetButton(button) || (taps && pad->GetButtonDown(button)));
+              };
+              MergeButtons(*s, button(b.hasButton, b.button, true), button(b.hasNegativeButton, b.negativeButton, true),
+                           button(b.hasButton, b.button, false), button(b.hasNegativeButton, b.negativeButton, false));
               if (b.hasButton) {
                 s->held |= pad->GetButton(b.button);
                 s->down |= pad->GetButtonDown(b.button);
@@ -205,17 +215,19 @@ void InputMapper::UpdatePlayer(InputPlayer& player, const InputState& input) {
               const float v = std::clamp(pad->GetAxis(b.axis) * b.scale, -1.0f, 1.0f);
               Merge(s->raw, v);
               Merge(s->filtered, Filter(v));
+              Merge(s->heldValue, v);
             }
           }
           break;
       }
     }
   }
-  // An axis held as a button (a trigger) goes down and up where it crosses the press point.
+  // An axis held as a button (a trigger) goes down and up where it crosses the press point; a tap
+  // has its own edges and crosses nothing.
   for (size_t i = 0; i < count; ++i) {
     InputPlayer::ActionState& s = player.m_States[i];
-    const bool now = std::fabs(s.raw) >= kAxisPressPoint;
-    const bool before = std::fabs(m_PreviousRaw[i]) >= kAxisPressPoint;
+    const bool now = std::fabs(s.heldValue) >= kAxisPressPoint;
+    const bool before = std::fabs(m_PreviousHeld[i]) >= kAxisPressPoint;
     if (now && !s.held) {
       s.held = true;
       s.down |= !before;
@@ -241,6 +253,13 @@ void InputMapper::UpdateLastActive(InputPlayer& player, const InputState& input)
       player.m_HasLastActive = true;
       return;
     }
+  }
+  // A finger is no controller of this layer: putting one down leaves none active, so the pointer
+  // reading of the game decides (a pad used before no longer claims the player).
+  for (const Touch& t : input.Touches()) {
+    if (t.phase != TouchPhase::Began) continue;
+    player.m_HasLastActive = false;
+    return;
   }
   const bool mouse = input.MousePresent() && (input.MouseDelta().SqrMagnitude() > 0 || input.MouseScrollDelta().SqrMagnitude() > 0);
   bool mouseButton = false;

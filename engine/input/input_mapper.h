@@ -3,8 +3,10 @@
 // copy of the template's controller maps (switched on and off by category) and the pads given to
 // it, and each frame turns the raw input into action states: buttons held, went down and went up
 // (by the raw edges, so a press and a release inside one frame register both), raw axes and
-// axes past a small dead zone. It also follows the last active controller of each player with its
-// hardware family, pads coming and going, and their touchpad fingers.
+// axes past a small dead zone. A key or pad button bound to an axis moves it while held, and for
+// the one frame of a press let go inside that frame (an instant tap). It also follows the last
+// active controller of each player with its hardware family, pads coming and going, and their
+// touchpad fingers.
 
 #include <array>
 #include <cstdint>
@@ -51,7 +53,7 @@ class InputPlayer {
   const std::vector<ControllerMap>& maps() const { return m_Maps; }
   const std::vector<int32_t>& joysticks() const { return m_Joysticks; }
   bool HasJoystick(int32_t id) const;
-  // The controller that last gave input, null before any did.
+  // The controller that last gave input; null before any did and after a finger was put down.
   const InputController* lastActiveController() const { return m_HasLastActive ? &m_LastActive : nullptr; }
 
  private:
@@ -59,6 +61,7 @@ class InputPlayer {
   struct ActionState {
     bool held = false, down = false, up = false;
     float raw = 0, filtered = 0;
+    float heldValue = 0;  // the raw value without taps: what crosses the press point
   };
   const ActionState& State(int actionId) const {
     static const ActionState kNone;
@@ -107,13 +110,15 @@ class InputMapper {
 
  private:
   void UpdatePlayer(InputPlayer& player, const InputState& input);
+  static void MergeButtons(InputPlayer::ActionState& s, bool positive, bool negative, bool positiveHeld,
+                           bool negativeHeld);
   void UpdateLastActive(InputPlayer& player, const InputState& input);
 
   bool m_Ready = false;
   InputMapTemplate m_Template;
   std::vector<InputPlayer> m_Players;
   std::vector<int32_t> m_KnownPads;
-  std::vector<float> m_PreviousRaw;  // scratch per action, kept to avoid allocating
+  std::vector<float> m_PreviousHeld;  // scratch per action, kept to avoid allocating
   const InputState* m_Input = nullptr;
 };
 

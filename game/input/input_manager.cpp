@@ -306,6 +306,9 @@ ControllerDevice InputManager::GetActiveControllerDeviceType() const {
     case engine::RuntimePlatform::PS5: return ControllerDevice::SonyDualSense;
     default: break;
   }
+  // A finger lifted on a desktop leaves no pointer present: touch is still what is in use until
+  // the mouse, a key or a pad is.
+  if (m_LastCursorMode == CursorMode::Touch) return ControllerDevice::Touch;
   if (Has(CursorMode::Mouse)) return ControllerDevice::KeyboardAndMouse;
   if (Has(CursorMode::Touch)) return ControllerDevice::Touch;
   return ControllerDevice::Unknown;

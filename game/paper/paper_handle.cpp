@@ -262,7 +262,11 @@ void PaperHandle::OnBeginDrag(engine::PointerEventData& eventData) {
       CancelDrag(&eventData);
     }
   } else if (accepted) {
+    // Refused: it shows highlighted, does not move until the drag ends, and says so.
     m_TryingToGrab = true;
+    engine::Log::Info("The handle of point {0} of '{1}' can't be moved: the grab is refused", paperPointIndex(),
+                      PaperManager::SheetName(paperSheet()));
+    h->onGrabRefused.Raise();
   } else {
     if (engine::EventSystem* system = engine::EventSystem::current()) system->SetSelectedGameObject(nullptr);
     eventData.pointerDrag = nullptr;

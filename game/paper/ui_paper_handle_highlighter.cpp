@@ -26,7 +26,8 @@ void UIPaperHandleHighlighter::DeclareFields(engine::Fields<UIPaperHandleHighlig
       .Add("onGrabbed", &UIPaperHandleHighlighter::onGrabbed)
       .Add("onReleased", &UIPaperHandleHighlighter::onReleased)
       .Add("onFolded", &UIPaperHandleHighlighter::onFolded)
-      .Add("onUnfolded", &UIPaperHandleHighlighter::onUnfolded);
+      .Add("onUnfolded", &UIPaperHandleHighlighter::onUnfolded)
+      .Add("onGrabRefused", &UIPaperHandleHighlighter::onGrabRefused);
 }
 
 Multiple2DRenderFading* UIPaperHandleHighlighter::unblockedFadeComponent() const { return m_UnblockedFadeComponent.Get(); }

@@ -65,6 +65,9 @@ class UIPaperHandleHighlighter : public UIHighlighter {
   engine::SceneEvent onReleased;
   engine::SceneEvent onFolded;
   engine::SceneEvent onUnfolded;
+  // Raised by the handle when a grab of it is refused (held by an actor, blocked, or the player
+  // may not fold now): the blocked visuals answer it, the grey ring with a shake.
+  engine::SceneEvent onGrabRefused;
   // The visuals shown while the handle can be used, and those shown while it is blocked and
   // highlighted; either may be none.
   Multiple2DRenderFading* unblockedFadeComponent() const;

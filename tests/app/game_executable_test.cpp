@@ -72,6 +72,7 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
   EXPECT_NE(folded, std::string::npos) << r.output;
   EXPECT_NE(unfolded, std::string::npos) << r.output;
   EXPECT_LT(folded, unfolded);
+  EXPECT_EQ(r.output.find("Player arrived"), std::string::npos) << "folding walks nowhere\n" << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
@@ -86,6 +87,10 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_NE(folded, std::string::npos) << r.output;
   EXPECT_NE(held, std::string::npos) << r.output;
   EXPECT_LT(folded, held);
+  // The grab of the held corner is refused (its ring shakes) and unfolds nothing.
+  const size_t refused = r.output.find("[info] The handle of point 0 of 'Demo_SectionA' can't be moved: the grab is refused");
+  EXPECT_NE(refused, std::string::npos) << r.output;
+  EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 0"), std::string::npos) << r.output;
   // The section's 179 walkable cells less the box's and the crate's dry one (its other is river).
   EXPECT_NE(r.output.find("Map rebuilt: 177 cells walkable before"), std::string::npos) << r.output;
@@ -101,8 +106,9 @@ TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
       // A second finger put down on the way holds the fold where it is (the first finger's moves
       // are not followed while it is down), and the fold is let go of when no finger is left.
       {"app/demo_fold_touch.input", "one finger, then a second one"},
-      // The pad's cursor is pushed onto the top-left corner's handle; South grabs, the left stick
-      // drags three cells in, letting go of South releases.
+      // The pad's cursor is pushed onto the top-left corner's handle by the right stick; South
+      // grabs, the right stick drags three cells in, letting go of South releases. Aiming with the
+      // right stick never walks the character (the left stick and the d-pad do).
       {"app/demo_fold_pad.input", "the gamepad cursor"},
   };
   for (const Case& c : cases) {
@@ -111,6 +117,7 @@ TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
                           "' --data '" PF_TEST_DATA_DIR "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Player arrived"), std::string::npos) << "folding walks nowhere\n" << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   }
 }
@@ -128,6 +135,43 @@ TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
   EXPECT_LT(folded, arrived);
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
+}
+
+// The keys and a pad as a new player uses them: each way of asking for one step to the left walks
+// the character one node, from its start node (0, 0) to (-1, 0); aiming the pad's cursor walks
+// nowhere.
+TEST(GameExecutable, EachWayOfAskingForOneStepWalksOneNodeAndAimingWalksNowhere) {
+  struct Case {
+    const char* how;
+    const char* script;
+    bool walks;
+  };
+  const Case cases[] = {
+      // The press and the release delivered together, as a window system sends an instant tap.
+      {"an instant tap of the left arrow", "300 key press LeftArrow 0\n", true},
+      {"the left arrow held for two frames", "300 key press LeftArrow 2\n", true},
+      {"A held for twenty frames", "300 key press A 20\n", true},
+      {"an instant tap of the pad's d-pad",
+       "290 pad connect 0 XboxOne\n300 pad down 0 DpadLeft\n300 pad up 0 DpadLeft\n", true},
+      {"the left stick pushed left for two frames",
+       "290 pad connect 0 XboxOne\n300 pad axis 0 LeftX -1\n302 pad axis 0 LeftX 0\n", true},
+      // The right stick moves the pad's cursor only.
+      {"the right stick held left and up",
+       "290 pad connect 0 XboxOne\n300 pad axis 0 RightX -1\n300 pad axis 0 RightY 1\n"
+       "360 pad axis 0 RightX 0\n360 pad axis 0 RightY 0\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const TestDataFolder dir;
+    dir.Write("play.input", c.script);
+    RunResult r = RunGame("--headless --frames 420 --fixed-dt 0.016 --level Demo --input '" + dir.File("play.input") +
+                          "' --data '" PF_TEST_DATA_DIR "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[info] Player arrived at node (-1, 0)") != std::string::npos, c.walks) << r.output;
+    EXPECT_EQ(r.output.find("Player arrived") != std::string::npos, c.walks) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  }
 }
 
 TEST(GameExecutable, BadFlagsPrintUsageAndExitTwo) {
@@ -281,11 +325,11 @@ struct DemoPicture {
   }
 };
 
-DemoPicture PlayDemoInAWindow(const std::string& script) {
+DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& flags = "") {
   DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
-  p.run = RunGame("--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
+  p.run = RunGame(flags + "--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
                       "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                   "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
   if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
@@ -355,6 +399,24 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
   EXPECT_GT(white, 20);
   // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
   EXPECT_GT(CountPixels(p, {672, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
+}
+
+// A fold made by touch, on the desktop and as on a phone: the hint under the paper shows the touch
+// icon's blue rings (neither a pad's button nor the mouse).
+TEST(GameExecutable, AfterATouchFoldTheHintShowsTheTouchIcon) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  for (const char* platform : {"", "--platform android "}) {
+    SCOPED_TRACE(platform);
+    const DemoPicture p = PlayDemoInAWindow("app/demo_fold_touch.input", platform);
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+    EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos)
+        << p.run.output;
+    ASSERT_TRUE(p.loaded) << p.error;
+    EXPECT_GT(
+        CountPixels(p, {640, 650, 110, 70}, [](const uint8_t* c) { return c[2] > 170 && c[0] < 120 && c[1] < 190; }),
+        20);
+  }
 }
 
 // The demo sheet folded at one corner in a window, against the picture committed beside the

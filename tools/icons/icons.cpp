@@ -1,5 +1,5 @@
 // Draws the game's button icons: one sheet per controller family (Xbox, PlayStation, Switch,
-// generic) and one for the keyboard and mouse. Every cell is a 64 x 64 glyph built from shapes
+// generic), one for the keyboard and mouse and one for touch. Every cell is a 64 x 64 glyph built from shapes
 // and letters and named after the element it shows, as the input layer names elements ("South",
 // "LeftTrigger", "Space", "Left Mouse Button"), so a set's icons are its sheet's cells in order.
 //
@@ -350,6 +350,33 @@ std::vector<Cell> KeyboardMouseCells() {
   return c;
 }
 
+// A fingertip pressing inside two blue rings, for the press of a touch.
+Draw Finger() {
+  return [](cairo_t* cr) {
+    const Rgb blue{0.25, 0.55, 0.9};
+    cairo_set_line_width(cr, 3);
+    SetColor(cr, blue);
+    cairo_arc(cr, 28, 22, 17, 0, 2 * kPi);
+    cairo_stroke(cr);
+    SetColor(cr, blue, 0.5);
+    cairo_arc(cr, 28, 22, 10, 0, 2 * kPi);
+    cairo_stroke(cr);
+    // The finger, from the lower right up to its tip on the rings' centre.
+    RoundedRect(cr, 21, 16, 14, 46, 7);
+    SetColor(cr, kPaper);
+    cairo_fill_preserve(cr);
+    SetColor(cr, kInk);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 24, 25);
+    cairo_line_to(cr, 32, 25);
+    cairo_stroke(cr);
+  };
+}
+
+// A touch is the pointer's press: its one cell is named as the input layer names the pointer's
+// button.
+std::vector<Cell> TouchCells() { return {{"Left Mouse Button", Finger()}}; }
+
 bool WriteSheet(const std::string& folder, const std::string& name, const std::vector<Cell>& cells) {
   const int rows = (static_cast<int>(cells.size()) + kColumns - 1) / kColumns;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kColumns * kCell, rows * kCell);
@@ -402,5 +429,6 @@ int main(int argc, char** argv) {
   ok = WriteSheet(folder, "Switch", SwitchCells()) && ok;
   ok = WriteSheet(folder, "Generic", GenericCells()) && ok;
   ok = WriteSheet(folder, "KeyboardMouse", KeyboardMouseCells()) && ok;
+  ok = WriteSheet(folder, "Touch", TouchCells()) && ok;
   return ok ? 0 : 1;
 }

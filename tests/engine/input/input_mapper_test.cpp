@@ -95,6 +95,46 @@ TEST_F(InputMapperTest, APressAndAReleaseInsideOneFrameRegisterBoth) {
   EXPECT_FALSE(player->GetButtonUp(Id("Back")));
 }
 
+// An instant tap (the window system delivers the press and the release together) moves an axis
+// for its one frame, like the shortest hold, and is one press and one release of a button.
+TEST_F(InputMapperTest, AnInstantTapMovesAnAxisForOneFrameAndIsOnePressOfAButton) {
+  struct Case {
+    const char* how;
+    Key key;
+    GamepadButton button;
+    bool pad;
+    const char* action;
+    float value;
+  };
+  const Case cases[] = {
+      {"the left arrow", Key::LeftArrow, GamepadButton::South, false, "Move Horizontal", -1},
+      {"W", Key::W, GamepadButton::South, false, "Move Vertical", 1},
+      {"the d-pad's right", Key::Unknown, GamepadButton::DpadRight, true, "Move Horizontal", 1},
+      {"the d-pad's down", Key::Unknown, GamepadButton::DpadDown, true, "Move Vertical", -1},
+      {"Space", Key::Space, GamepadButton::South, false, "Interact", 1},
+  };
+  script.ConnectGamepad(1, 2);
+  Run(0, 1);
+  uint64_t frame = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.pad)
+      script.GamepadButtonDown(frame, 2, c.button).GamepadButtonUp(frame, 2, c.button);
+    else
+      script.KeyDown(frame, c.key).KeyUp(frame, c.key);
+    Run(frame, frame);
+    EXPECT_FLOAT_EQ(player->GetAxisRaw(Id(c.action)), c.value);
+    EXPECT_TRUE(player->GetButtonDown(Id(c.action)));
+    EXPECT_TRUE(player->GetButtonUp(Id(c.action)));
+    EXPECT_FALSE(player->GetButton(Id(c.action)));
+    Run(frame + 1, frame + 1);
+    EXPECT_FLOAT_EQ(player->GetAxisRaw(Id(c.action)), 0) << "one frame only";
+    EXPECT_FALSE(player->GetButtonDown(Id(c.action)));
+    EXPECT_FALSE(player->GetButtonUp(Id(c.action))) << "released once";
+    frame += 2;
+  }
+}
+
 TEST_F(InputMapperTest, ButtonsAxesAndTriggersFollowTheirBindings) {
   script.KeyDown(1, Key::A).KeyDown(1, Key::Space).ConnectGamepad(1, 3).GamepadAxisValue(2, 3, GamepadAxis::RightTrigger, 0.8f);
   script.GamepadAxisValue(3, 3, GamepadAxis::RightTrigger, 0.2f).KeyUp(3, Key::Space);

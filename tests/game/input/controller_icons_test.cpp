@@ -216,6 +216,30 @@ TEST_F(ControllerIconsTest, EachPadFamilyGetsItsOwnSheetAndTheLibraryAnswersForT
   }
 }
 
+// A finger shows the touch sheet's press in place of the pointer's button, while it is down and
+// after it lifts, after a pad too; the mouse takes the prompt back.
+TEST_F(ControllerIconsTest, AFingerShowsTheTouchIconUntilAnotherDeviceIsUsed) {
+  UsePad(engine::GamepadType::PS5);
+  ASSERT_EQ(input->controllerDevice(), ControllerDevice::SonyDualSense);
+  auto expectTouch = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(input->controllerDevice(), ControllerDevice::Touch);
+    EXPECT_EQ(Format("Hold {action:Interact}"), "Hold <sprite=0>");
+    EXPECT_EQ(text->spriteSheet, "Input/Icons/Touch.yaml");
+  };
+  script.TouchAt(At(0), 1, engine::TouchPhase::Began, {640, 360});
+  Frame(2);
+  expectTouch("the finger down");
+  script.TouchAt(At(0), 1, engine::TouchPhase::Ended, {640, 360});
+  Frame(3);
+  expectTouch("the finger lifted");
+  script.MouseMove(At(0), {100, 100}).MouseMove(At(1), {120, 100});
+  Frame(3);
+  EXPECT_EQ(input->controllerDevice(), ControllerDevice::KeyboardAndMouse);
+  EXPECT_EQ(Format("Hold {action:Interact}"), "Hold <sprite=" + std::to_string(kLeftMouseButton) + ">");
+  EXPECT_EQ(text->spriteSheet, "Input/Icons/KeyboardMouse.yaml");
+}
+
 TEST_F(ControllerIconsTest, NothingChangesWithoutAnInputPlayer) {
   // The manager's input map is gone when play ends.
   driver->Shutdown();
@@ -310,7 +334,7 @@ TEST(ControllerIconArt, TheDataCopiesAreTheGeneratorsCommittedOutput) {
     };
     EXPECT_EQ(read(entry.path()), read(copy)) << entry.path().filename();
   }
-  EXPECT_EQ(files, 10) << "a PNG and a description for each of the five sets";
+  EXPECT_EQ(files, 12) << "a PNG and a description for each of the six sets";
   for (const auto& entry : fs::directory_iterator(data)) EXPECT_TRUE(fs::exists(out / entry.path().filename())) << entry.path();
 }
 

@@ -127,8 +127,9 @@ TEST_F(GameplayInputModuleTest, TheGamepadCursorDragsOnItsFirstMovementWhereTheM
   script.MouseMove(At(0), {640, 360});
   Frame();
   script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::South);
-  script.GamepadAxisValue(At(2), 1, engine::GamepadAxis::LeftX, 0.1f);
-  script.GamepadAxisValue(At(3), 1, engine::GamepadAxis::LeftX, 0).GamepadButtonUp(At(3), 1, engine::GamepadButton::South);
+  script.GamepadAxisValue(At(2), 1, engine::GamepadAxis::RightX, 0.1f);
+  script.GamepadAxisValue(At(3), 1, engine::GamepadAxis::RightX, 0)
+      .GamepadButtonUp(At(3), 1, engine::GamepadButton::South);
   Frame(2);
   ASSERT_TRUE(input->isUsingJoystickAsCursor());
   EXPECT_EQ(Take(), (Events{"down"}));

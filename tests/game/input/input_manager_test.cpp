@@ -162,12 +162,12 @@ TEST_F(InputManagerTest, APadTakesTheCursorWithItsFamilyAndTheMouseTakesItBack) 
   script.MousePresent(At(0), true).Click(At(0), {640, 360});
   Frame(2);
   Take();
-  script.ConnectGamepad(At(0), 9, engine::GamepadType::PS5).GamepadAxisValue(At(1), 9, engine::GamepadAxis::LeftX, 1);
-  script.GamepadAxisValue(At(4), 9, engine::GamepadAxis::LeftX, 0);
+  script.ConnectGamepad(At(0), 9, engine::GamepadType::PS5).GamepadAxisValue(At(1), 9, engine::GamepadAxis::RightX, 1);
+  script.GamepadAxisValue(At(4), 9, engine::GamepadAxis::RightX, 0);
   Frame();
   EXPECT_TRUE(input->isUsingMouseAsCursor()) << "a pad that connects is not in use yet";
   Frame();
-  EXPECT_EQ(Take(), (Trace{"ChangeInputDevice", "Move", "ChangeCursorMode"}));
+  EXPECT_EQ(Take(), (Trace{"ChangeInputDevice", "ChangeCursorMode"})) << "the right stick aims and does not walk";
   EXPECT_EQ(input->controllerDevice(), ControllerDevice::SonyDualSense);
   EXPECT_TRUE(input->isUsingJoystickAsCursor());
   EXPECT_FALSE(input->isUsingMouseAsCursor());
@@ -336,8 +336,10 @@ TEST_F(CursorSelectionTest, TheGamepadCursorIsPulledOntoTheSelectedHandleAndKept
   EXPECT_NEAR(input->cursorPosition().x, handleOnScreen.x, 0.01f);
 
   // Full stick away from the paper: the cursor stops on the sheet's edge, not the screen's.
-  script.GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftX, 1).GamepadAxisValue(At(0), 1, engine::GamepadAxis::LeftY, 1);
-  script.GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftX, 0).GamepadAxisValue(At(6), 1, engine::GamepadAxis::LeftY, 0);
+  script.GamepadAxisValue(At(0), 1, engine::GamepadAxis::RightX, 1)
+      .GamepadAxisValue(At(0), 1, engine::GamepadAxis::RightY, 1);
+  script.GamepadAxisValue(At(6), 1, engine::GamepadAxis::RightX, 0)
+      .GamepadAxisValue(At(6), 1, engine::GamepadAxis::RightY, 0);
   Frame(8);
   const Vector2 edge = engine::CameraScreenToWorld(*camera, input->cursorInsideGamepadBounds());
   const engine::Bounds box = MathUtils::RectIntToBounds(ui->paperSheet()->collisions()->rect);

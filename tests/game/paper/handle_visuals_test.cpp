@@ -28,6 +28,7 @@
 #include "game/paper/ui_paper_handle.h"
 #include "game/paper/ui_paper_handle_circle.h"
 #include "game/paper/ui_paper_handle_highlighter.h"
+#include "game/paper/ui_shake.h"
 #include "paper_test_support.h"
 #include "tests/support/test_paper_links.h"
 
@@ -247,6 +248,49 @@ TEST_F(HandleVisualsTest, TheRingsFollowBlockingHighlightAndSelection) {
   EXPECT_NEAR(std::hypot(shake.x, shake.y), f * 0.15f, 1e-5f);
   h->Deselect();
   EXPECT_FALSE(fill->activeSelf());
+}
+
+// A grab of a handle that an actor holds is refused with no sound: the grey ring shows, shakes
+// from side to side for a moment and comes to rest where it was. A grab that is taken shakes nothing.
+TEST_F(HandleVisualsTest, ARefusedGrabShakesTheRingWhichComesToRestWhereItWas) {
+  UIShake* shake = h->gameObject()->GetComponentInChildren<UIShake>(true);
+  ASSERT_TRUE(shake);
+  engine::Transform& point = shake->transform();
+  EXPECT_EQ(point.parent(), &h->transform()) << "the rings' common parent shakes, whichever ring shows";
+  const engine::Vector3 rest = point.localPosition;
+  CursorAt({5, 5});
+  h->Highlight();
+  hooks.selected = corner;
+  corner->Lock(PaperLocksFlags::Actor);
+  corner->SetHighlightDirty();
+  Frame(2);
+  engine::PointerEventData e;
+  corner->OnBeginDrag(e);
+  ASSERT_TRUE(corner->isTryingtoGrab());
+  EXPECT_TRUE(shake->isShaking());
+  float widest = 0;
+  for (int i = 0; i < 15; ++i) {
+    Frame();
+    widest = std::max(widest, std::fabs(point.localPosition.x - rest.x));
+    EXPECT_FLOAT_EQ(point.localPosition.y, rest.y);
+  }
+  EXPECT_GT(widest, shake->amplitude * 0.5f);
+  EXPECT_LE(widest, shake->amplitude);
+  EXPECT_TRUE(BlockedLine()->enabled()) << "the grey ring is what shakes";
+  Frame(10);
+  EXPECT_FALSE(shake->isShaking());
+  EXPECT_EQ(point.localPosition, rest);
+  corner->OnEndDrag(e);
+  EXPECT_FALSE(corner->isTryingtoGrab());
+
+  corner->Unlock(PaperLocksFlags::Actor);
+  h->Deselect();
+  h->Highlight();
+  engine::PointerEventData taken;
+  corner->OnBeginDrag(taken);
+  EXPECT_TRUE(corner->isHolding());
+  EXPECT_FALSE(shake->isShaking());
+  corner->Release();
 }
 
 TEST_F(HandleVisualsTest, TheFoldOutlineFollowsTheDrag) {
