@@ -23,6 +23,7 @@
 #include "game/actors/player_camera.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_player.h"
 #include "game/map/map_types.h"
 #include "game/paper/paper_sheet.h"
 
@@ -48,7 +49,7 @@ enum class PlayerLocksFlags : int32_t {
 };
 PF_FLAG_OPERATORS(PlayerLocksFlags)
 
-class PlayerManager : public GlobalManagers::Manager {
+class PlayerManager : public GlobalManagers::Manager, public LevelPlayer {
   PF_OBJECT(PlayerManager, GlobalManagers::Manager)
 
  public:
@@ -99,14 +100,14 @@ class PlayerManager : public GlobalManagers::Manager {
   // ---- spawn and placement ---------------------------------------------------------------------
 
   // Ignored below the current proposal's priority; an equal one replaces it.
-  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority);
+  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority) override;
   engine::Vector2Int GetSpawnPosition() const { return m_SpawnPosition; }
-  engine::Vector2Int spawnPosition() const { return m_SpawnPosition; }
+  engine::Vector2Int spawnPosition() const override { return m_SpawnPosition; }
   float GetSpawnRotation() const { return m_SpawnRotation; }
   float spawnRotation() const { return m_SpawnRotation; }
   int spawnPriority() const { return m_SpawnPriority; }
   // Teleports the player to the spawn node; any priority is accepted again afterwards.
-  void ApplySpawnPosition();
+  void ApplySpawnPosition() override;
   void SetPlayerPosition(const MapPosition& position, float rotation);
 
   // ---- camera ------------------------------------------------------------------------------------
@@ -121,17 +122,17 @@ class PlayerManager : public GlobalManagers::Manager {
 
   // ---- save data ---------------------------------------------------------------------------------
 
-  void CaptureLevelSaveState(SaveRecords::LevelStateData& state);
-  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state);
+  void CaptureLevelSaveState(SaveRecords::LevelStateData& state) override;
+  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state) override;
   void CaptureSaveData(SaveRecords::GameData& data) const;
   void RestoreSaveData(const SaveRecords::GameData& data, std::string_view checkpointName);
   // "x,y": the next level-state capture stores that node; ignored while a level loads, and a
   // malformed text is an error that changes nothing.
   void SetNextSavePosition(std::string_view text);
   void SetNextSavePosition(engine::Vector2Int position);
-  float timeOnGameplayLevel() const { return m_TimeOnGameplayLevel; }
+  float timeOnGameplayLevel() const override { return m_TimeOnGameplayLevel; }
   bool isMainGameComplete() const { return m_MainGameCompleted; }
-  bool mainGameCompleted() const { return m_MainGameCompleted; }
+  bool mainGameCompleted() const override { return m_MainGameCompleted; }
   // Fire-and-forget: marks the main game completed (once) and saves the slot.
   void CompleteMainGame();
 
@@ -142,6 +143,9 @@ class PlayerManager : public GlobalManagers::Manager {
   // Makes the section under the player the active one.
   void ChangeActivePlayerLevelSection();
 
+  // The game manager's pause and camera rotation switch.
+  void OnPauseChange();
+  void OnCameraRotationChange();
   void OnPlayerClick();
   void OnMove();
   void SelectTargetPlayerPosition(engine::Vector2Int nodePosition);
@@ -201,6 +205,7 @@ class PlayerManager : public GlobalManagers::Manager {
   };
   std::vector<Subscription> m_LevelTokens;
   std::vector<Subscription> m_InputTokens;
+  std::vector<Subscription> m_GameTokens;
   std::vector<Subscription> m_MapTokens;
   engine::EventToken m_ActorChangedToken;
   // The path search's result, kept so a search allocates nothing once warm.

@@ -5,6 +5,11 @@
 // event) and ends play on them in another fixed order when it is destroyed. Every other part
 // reaches a manager through its static properties; `isPlaying` tells teardown code whether
 // managers may still be touched.
+//
+// What every subsystem reaches (the properties, the events, the manager base) is declared and
+// defined here, low in the order. What must know every manager (finding them, beginning, driving
+// and ending them, and starting the game) is defined by the composition root, declared last:
+// game/boot/global_managers_boot.cpp.
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_database.h"
@@ -36,12 +41,14 @@ class GlobalManagers : public engine::Component {
   class Manager;
 
   // Creates the host unless a live one exists; every manager has begun play when it returns.
+  // (game/boot)
   static void CreateInstance();
   static GlobalManagers* instance() { return s_Instance; }
   static bool isPlaying() { return s_IsPlaying; }
   static bool isValid() { return s_IsPlaying; }
 
   // Null before the host exists, after it is gone, and for a manager whose asset was not found.
+  // (game/boot: each needs its manager's whole type)
   static BuildManager* buildManager();
   static PlatformManager* platformManager();
   static GameManager* gameManager();
@@ -63,7 +70,7 @@ class GlobalManagers : public engine::Component {
   template <class T>
   static T* FindManager();
 
-  // Fire-and-forget: once the online service is ready, starts the default game flow.
+  // Fire-and-forget: once the online service is ready, starts the default game flow. (game/boot)
   static void StartGame();
   // Waits, a frame at a time, until the online service reports ready, then 1 ms.
   static engine::Routine ConfigureOstrel();
@@ -75,6 +82,7 @@ class GlobalManagers : public engine::Component {
   static inline engine::Event<> onEndPlay;
 
  protected:
+  // The start-up, frame steps and shutdown. (game/boot)
   void Awake() override;
   void Update() override;
   void LateUpdate() override;

@@ -19,6 +19,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_map.h"
 #include "game/map/map_graph.h"
 #include "game/map/map_transactions.h"
 #include "game/map/map_transform.h"
@@ -29,7 +30,7 @@ class SurfaceType;
 class PaperSideMap;
 class PaperSheet;
 
-class MapManager : public GlobalManagers::Manager {
+class MapManager : public GlobalManagers::Manager, public LevelMap {
   PF_OBJECT(MapManager, GlobalManagers::Manager)
 
  public:
@@ -49,9 +50,9 @@ class MapManager : public GlobalManagers::Manager {
 
   // The live graph; null outside play.
   MapGraph* mapGraph() const { return m_CurrentGraph.get(); }
-  bool mapDirty() const { return m_MapDirty; }
+  bool mapDirty() const override { return m_MapDirty; }
   // A move transaction is live.
-  bool hasTransactions() const { return m_MapTransactions && m_MapTransactions->hasTransactions(); }
+  bool hasTransactions() const override { return m_MapTransactions && m_MapTransactions->hasTransactions(); }
   // The moves of every actor; null outside play.
   MapTransactions* mapTransactions() const { return m_MapTransactions.get(); }
   // Marks the mover's footprints before and after an issued move.
@@ -98,14 +99,14 @@ class MapManager : public GlobalManagers::Manager {
   void SetMapDirty(const MathUtils::SimpleRectInt& area, bool extend);
   void SetMapDirty(const engine::RectInt& area, bool extend);
   // The whole map is rebuilt in the next pass.
-  void SetAllMapDirty();
+  void SetAllMapDirty() override;
 
   // The host's late step (also run directly after a saved state is restored).
   virtual void LateUpdate();
   // One rebuild pass.
   void UpdateMapGraph();
   // Re-sizes the live graph to the active sections with their neighbours and rebuilds it now.
-  void ResetMapGraph();
+  void ResetMapGraph() override;
 
   // The player's placement, whose rotation turns the axes of the nodes; a pass without one uses
   // rotation 0. The player manager registers its character's transform here.
