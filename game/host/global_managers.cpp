@@ -19,6 +19,25 @@ void GlobalManagers::Manager::EndPlay() {
   m_IsPlaying = false;
 }
 
+// --- the managers -----------------------------------------------------------------------------------
+
+#define MANAGER_PROPERTY(Type, property, field) \
+  Type* GlobalManagers::property() { return s_Instance ? s_Instance->field.Get() : nullptr; }
+MANAGER_PROPERTY(BuildManager, buildManager, m_BuildManager)
+MANAGER_PROPERTY(PlatformManager, platformManager, m_PlatformManager)
+MANAGER_PROPERTY(GameManager, gameManager, m_GameManager)
+MANAGER_PROPERTY(InputManager, inputManager, m_InputManager)
+MANAGER_PROPERTY(PlayerManager, playerManager, m_PlayerManager)
+MANAGER_PROPERTY(AudioManager, audioManager, m_AudioManager)
+MANAGER_PROPERTY(MenuManager, menuManager, m_MenuManager)
+MANAGER_PROPERTY(PaperManager, paperManager, m_PaperManager)
+MANAGER_PROPERTY(SaveManager, saveManager, m_SaveManager)
+MANAGER_PROPERTY(LevelManager, levelManager, m_LevelManager)
+MANAGER_PROPERTY(ActorManager, actorManager, m_ActorManager)
+MANAGER_PROPERTY(MapManager, mapManager, m_MapManager)
+MANAGER_PROPERTY(AnalyticsManager, analyticsManager, m_AnalyticsManager)
+#undef MANAGER_PROPERTY
+
 engine::RoutineHandle GlobalManagers::DoRoutine(engine::Routine routine) {
   return StartRoutine(std::move(routine), this);
 }
