@@ -4,6 +4,8 @@
 // completion events read it, and a checkpoint waits for the end of saving. The save manager binds
 // itself while it plays.
 
+#include <string>
+
 #include "engine/async/task.h"
 #include "engine/event/event.h"
 #include "game/core/bound_interface.h"
