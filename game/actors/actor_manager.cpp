@@ -25,11 +25,15 @@ GameActor* GameActorReference::gameActor() const {
 }
 
 void ActorManager::OnBeginPlay() {
+  LevelActors::Bind(this);
   m_GameActors.clear();
   // Interim: the power-line controller's start and end come with the power lines.
 }
 
-void ActorManager::OnEndPlay() { m_GameActors.clear(); }
+void ActorManager::OnEndPlay() {
+  LevelActors::Unbind(this);
+  m_GameActors.clear();
+}
 
 void ActorManager::Register(GameActor* actor) {
   if (actor) m_GameActors.emplace_back(actor);

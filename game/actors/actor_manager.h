@@ -15,6 +15,7 @@
 #include "game/core/guid.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_actors.h"
 #include "game/paper/paper_sheet.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ template <class C>
 class Fields;
 }
 
-class ActorManager : public GlobalManagers::Manager {
+class ActorManager : public GlobalManagers::Manager, public LevelActors {
   PF_OBJECT(ActorManager, GlobalManagers::Manager)
 
  public:
@@ -83,10 +84,10 @@ class ActorManager : public GlobalManagers::Manager {
 
   // Every preservable actor that wants saving, under its GUID (a later actor with the same GUID
   // replaces an earlier one).
-  void CaptureSaveState(SaveRecords::LevelStateData& levelData) const;
+  void CaptureSaveState(SaveRecords::LevelStateData& levelData) const override;
   // Each registered actor with a stored state is marked preservable and restored; then the map is
   // rebuilt once so the restored positions hold before the next frame.
-  void RestoreSaveState(const SaveRecords::LevelStateData& levelData);
+  void RestoreSaveState(const SaveRecords::LevelStateData& levelData) override;
 
  protected:
   void OnBeginPlay() override;

@@ -15,6 +15,7 @@
 #include "game/actors/player_animation_controller.h"
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
+#include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
@@ -150,6 +151,7 @@ void PlayerManager::DestroyAllLevelObjects() {
 
 void PlayerManager::OnBeginPlay() {
   BindLinks(true);
+  LevelPlayer::Bind(this);
   // The start scene's camera belongs to its loading overlay, which takes it away with itself.
   CreateCamera();
   if (PlayerCamera* cam = playerCamera()) {
@@ -168,6 +170,10 @@ void PlayerManager::OnBeginPlay() {
     subscribe(m_LevelTokens, levels->onBeforeLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoading);
     subscribe(m_LevelTokens, levels->onAfterUnloadCutsceneLevel, &PlayerManager::OnCutsceneLevelUnloaded);
     subscribe(m_LevelTokens, levels->onAfterLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoaded);
+  }
+  if (GameManager* game = GlobalManagers::gameManager()) {
+    subscribe(m_GameTokens, game->onPauseChange, &PlayerManager::OnPauseChange);
+    subscribe(m_GameTokens, game->onCameraRotationChange, &PlayerManager::OnCameraRotationChange);
   }
   if (InputManager* input = GlobalManagers::inputManager()) {
     subscribe(m_InputTokens, input->onClick, &PlayerManager::OnPlayerClick);
@@ -196,10 +202,25 @@ void PlayerManager::Unsubscribe() {
   m_LevelTokens.clear();
   if (GlobalManagers::inputManager()) drop(m_InputTokens);
   m_InputTokens.clear();
+  if (GlobalManagers::gameManager()) drop(m_GameTokens);
+  m_GameTokens.clear();
+}
+
+void PlayerManager::OnPauseChange() {
+  GameManager* game = GlobalManagers::gameManager();
+  if (game && game->paused())
+    Lock(PlayerLocksFlags::Paused);
+  else
+    Unlock(PlayerLocksFlags::Paused);
+}
+
+void PlayerManager::OnCameraRotationChange() {
+  if (PlayerCamera* camera = playerCamera()) camera->BeginCameraAnimation(2.0f);
 }
 
 void PlayerManager::OnEndPlay() {
   BindLinks(false);
+  LevelPlayer::Unbind(this);
   Unsubscribe();
   if (PlayerCamera* cam = playerCamera()) engine::Destroy(cam->gameObject());
   DestroyAllLevelObjects();

@@ -25,6 +25,7 @@
 #include "game/host/global_managers.h"
 #include "game/input/gamepad_interaction.h"
 #include "game/map/map_reverse_view.h"
+#include "game/levels/level_player.h"
 #include "game/map/map_types.h"
 #include "game/paper/paper_links.h"
 #include "game/paper/paper_sheet.h"
@@ -54,7 +55,8 @@ PF_FLAG_OPERATORS(PlayerLocksFlags)
 class PlayerManager : public GlobalManagers::Manager,
                       public PaperPlayer,
                       public GamepadInteractionPlayer,
-                      public MapReverseView {
+                      public MapReverseView,
+                      public LevelPlayer {
   PF_OBJECT(PlayerManager, GlobalManagers::Manager)
 
  public:
@@ -105,14 +107,14 @@ class PlayerManager : public GlobalManagers::Manager,
   // ---- spawn and placement ---------------------------------------------------------------------
 
   // Ignored below the current proposal's priority; an equal one replaces it.
-  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority);
+  void SetSpawnPosition(engine::Vector2Int nodePosition, float rotation, int priority) override;
   engine::Vector2Int GetSpawnPosition() const { return m_SpawnPosition; }
-  engine::Vector2Int spawnPosition() const { return m_SpawnPosition; }
+  engine::Vector2Int spawnPosition() const override { return m_SpawnPosition; }
   float GetSpawnRotation() const { return m_SpawnRotation; }
   float spawnRotation() const { return m_SpawnRotation; }
   int spawnPriority() const { return m_SpawnPriority; }
   // Teleports the player to the spawn node; any priority is accepted again afterwards.
-  void ApplySpawnPosition();
+  void ApplySpawnPosition() override;
   void SetPlayerPosition(const MapPosition& position, float rotation);
 
   // ---- camera ------------------------------------------------------------------------------------
@@ -127,17 +129,17 @@ class PlayerManager : public GlobalManagers::Manager,
 
   // ---- save data ---------------------------------------------------------------------------------
 
-  void CaptureLevelSaveState(SaveRecords::LevelStateData& state);
-  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state);
+  void CaptureLevelSaveState(SaveRecords::LevelStateData& state) override;
+  void RestoreLevelSaveState(const SaveRecords::LevelStateData& state) override;
   void CaptureSaveData(SaveRecords::GameData& data) const;
   void RestoreSaveData(const SaveRecords::GameData& data, std::string_view checkpointName);
   // "x,y": the next level-state capture stores that node; ignored while a level loads, and a
   // malformed text is an error that changes nothing.
   void SetNextSavePosition(std::string_view text);
   void SetNextSavePosition(engine::Vector2Int position);
-  float timeOnGameplayLevel() const { return m_TimeOnGameplayLevel; }
+  float timeOnGameplayLevel() const override { return m_TimeOnGameplayLevel; }
   bool isMainGameComplete() const { return m_MainGameCompleted; }
-  bool mainGameCompleted() const { return m_MainGameCompleted; }
+  bool mainGameCompleted() const override { return m_MainGameCompleted; }
   // Fire-and-forget: marks the main game completed (once) and saves the slot.
   void CompleteMainGame();
 
@@ -148,6 +150,9 @@ class PlayerManager : public GlobalManagers::Manager,
   // Makes the section under the player the active one.
   void ChangeActivePlayerLevelSection();
 
+  // The game manager's pause and camera rotation switch.
+  void OnPauseChange();
+  void OnCameraRotationChange();
   void OnPlayerClick();
   void OnMove();
   void SelectTargetPlayerPosition(engine::Vector2Int nodePosition);
@@ -224,6 +229,7 @@ class PlayerManager : public GlobalManagers::Manager,
   };
   std::vector<Subscription> m_LevelTokens;
   std::vector<Subscription> m_InputTokens;
+  std::vector<Subscription> m_GameTokens;
   std::vector<Subscription> m_MapTokens;
   engine::EventToken m_ActorChangedToken;
   // The path search's result, kept so a search allocates nothing once warm.

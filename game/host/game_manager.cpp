@@ -5,14 +5,12 @@
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/dialogue/dialogue_runner.h"
 #include "engine/localization/localization_service.h"
 #include "engine/serialize/reflect.h"
 #include "engine/text/typewriter_database.h"
-#include "game/actors/player_manager.h"
+#include "game/host/game_level.h"
 #include "game/host/platform_manager.h"
-#include "game/levels/level_manager.h"
-#include "game/services/ostrel_helper.h"
-#include "game/ui/menu_manager.h"
 
 PF_REGISTER_TYPE(GameManager, "Project.GameManager", GlobalManagers::Manager)
 
@@ -85,7 +83,7 @@ void GameManager::CheckScreenSize() {
   m_ScreenSize = size;
   m_RefreshRate = refreshRate;
   onScreenSizeChange.Raise();
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->NotifyTextSizeChanged();
+  onTextSizeChange.Raise();
   if (targetFrameRate() >= 0) ChangeTargetFramerate(targetFrameRate());
 }
 
@@ -134,7 +132,7 @@ void GameManager::ChangeSpeechLanguage(const std::string& languageName) {
 
 void GameManager::ChangeTextLanguage(const std::string& languageCode) {
   m_TextLanguage = languageCode;
-  if (LevelManager* level = GlobalManagers::levelManager())
+  if (GameLevel* level = GameLevel::Bound())
     if (engine::DialogueRunner* runner = level->levelDialogueRunner())
       if (engine::LineProvider* lines = runner->lineProvider.Get()) lines->textLanguageCode = languageCode;
   engine::LocalizationService::SetCurrentLanguageCode(languageCode);
@@ -142,14 +140,13 @@ void GameManager::ChangeTextLanguage(const std::string& languageCode) {
 
 void GameManager::ChangeTextScale(int& field, int scale) {
   field = scale;
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->NotifyTextSizeChanged();
+  onTextSizeChange.Raise();
 }
 
 void GameManager::ChangeCameraRotationEnabled(bool enabled) {
   if (enabled == m_CameraRotationEnabled) return;
-  if (PlayerManager* player = GlobalManagers::playerManager())
-    if (PlayerCamera* camera = player->playerCamera()) camera->BeginCameraAnimation(2.0f);
   m_CameraRotationEnabled = enabled;
+  onCameraRotationChange.Raise();
 }
 
 void GameManager::ChangeSubtitlesEnabled(bool enabled) {
@@ -161,23 +158,21 @@ void GameManager::ChangeSubtitlesEnabled(bool enabled) {
 // --- pause ------------------------------------------------------------------------------------------
 
 void GameManager::PauseGame() {
-  LevelManager* level = GlobalManagers::levelManager();
+  GameLevel* level = GameLevel::Bound();
   if (level && level->isInMenuScene()) return;
   m_Paused = true;
   onPauseChange.Raise();
-  if (PlayerManager* player = GlobalManagers::playerManager()) player->Lock(PlayerLocksFlags::Paused);
   engine::Time::SetTimeScale(0);
 }
 
 void GameManager::ResumeGame() {
-  if (PlayerManager* player = GlobalManagers::playerManager()) player->Unlock(PlayerLocksFlags::Paused);
   m_Paused = false;
   onPauseChange.Raise();
   engine::Time::SetTimeScale(1);
 }
 
 bool GameManager::IsInDialogue() const {
-  LevelManager* level = GlobalManagers::levelManager();
+  GameLevel* level = GameLevel::Bound();
   engine::DialogueRunner* runner = level ? level->levelDialogueRunner() : nullptr;
   return runner && runner->IsDialogueRunning();
 }
@@ -207,7 +202,7 @@ void GameManager::CaptureSettings(SaveRecords::GameSettings& s) const {
   s.highContrast = m_HighContrast;
   s.hintsAlwaysAvailable = m_HintAlwaysAvailable;
   s.reducedCameraMotion = m_ReducedCameraMotion;
-  OstrelHelper::ReportLanguageChange();
+  onLanguageReport.Raise();
 }
 
 void GameManager::RestoreSettings(const SaveRecords::GameSettings& s, bool valid) {
@@ -231,7 +226,7 @@ void GameManager::RestoreSettings(const SaveRecords::GameSettings& s, bool valid
   ChangeMenuTextScale(s.menuTextScale);
   ChangeGameTextScale(s.gameTextScale);
   ChangeSubtitleTextScale(s.subtitleTextScale);
-  OstrelHelper::ReportLanguageChange();
+  onLanguageReport.Raise();
 }
 
 int32_t CurrentQualityMask() {

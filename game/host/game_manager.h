@@ -3,6 +3,8 @@
 // the pause state and the display settings (target frame rate, vsync, resolution, full-screen
 // mode, quality level). Menus change settings through it, the save manager copies them into and
 // out of the settings record, and it watches the screen size once per frame while play runs.
+// What it tells the subsystems above it (the menus, the player, the online service) are its
+// events; what it asks of the level manager is `GameLevel`.
 
 #include <string>
 
@@ -32,6 +34,13 @@ class GameManager : public GlobalManagers::Manager {
   engine::Event<> onShowGridChange;
   engine::Event<> onHighContrastChange;
   engine::Event<> onQualityChange;
+  // A text scale changed, or the screen size: the menus lay their text out again.
+  engine::Event<> onTextSizeChange;
+  // The camera rotation switch changed: the player camera eases to the new view.
+  engine::Event<> onCameraRotationChange;
+  // The settings record was captured or restored: the online service is told the text language.
+  // (mutable: capturing the settings, a read, reports too)
+  mutable engine::Event<> onLanguageReport;
 
   // --- settings: the setters that raise an event do so only on a change, after storing ---------
   int quality() const { return m_Quality; }
@@ -77,7 +86,7 @@ class GameManager : public GlobalManagers::Manager {
   void ChangeSubtitleTextScale(int scale) { ChangeTextScale(m_SubtitleTextScale, scale); }
 
   bool cameraRotationEnabled() const { return m_CameraRotationEnabled; }
-  // On a change, starts the player camera's transition first, then stores the value.
+  // On a change, stores the value and raises onCameraRotationChange.
   void ChangeCameraRotationEnabled(bool enabled);
   bool subtitlesEnabled() const { return m_SubtitlesEnabled; }
   void ChangeSubtitlesEnabled(bool enabled);
@@ -105,7 +114,8 @@ class GameManager : public GlobalManagers::Manager {
 
   // --- pause --------------------------------------------------------------------------------------
   bool paused() const { return m_Paused; }
-  // Not counted: two pauses are undone by one resume. Nothing happens in the menu scene.
+  // Not counted: two pauses are undone by one resume. Nothing happens in the menu scene. The
+  // player manager locks and unlocks the player on onPauseChange.
   void PauseGame();
   void ResumeGame();
 

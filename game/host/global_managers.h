@@ -5,6 +5,11 @@
 // event) and ends play on them in another fixed order when it is destroyed. Every other part
 // reaches a manager through its static properties; `isPlaying` tells teardown code whether
 // managers may still be touched.
+//
+// What every subsystem reaches (the properties, the events, the manager base) is declared and
+// defined here, low in the order. What must know every manager (finding them, beginning, driving
+// and ending them, and starting the game: the members marked "game/boot") is defined by the
+// composition root, declared last: game/boot/global_managers_boot.cpp.
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_database.h"
@@ -36,6 +41,7 @@ class GlobalManagers : public engine::Component {
   class Manager;
 
   // Creates the host unless a live one exists; every manager has begun play when it returns.
+  // (game/boot)
   static void CreateInstance();
   static GlobalManagers* instance() { return s_Instance; }
   static bool isPlaying() { return s_IsPlaying; }
@@ -63,9 +69,9 @@ class GlobalManagers : public engine::Component {
   template <class T>
   static T* FindManager();
 
-  // Fire-and-forget: once the online service is ready, starts the default game flow.
+  // Fire-and-forget: once the online service is ready, starts the default game flow. (game/boot)
   static void StartGame();
-  // Waits, a frame at a time, until the online service reports ready, then 1 ms.
+  // Waits, a frame at a time, until the online service reports ready, then 1 ms. (game/boot)
   static engine::Routine ConfigureOstrel();
 
   static inline engine::Event<> onBeginPlay;
@@ -75,6 +81,7 @@ class GlobalManagers : public engine::Component {
   static inline engine::Event<> onEndPlay;
 
  protected:
+  // The start-up, frame steps and shutdown. (game/boot)
   void Awake() override;
   void Update() override;
   void LateUpdate() override;
@@ -82,21 +89,38 @@ class GlobalManagers : public engine::Component {
   void OnDestroy() override;
 
  private:
-  static engine::Routine StartGameRoutine();
+  static engine::Routine StartGameRoutine();  // (game/boot)
 
-  engine::Ref<BuildManager> m_BuildManager;
-  engine::Ref<PlatformManager> m_PlatformManager;
-  engine::Ref<GameManager> m_GameManager;
-  engine::Ref<MenuManager> m_MenuManager;
-  engine::Ref<AudioManager> m_AudioManager;
-  engine::Ref<InputManager> m_InputManager;
-  engine::Ref<PlayerManager> m_PlayerManager;
-  engine::Ref<PaperManager> m_PaperManager;
-  engine::Ref<SaveManager> m_SaveManager;
-  engine::Ref<LevelManager> m_LevelManager;
-  engine::Ref<ActorManager> m_ActorManager;
-  engine::Ref<MapManager> m_MapManager;
-  engine::Ref<AnalyticsManager> m_AnalyticsManager;
+  // A manager the start-up found: read through its own type, null once its asset is gone. Only
+  // the start-up, which knows every manager's whole type, stores one; reading needs none.
+  template <class T>
+  class Found {
+   public:
+    Found& operator=(T* manager) {
+      m_Asset = engine::Ref<engine::Object>(manager);
+      m_Manager = manager;
+      return *this;
+    }
+    T* Get() const { return m_Asset ? m_Manager : nullptr; }
+
+   private:
+    engine::Ref<engine::Object> m_Asset;
+    T* m_Manager = nullptr;
+  };
+
+  Found<BuildManager> m_BuildManager;
+  Found<PlatformManager> m_PlatformManager;
+  Found<GameManager> m_GameManager;
+  Found<MenuManager> m_MenuManager;
+  Found<AudioManager> m_AudioManager;
+  Found<InputManager> m_InputManager;
+  Found<PlayerManager> m_PlayerManager;
+  Found<PaperManager> m_PaperManager;
+  Found<SaveManager> m_SaveManager;
+  Found<LevelManager> m_LevelManager;
+  Found<ActorManager> m_ActorManager;
+  Found<MapManager> m_MapManager;
+  Found<AnalyticsManager> m_AnalyticsManager;
 
   static inline bool s_IsPlaying = false;
   // Set from the start of the host's start-up until the end of its destruction, so end-play hooks

@@ -1,7 +1,8 @@
 #include "game/levels/game_completed_event.h"
 
 #include "engine/serialize/reflect.h"
-#include "game/actors/player_manager.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_player.h"
 
 PF_REGISTER_TYPE(GameCompletedEvent, "Project.GameCompletedEvent", CompletionEvent)
 
@@ -11,6 +12,6 @@ void GameCompletedEvent::DeclareFields(engine::Fields<GameCompletedEvent>& f) {
 }
 
 bool GameCompletedEvent::IsMainGameCompleted() {
-  PlayerManager* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  LevelPlayer* player = GlobalManagers::isPlaying() ? LevelPlayer::Bound() : nullptr;
   return player && player->mainGameCompleted();
 }

@@ -6,9 +6,9 @@
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
-#include "game/actors/player_manager.h"
 #include "game/levels/level_manager.h"
-#include "game/save/save_manager.h"
+#include "game/levels/level_player.h"
+#include "game/levels/level_save.h"
 
 PF_REGISTER_TYPE(GameFlowController, "Project.GameFlowController", engine::Asset)
 
@@ -21,10 +21,10 @@ namespace {
 constexpr const char* kAfterEndgameFlow = "GameFlow_Village_Night";
 
 engine::Routine LoadLastSave() {
-  SaveManager* save = GlobalManagers::saveManager();
+  LevelSave* save = LevelSave::Bound();
   if (!save) co_return;
   co_await save->RetrieveAllSaveSlots();
-  if ((save = GlobalManagers::saveManager())) save->LoadLastSaveSlot();
+  if ((save = LevelSave::Bound())) save->LoadLastSaveSlot();
 }
 
 }  // namespace
@@ -208,7 +208,7 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
 void GameFlowController::CaptureSaveData(SaveRecords::GameData& data) const {
   LevelManager* levels = GlobalManagers::levelManager();
   if (levels && levels->isInGameplayLevel()) {
-    PlayerManager* player = GlobalManagers::playerManager();
+    LevelPlayer* player = LevelPlayer::Bound();
     LevelReference* endgame = levels->GetLevelReferenceByLevel(LevelEnum::Endgame);
     if (player && player->mainGameCompleted() && endgame && levels->currentLevel() == endgame) {
       LevelReference* village = levels->GetLevelReferenceByLevel(LevelEnum::Village);

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/serialize/reflect.h"
-#include "game/save/save_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_save.h"
 
 PF_REGISTER_TYPE(LevelCompletedEvent, "Project.LevelCompletedEvent", CompletionEvent)
 
@@ -11,7 +12,7 @@ namespace {
 
 // The newest save slot, when there is a valid one.
 bool NewestSlot(SaveRecords::SaveSlot& slot) {
-  SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr;
+  LevelSave* save = GlobalManagers::isPlaying() ? LevelSave::Bound() : nullptr;
   return save && save->GetSaveSlot(save->GetLastSaveSlotIndex(), slot) && slot.valid;
 }
 

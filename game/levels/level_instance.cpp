@@ -4,16 +4,16 @@
 
 #include "engine/base/time.h"
 #include "engine/serialize/reflect.h"
-#include "game/actors/actor_manager.h"
-#include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
+#include "game/levels/level_actors.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_map.h"
+#include "game/levels/level_paper.h"
+#include "game/levels/level_player.h"
+#include "game/levels/level_save.h"
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
-#include "game/map/map_manager.h"
-#include "game/paper/paper_manager.h"
-#include "game/save/save_manager.h"
-#include "game/services/analytics_manager.h"
 
 PF_REGISTER_TYPE(LevelInstance, "Project.LevelInstance", engine::Component)
 
@@ -33,7 +33,7 @@ std::string CurrentLevelName() {
 
 // Whole seconds of play on gameplay levels, as analytics reports them.
 int PlayTime() {
-  PlayerManager* player = GlobalManagers::playerManager();
+  LevelPlayer* player = LevelPlayer::Bound();
   return player ? int(player->timeOnGameplayLevel()) : 0;
 }
 
@@ -66,17 +66,17 @@ void LevelInstance::DeclareFields(engine::Fields<LevelInstance>& f) {
 void LevelInstance::Awake() {
   m_CurrentCheckpoint.clear();
   if (!GlobalManagers::isPlaying()) return;
-  if (SaveManager* save = GlobalManagers::saveManager())
-    m_EndSavingToken = save->onEndSavingSlotData.Add([this] { m_IsCapturingCheckpoint = false; }, this);
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add([this](PaperSheet*, PaperHandle*) { ++m_FoldPerCheckpoint; }, this);
+  if (LevelSave* save = LevelSave::Bound())
+    m_EndSavingToken = save->endSavingEvent().Add([this] { m_IsCapturingCheckpoint = false; }, this);
+  if (LevelPaper* paper = LevelPaper::Bound())
+    m_BeginDragToken = paper->beginDragEvent().Add([this](PaperSheet*, PaperHandle*) { ++m_FoldPerCheckpoint; }, this);
   if (LevelManager* levels = GlobalManagers::levelManager()) levels->SetCurrentLevelInstance(this);
 }
 
 void LevelInstance::OnDestroy() {
   if (!GlobalManagers::isPlaying()) return;
-  if (SaveManager* save = GlobalManagers::saveManager()) save->onEndSavingSlotData.Remove(m_EndSavingToken);
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
+  if (LevelSave* save = LevelSave::Bound()) save->endSavingEvent().Remove(m_EndSavingToken);
+  if (LevelPaper* paper = LevelPaper::Bound()) paper->beginDragEvent().Remove(m_BeginDragToken);
   if (LevelManager* levels = GlobalManagers::levelManager(); levels && levels->levelInstance() == this)
     levels->SetCurrentLevelInstance(nullptr);
 }
@@ -132,7 +132,7 @@ void LevelInstance::ChangeCheckpoint(const std::string& requested, bool save) {
   // An undeclared name while no checkpoint is current changes nothing: no analytics for it.
   if (name == m_CurrentCheckpoint) return;
 
-  if (AnalyticsManager* analytics = GlobalManagers::analyticsManager()) {
+  if (LevelAnalytics* analytics = LevelAnalytics::Bound()) {
     const LevelEnum level = CurrentLevelEnum();
     if (m_CurrentCheckpoint.empty()) {
       analytics->PushLoadLevelEvent(level, name, save);
@@ -166,7 +166,7 @@ bool LevelInstance::IsLevelSectionCheckpoint(const LevelSectionReference* sectio
 void LevelInstance::SetComplete() {
   if (m_Completed) return;
   m_Completed = true;
-  if (AnalyticsManager* analytics = GlobalManagers::analyticsManager())
+  if (LevelAnalytics* analytics = LevelAnalytics::Bound())
     analytics->PushLevelCompleteEvent(CurrentLevelEnum(), PlayTime());
 }
 
@@ -192,9 +192,9 @@ void LevelInstance::CaptureSaveState(SaveRecords::LevelReferenceData& record) {
 void LevelInstance::CaptureLevelStateData(SaveRecords::LevelStateData& state) {
   state.name = GetCurrentCheckpoint();
   state.valid = false;
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->CaptureSaveState(state);
-  if (ActorManager* actors = GlobalManagers::actorManager()) actors->CaptureSaveState(state);
-  if (PlayerManager* player = GlobalManagers::playerManager()) player->CaptureLevelSaveState(state);
+  if (LevelPaper* paper = LevelPaper::Bound()) paper->CaptureSaveState(state);
+  if (LevelActors* actors = LevelActors::Bound()) actors->CaptureSaveState(state);
+  if (LevelPlayer* player = LevelPlayer::Bound()) player->CaptureLevelSaveState(state);
   m_LevelCollectables.Capture(state.levelCollectablesData);
   state.valid = true;
 }
@@ -228,8 +228,8 @@ void LevelInstance::RestoreLevelStateData(const SaveRecords::LevelStateData& sta
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels || !levels->isInGameplayLevel()) return;
   m_LevelCollectables.Restore(state.levelCollectablesData);
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->RestoreSaveState(state);
-  if (ActorManager* actors = GlobalManagers::actorManager()) actors->RestoreSaveState(state);
-  if (PlayerManager* player = GlobalManagers::playerManager()) player->RestoreLevelSaveState(state);
-  if (MapManager* map = GlobalManagers::mapManager()) map->SetAllMapDirty();
+  if (LevelPaper* paper = LevelPaper::Bound()) paper->RestoreSaveState(state);
+  if (LevelActors* actors = LevelActors::Bound()) actors->RestoreSaveState(state);
+  if (LevelPlayer* player = LevelPlayer::Bound()) player->RestoreLevelSaveState(state);
+  if (LevelMap* map = LevelMap::Bound()) map->SetAllMapDirty();
 }

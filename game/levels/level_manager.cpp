@@ -5,20 +5,21 @@
 
 #include "engine/assets/object_template.h"
 #include "engine/async/routine.h"
+#include "engine/base/error_text.h"
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
-#include "game/actors/player_manager.h"
 #include "game/core/scene_object_utils.h"
 #include "game/levels/level_instance.h"
+#include "game/levels/level_map.h"
+#include "game/levels/level_online_service.h"
+#include "game/levels/level_player.h"
+#include "game/levels/level_save.h"
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
+#include "game/levels/section_sheet.h"
 #include "game/levels/transition_controller.h"
-#include "game/map/map_manager.h"
-#include "game/paper/paper_sheet_controller.h"
-#include "game/save/save_manager.h"
-#include "game/services/ostrel_helper.h"
 
 PF_REGISTER_TYPE(LevelManager, "Project.LevelManager", GlobalManagers::Manager)
 
@@ -57,12 +58,12 @@ Routine WaitForOperations(std::vector<std::shared_ptr<AsyncOperation>> ops) {
 }
 
 bool MovesLive() {
-  MapManager* map = GlobalManagers::mapManager();
+  LevelMap* map = LevelMap::Bound();
   return map && map->hasTransactions();
 }
 
 bool MapDirty() {
-  MapManager* map = GlobalManagers::mapManager();
+  LevelMap* map = LevelMap::Bound();
   return map && map->mapDirty();
 }
 
@@ -86,6 +87,7 @@ LevelReference* LevelManager::currentLevel() const {
 // --- begin and end of play ------------------------------------------------------------------------
 
 void LevelManager::OnBeginPlay() {
+  GameLevel::Bind(this);
   if (m_TransitionController) return;
   engine::ObjectTemplate* t = m_TransitionControllerTemplate.Get();
   if (!t) {
@@ -106,6 +108,7 @@ void LevelManager::OnBeginPlay() {
 }
 
 void LevelManager::OnEndPlay() {
+  GameLevel::Unbind(this);
   ClearLevelSections();
   SceneObjectUtils::DestroyBranched(m_TransitionObject.Get());
   m_TransitionObject = nullptr;
@@ -263,7 +266,7 @@ Routine LevelManager::SaveAndAdvance(engine::Ref<GameFlow> flow, bool startFlow)
     bool& pending;
     ~ClearPending() { pending = false; }
   } clear{m_SaveAndAdvancePending};
-  if (SaveManager* save = GlobalManagers::saveManager()) co_await save->SaveSlotAsync();
+  if (LevelSave* save = LevelSave::Bound()) co_await save->SaveSlotAsync();
   GameFlowController* controller = m_GameFlowController.Get();
   if (!controller) {
     Log::Error("The level manager has no game-flow controller to move on with");
@@ -276,8 +279,8 @@ Routine LevelManager::SaveAndAdvance(engine::Ref<GameFlow> flow, bool startFlow)
 }
 
 void LevelManager::StartLoadGameFlow() {
-  OstrelHelper* helper = OstrelHelper::Instance();
-  if (!helper || !helper->IsOstrelUserLoggedIn() || m_IsLoadingScene || m_IsPreparingLevelScene) return;
+  LevelOnlineService* service = LevelOnlineService::Bound();
+  if (!service || !service->IsOnlineUserSignedIn() || m_IsLoadingScene || m_IsPreparingLevelScene) return;
   if (GameFlowController* controller = m_GameFlowController.Get())
     controller->StartGameFlow(controller->GetLoadGameFlowPath());
 }
@@ -389,16 +392,16 @@ Routine LevelManager::LoadLevel(engine::Ref<LevelReference> levelRef, std::strin
   m_IsPreparingLevelScene = true;
 
   // The restore reports a bad record itself and skips it.
-  if (SaveManager* save = GlobalManagers::saveManager()) co_await save->LoadLevelInstanceFromSaveSlotAsync(checkpoint);
+  if (LevelSave* save = LevelSave::Bound()) co_await save->LoadLevelInstanceFromSaveSlotAsync(checkpoint);
 
   if (level->isCutscene()) {
     if (!IsCutscenePlayedBefore(level)) m_CutscenesPlayed.push_back(levelRef);
     Announce(onAfterLoadCutsceneLevel, "onAfterLoadCutsceneLevel");
   } else {
-    PlayerManager* player = GlobalManagers::playerManager();
+    LevelPlayer* player = LevelPlayer::Bound();
     if (player) player->ApplySpawnPosition();
     co_await engine::WaitWhile{[] { return MovesLive(); }};
-    player = GlobalManagers::playerManager();
+    player = LevelPlayer::Bound();
     SetActiveSectionReference(player ? GetLevelSectionReferenceByNodePosition(player->spawnPosition()) : nullptr);
     Announce(onAfterLoadGameplayLevel, "onAfterLoadGameplayLevel");
   }
@@ -459,8 +462,8 @@ Routine LevelManager::UnloadSingleScene(SceneReference scene) {
 void LevelManager::GetAllActiveSectionCollisions(std::vector<PaperSheetCollisions*>& out, bool includeNeighbors) const {
   auto add = [&out](const std::vector<engine::Ref<LevelSectionReference>>& set) {
     for (const auto& s : set) {
-      PaperSheetController* controller = s ? s->paperSheetController() : nullptr;
-      if (PaperSheetCollisions* c = controller ? controller->collisions() : nullptr) out.push_back(c);
+      SectionSheet* sheet = s ? s->sectionSheet() : nullptr;
+      if (PaperSheetCollisions* c = sheet ? sheet->collisions() : nullptr) out.push_back(c);
     }
   };
   add(m_Sections.activeSet());
@@ -475,7 +478,7 @@ void LevelManager::SetActiveSectionReference(LevelSectionReference* section) {
   if (!m_Sections.SetActive(section)) return;
   LevelReference* level = currentLevel();
   if (level && !level->isCutscene())
-    if (MapManager* map = GlobalManagers::mapManager()) map->ResetMapGraph();
+    if (LevelMap* map = LevelMap::Bound()) map->ResetMapGraph();
   Announce(onActiveSectionChange, "onActiveSectionChange");
 }
 

@@ -22,6 +22,7 @@
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
+#include "game/host/game_level.h"
 #include "game/host/global_managers.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_enum.h"
@@ -42,7 +43,7 @@ class LevelSectionGroup;
 class LevelSectionReference;
 class PaperSheetCollisions;
 
-class LevelManager : public GlobalManagers::Manager {
+class LevelManager : public GlobalManagers::Manager, public GameLevel {
   PF_OBJECT(LevelManager, GlobalManagers::Manager)
 
  public:
@@ -67,7 +68,7 @@ class LevelManager : public GlobalManagers::Manager {
   const SceneReference& currentMainScene() const { return m_CurrentMainScene; }
   GameFlowController* gameFlowController() const { return m_GameFlowController.Get(); }
   TransitionController* transitionController() const { return m_TransitionController.Get(); }
-  bool isInMenuScene() const { return m_IsInMenuScene; }
+  bool isInMenuScene() const override { return m_IsInMenuScene; }
   bool isLoadingScene() const { return m_IsLoadingScene; }
   bool isUnloadingScene() const { return m_IsUnloadingScene; }
   bool isPreparingLevelScene() const { return m_IsPreparingLevelScene; }
@@ -75,7 +76,7 @@ class LevelManager : public GlobalManagers::Manager {
   bool activePaperClipRunning() const { return m_ActivePaperClipRunning; }
   void SetActivePaperClipRunning(bool running) { m_ActivePaperClipRunning = running; }
   // The dialogue runner of the loaded level instance, null outside levels.
-  engine::DialogueRunner* levelDialogueRunner() const { return m_LevelDialogueRunner.Get(); }
+  engine::DialogueRunner* levelDialogueRunner() const override { return m_LevelDialogueRunner.Get(); }
 
   // Set by the loaded level instance when it wakes (null clears it).
   void SetLevelDialogueRunner(engine::DialogueRunner* runner) { m_LevelDialogueRunner = runner; }

@@ -4,13 +4,13 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
-#include "game/host/global_managers.h"
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
+#include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_paper.h"
 #include "game/levels/level_section_reference.h"
 #include "game/levels/level_section_side.h"
-#include "game/paper/paper_manager.h"
 
 PF_REGISTER_TYPE(LevelSection, "Project.LevelSection", engine::Component)
 
@@ -49,7 +49,7 @@ engine::Vector2Int LevelSection::paperPosition() {
 engine::Vector3 LevelSection::cameraOffset() {
   const engine::Vector2 centre = cameraRect().center();
   const engine::Vector2Int p = paperPosition();
-  PaperManager* paper = GlobalManagers::paperManager();
+  LevelPaper* paper = LevelPaper::Bound();
   const float distance = paper ? paper->cameraDistance() : -10.0f;
   return {centre.x - float(p.x), centre.y - float(p.y), distance};
 }

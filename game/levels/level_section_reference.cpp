@@ -6,9 +6,10 @@
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section.h"
-#include "game/paper/paper_sheet_controller.h"
+#include "game/levels/section_sheet.h"
 
 PF_REGISTER_TYPE(LevelSectionReference, "Project.LevelSectionReference", engine::Component)
+PF_DEFINE_TYPE(SectionSheet, "Project.SectionSheet", engine::Component)
 
 void LevelSectionReference::DeclareFields(engine::Fields<LevelSectionReference>& f) {
   f.Add("m_SectionNeighbors", &LevelSectionReference::m_SectionNeighbors)
@@ -16,20 +17,20 @@ void LevelSectionReference::DeclareFields(engine::Fields<LevelSectionReference>&
       .Add("m_PaperSheetController", &LevelSectionReference::m_PaperSheetController);
 }
 
-PaperSheetController* LevelSectionReference::paperSheetController() const {
+SectionSheet* LevelSectionReference::sectionSheet() const {
   if (!m_PaperSheetController && gameObject())
-    m_PaperSheetController = gameObject()->GetComponentInChildren<PaperSheetController>(true);
+    m_PaperSheetController = gameObject()->GetComponentInChildren<SectionSheet>(true);
   return m_PaperSheetController.Get();
 }
 
 PaperSheet* LevelSectionReference::paperSheet() const {
-  PaperSheetController* controller = paperSheetController();
-  return controller ? controller->paperSheet() : nullptr;
+  SectionSheet* sheet = sectionSheet();
+  return sheet ? sheet->paperSheet() : nullptr;
 }
 
 engine::RectInt LevelSectionReference::cameraRect() const {
-  PaperSheetController* controller = paperSheetController();
-  return controller ? controller->sheetBounds() : engine::RectInt();
+  SectionSheet* sheet = sectionSheet();
+  return sheet ? sheet->sheetBounds() : engine::RectInt();
 }
 
 engine::Vector2 LevelSectionReference::cameraPosition2D() const { return cameraRect().center(); }
@@ -48,8 +49,8 @@ bool LevelSectionReference::IsNeighboring(const LevelSectionReference* section) 
 
 bool LevelSectionReference::AnyNeighborIsActive() const {
   for (const auto& n : m_SectionNeighbors) {
-    PaperSheetController* controller = n ? n->paperSheetController() : nullptr;
-    if (controller && controller->isMainActive()) return true;
+    SectionSheet* sheet = n ? n->sectionSheet() : nullptr;
+    if (sheet && sheet->isMainActive()) return true;
   }
   return false;
 }

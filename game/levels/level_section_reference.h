@@ -19,15 +19,15 @@ class Fields;
 class LevelSection;
 class LevelSectionRegistry;
 class PaperSheet;
-class PaperSheetController;
+class SectionSheet;
 
 class LevelSectionReference : public engine::Component {
   PF_OBJECT(LevelSectionReference, engine::Component)
 
  public:
-  // The controller of the section's sheet: the authored one, else the first under this object
+  // The section's sheet (its controller): the authored one, else the first under this object
   // (cached once found); null for a section without a sheet.
-  PaperSheetController* paperSheetController() const;
+  SectionSheet* sectionSheet() const;
   PaperSheet* paperSheet() const;
   // The sheet's cell rectangle (maximum exclusive); empty without a sheet.
   engine::RectInt cameraRect() const;
@@ -68,7 +68,7 @@ class LevelSectionReference : public engine::Component {
 
   std::vector<engine::Ref<LevelSectionReference>> m_SectionNeighbors;
   SceneReference m_SceneReference;
-  mutable engine::Ref<PaperSheetController> m_PaperSheetController;
+  mutable engine::Ref<SectionSheet> m_PaperSheetController;
   bool m_Visited = false;
   engine::Ref<LevelSection> m_LevelSection;
   bool m_Registered = false;

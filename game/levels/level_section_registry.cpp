@@ -6,7 +6,7 @@
 #include "game/core/list_pool.h"
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
-#include "game/paper/paper_sheet_controller.h"
+#include "game/levels/section_sheet.h"
 
 namespace {
 template <class T>
@@ -70,8 +70,8 @@ LevelSectionReference* LevelSectionRegistry::GetByScenePath(std::string_view sce
 
 LevelSectionReference* LevelSectionRegistry::GetByNodePosition(engine::Vector2 node) const {
   for (const auto& s : m_LevelSections) {
-    const PaperSheetController* controller = s ? s->paperSheetController() : nullptr;
-    if (controller && controller->ContainsNodePosition(node)) return s.Get();
+    const SectionSheet* sheet = s ? s->sectionSheet() : nullptr;
+    if (sheet && sheet->ContainsNodePosition(node)) return s.Get();
   }
   return nullptr;
 }

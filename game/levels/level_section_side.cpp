@@ -7,10 +7,10 @@
 #include "game/core/scene_object_utils.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_paper.h"
 #include "game/levels/level_reference.h"
 #include "game/levels/level_section.h"
 #include "game/levels/level_section_reference.h"
-#include "game/paper/paper_manager.h"
 
 PF_REGISTER_TYPE(LevelSectionSide, "Project.LevelSectionSide", engine::Component)
 PF_DEFINE_TYPE(LevelSectionSideRenderer, "Project.LevelSectionSideRenderer", engine::Component)
@@ -53,7 +53,7 @@ void LevelSectionSide::EndRendering(LevelSectionSideRenderer*) {}
 void LevelSectionSide::UpdatePositionToCurrent() {
   LevelSection* section = m_LevelSection.Get();
   if (section && section->linked()) {
-    PaperManager* paper = GlobalManagers::paperManager();
+    LevelPaper* paper = LevelPaper::Bound();
     const engine::Vector2Int offset = paper ? paper->GetPaperSideOffset(m_PaperSide) : engine::Vector2Int();
     const engine::Vector2Int p = offset + section->paperPosition();
     transform().SetPosition(engine::Vector3(float(p.x), float(p.y), 0));

@@ -1,7 +1,8 @@
 #include "game/levels/level_start_player_position.h"
 
 #include "engine/serialize/reflect.h"
-#include "game/actors/player_manager.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_player.h"
 
 PF_REGISTER_TYPE(LevelStartPlayerPosition, "Project.LevelStartPlayerPosition", engine::Component)
 
@@ -10,6 +11,6 @@ void LevelStartPlayerPosition::DeclareFields(engine::Fields<LevelStartPlayerPosi
 }
 
 void LevelStartPlayerPosition::SetPlayerSpawnPosition() {
-  if (PlayerManager* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (LevelPlayer* player = GlobalManagers::isPlaying() ? LevelPlayer::Bound() : nullptr)
     player->SetSpawnPosition(m_NodePositionBuild, 0, 0);
 }

@@ -368,6 +368,7 @@ int MapManager::CountWalkableNodes(NodeWalkFlags mask) const {
 
 void MapManager::OnBeginPlay() {
   PaperMap::Bind(this);
+  LevelMap::Bind(this);
   m_CurrentGraph = std::make_unique<MapGraph>();
   m_CurrentGraph->Reset({0, 0, 0, 0});
   m_WalkableCount = 0;
@@ -392,6 +393,7 @@ void MapManager::OnBeginPlay() {
 
 void MapManager::OnEndPlay() {
   PaperMap::Unbind(this);
+  LevelMap::Unbind(this);
   if (LevelManager* levels = GlobalManagers::levelManager()) {
     levels->onAfterLoadGameplayLevel.Remove(m_AfterLoadToken);
     levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);

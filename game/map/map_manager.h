@@ -19,6 +19,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_map.h"
 #include "game/map/map_graph.h"
 #include "game/map/map_transactions.h"
 #include "game/map/map_transform.h"
@@ -30,7 +31,7 @@ class SurfaceType;
 class PaperSideMap;
 class PaperSheet;
 
-class MapManager : public GlobalManagers::Manager, public PaperMap {
+class MapManager : public GlobalManagers::Manager, public PaperMap, public LevelMap {
   PF_OBJECT(MapManager, GlobalManagers::Manager)
 
  public:
@@ -50,9 +51,9 @@ class MapManager : public GlobalManagers::Manager, public PaperMap {
 
   // The live graph; null outside play.
   MapGraph* mapGraph() const { return m_CurrentGraph.get(); }
-  bool mapDirty() const { return m_MapDirty; }
+  bool mapDirty() const override { return m_MapDirty; }
   // A move transaction is live.
-  bool hasTransactions() const { return m_MapTransactions && m_MapTransactions->hasTransactions(); }
+  bool hasTransactions() const override { return m_MapTransactions && m_MapTransactions->hasTransactions(); }
   // The moves of every actor; null outside play.
   MapTransactions* mapTransactions() const { return m_MapTransactions.get(); }
   // Marks the mover's footprints before and after an issued move.
@@ -99,7 +100,7 @@ class MapManager : public GlobalManagers::Manager, public PaperMap {
   void SetMapDirty(const MathUtils::SimpleRectInt& area, bool extend) override;
   void SetMapDirty(const engine::RectInt& area, bool extend);
   // The whole map is rebuilt in the next pass.
-  void SetAllMapDirty();
+  void SetAllMapDirty() override;
 
   // The host's late step (also run directly after a saved state is restored).
   virtual void LateUpdate();
@@ -109,7 +110,7 @@ class MapManager : public GlobalManagers::Manager, public PaperMap {
   // One rebuild pass.
   void UpdateMapGraph();
   // Re-sizes the live graph to the active sections with their neighbours and rebuilds it now.
-  void ResetMapGraph();
+  void ResetMapGraph() override;
 
   // The player's placement, whose rotation turns the axes of the nodes; a pass without one uses
   // rotation 0. The player manager registers its character's transform here.

@@ -27,8 +27,7 @@ PF_REGISTER_TYPE(AccumulateHandleOffsets, "Project.AccumulateHandleOffsets", eng
 PaperSheetUI* paper_handle_events::FindHandleSet(LevelSection* section, const engine::Component& self) {
   PaperSheetController* controller = nullptr;
   if (section) {
-    LevelSectionReference* reference = section->levelSectionReference();
-    controller = reference ? reference->paperSheetController() : nullptr;
+    controller = PaperSheetController::Of(section->levelSectionReference());
   } else if (self.gameObject()) {
     controller = self.gameObject()->GetComponentInParent<PaperSheetController>();
   }

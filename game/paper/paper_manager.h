@@ -19,6 +19,7 @@
 #include "game/core/quality_specific_value.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_paper.h"
 #include "game/levels/paper_side.h"
 
 class PaperSheet;
@@ -30,7 +31,7 @@ class ObjectTemplate;
 class Transform;
 }  // namespace engine
 
-class PaperManager : public GlobalManagers::Manager {
+class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   PF_OBJECT(PaperManager, GlobalManagers::Manager)
 
  public:
@@ -76,7 +77,7 @@ class PaperManager : public GlobalManagers::Manager {
   const std::string& paperReleaseEvent() const { return m_PaperReleaseEvent; }
   float paperSideDistance() const { return float(m_PaperSideDistance); }
   // Front (d, d), Back (-d, -d), d the paper side distance.
-  engine::Vector2Int GetPaperSideOffset(PaperSide side) const;
+  engine::Vector2Int GetPaperSideOffset(PaperSide side) const override;
 
   // For tests and tools: what the asset would author.
   void SetHandleSettings(float size, float cornerDegrees, float edgeDegrees, float minFoldMagnitude);
@@ -91,7 +92,7 @@ class PaperManager : public GlobalManagers::Manager {
   int renderTextureDepthBufferPrecision() const { return m_DepthBufferPrecision; }
   float cullingVelocityOffset() const { return m_CullingVelocityOffset; }
   float paperDropShadowDistance() const { return m_PaperDropShadowDistance; }
-  float cameraDistance() const { return m_CameraDistance; }
+  float cameraDistance() const override { return m_CameraDistance; }
   float paperCameraDistance() const { return m_PaperCameraDistance; }
   bool cullingPerPaper = true;
   bool frustrumCulling = false;
@@ -167,11 +168,16 @@ class PaperManager : public GlobalManagers::Manager {
   const std::vector<int>& lockedPaperPoints() const { return m_LockedPaperPoints; }
 
   // ---- Save ----------------------------------------------------------------------------------
-  void CaptureSaveState(SaveRecords::LevelStateData& levelData);
-  void RestoreSaveState(const SaveRecords::LevelStateData& levelData);
+  void CaptureSaveState(SaveRecords::LevelStateData& levelData) override;
+  void RestoreSaveState(const SaveRecords::LevelStateData& levelData) override;
+  PaperHandleChangeEvent& beginDragEvent() override { return onPaperHandleBeginDrag; }
 
   // The name the log uses for a sheet: its section's, else its object's.
   static std::string SheetName(const PaperSheet* sheet);
+
+ protected:
+  void OnBeginPlay() override { LevelPaper::Bind(this); }
+  void OnEndPlay() override { LevelPaper::Unbind(this); }
 
  private:
   bool IsLockedPoint(bool activeSection, int index) const;

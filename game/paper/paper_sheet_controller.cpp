@@ -17,11 +17,16 @@
 using engine::Vector2;
 using engine::Vector2Int;
 
-PF_REGISTER_TYPE(PaperSheetController, "Project.PaperSheetController", engine::Component)
+PF_REGISTER_TYPE(PaperSheetController, "Project.PaperSheetController", SectionSheet)
 
 void PaperSheetController::DeclareFields(engine::Fields<PaperSheetController>& f) {
   f.Add("m_PaperSheetUI", &PaperSheetController::m_PaperSheetUI)
       .Add("m_LinkedPaperSections", &PaperSheetController::m_LinkedPaperSections);
+}
+
+PaperSheetController* PaperSheetController::Of(const LevelSectionReference* section) {
+  // Every section sheet of the game is a sheet's controller.
+  return section ? dynamic_cast<PaperSheetController*>(section->sectionSheet()) : nullptr;
 }
 
 PaperSheet* PaperSheetController::paperSheet() const { return m_PaperSheet.Get(); }

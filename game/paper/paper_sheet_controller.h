@@ -2,15 +2,16 @@
 // PaperSheetController: the hub beside every sheet. It ties the sheet to its handle set, its
 // linked sheets and the level section it belongs to, follows the level's active section with two
 // flags the handle set reads (this section is the active one; it is active or a neighbour of an
-// active one), and turns the sheet's committed offsets into a save record and back.
+// active one), and turns the sheet's committed offsets into a save record and back. To its level
+// section it is the section's sheet (`SectionSheet`).
 
 #include <cstdint>
 
 #include "engine/event/event_token.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
-#include "engine/scene/component.h"
 #include "game/core/save_records.h"
+#include "game/levels/section_sheet.h"
 
 namespace engine {
 template <class C>
@@ -22,8 +23,8 @@ class LinkedPaperSections;
 class LevelSectionReference;
 class PaperSheetCollisions;
 
-class PaperSheetController : public engine::Component {
-  PF_OBJECT(PaperSheetController, engine::Component)
+class PaperSheetController : public SectionSheet {
+  PF_OBJECT(PaperSheetController, SectionSheet)
 
  public:
   static void DeclareFields(engine::Fields<PaperSheetController>& f);
@@ -32,21 +33,23 @@ class PaperSheetController : public engine::Component {
   PaperSheetUI* UI();
   // The handle set of a sheet through its controller; null for none.
   static PaperSheetUI* UIOf(const PaperSheet* sheet);
-  PaperSheet* paperSheet() const;
+  // The controller of a section's sheet; null for a section without one.
+  static PaperSheetController* Of(const LevelSectionReference* section);
+  PaperSheet* paperSheet() const override;
   void SetPaperSheet(PaperSheet* sheet);
   // Null for a sheet without links.
   LinkedPaperSections* linkedPaperSections();
   // The nearest section handle on this object or above it, cached once found; null without one.
   LevelSectionReference* levelSectionReference();
-  bool isMainActive() const { return m_MainActive; }
+  bool isMainActive() const override { return m_MainActive; }
   uint8_t isSecondaryActive() const { return m_SecondaryActive; }
   // The sheet's cell rectangle (maximum exclusive); empty without a sheet.
-  engine::RectInt sheetBounds() const;
+  engine::RectInt sheetBounds() const override;
   // Whether the cell at this node position lies on the unfolded sheet: inside its bounds (maximum
   // edges excluded) and, for a sheet of other than four points, inside its outline.
-  bool ContainsNodePosition(engine::Vector2 nodePosition) const;
+  bool ContainsNodePosition(engine::Vector2 nodePosition) const override;
   // The sheet's fold solver; null without a sheet.
-  PaperSheetCollisions* collisions() const;
+  PaperSheetCollisions* collisions() const override;
 
   SaveRecords::PaperData PopulateSaveData();
   // A record with another number of points than the sheet is ignored as a whole.

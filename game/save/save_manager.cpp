@@ -12,7 +12,12 @@ PF_REGISTER_TYPE(SaveManager, "Project.SaveManager", GlobalManagers::Manager)
 
 void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule); }
 
-void SaveManager::OnBeginPlay() { m_AutosaveTimer = m_AutosaveInterval; }
+void SaveManager::OnBeginPlay() {
+  LevelSave::Bind(this);
+  m_AutosaveTimer = m_AutosaveInterval;
+}
+
+void SaveManager::OnEndPlay() { LevelSave::Unbind(this); }
 
 void SaveManager::Update() { m_AutosaveTimer -= engine::Time::deltaTime(); }
 

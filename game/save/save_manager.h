@@ -10,10 +10,11 @@
 #include "engine/async/task.h"
 #include "engine/math/vector2.h"
 
-#include "game/host/global_managers.h"
 #include "game/core/save_records.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_save.h"
 
-class SaveManager : public GlobalManagers::Manager {
+class SaveManager : public GlobalManagers::Manager, public LevelSave {
   PF_OBJECT(SaveManager, GlobalManagers::Manager)
 
  public:
@@ -32,20 +33,21 @@ class SaveManager : public GlobalManagers::Manager {
 
   float autosaveTimer() const { return m_AutosaveTimer; }
 
-  bool GetSaveSlot(int index, SaveSlot& out) const;
+  bool GetSaveSlot(int index, SaveSlot& out) const override;
   // The valid slot saved last, else -1.
-  int GetLastSaveSlotIndex() const;
+  int GetLastSaveSlotIndex() const override;
 
   // With a slot selected: restores the game flow (without changing it) and the levels from it.
   // Otherwise completes at once.
-  engine::Task<> LoadLevelInstanceFromSaveSlotAsync(std::string checkpoint);
+  engine::Task<> LoadLevelInstanceFromSaveSlotAsync(std::string checkpoint) override;
   // With a slot selected: once the level is ready, captures the game flow and the levels into it,
   // then raises onEndSavingSlotData. Otherwise completes at once.
-  engine::Task<> SaveSlotAsync();
+  engine::Task<> SaveSlotAsync() override;
   // Interim: the slots are in memory already.
-  engine::Task<> RetrieveAllSaveSlots() { co_return; }
+  engine::Task<> RetrieveAllSaveSlots() override { co_return; }
   // Interim: selects the newest slot and starts its flow.
-  void LoadLastSaveSlot();
+  void LoadLastSaveSlot() override;
+  engine::Event<>& endSavingEvent() override { return onEndSavingSlotData; }
 
   // The host's frame step: counts the autosave timer down by the frame time.
   virtual void Update();
@@ -54,6 +56,7 @@ class SaveManager : public GlobalManagers::Manager {
 
  protected:
   void OnBeginPlay() override;
+  void OnEndPlay() override;
 
  private:
   friend struct TestAccess;

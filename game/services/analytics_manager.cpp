@@ -2,7 +2,9 @@
 
 #include "engine/base/format.h"
 #include "engine/serialize/reflect.h"
+#include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
+#include "game/services/ostrel_helper.h"
 
 PF_REGISTER_TYPE(AnalyticsManager, "Project.AnalyticsManager", GlobalManagers::Manager)
 
@@ -11,11 +13,29 @@ void AnalyticsManager::DeclareFields(engine::Fields<AnalyticsManager>& f) {
 }
 
 void AnalyticsManager::OnBeginPlay() {
+  LevelAnalytics::Bind(this);
+  LevelOnlineService::Bind(this);
+  if (GameManager* game = GlobalManagers::gameManager())
+    m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
   if (!enableAnalyticsClient) return;
   engine::Ref<AnalyticsManager> self(this);
   MainThreadDispatcher::Enqueue([self] {
     if (self && self->isPlaying()) self->m_ClientStarted = true;
   });
+}
+
+void AnalyticsManager::OnEndPlay() {
+  LevelAnalytics::Unbind(this);
+  LevelOnlineService::Unbind(this);
+  // The game manager ends before this one; its event is still there.
+  if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);
+  m_LanguageReportToken = {};
+  m_ClientStarted = false;
+}
+
+bool AnalyticsManager::IsOnlineUserSignedIn() const {
+  OstrelHelper* helper = OstrelHelper::Instance();
+  return helper && helper->IsOstrelUserLoggedIn();
 }
 
 namespace {

@@ -2,17 +2,21 @@
 // AnalyticsManager: the manager that sends the game's analytics events. Interim: when the client
 // is enabled for the platform, its start is queued on the main-thread dispatcher when play begins
 // and it stops when play ends; registering for the online service's events and the events
-// themselves come with the online services.
+// themselves come with the online services. While it plays it is what the levels reach of the
+// services (their analytics events, the online user) and passes the game manager's language report
+// on to the online service.
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "game/host/global_managers.h"
 #include "game/core/platform_specific_value.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_enum.h"
+#include "game/levels/level_online_service.h"
 
-class AnalyticsManager : public GlobalManagers::Manager {
+class AnalyticsManager : public GlobalManagers::Manager, public LevelAnalytics, public LevelOnlineService {
   PF_OBJECT(AnalyticsManager, GlobalManagers::Manager)
 
  public:
@@ -28,18 +32,21 @@ class AnalyticsManager : public GlobalManagers::Manager {
   // Interim: the events pushed this run, kept in order until the client sends them.
   std::vector<PushedEvent> pushedEvents;
 
-  void PushLevelCompleteEvent(LevelEnum level, int playTime);
-  void PushLoadLevelEvent(LevelEnum level, const std::string& checkpointName, bool firstTime);
-  void PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime);
+  void PushLevelCompleteEvent(LevelEnum level, int playTime) override;
+  void PushLoadLevelEvent(LevelEnum level, const std::string& checkpointName, bool firstTime) override;
+  void PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) override;
   void PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount, int reverseCount,
-                                 int hintUsed, int time, int frameRate);
+                                 int hintUsed, int time, int frameRate) override;
+  // Whether the online service's account helper has a signed-in user (asking creates the helper).
+  bool IsOnlineUserSignedIn() const override;
 
   static void DeclareFields(engine::Fields<AnalyticsManager>& f);
 
  protected:
   void OnBeginPlay() override;
-  void OnEndPlay() override { m_ClientStarted = false; }
+  void OnEndPlay() override;
 
  private:
   bool m_ClientStarted = false;
+  engine::EventToken m_LanguageReportToken;
 };

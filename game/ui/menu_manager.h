@@ -12,4 +12,12 @@ class MenuManager : public GlobalManagers::Manager {
   engine::Event<> onTextScaleChange;
 
   void NotifyTextSizeChanged() { onTextScaleChange.Raise(); }
+
+ protected:
+  // The game manager's text-size notice reaches the menus through its event.
+  void OnBeginPlay() override;
+  void OnEndPlay() override;
+
+ private:
+  engine::EventToken m_TextSizeToken;
 };

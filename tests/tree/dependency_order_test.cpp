@@ -1,7 +1,9 @@
 // Holds the code to the dependency order that engine/CMakeLists.txt and game/CMakeLists.txt
 // declare: a file under engine/ or game/ includes only its own folder, the folders declared
-// before it and, for the game, the engine. The few places where the game's design has a
-// subsystem call one declared after it are listed below with their reason; nothing else may.
+// before it and, for the game, the engine. A subsystem that calls one declared after it does so
+// through an interface it declares (game/core/bound_interface.h) or an event, never an include;
+// the composition root that includes every manager (game/boot) is declared last. The few
+// exceptions left are listed below with their reason; nothing else may.
 
 #include <gtest/gtest.h>
 
@@ -30,28 +32,6 @@ const std::vector<Exception> kExceptions = {
     {"engine/scene/*", "engine/event/event.h",
      "the multicast event is header-only and used by scene objects; the event library (scene events "
      "bound by data) sits above the serializer"},
-    {"game/host/global_managers.cpp", "game/*_manager.h",
-     "the host finds, begins, drives and ends every manager"},
-    {"game/host/global_managers.cpp", "game/services/ostrel_helper.h",
-     "the start of the game waits until the online service is ready"},
-    {"game/host/game_manager.cpp", "game/*_manager.h",
-     "settings and pause reach the level, player and menu managers"},
-    {"game/host/game_manager.cpp", "game/services/ostrel_helper.h",
-     "a language change is reported to the online service"},
-    {"game/levels/*.cpp", "game/actors/player_manager.h",
-     "level changes, exits and start positions set the player's spawn, locks and level time"},
-    {"game/levels/level_instance.cpp", "game/actors/actor_manager.h",
-     "a level's saved state carries its actors' states, captured and restored with the paper's"},
-    {"game/levels/*.cpp", "game/map/map_manager.h",
-     "a level change waits for the map to settle and resets the map graph"},
-    {"game/levels/*.cpp", "game/paper/paper_manager.h",
-     "section sides sit at the paper manager's side offsets; checkpoints count fold drags"},
-    {"game/levels/*.cpp", "game/paper/paper_sheet_controller.h",
-     "a section holds its sheet through the sheet's controller: its bounds, fold solver and active flags"},
-    {"game/levels/*.cpp", "game/save/save_manager.h",
-     "a level change loads and saves the current slot; checkpoints wait for the end of saving"},
-    {"game/levels/*.cpp", "game/services/analytics_manager.h", "checkpoints report analytics events"},
-    {"game/levels/*.cpp", "game/services/ostrel_helper.h", "a level change waits for the online service"},
 };
 
 // A pattern holds at most one '*', which stands for any run of characters, '/' included.
@@ -129,7 +109,8 @@ class DependencyOrder {
 };
 
 TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
-  const DependencyOrder order({"base", "math", "scene", "serialize", "event"}, {"core", "host", "levels", "paper", "render"});
+  const DependencyOrder order({"base", "math", "scene", "serialize", "event"},
+                              {"core", "host", "levels", "paper", "render", "save", "boot"});
   struct Case {
     const char* from;
     const char* included;
@@ -141,20 +122,29 @@ TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
       {"engine/base/log.h", "engine/math/vector2.h", false},
       {"engine/base/log.h", "game/core/list_pool.h", false},
       {"engine/base/log.h", "engine/nowhere/x.h", false},
-      {"engine/scene/component.h", "engine/event/event.h", true},        // listed exception
+      {"engine/scene/component.h", "engine/event/event.h", true},  // listed exception
       {"engine/scene/component.h", "engine/event/scene_event.h", false},  // not the header-only part
       {"game/core/math_utils.h", "engine/scene/component.h", true},
       {"game/core/math_utils.h", "game/host/global_managers.h", false},
       {"game/levels/level_manager.h", "game/host/global_managers.h", true},
-      {"game/levels/level_manager.cpp", "game/paper/paper_manager.h", true},  // listed exception
-      {"game/levels/level_manager.h", "game/paper/paper_manager.h", false},   // headers never reach up
+      {"game/levels/level_manager.h", "game/host/game_level.h", true},
+      // The levels reach what is above them through their own interfaces, sources included.
+      {"game/levels/level_manager.cpp", "game/paper/paper_manager.h", false},
+      {"game/levels/level_manager.h", "game/paper/paper_manager.h", false},
       {"game/levels/level_manager.cpp", "game/paper/paper_sheet.h", false},
       {"game/paper/paper_sheet.h", "game/render/paper_render_feature.h", false},  // headers never reach up
       {"game/paper/ui_paper_handle_visual.cpp", "game/render/multiple_2d_render_fading.h", false},
+      {"game/levels/level_instance.cpp", "game/save/save_manager.h", false},
+      {"game/save/save_manager.cpp", "game/levels/level_manager.h", true},  // save sits above the levels
       {"game/paper/paper_point.h", "game/render/polygon_mesh.h", false},
-      {"game/host/global_managers.cpp", "game/paper/paper_manager.h", true},
-      {"game/host/global_managers.h", "game/paper/paper_manager.h", false},
+      // The host's locator is low; its composition root, last, includes every manager.
+      {"game/host/global_managers.cpp", "game/paper/paper_manager.h", false},
+      {"game/host/game_manager.cpp", "game/levels/level_manager.h", false},
+      {"game/boot/global_managers_boot.cpp", "game/paper/paper_manager.h", true},
+      {"game/boot/platform_init.h", "game/save/save_manager.h", true},
+      {"game/save/save_manager.cpp", "game/boot/platform_init.h", false},
       {"game/paper/paper_sheet.cpp", "game/elsewhere/x.h", false},
+      {"game/elsewhere/x.cpp", "game/core/list_pool.h", false},
       {"app/game_app.cpp", "game/render/polygon_mesh.h", true},
       {"game/core/list_pool.h", "vector", true},
   };

@@ -315,9 +315,9 @@ TEST_F(SheetComponentsTest, TheControllerFollowsTheActiveSectionAndWritesTheSave
   LevelSectionReference* s3 = section("S3", {20, 0});
   s1->AddNeighbor(s2);
   Frame();
-  PaperSheetController* c1 = s1->paperSheetController();
-  PaperSheetController* c2 = s2->paperSheetController();
-  PaperSheetController* c3 = s3->paperSheetController();
+  PaperSheetController* c1 = PaperSheetController::Of(s1);
+  PaperSheetController* c2 = PaperSheetController::Of(s2);
+  PaperSheetController* c3 = PaperSheetController::Of(s3);
   ASSERT_TRUE(c1 && c2 && c3);
   EXPECT_EQ(c1->paperSheet(), s1->paperSheet());
   EXPECT_EQ(c1->levelSectionReference(), s1);

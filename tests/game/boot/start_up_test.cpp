@@ -1,17 +1,26 @@
 // The start-up sequence: the overlay's timed exit, the platform-specific object, the host's
 // creation and the start of the game once the online service is ready; the spinner, overlay
-// replacement and clean-up; and the shipped start scene run end to end.
+// replacement and clean-up; and the shipped start scene run end to end, with every interface the
+// subsystems call up through bound by the shipped managers.
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/world.h"
+#include "game/actors/actor_manager.h"
+#include "game/actors/player_manager.h"
+#include "game/boot/platform_init.h"
+#include "game/boot/start_game_on_enable.h"
+#include "game/core/bound_interface.h"
 #include "game/host/global_managers.h"
 #include "game/host/loading_transition.h"
-#include "game/host/platform_init.h"
 #include "game/host/platform_specific_asset_loader.h"
-#include "game/host/start_game_on_enable.h"
 #include "game/host/transition_cleanup.h"
+#include "game/levels/level_manager.h"
+#include "game/map/map_manager.h"
+#include "game/paper/paper_manager.h"
+#include "game/save/save_manager.h"
+#include "game/services/analytics_manager.h"
 #include "game/services/ostrel_helper.h"
 #include "tests/support/manager_host_fixture.h"
 
@@ -245,6 +254,18 @@ TEST_F(StartUpTest, ShippedStartSceneBeginsEveryManagerStartsTheGameAndEndsThemA
   ASSERT_NE(PlatformSpecificAssetLoader::Instance(), nullptr);
   ASSERT_NE(PlatformSpecificAssetLoader::Instance()->loadedInstance(), nullptr);
   EXPECT_EQ(PlatformSpecificAssetLoader::Instance()->loadedInstance()->Name(), "StandalonePlatformSystems");
+
+  // What the host and the levels call up through is bound by the shipped managers while they play.
+  ASSERT_NE(GlobalManagers::levelManager(), nullptr);
+  EXPECT_EQ(GameLevel::Bound(), static_cast<GameLevel*>(GlobalManagers::levelManager()));
+  EXPECT_EQ(LevelPlayer::Bound(), static_cast<LevelPlayer*>(GlobalManagers::playerManager()));
+  EXPECT_EQ(LevelActors::Bound(), static_cast<LevelActors*>(GlobalManagers::actorManager()));
+  EXPECT_EQ(LevelPaper::Bound(), static_cast<LevelPaper*>(GlobalManagers::paperManager()));
+  EXPECT_EQ(LevelMap::Bound(), static_cast<LevelMap*>(GlobalManagers::mapManager()));
+  EXPECT_EQ(LevelSave::Bound(), static_cast<LevelSave*>(GlobalManagers::saveManager()));
+  EXPECT_EQ(LevelAnalytics::Bound(), static_cast<LevelAnalytics*>(GlobalManagers::analyticsManager()));
+  EXPECT_EQ(LevelOnlineService::Bound(), static_cast<LevelOnlineService*>(GlobalManagers::analyticsManager()));
+  EXPECT_EQ(BoundInterfaces::Unbound(), std::vector<std::string>()) << "interfaces that nothing in the game binds";
   driver->Shutdown();
   EXPECT_EQ(Trace({"End play"}), EndPlayTrace());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);

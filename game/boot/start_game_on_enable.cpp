@@ -1,4 +1,4 @@
-#include "game/host/start_game_on_enable.h"
+#include "game/boot/start_game_on_enable.h"
 
 #include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"

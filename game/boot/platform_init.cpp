@@ -1,12 +1,12 @@
-#include "game/host/platform_init.h"
+#include "game/boot/platform_init.h"
 
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/routine_starter.h"
 #include "game/host/global_managers.h"
 #include "game/host/loading_transition.h"
 #include "game/host/platform_specific_asset_loader.h"
-#include "game/core/routine_starter.h"
 
 PF_REGISTER_TYPE(PlatformInit, "Project.PlatformInit", engine::Component)
 
