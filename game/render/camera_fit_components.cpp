@@ -77,17 +77,20 @@ void FitTextToCameraView::Fit() {
   PlayerManager* players = GlobalManagers::playerManager();
   LevelManager* levels = GlobalManagers::levelManager();
   engine::Camera* camera = players ? players->camera() : nullptr;
-  engine::Rect paper;
-  if (!text || !camera || !levels || !levels->GetActivePapersBoundsRect(paper)) return;
-  const engine::Vector2 view =
-      ScaleAndFillByCamera::ViewFactors(camera->orthographicSize, engine::Screen::width(), engine::Screen::height(), false);
+  if (!text || !camera) return;
+  const engine::Vector2 view = ScaleAndFillByCamera::ViewFactors(camera->orthographicSize, engine::Screen::width(),
+                                                                 engine::Screen::height(), false);
   if (!(view.x > 0) || !(view.y > 0)) return;
   // Whole quarter units: the lines are not broken again at every frame of a camera ease.
   text->maxWidth = std::max(0.25f, std::floor((view.x - 2 * margin) * 4) / 4);
   const engine::InlineSpriteLayout& layout = text->Layout();
   const engine::Vector3 at = camera->transform().position();
-  const float top = paper.yMin() - gap;
-  const float room = top - (at.y - view.y * 0.5f + margin);
+  const float bottom = at.y - view.y * 0.5f + margin;
+  // Without a framed paper the block stands on the view's bottom margin.
+  engine::Rect paper;
+  const bool framed = levels && levels->GetActivePapersBoundsRect(paper);
+  const float top = framed ? paper.yMin() - gap : bottom + layout.size.y;
+  const float room = top - bottom;
   const float scale = layout.size.y > room ? std::max(room, 0.01f) / layout.size.y : 1.0f;
   // The block's centre stands on the view's centre line, its top at `top`: left-aligned lines start
   // at the object, centred ones centre on it, right-aligned ones end there.

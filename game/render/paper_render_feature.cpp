@@ -244,8 +244,7 @@ Vector2 ToVector(Vector2Int v) { return {float(v.x), float(v.y)}; }
 void PaperRenderFeature::PaperRenderPass::CullUnderFold(engine::RenderContext& context, const PaperSheet& sheet,
                                                         PaperRenderState& state) {
   state.underFold = nullptr;
-  const uint32_t mask =
-      engine::LayerMask::LayerBit(engine::LayerMask::NameToLayer(GameActor::kUnderFoldLayerName));
+  const uint32_t mask = engine::LayerMask::LayerBit(engine::LayerMask::NameToLayer(GameActor::kUnderFoldLayerName));
   if (!mask) return;
   const MathUtils::SimpleRectInt& r = sheet.boundsRect();
   const float width = float(r.xMax - r.xMin), height = float(r.yMax - r.yMin);

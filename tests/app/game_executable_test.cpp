@@ -259,7 +259,9 @@ int CountPixels(const DemoPicture& p, std::array<int, 4> box, Test test) {
 }
 
 // The hint's letters, 0.85, 0.85, 0.8 (their cores, not the blended rims).
-bool HintInk(const uint8_t* c) { return std::abs(c[0] - 217) <= 8 && std::abs(c[1] - 217) <= 8 && std::abs(c[2] - 204) <= 8; }
+bool HintInk(const uint8_t* c) {
+  return std::abs(c[0] - 217) <= 8 && std::abs(c[1] - 217) <= 8 && std::abs(c[2] - 204) <= 8;
+}
 
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
@@ -276,7 +278,7 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   // 13 world units over 720 pixels, the camera at world (5, 0) between the two sections it frames.
   // The fold line runs from (-5, 2) to (-2, 5): the corner beyond it is gone (background), the flap
   // lies over (-3, 3), the paper further in is the front.
-  EXPECT_TRUE(near(92, 100, {20, 23, 31}));     // world (-4.7, 4.7)
+  EXPECT_TRUE(near(92, 100, {20, 23, 31}));  // world (-4.7, 4.7)
   EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
   EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
   // The sides' scenery reaches the paper: the front's river at world (0, 4.5), and on the flap the
@@ -315,7 +317,8 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
 }
 
 TEST(GameExecutable, BeforeTheFirstFoldTheHintShowsTheGrabButtonOfTheDeviceInUse) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   struct Case {
     const char* fixture;
     const char* device;
@@ -326,7 +329,8 @@ TEST(GameExecutable, BeforeTheFirstFoldTheHintShowsTheGrabButtonOfTheDeviceInUse
       // The mouse resting on a corner: the mouse icon's lit left button.
       {"app/demo_hover.input", "mouse", [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }, 10},
       // The pad's cursor pushed onto a corner, nothing grabbed: the green rim of the Xbox pad's A.
-      {"app/demo_pad_cursor.input", "gamepad", [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }, 20},
+      {"app/demo_pad_cursor.input", "gamepad", [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; },
+       20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
@@ -342,7 +346,8 @@ TEST(GameExecutable, BeforeTheFirstFoldTheHintShowsTheGrabButtonOfTheDeviceInUse
 // The camera frames the demo's two sections as the group they are, centred: section A's left edge
 // (world -5) at pixel 86, section B's right edge (world 15) at 1194, 13 world units over 720 pixels.
 TEST(GameExecutable, TheCameraFramesTheDemoSectionsCentred) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const DemoPicture p = PlayDemoInAWindow("app/demo_hover.input");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
   ASSERT_TRUE(p.loaded) << p.error;
@@ -363,7 +368,8 @@ TEST(GameExecutable, TheCameraFramesTheDemoSectionsCentred) {
 // window's sides or bottom, and all of it is there (the same count of ink as in a wide window,
 // give or take the rasteriser).
 TEST(GameExecutable, TheHintFitsNarrowWindows) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   for (const char* size : {"900x900", "480x300"}) {
     SCOPED_TRACE(size);
     const DemoPicture p = PlayDemoInAWindow("", size);
@@ -381,14 +387,15 @@ TEST(GameExecutable, TheHintFitsNarrowWindows) {
 // upper cell (world (7.5, 2.5), pixel (778, 222)) is hidden by the flap's back, its lower one
 // (world (7.5, 1.5), pixel (778, 277)) shows on the front.
 TEST(GameExecutable, TheCrateUnderAFlapIsDrawnUnderIt) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const DemoPicture p = PlayDemoInAWindow("app/demo_fold_over_crate.input");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
   EXPECT_NE(p.run.output.find("Actor 'Crate' holds the handle of point 1 of 'Demo_SectionB'"), std::string::npos)
       << p.run.output;
   ASSERT_TRUE(p.loaded) << p.error;
   EXPECT_TRUE(p.Near(778, 222, {179, 199, 163}));  // the flap's back, 0.7, 0.78, 0.64
-  EXPECT_TRUE(p.Near(778, 277, {107, 69, 41}));    // the crate, 0.42, 0.27, 0.16
+  EXPECT_TRUE(p.Near(778, 277, {107, 69, 41}));  // the crate, 0.42, 0.27, 0.16
 }
 
 // The demo sheet folded at one corner in a window, against the picture committed beside the
