@@ -646,7 +646,11 @@ void GameActor::ValidateCoveredByFold() {
 
 void GameActor::UpdateDrawnUnderFold() {
   const MapTransform* m = mapTransform();
-  const bool under = isPartiallyCoveredByFold() && m && !m->mapPosition().isBackPosition();
+  // An actor whose own node lies on a flap (the character walked onto it) stands on that flap,
+  // not under it, unless the fold came over it.
+  MapNode* node = nullptr;
+  const bool onFlap = LiveNode(GetWorldRectPosition(), node) && node->hasFold();
+  const bool under = (m_CoveredByFold || (m_CollisionRectCovered && !onFlap)) && m && !m->mapPosition().isBackPosition();
   if (under == m_DrawnUnderFold) return;
   m_DrawnUnderFold = under;
   if (!under) {

@@ -191,8 +191,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   virtual void ReleaseCoveredByFold();
   void ReleaseFoldHandle();
   // Interim: until the mimics draw actors into the paper's pictures, an actor that a fold covers,
-  // even in part, puts the objects it draws on this layer, which the player camera leaves out and
-  // the paper pass draws between a sheet's front and its flaps; they go back once it is uncovered.
+  // even in part (its own node not on a flap), puts the objects it draws on this layer, which the
+  // player camera leaves out and the paper pass draws between a sheet's front and its flaps; they
+  // go back once it is uncovered.
   static constexpr const char* kUnderFoldLayerName = "UnderFold";
   bool isDrawnUnderFold() const { return m_DrawnUnderFold; }
 

@@ -236,12 +236,13 @@ struct DemoPicture {
 };
 
 // An empty script plays without input; the window is 1280 x 720 unless another size is given.
-DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& size = "1280x720") {
+DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& size = "1280x720", int frames = 345) {
   DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
   const std::string input = script.empty() ? "" : " --input '" + FixturePath(script) + "'";
-  p.run = RunGame("--frames 345 --fixed-dt 0.016 --size " + size + " --level Demo" + input + " --screenshot '" +
+  p.run = RunGame("--frames " + std::to_string(frames) + " --fixed-dt 0.016 --size " + size + " --level Demo" + input +
+                      " --screenshot '" +
                       shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                   "xvfb-run -a -s '-screen 0 " + size + "x24' env -u SDL_VIDEODRIVER ");
   if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
@@ -396,6 +397,17 @@ TEST(GameExecutable, TheCrateUnderAFlapIsDrawnUnderIt) {
   ASSERT_TRUE(p.loaded) << p.error;
   EXPECT_TRUE(p.Near(778, 222, {179, 199, 163}));  // the flap's back, 0.7, 0.78, 0.64
   EXPECT_TRUE(p.Near(778, 277, {107, 69, 41}));  // the crate, 0.42, 0.27, 0.16
+}
+
+// The character walked onto the flap stands on it: its red hood shows over the flap's back around
+// world (-2.5, 3.5), pixel (225, 166).
+TEST(GameExecutable, TheCharacterWalkedOntoAFlapIsDrawnOverIt) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold_and_walk.input", "1280x720", 640);
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  EXPECT_GT(CountPixels(p, {195, 130, 60, 70}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }),
+            40);
 }
 
 // The demo sheet folded at one corner in a window, against the picture committed beside the

@@ -217,6 +217,17 @@ TEST_F(ActorFoldCoverageTest, AnActorUnderAFoldPutsWhatItDrawsOnTheUnderFoldLaye
   EXPECT_FALSE(clear->isDrawnUnderFold());
   EXPECT_EQ(clearPicture->layer, actors);
 
+  // One put on the flap after the fold stands on it: drawn over the flap, as the camera draws it.
+  StaticActor* onFlap = Box("On Flap", {0, 1});
+  engine::GameObject* onFlapPicture = picture(onFlap);
+  Frame();
+  EXPECT_FALSE(onFlap->isCoveredByFold());
+  EXPECT_TRUE(onFlap->isPartiallyCoveredByFold());
+  EXPECT_FALSE(onFlap->isDrawnUnderFold());
+  EXPECT_EQ(onFlapPicture->layer, actors);
+  engine::Destroy(onFlap->gameObject());
+  Frame();
+
   EdgeUnfold();
   EXPECT_FALSE(half->isDrawnUnderFold());
   EXPECT_EQ(halfPicture->layer, actors);
