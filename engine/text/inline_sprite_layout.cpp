@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "engine/render/utf8.h"
 
@@ -24,6 +25,65 @@ const Sprite* CellByIndex(std::string_view digits, const SpriteSheet* sheet) {
   if (ec != std::errc() || end != digits.data() + digits.size() || index < 0) return nullptr;
   if (static_cast<size_t>(index) >= sheet->Sprites().size()) return nullptr;
   return sheet->Sprites()[static_cast<size_t>(index)].get();
+}
+
+}  // namespace
+
+namespace {
+
+float SpriteWidth(const Sprite& sprite, float spriteHeight) {
+  const Vector2 cell = sprite.Size();
+  return cell.y > 0 ? spriteHeight * cell.x / cell.y : spriteHeight;
+}
+
+float GlyphAdvance(char32_t cp, GlyphAtlas* atlas, float worldHeight, float scale) {
+  if (!atlas) return 0.5f * worldHeight;
+  const Glyph* g = atlas->Find(cp);
+  return g ? g->advance * scale : 0;
+}
+
+// The width of a piece of one line: the same advances as the layout below.
+float LineAdvance(std::string_view utf8, size_t begin, size_t end, GlyphAtlas* atlas, const SpriteSheet* sheet,
+                  float worldHeight, float scale, float spriteHeight) {
+  float pen = 0;
+  for (size_t i = begin; i < end;) {
+    size_t tagLength = 0;
+    if (const Sprite* sprite = utf8[i] == '<' ? ParseSpriteTag(utf8, i, sheet, tagLength) : nullptr) {
+      pen += SpriteWidth(*sprite, spriteHeight);
+      i += tagLength;
+      continue;
+    }
+    pen += GlyphAdvance(NextCodepoint(utf8, i), atlas, worldHeight, scale);
+  }
+  return pen;
+}
+
+// The text with the spaces where its lines break turned into line ends (same length, so the runs'
+// byte ranges stay those of the source).
+std::string WrapLines(std::string_view utf8, GlyphAtlas* atlas, const SpriteSheet* sheet, float worldHeight,
+                      float scale, float spriteHeight, float maxWidth) {
+  std::string wrapped(utf8);
+  size_t lineStart = 0;
+  size_t lastSpace = std::string_view::npos;
+  for (size_t i = 0; i <= utf8.size();) {
+    size_t tagLength = 0;
+    if (i < utf8.size() && utf8[i] == '<' && ParseSpriteTag(utf8, i, sheet, tagLength)) {
+      i += tagLength;
+      continue;
+    }
+    const bool end = i == utf8.size() || utf8[i] == '\n';
+    if (end || utf8[i] == ' ') {
+      if (lastSpace != std::string_view::npos &&
+          LineAdvance(utf8, lineStart, i, atlas, sheet, worldHeight, scale, spriteHeight) > maxWidth) {
+        wrapped[lastSpace] = '\n';
+        lineStart = lastSpace + 1;
+      }
+      lastSpace = end ? std::string_view::npos : i;
+      if (end) lineStart = i + 1;
+    }
+    ++i;
+  }
+  return wrapped;
 }
 
 }  // namespace
@@ -51,8 +111,8 @@ const Sprite* ParseSpriteTag(std::string_view text, size_t at, const SpriteSheet
   return sprite;
 }
 
-void LayoutInlineSprites(std::string_view utf8, GlyphAtlas* atlas, const SpriteSheet* sheet, float worldHeight,
-                         InlineSpriteLayout& out) {
+void LayoutInlineSprites(std::string_view source, GlyphAtlas* atlas, const SpriteSheet* sheet, float worldHeight,
+                         InlineSpriteLayout& out, float maxWidth) {
   out.Clear();
   out.worldHeight = worldHeight;
   const float scale = atlas ? worldHeight / float(atlas->PixelSize()) : 1;
@@ -60,6 +120,9 @@ void LayoutInlineSprites(std::string_view utf8, GlyphAtlas* atlas, const SpriteS
   out.descender = atlas ? atlas->Descender() * scale : -0.2f * worldHeight;
   out.lineHeight = atlas ? atlas->LineHeight() * scale : 1.2f * worldHeight;
   const float spriteHeight = out.ascender - out.descender;
+  std::string wrapped;
+  if (maxWidth > 0) wrapped = WrapLines(source, atlas, sheet, worldHeight, scale, spriteHeight, maxWidth);
+  const std::string_view utf8 = maxWidth > 0 ? std::string_view(wrapped) : source;
 
   int line = 0;
   float pen = 0;
@@ -87,8 +150,7 @@ void LayoutInlineSprites(std::string_view utf8, GlyphAtlas* atlas, const SpriteS
     size_t tagLength = 0;
     if (const Sprite* sprite = utf8[i] == '<' ? ParseSpriteTag(utf8, i, sheet, tagLength) : nullptr) {
       closeText(i);
-      const Vector2 cell = sprite->Size();
-      const float width = cell.y > 0 ? spriteHeight * cell.x / cell.y : spriteHeight;
+      const float width = SpriteWidth(*sprite, spriteHeight);
       InlineSpriteRun run;
       run.begin = i;
       run.end = i + tagLength;
@@ -110,9 +172,7 @@ void LayoutInlineSprites(std::string_view utf8, GlyphAtlas* atlas, const SpriteS
       text.x = pen;
       inText = true;
     }
-    const char32_t cp = NextCodepoint(utf8, i);
-    if (!atlas) pen += 0.5f * worldHeight;
-    else if (const Glyph* g = atlas->Find(cp)) pen += g->advance * scale;
+    pen += GlyphAdvance(NextCodepoint(utf8, i), atlas, worldHeight, scale);
   }
   closeText(utf8.size());
   out.lineWidths.push_back(pen);

@@ -45,8 +45,10 @@ struct InlineSpriteLayout {
 const Sprite* ParseSpriteTag(std::string_view text, size_t at, const SpriteSheet* sheet, size_t& length);
 
 // `atlas` measures the text; without one every code point advances half the height (ascender
-// 0.8, descender -0.2, line height 1.2 of it), so the layout still holds headless.
+// 0.8, descender -0.2, line height 1.2 of it), so the layout still holds headless. With a
+// `maxWidth` above 0 a line that would run wider breaks at its last space (outside sprite tags)
+// before that point; a single word wider than that keeps its own line.
 void LayoutInlineSprites(std::string_view utf8, GlyphAtlas* atlas, const SpriteSheet* sheet, float worldHeight,
-                         InlineSpriteLayout& out);
+                         InlineSpriteLayout& out, float maxWidth = 0);
 
 }  // namespace engine

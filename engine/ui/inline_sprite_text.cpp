@@ -25,7 +25,8 @@ void InlineSpriteText::DeclareFields(Fields<InlineSpriteText>& f) {
       .Add("m_SpriteSheet", &InlineSpriteText::spriteSheet)
       .Add("m_FontSize", &InlineSpriteText::fontSize)
       .Add("m_Color", &InlineSpriteText::color)
-      .Add("m_Anchor", &InlineSpriteText::anchor);
+      .Add("m_Anchor", &InlineSpriteText::anchor)
+      .Add("m_MaxWidth", &InlineSpriteText::maxWidth);
 }
 
 const SpriteSheet* InlineSpriteText::Sheet() const {
@@ -48,13 +49,14 @@ GlyphAtlas* InlineSpriteText::Atlas() {
 const InlineSpriteLayout& InlineSpriteText::Layout() {
   GlyphAtlas* atlas = Atlas();
   const SpriteSheet* sheet = Sheet();
-  if (m_LaidOut && text == m_LaidOutText && fontSize == m_LaidOutFontSize && sheet == m_LaidOutSheet &&
-      atlas == m_LaidOutAtlas)
+  if (m_LaidOut && text == m_LaidOutText && fontSize == m_LaidOutFontSize && maxWidth == m_LaidOutMaxWidth &&
+      sheet == m_LaidOutSheet && atlas == m_LaidOutAtlas)
     return m_Layout;
-  LayoutInlineSprites(text, atlas, sheet, fontSize, m_Layout);
+  LayoutInlineSprites(text, atlas, sheet, fontSize, m_Layout, maxWidth);
   m_LaidOut = true;
   m_LaidOutText = text;
   m_LaidOutFontSize = fontSize;
+  m_LaidOutMaxWidth = maxWidth;
   m_LaidOutSheet = sheet;
   m_LaidOutAtlas = atlas;
   return m_Layout;

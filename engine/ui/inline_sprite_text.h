@@ -31,15 +31,19 @@ class InlineSpriteText : public Drawable {
   float fontSize = 0.5f;    // world units
   Color color = Color::white();
   TextAnchor anchor = TextAnchor::MiddleCenter;
+  // World units; a line that would run wider breaks at a space. 0: lines break only at '\n'.
+  float maxWidth = 0;
 
   void SetText(std::string value) { text = std::move(value); }
   void SetSpriteSheet(std::string path) { spriteSheet = std::move(path); }
   // A sheet made by code wins over the path.
   void SetSpriteSheet(const SpriteSheet* sheet) { m_SheetByCode = sheet; }
 
-  // The layout of the current text; made again only when the text, its size, the sheet or the
-  // font changed since the last one (the text is drawn every frame).
+  // The layout of the current text; made again only when the text, its size, its width, the sheet
+  // or the font changed since the last one (the text is drawn every frame).
   const InlineSpriteLayout& Layout();
+  // The laid-out block's top-left corner in the object's space, from the anchor.
+  Vector2 Origin() const;
 
   void Draw(RenderDevice& device) override;
   bool GetWorldBounds(Bounds& out) const override;
@@ -51,8 +55,6 @@ class InlineSpriteText : public Drawable {
  private:
   const SpriteSheet* Sheet() const;
   GlyphAtlas* Atlas();
-  // The block's top-left corner in the object's space, from the anchor.
-  Vector2 Origin() const;
   float LineOffset(int line) const;
   TextureHandle AtlasTexture(RenderDevice& device);
 
@@ -64,6 +66,7 @@ class InlineSpriteText : public Drawable {
   bool m_LaidOut = false;
   std::string m_LaidOutText;
   float m_LaidOutFontSize = 0;
+  float m_LaidOutMaxWidth = 0;
   const SpriteSheet* m_LaidOutSheet = nullptr;
   const GlyphAtlas* m_LaidOutAtlas = nullptr;
   MeshBuffer m_Glyphs, m_Sprites;

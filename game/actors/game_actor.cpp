@@ -6,6 +6,7 @@
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
 #include "engine/math/mathf.h"
+#include "engine/runtime/drawable.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
@@ -600,6 +601,7 @@ void GameActor::OnPaperChange(PaperSheet* sheet, int paperPointIndex) {
 void GameActor::OnEarlyMapChanged() {
   if (m_ActiveBySection && !m_ActivePaperSheet) UpdateActivePaperSheet();
   ValidateCoveredByFold();
+  UpdateDrawnUnderFold();
   ValidateMatchingPlayerRotation();
   const MapTransform* m = mapTransform();
   if (m && m->mapPosition().isBackPosition()) UpdateAudioRefereceObject();
@@ -640,6 +642,35 @@ void GameActor::ValidateCoveredByFold() {
     ValidateBlockedHandleAfterFoldChange(sheet, fold);
   }
   UpdateMapModifier();
+}
+
+void GameActor::UpdateDrawnUnderFold() {
+  const MapTransform* m = mapTransform();
+  // An actor whose own node lies on a flap (the character walked onto it) stands on that flap,
+  // not under it, unless the fold came over it.
+  MapNode* node = nullptr;
+  const bool onFlap = LiveNode(GetWorldRectPosition(), node) && node->hasFold();
+  const bool under = (m_CoveredByFold || (m_CollisionRectCovered && !onFlap)) && m && !m->mapPosition().isBackPosition();
+  if (under == m_DrawnUnderFold) return;
+  m_DrawnUnderFold = under;
+  if (!under) {
+    for (auto& [object, layer] : m_UnderFoldObjects)
+      if (engine::GameObject* o = object.Get()) o->layer = layer;
+    m_UnderFoldObjects.clear();
+    return;
+  }
+  const int underFold = engine::LayerMask::NameToLayer(kUnderFoldLayerName);
+  if (underFold < 0) return;
+  std::vector<engine::Drawable*> drawn;
+  gameObject()->GetComponentsInChildren(drawn, true);
+  const int ui = engine::LayerMask::NameToLayer("UI");
+  for (engine::Drawable* d : drawn) {
+    engine::GameObject* o = d->gameObject();
+    // The fold outlines warn about the flap over the actor: they stay on top.
+    if (o->layer == ui || o->layer == underFold) continue;
+    m_UnderFoldObjects.emplace_back(engine::Ref<engine::GameObject>(o), o->layer);
+    o->layer = underFold;
+  }
 }
 
 void GameActor::SolveRectOutsideBack(PaperSheet* sheet) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/event/event.h"
@@ -189,6 +190,12 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   virtual bool UpdateMapModifier();
   virtual void ReleaseCoveredByFold();
   void ReleaseFoldHandle();
+  // Interim: until the mimics draw actors into the paper's pictures, an actor that a fold covers,
+  // even in part (its own node not on a flap), puts the objects it draws on this layer, which the
+  // player camera leaves out and the paper pass draws between a sheet's front and its flaps; they
+  // go back once it is uncovered.
+  static constexpr const char* kUnderFoldLayerName = "UnderFold";
+  bool isDrawnUnderFold() const { return m_DrawnUnderFold; }
 
   // ---- Save state --------------------------------------------------------------------------------
   // Whether the registry saves this actor's state.
@@ -221,6 +228,7 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   void Deactivate();
   void UnsubscribeSectionEvents();
   engine::RectInt RotatedRect(float rotationRounded) const;
+  void UpdateDrawnUnderFold();
 
   // Authored.
   engine::RectInt m_CollisionRect{0, 0, 1, 1};
@@ -254,6 +262,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   bool m_CollisionRectCovered = false;
   bool m_CoveredByFold = false;
   bool m_PartiallyCollisionRectOutside = false;
+  bool m_DrawnUnderFold = false;
+  // The drawn objects moved under the fold, with the layers they had.
+  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> m_UnderFoldObjects;
   engine::Vector2 m_StartVisualOffset;
   static constexpr int32_t kNoNode = std::numeric_limits<int32_t>::max();
   int32_t m_AudioReference_NodePosition_X = kNoNode;

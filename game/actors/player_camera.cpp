@@ -9,7 +9,9 @@
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/game_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/core/math_utils.h"
 #include "game/core/routine_starter.h"
@@ -63,6 +65,9 @@ engine::Camera* PlayerCamera::camera() {
 }
 
 void PlayerCamera::Awake() {
+  // What a fold covers is drawn by the paper pass, under the flaps.
+  if (engine::Camera* cam = camera())
+    cam->cullingMask &= ~engine::LayerMask::LayerBit(engine::LayerMask::NameToLayer(GameActor::kUnderFoldLayerName));
   const float size = camera() ? camera()->orthographicSize : 5.0f;
   m_TargetOrthographicSize = {size, size};
   m_CalculatedOrthographicSize = m_TargetOrthographicSize;

@@ -226,7 +226,6 @@ void PaperSheet::PrepareCachedRenderTextures(engine::RenderDevice& device, const
 
 void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& camera, engine::RenderContext& context,
                         const engine::CullingResults& front, const engine::CullingResults& back) {
-  (void)camera;
   m_WasFrameRendered = true;
   if (!m_Command) m_Command = std::make_unique<engine::CommandBuffer>(PaperManager::SheetName(this));
   engine::CommandBuffer& cmd = *m_Command;
@@ -254,6 +253,16 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     if (texture) block.SetTexture(kMainTex, texture->ColorTexture());
     return &block;
   };
+  // What the folds cover, over the front and under the flaps, in the camera's own order.
+  auto drawUnderFold = [&] {
+    if (!state.underFold) return;
+    cmd.SetCameraTarget();
+    cmd.SetCameraView();
+    flush();
+    engine::DrawingSettings drawing;
+    drawing.cameraPosition = camera.position;
+    context.DrawRenderers(*state.underFold, drawing, engine::FilteringSettings());
+  };
   engine::RenderTexture* picture = m_RenderingTextures ? m_RenderingTextures->colorTexture() : nullptr;
 
   if (state.paperVisible && picture) {
@@ -272,6 +281,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
       draw(*shadowMesh, -1, nullptr);
       flush();
     }
+    drawUnderFold();
     if (backMesh && flaps > 0) {
       const PaperSheetCollisions* c = m_PaperSheetCollisions.get();
       for (size_t i = 0; i < flaps; ++i) {
@@ -312,6 +322,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     draw(*shadowMesh, -1, nullptr);
     flush();
   }
+  drawUnderFold();
   for (size_t i = 0; backMesh && i < flaps; ++i) {
     const engine::RenderTexture* cached =
         i + 1 < m_BackRenderTextures.size() ? m_BackRenderTextures[i + 1].get() : nullptr;

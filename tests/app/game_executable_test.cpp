@@ -62,7 +62,7 @@ TEST(GameExecutable, AnUnknownLevelIsABadOptionSaidBeforeTheFirstFrame) {
 }
 
 TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
-  // The demo's top-left corner, world (-5, 5) at (363, 83) on the 1280 x 720 screen, is dragged
+  // The demo's top-left corner, world (-5, 5) at (86, 83) on the 1280 x 720 screen, is dragged
   // three cells into the paper and let go, then dragged back out and let go.
   RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_and_unfold.input") + "' --data '" PF_TEST_DATA_DIR "'");
@@ -77,23 +77,23 @@ TEST(GameExecutable, AScriptedDragFoldsAndUnfoldsADemoSheet) {
 }
 
 TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
-  // The top-right corner of section A is folded over the crate's upper cell; the crate holds that
+  // The top-left corner of section B is folded over the crate's upper cell; the crate holds that
   // fold's handle, so dragging the folded corner back out unfolds nothing.
   RunResult r = RunGame("--headless --frames 400 --fixed-dt 0.016 --level Demo --input '" +
                         FixturePath("app/demo_fold_over_crate.input") + "' --data '" PF_TEST_DATA_DIR "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 0 by (-3, -3)");
-  const size_t held = r.output.find("[info] Actor 'Crate' holds the handle of point 0 of 'Demo_SectionA'");
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionB' folded at point 1 by (3, -3)");
+  const size_t held = r.output.find("[info] Actor 'Crate' holds the handle of point 1 of 'Demo_SectionB'");
   EXPECT_NE(folded, std::string::npos) << r.output;
   EXPECT_NE(held, std::string::npos) << r.output;
   EXPECT_LT(folded, held);
   // The grab of the held corner is refused (its ring shakes) and unfolds nothing.
-  const size_t refused = r.output.find("[info] The handle of point 0 of 'Demo_SectionA' can't be moved: the grab is refused");
+  const size_t refused = r.output.find("[info] The handle of point 1 of 'Demo_SectionB' can't be moved: the grab is refused");
   EXPECT_NE(refused, std::string::npos) << r.output;
   EXPECT_LT(held, refused);
-  EXPECT_EQ(r.output.find("unfolded at point 0"), std::string::npos) << r.output;
-  // The section's 179 walkable cells less the box's and the crate's dry one (its other is river).
-  EXPECT_NE(r.output.find("Map rebuilt: 177 cells walkable before"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("unfolded at point 1"), std::string::npos) << r.output;
+  // The two fronts' 177 cells the player may walk less the box's one and the crate's two.
+  EXPECT_NE(r.output.find("Map rebuilt: 174 cells walkable before"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
@@ -325,13 +325,17 @@ struct DemoPicture {
   }
 };
 
-DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& flags = "") {
+// An empty script plays without input; the window is 1280 x 720 unless another size is given, and
+// `flags` go before the rest of the command line.
+DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& size = "1280x720", int frames = 345,
+                              const std::string& flags = "") {
   DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
-  p.run = RunGame(flags + "--frames 345 --fixed-dt 0.016 --size 1280x720 --level Demo --input '" + FixturePath(script) +
-                      "' --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                  "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  const std::string input = script.empty() ? "" : " --input '" + FixturePath(script) + "'";
+  p.run = RunGame(flags + "--frames " + std::to_string(frames) + " --fixed-dt 0.016 --size " + size + " --level Demo" +
+                      input + " --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+                  "xvfb-run -a -s '-screen 0 " + size + "x24' env -u SDL_VIDEODRIVER ");
   if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
   return p;
 }
@@ -346,6 +350,11 @@ int CountPixels(const DemoPicture& p, std::array<int, 4> box, Test test) {
   return n;
 }
 
+// The hint's letters, 0.85, 0.85, 0.8 (their cores, not the blended rims).
+bool HintInk(const uint8_t* c) {
+  return std::abs(c[0] - 217) <= 8 && std::abs(c[1] - 217) <= 8 && std::abs(c[2] - 204) <= 8;
+}
+
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
@@ -358,25 +367,25 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
   const std::vector<uint8_t>& rgba = picture.rgba;
   const int w = picture.width;
   auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
-  // 13 world units over 720 pixels, the camera at world (0, 0) over section A. The fold line runs from (-5, 2)
-  // to (-2, 5): the corner beyond it is gone (background), the flap lies over (-3, 3), the paper
-  // further in is the front.
-  EXPECT_TRUE(near(369, 100, {20, 23, 31}));    // world (-4.7, 4.7)
-  EXPECT_TRUE(near(474, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
-  EXPECT_TRUE(near(695, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
+  // 13 world units over 720 pixels, the camera at world (5, 0) between the two sections it frames.
+  // The fold line runs from (-5, 2) to (-2, 5): the corner beyond it is gone (background), the flap
+  // lies over (-3, 3), the paper further in is the front.
+  EXPECT_TRUE(near(92, 100, {20, 23, 31}));  // world (-4.7, 4.7)
+  EXPECT_TRUE(near(197, 194, {199, 184, 153}));  // world (-3, 3): the flap's back, 0.78, 0.72, 0.6
+  EXPECT_TRUE(near(418, 471, {237, 227, 199}));  // world (1, -2): 0.93, 0.89, 0.78
   // The sides' scenery reaches the paper: the front's river at world (0, 4.5), and on the flap the
   // back side's red square, authored in the corner at (-4.55, 4.55) and mirrored by the fold to
   // (-2.45, 2.45).
-  EXPECT_TRUE(near(640, 111, {92, 153, 199}));
-  EXPECT_TRUE(near(504, 224, {191, 51, 51}));
+  EXPECT_TRUE(near(363, 111, {92, 153, 199}));
+  EXPECT_TRUE(near(227, 224, {191, 51, 51}));
   // The fold's shadow darkens the front beside the flap's edge (world (-1.9, 3.5)) and is gone a
   // cell further on.
-  const uint8_t* shadow = &rgba[(size_t(166) * w + 535) * 4];
+  const uint8_t* shadow = &rgba[(size_t(166) * w + 258) * 4];
   EXPECT_LT(shadow[0], 237 - 30);
   EXPECT_LT(shadow[2], 199 - 30);
-  EXPECT_TRUE(near(577, 166, {237, 227, 199}));
-  // The hint under the paper shows the mouse's grab button: the mouse icon's lit left button.
-  EXPECT_GT(CountPixels(picture, {672, 660, 55, 55}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }), 10);
+  EXPECT_TRUE(near(300, 166, {237, 227, 199}));
+  // The first fold took the hint under the paper away.
+  EXPECT_EQ(CountPixels(picture, {0, 640, 1280, 80}, HintInk), 0);
 }
 
 TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
@@ -388,17 +397,108 @@ TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCur
   ASSERT_EQ(p.width, 1280);
   auto at = [&](int x, int y) { return &p.rgba[(size_t(y) * p.width + x) * 4]; };
   // The same fold as the mouse's: the corner gone, the flap's back over world (-3, 3).
-  EXPECT_LE(std::abs(at(369, 100)[0] - 20), 6);
-  EXPECT_LE(std::abs(at(474, 194)[0] - 199), 6);
+  EXPECT_LE(std::abs(at(92, 100)[0] - 20), 6);
+  EXPECT_LE(std::abs(at(197, 194)[0] - 199), 6);
   // The ring round the pad's cursor, on the dragged handle near the flap's tip: white, which
   // neither the paper nor the flap is.
   int white = 0;
   for (int y = 120; y < 260; ++y)
-    for (int x = 397; x < 557; ++x)
+    for (int x = 120; x < 280; ++x)
       if (at(x, y)[0] > 240 && at(x, y)[1] > 240 && at(x, y)[2] > 240) ++white;
   EXPECT_GT(white, 20);
-  // The hint under the paper shows the pad's grab button: the green rim of the Xbox pad's A.
-  EXPECT_GT(CountPixels(p, {672, 660, 55, 55}, [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; }), 20);
+}
+
+TEST(GameExecutable, BeforeTheFirstFoldTheHintShowsTheGrabButtonOfTheDeviceInUse) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  struct Case {
+    const char* fixture;
+    const char* device;
+    bool (*icon)(const uint8_t*);
+    int least;
+  };
+  const Case cases[] = {
+      // The mouse resting on a corner: the mouse icon's lit left button.
+      {"app/demo_hover.input", "mouse", [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }, 10},
+      // The pad's cursor pushed onto a corner, nothing grabbed: the green rim of the Xbox pad's A.
+      {"app/demo_pad_cursor.input", "gamepad", [](const uint8_t* c) { return c[1] > 150 && c[0] < 130 && c[2] < 120; },
+       20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    const DemoPicture p = PlayDemoInAWindow(c.fixture);
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+    EXPECT_EQ(p.run.output.find("folded"), std::string::npos) << p.run.output;
+    ASSERT_TRUE(p.loaded) << p.error;
+    ASSERT_EQ(p.width, 1280);
+    EXPECT_GT(CountPixels(p, {395, 650, 55, 60}, c.icon), c.least);
+  }
+}
+
+// The camera frames the demo's two sections as the group they are, centred: section A's left edge
+// (world -5) at pixel 86, section B's right edge (world 15) at 1194, 13 world units over 720 pixels.
+TEST(GameExecutable, TheCameraFramesTheDemoSectionsCentred) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_hover.input");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  ASSERT_EQ(p.width, 1280);
+  // Along world y -0.7 (pixel row 400): background, A's front, B's front, background.
+  EXPECT_TRUE(p.Near(80, 400, {20, 23, 31}));
+  EXPECT_TRUE(p.Near(92, 400, {237, 227, 199}));
+  EXPECT_TRUE(p.Near(1188, 400, {219, 230, 204}));
+  EXPECT_TRUE(p.Near(1200, 400, {20, 23, 31}));
+  // The paper's top and bottom edges, world 5 and -5, at rows 83 and 637.
+  EXPECT_TRUE(p.Near(200, 78, {20, 23, 31}));
+  EXPECT_TRUE(p.Near(200, 88, {237, 227, 199}));
+  EXPECT_TRUE(p.Near(900, 632, {219, 230, 204}));
+  EXPECT_TRUE(p.Near(900, 642, {20, 23, 31}));
+}
+
+// In narrow windows the hint keeps inside the window, under the paper: none of its ink touches the
+// window's sides or bottom, and all of it is there (the same count of ink as in a wide window,
+// give or take the rasteriser).
+TEST(GameExecutable, TheHintFitsNarrowWindows) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  for (const char* size : {"900x900", "480x300"}) {
+    SCOPED_TRACE(size);
+    const DemoPicture p = PlayDemoInAWindow("", size);
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+    ASSERT_TRUE(p.loaded) << p.error;
+    const int ink = CountPixels(p, {0, 0, p.width, p.height}, HintInk);
+    EXPECT_GT(ink, 30);
+    EXPECT_EQ(CountPixels(p, {0, 0, 3, p.height}, HintInk), 0);
+    EXPECT_EQ(CountPixels(p, {p.width - 3, 0, 3, p.height}, HintInk), 0);
+    EXPECT_EQ(CountPixels(p, {0, p.height - 2, p.width, 2}, HintInk), 0);
+  }
+}
+
+// The crate that holds the fold of section B's top-left corner stands half under the flap: its
+// upper cell (world (7.5, 2.5), pixel (778, 222)) is hidden by the flap's back, its lower one
+// (world (7.5, 1.5), pixel (778, 277)) shows on the front.
+TEST(GameExecutable, TheCrateUnderAFlapIsDrawnUnderIt) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold_over_crate.input");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  EXPECT_NE(p.run.output.find("Actor 'Crate' holds the handle of point 1 of 'Demo_SectionB'"), std::string::npos)
+      << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  EXPECT_TRUE(p.Near(778, 222, {179, 199, 163}));  // the flap's back, 0.7, 0.78, 0.64
+  EXPECT_TRUE(p.Near(778, 277, {107, 69, 41}));  // the crate, 0.42, 0.27, 0.16
+}
+
+// The character walked onto the flap stands on it: its red hood shows over the flap's back around
+// world (-2.5, 3.5), pixel (225, 166).
+TEST(GameExecutable, TheCharacterWalkedOntoAFlapIsDrawnOverIt) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_fold_and_walk.input", "1280x720", 640);
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  EXPECT_GT(CountPixels(p, {195, 130, 60, 70}, [](const uint8_t* c) { return c[0] > 180 && c[1] < 110 && c[2] < 90; }),
+            40);
 }
 
 // A fold made by touch, on the desktop and as on a phone: the hint under the paper shows the touch
@@ -408,7 +508,7 @@ TEST(GameExecutable, AfterATouchFoldTheHintShowsTheTouchIcon) {
     GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   for (const char* platform : {"", "--platform android "}) {
     SCOPED_TRACE(platform);
-    const DemoPicture p = PlayDemoInAWindow("app/demo_fold_touch.input", platform);
+    const DemoPicture p = PlayDemoInAWindow("app/demo_fold_touch.input", "1280x720", 345, platform);
     ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
     EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos)
         << p.run.output;
@@ -472,15 +572,15 @@ TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
   ASSERT_TRUE(picture.loaded) << picture.error;
   ASSERT_EQ(picture.width, 1280);
   auto near = [&](int x, int y, std::array<int, 3> want) { return picture.Near(x, y, want); };
-  // 13 world units over 720 pixels, the camera at world (0, 0): the corner (-5, 5) is pixel
-  // (363, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
+  // 13 world units over 720 pixels, the camera at world (5, 0): the corner (-5, 5) is pixel
+  // (86, 83). The cursor on it opens the ring to 0.3 units (17 pixels) in the ring's ink,
   // 0.16, 0.2, 0.42, above the corner and to its left, over the background.
-  EXPECT_TRUE(near(363, 67, {41, 51, 107}));
-  EXPECT_TRUE(near(347, 83, {41, 51, 107}));
-  EXPECT_TRUE(near(363, 60, {20, 23, 31}));  // beyond the ring
-  // The bottom-left corner (-5, -5), pixel (363, 637), is not hovered: no ring there.
-  EXPECT_TRUE(near(347, 637, {20, 23, 31}));
-  EXPECT_TRUE(near(363, 653, {20, 23, 31}));
+  EXPECT_TRUE(near(86, 67, {41, 51, 107}));
+  EXPECT_TRUE(near(70, 83, {41, 51, 107}));
+  EXPECT_TRUE(near(86, 60, {20, 23, 31}));  // beyond the ring
+  // The bottom-left corner (-5, -5), pixel (86, 637), is not hovered: no ring there.
+  EXPECT_TRUE(near(70, 637, {20, 23, 31}));
+  EXPECT_TRUE(near(86, 653, {20, 23, 31}));
 }
 
 }  // namespace

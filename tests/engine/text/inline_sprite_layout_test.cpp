@@ -1,5 +1,5 @@
 // Inline sprites in text: where the tags' pictures go among the glyphs (every tag spelling, a
-// tag naming no cell, several lines), that the font's measures set the sprite's height and the
+// tag naming no cell, several lines, lines broken to a width), that the font's measures set the sprite's height and the
 // text's advance, and that the text component draws glyphs and sprites with their own textures.
 #include <gtest/gtest.h>
 
@@ -87,6 +87,34 @@ TEST(InlineSpriteLayout, LinesStackDownAndEachSpriteSitsOnItsLine) {
   EXPECT_FLOAT_EQ(sprite.rect.height, 2);
   EXPECT_FLOAT_EQ(layout.size.x, 4);
   EXPECT_FLOAT_EQ(layout.size.y, 2 + 2.4f);
+}
+
+TEST(InlineSpriteLayout, AMaximumWidthBreaksLinesAtTheLastSpaceThatFits) {
+  auto sheet = Sheet();
+  struct Case {
+    std::string text;
+    float maxWidth;
+    std::vector<std::string> lines;  // each line's runs' bytes, joined
+  };
+  // Half a unit a code point; the wide sprite is 2 wide, and the space in its tag is no break.
+  const Case cases[] = {
+      {"aa bb cc", 0, {"aa bb cc"}},
+      {"aa bb cc", 4, {"aa bb cc"}},
+      {"aa bb cc", 2.5f, {"aa bb", "cc"}},
+      {"aa bb cc", 2, {"aa", "bb", "cc"}},
+      // A word wider than the width keeps a line of its own; a line end still breaks.
+      {"aaaaaa b", 1, {"aaaaaa", "b"}},
+      {"a b\nc d", 10, {"a b", "c d"}},
+      {"a <sprite name=wide> b", 3, {"a <sprite name=wide>", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.maxWidth));
+    InlineSpriteLayout layout;
+    LayoutInlineSprites(c.text, nullptr, sheet.get(), 1, layout, c.maxWidth);
+    std::vector<std::string> lines(layout.lineWidths.size());
+    for (const InlineSpriteRun& r : layout.runs) lines[size_t(r.line)] += c.text.substr(r.begin, r.end - r.begin);
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 TEST(InlineSpriteLayout, TheFontSetsTheSpriteHeightAndTheTextAdvance) {

@@ -1,11 +1,16 @@
 // Fold coverage and handle blocking on the square level. The top edge folded down by 4 lays its
 // flap over rows y = 1 and 2; the top-right corner folded by (-4, -4) lays its flap over the
-// triangle (1, 1), (5, 1), (1, 5). Actors under a flap are covered (and stop blocking), a
-// paper-side actor half under one holds that fold's handle until the fold or the actor goes, a
-// front-side one never does, and every collidable actor's outline stops a drag.
+// triangle (1, 1), (5, 1), (1, 5). Actors under a flap are covered (and stop blocking, and are
+// drawn under it), a paper-side actor half under one holds that fold's handle until the fold or
+// the actor goes, a front-side one never does, and every collidable actor's outline stops a drag.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/runtime/mesh_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layer_mask.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_collisions.h"
 #include "tests/game/actors/actor_test_bed.h"
@@ -182,4 +187,49 @@ TEST_F(ActorFoldCoverageTest, ActorOutlinesStopADragAndOnlyTheirSheetAndSideOffe
   // An actor that leaves the active sections takes its outline with it.
   box->SetEnabled(false);
   EXPECT_EQ(reach().first, 0u);
+}
+
+// Interim: what a fold covers (even in part) is drawn by the paper pass under the flap: the actor
+// moves its drawn objects to the "UnderFold" layer while covered, and gives them back their
+// layers once uncovered; an actor no fold reaches keeps its layers.
+TEST_F(ActorFoldCoverageTest, AnActorUnderAFoldPutsWhatItDrawsOnTheUnderFoldLayerUntilUncovered) {
+  std::string error;
+  ASSERT_TRUE(engine::LayerMask::SetLayerTable({"Default", "UI", "Paper", "Actors", "UnderFold"}, error)) << error;
+  const int actors = engine::LayerMask::NameToLayer("Actors");
+  const int underFold = engine::LayerMask::NameToLayer(GameActor::kUnderFoldLayerName);
+  auto picture = [&](StaticActor* actor) {
+    engine::GameObject* child = engine::GameObject::Create("Picture", &actor->transform());
+    child->AddComponent<engine::MeshRenderer>();
+    child->layer = actors;
+    return child;
+  };
+  StaticActor* half = Box("Half", {0, 0}, WorldSide::Paper, {0, 0, 1, 2});
+  StaticActor* clear = Box("Clear", {0, -2});
+  engine::GameObject* halfPicture = picture(half);
+  engine::GameObject* clearPicture = picture(clear);
+  Frame();
+  EXPECT_EQ(halfPicture->layer, actors);
+
+  EdgeFold();
+  EXPECT_TRUE(half->isPartiallyCoveredByFold());
+  EXPECT_TRUE(half->isDrawnUnderFold());
+  EXPECT_EQ(halfPicture->layer, underFold);
+  EXPECT_FALSE(clear->isDrawnUnderFold());
+  EXPECT_EQ(clearPicture->layer, actors);
+
+  // One put on the flap after the fold stands on it: drawn over the flap, as the camera draws it.
+  StaticActor* onFlap = Box("On Flap", {0, 1});
+  engine::GameObject* onFlapPicture = picture(onFlap);
+  Frame();
+  EXPECT_FALSE(onFlap->isCoveredByFold());
+  EXPECT_TRUE(onFlap->isPartiallyCoveredByFold());
+  EXPECT_FALSE(onFlap->isDrawnUnderFold());
+  EXPECT_EQ(onFlapPicture->layer, actors);
+  engine::Destroy(onFlap->gameObject());
+  Frame();
+
+  EdgeUnfold();
+  EXPECT_FALSE(half->isDrawnUnderFold());
+  EXPECT_EQ(halfPicture->layer, actors);
+  engine::LayerMask::ResetTable();
 }

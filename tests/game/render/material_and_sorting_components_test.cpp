@@ -20,6 +20,7 @@
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
+#include "engine/ui/inline_sprite_text.h"
 #include "game/actors/player_manager.h"
 #include "game/host/global_managers.h"
 #include "game/render/animate_sprite_renderer.h"
@@ -27,6 +28,7 @@
 #include "game/render/decor_random.h"
 #include "game/render/disable_sprite_renderer_if_alpha_zero.h"
 #include "game/render/emit_particles_from_transforms.h"
+#include "game/render/fit_text_to_camera_view.h"
 #include "game/render/material_components.h"
 #include "game/render/parallax_sort_order.h"
 #include "game/render/particle_size_by_z_pos.h"
@@ -270,6 +272,44 @@ TEST_F(ViewFillTest, APlaneFillsThePlayerCamerasViewOnEachScreenShape) {
     EXPECT_FLOAT_EQ(at.x, 11);
     EXPECT_FLOAT_EQ(at.y, 18);
     EXPECT_FLOAT_EQ(at.z, 5);
+  }
+}
+
+// A long prompt in a narrow view: its lines break to the view's width less the margins, and the
+// block stands centred on the view's bottom margin (no paper is framed); where the view is wide
+// enough it keeps one line.
+TEST_F(ViewFillTest, ATextKeepsInsideThePlayerCamerasView) {
+  WriteRecordingManagers();
+  StartDriver();
+  GlobalManagers::CreateInstance();
+  GameObject* cameraObject = GameObject::Create("Player Camera");
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = 4;
+  cameraObject->transform().SetPosition({10, 20, -10});
+  GlobalManagers::playerManager()->SetPlayerCamera(cameraObject->AddComponent<RecordingPlayerCamera>());
+
+  GameObject* hint = GameObject::Create("Hint");
+  auto* text = hint->AddComponent<engine::InlineSpriteText>();
+  text->SetText("Hold the button and drag a corner or an edge to fold");
+  text->fontSize = 0.5f;
+  text->anchor = engine::TextAnchor::UpperCenter;
+  auto* fit = hint->AddComponent<FitTextToCameraView>();
+  struct Case {
+    engine::Vector2Int screen;
+    float viewWidth;
+    bool wraps;
+  };
+  const Case cases[] = {{{800, 1600}, 4, true}, {{3200, 800}, 32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewWidth);
+    display.size = c.screen;
+    fit->Fit();
+    const engine::InlineSpriteLayout& layout = text->Layout();
+    EXPECT_EQ(layout.lineWidths.size() > 1, c.wraps);
+    for (float w : layout.lineWidths) EXPECT_LE(w, c.viewWidth - 2 * fit->margin);
+    const engine::Vector3 at = hint->transform().position();
+    EXPECT_FLOAT_EQ(at.x, 10);
+    // The block's top less its height is the view's bottom (20 - 4) plus the margin.
+    EXPECT_NEAR(at.y - layout.size.y * hint->transform().localScale.y, 16 + fit->margin, 1e-4f);
   }
 }
 
