@@ -501,21 +501,20 @@ TEST(GameExecutable, TheCharacterWalkedOntoAFlapIsDrawnOverIt) {
             40);
 }
 
-// A fold made by touch, on the desktop and as on a phone: the hint under the paper shows the touch
-// icon's blue rings (neither a pad's button nor the mouse).
-TEST(GameExecutable, AfterATouchFoldTheHintShowsTheTouchIcon) {
+// A finger on the paper, on the desktop and as on a phone: the hint under the paper shows the touch
+// icon's blue rings (neither a pad's button nor the mouse). The hint goes with the first fold, so
+// the finger only taps a cell.
+TEST(GameExecutable, AfterATouchTheHintShowsTheTouchIcon) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   for (const char* platform : {"", "--platform android "}) {
     SCOPED_TRACE(platform);
-    const DemoPicture p = PlayDemoInAWindow("app/demo_fold_touch.input", "1280x720", 345, platform);
+    const DemoPicture p = PlayDemoInAWindow("app/demo_touch_tap.input", "1280x720", 345, platform);
     ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
-    EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos)
-        << p.run.output;
+    EXPECT_EQ(p.run.output.find("folded"), std::string::npos) << p.run.output;
     ASSERT_TRUE(p.loaded) << p.error;
-    EXPECT_GT(
-        CountPixels(p, {640, 650, 110, 70}, [](const uint8_t* c) { return c[2] > 170 && c[0] < 120 && c[1] < 190; }),
-        20);
+    EXPECT_GT(CountPixels(p, {395, 650, 55, 60}, [](const uint8_t* c) { return c[2] > 170 && c[0] < 120 && c[1] < 190; }),
+              20);
   }
 }
 
