@@ -29,10 +29,14 @@ std::string Quoted(const std::string& text) {
 // The files of `files` that clang-format would change; empty when every one is formatted.
 std::set<std::string> UnformattedFiles(const std::vector<fs::path>& files) {
   std::set<std::string> faults;
+  if (!fs::exists(PF_CLANG_FORMAT)) {
+    ADD_FAILURE() << "clang-format-14 is missing (" << PF_CLANG_FORMAT << "): run ./scripts/deps";
+    return faults;
+  }
   const std::string style = "--style=file:" + (kRoot / ".clang-format").string();
   constexpr size_t kFilesPerRun = 64;
   for (size_t first = 0; first < files.size(); first += kFilesPerRun) {
-    std::string command = std::string(PF_CLANG_FORMAT) + " --dry-run " + Quoted(style);
+    std::string command = std::string(PF_CLANG_FORMAT) + " --dry-run --Werror " + Quoted(style);
     for (size_t i = first; i < std::min(files.size(), first + kFilesPerRun); ++i) command += " " + Quoted(files[i]);
     command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
