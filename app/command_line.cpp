@@ -61,7 +61,8 @@ ParseStatus ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
     } else if (a == "--fixed-dt") {
       float dt;
       if (!value(v)) return ParseStatus::Error;
-      if (!ParsePositiveFloat(v, dt)) return error = "--fixed-dt takes a positive number of seconds, not '" + v + "'", ParseStatus::Error;
+      if (!ParsePositiveFloat(v, dt))
+        return error = "--fixed-dt takes a positive number of seconds, not '" + v + "'", ParseStatus::Error;
       out.fixedDt = dt;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return ParseStatus::Error;
@@ -72,7 +73,8 @@ ParseStatus ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
       if (!value(out.level)) return ParseStatus::Error;
     } else if (a == "--platform") {
       if (!value(out.platform)) return ParseStatus::Error;
-      if (out.platform != "android" && out.platform != "linux") return error = "unknown platform '" + out.platform + "'", ParseStatus::Error;
+      if (out.platform != "android" && out.platform != "linux")
+        return error = "unknown platform '" + out.platform + "'", ParseStatus::Error;
     } else if (a == "--input") {
       if (!value(out.inputScript)) return ParseStatus::Error;
     } else if (a == "--size") {

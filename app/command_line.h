@@ -17,7 +17,7 @@ struct AppOptions {
   std::optional<float> fixedDt;
   std::string screenshot;
   engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string level;     // start this level directly
+  std::string level;  // start this level directly
   std::string platform;  // pretend to be this platform ("android")
   std::string inputScript;
   int width = 1280;

@@ -11,10 +11,10 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
-#include "engine/runtime/platform_display.h"
-#include "engine/runtime/screen.h"
 #include "engine/runtime/platform.h"
+#include "engine/runtime/platform_display.h"
 #include "engine/runtime/scene_renderer.h"
+#include "engine/runtime/screen.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/layer_table.h"
 #include "engine/serialize/scene_io.h"
@@ -64,9 +64,8 @@ Routine StartLevelWhenReady(std::string name, bool& failed) {
     flows->UseLevelAsDefaultGameFlow(*level, levels->startMenuScene().scenePath());
   } else {
     // The flow is already under way: change level once it lets us.
-    co_await WaitWhile{[levels] {
-      return levels->isLoadingScene() || levels->isUnloadingScene() || levels->isPreparingLevelScene();
-    }};
+    co_await WaitWhile{
+        [levels] { return levels->isLoadingScene() || levels->isUnloadingScene() || levels->isPreparingLevelScene(); }};
     if (!levels->ChangeLevel(level)) {
       failed = true;
       co_return;
@@ -102,7 +101,8 @@ int RunGame(const AppOptions& options) {
   if (options.platform == "android") Application::SetPlatform(RuntimePlatform::Android);
 
   YamlSceneSource scenes(dataDir);
-  if (!scenes.Exists(kStartScene)) return Fail(Format("Data folder '{0}' has no start scene '{1}.scene'", dataDir, kStartScene));
+  if (!scenes.Exists(kStartScene))
+    return Fail(Format("Data folder '{0}' has no start scene '{1}.scene'", dataDir, kStartScene));
   // Every level runs through the level manager: one that is there but can't be read leaves
   // nothing to play, so the run stops here, after the reader has said what is wrong with it.
   const std::string levelManagerFile = (std::filesystem::path(dataDir) / kLevelManagerAsset).string();

@@ -11,14 +11,9 @@ int main(int argc, char** argv) {
   app::AppOptions options;
   std::string error;
   switch (app::ParseCommandLine(args, options, error)) {
-    case app::ParseStatus::Help:
-      std::fputs(app::Usage().c_str(), stdout);
-      return 0;
-    case app::ParseStatus::Error:
-      std::fprintf(stderr, "game: %s\n%s", error.c_str(), app::Usage().c_str());
-      return 2;
-    case app::ParseStatus::Run:
-      break;
+    case app::ParseStatus::Help: std::fputs(app::Usage().c_str(), stdout); return 0;
+    case app::ParseStatus::Error: std::fprintf(stderr, "game: %s\n%s", error.c_str(), app::Usage().c_str()); return 2;
+    case app::ParseStatus::Run: break;
   }
   return app::RunGame(options);
 }

@@ -57,8 +57,8 @@ void AllocationMeter::Report(benchmark::State& state, Heap heap) {
   const double iterations = state.iterations() > 0 ? double(state.iterations()) : 1.0;
   state.counters["allocs/iter"] = benchmark::Counter(double(allocations) / iterations);
   if (heap == Heap::MustNotAllocate && allocations != 0) {
-    state.SkipWithError(("the timed loop made " + std::to_string(allocations) + " allocations; it must make none")
-                            .c_str());
+    state.SkipWithError(
+        ("the timed loop made " + std::to_string(allocations) + " allocations; it must make none").c_str());
   }
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
-#include "engine/math/mathf.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
 #include "game/paper/paper_sheet.h"
@@ -28,7 +28,8 @@ PaperSheet* ReadSheet(const std::string& points, int x, int y, int width, int he
   YAML::Node node;
   std::string error;
   engine::GameObject* object = nullptr;
-  if (engine::ParseYaml(yaml, "bench", node, error)) object = engine::InstantiateNode(node, "bench", nullptr, nullptr, error);
+  if (engine::ParseYaml(yaml, "bench", node, error))
+    object = engine::InstantiateNode(node, "bench", nullptr, nullptr, error);
   if (!object) {
     engine::Log::Error("fold solver bench: {0}", error);
     return nullptr;
@@ -84,10 +85,22 @@ void BM_VisualSolveDragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_VisualSolveDragFrame)
     ->ArgNames({"points", "folds"})
-    ->Args({4, 0})->Args({4, 1})->Args({4, 2})->Args({4, 4})
-    ->Args({8, 0})->Args({8, 2})->Args({8, 4})->Args({8, 8})
-    ->Args({16, 0})->Args({16, 2})->Args({16, 4})->Args({16, 8})
-    ->Args({32, 0})->Args({32, 2})->Args({32, 4})->Args({32, 8});
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({4, 2})
+    ->Args({4, 4})
+    ->Args({8, 0})
+    ->Args({8, 2})
+    ->Args({8, 4})
+    ->Args({8, 8})
+    ->Args({16, 0})
+    ->Args({16, 2})
+    ->Args({16, 4})
+    ->Args({16, 8})
+    ->Args({32, 0})
+    ->Args({32, 2})
+    ->Args({32, 4})
+    ->Args({32, 8});
 
 // A commit on a square sheet of size x size cells holding two folds: the released corner
 // alternates between two fold lengths, and each commit solves the gameplay folds and rebuilds

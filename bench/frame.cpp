@@ -22,7 +22,9 @@ class Speaker : public Component {
   int heard = 0;
 
  protected:
-  void Awake() override { said.Add([this](int v) { heard += v; }, this); }
+  void Awake() override {
+    said.Add([this](int v) { heard += v; }, this);
+  }
   void Update() override {
     if (s_RaiseEvents) said.Raise(1);
   }

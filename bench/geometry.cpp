@@ -71,8 +71,8 @@ void BM_SegmentIntersectionsWithPolygon(benchmark::State& state) {
   bench::AllocationMeter allocations;
   for (auto _ : state) {
     auto hits = ListPool<MathUtils::LineIntersectionInfo>::Get();
-    bool any = MathUtils::GetSegmentIntersectionsWithPolygon(outline, segments[i].first, segments[i].second, 0.0001f,
-                                                             *hits);
+    bool any =
+        MathUtils::GetSegmentIntersectionsWithPolygon(outline, segments[i].first, segments[i].second, 0.0001f, *hits);
     benchmark::DoNotOptimize(any);
     ListPool<MathUtils::LineIntersectionInfo>::Release(hits);
     if (++i == segments.size()) i = 0;

@@ -17,9 +17,9 @@ inline void WriteFile(const std::filesystem::path& root, const std::string& rela
 // `shippedData`: the data folder the transition screen is copied from.
 inline void WriteLevelFolderBase(const std::filesystem::path& root, const std::string& level,
                                  const std::filesystem::path& shippedData) {
-  for (const char* m : {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager",
-                        "InputManager", "SaveManager", "MenuManager", "PaperManager", "ActorManager", "MapManager",
-                        "PlayerManager"})
+  for (const char* m :
+       {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager", "InputManager",
+        "SaveManager", "MenuManager", "PaperManager", "ActorManager", "MapManager", "PlayerManager"})
     WriteFile(root, std::string("Managers/") + m + ".asset", std::string("type: Project.") + m + "\n");
   WriteFile(root, "Managers/InputManager.asset",
             "type: Project.InputManager\nm_InputBinderTemplate: Input/InputBinder.yaml\n");

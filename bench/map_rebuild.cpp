@@ -38,10 +38,10 @@ namespace {
 constexpr int kSections = 9;
 constexpr int kSize = 20;
 
-
 // Rows of a 20 x 20 face: walls and one-way cells scattered so the pass copies real content.
 std::string FaceRows(int seed) {
-  std::string rows = "          legend: {w: {walk: None}, u: {axis: ForwardUp}, v: {axis: Vertical}}\n          rows:\n";
+  std::string rows =
+      "          legend: {w: {walk: None}, u: {axis: ForwardUp}, v: {axis: Vertical}}\n          rows:\n";
   for (int y = 0; y < kSize; ++y) {
     std::string row;
     for (int x = 0; x < kSize; ++x) {
@@ -63,7 +63,9 @@ struct Level {
     root = fs::temp_directory_path() / ("pf_bench_map_" + std::to_string(::getpid()));
     fs::remove_all(root);
     bench::WriteLevelFolderBase(root, "Bench", PF_SOURCE_DATA_DIR);
-    std::string main = "objects:\n", asset = "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
+    std::string main = "objects:\n",
+                asset =
+                    "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
     for (int i = 0; i < kSections; ++i) {
       const int x = (i % 3) * kSize, y = (i / 3) * kSize;
       std::string neighbours;
@@ -81,9 +83,10 @@ struct Level {
       std::string section = bench::kSectionSceneHead;
       for (int side = 0; side < 2; ++side)
         section += bench::SectionSideHead(side) +
-                   Format("        m_PaperSideMap: {0}\n      - type: Project.PaperSideMap\n        id: {0}\n"
-                          "        m_SectionSide: {1}\n        m_MapGraph:\n",
-                          6 + side, 3 + 2 * side) +
+                   Format(
+                       "        m_PaperSideMap: {0}\n      - type: Project.PaperSideMap\n        id: {0}\n"
+                       "        m_SectionSide: {1}\n        m_MapGraph:\n",
+                       6 + side, 3 + 2 * side) +
                    FaceRows(i * 2 + side);
       bench::WriteFile(root, Format("Scenes/Bench_S{0}.scene", i), section);
     }
@@ -91,7 +94,8 @@ struct Level {
     bench::WriteFile(root, "Levels/Bench.asset", asset);
 
     std::string error;
-    if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error)) return false;
+    if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error))
+      return false;
     platform = engine::CreateHeadlessPlatform();
     if (!platform->Open(engine::WindowSettings{}, error)) return false;
     driver = std::make_unique<engine::FrameDriver>(*platform);
@@ -206,7 +210,8 @@ void BM_DirtyArea(benchmark::State& state) {
   if (!sheet) return;
   MapManager& map = *GlobalManagers::mapManager();
   const int k = int(state.range(0));
-  const engine::RectInt area(sheet->boundsRect().xMin + (kSize - k) / 2, sheet->boundsRect().yMin + (kSize - k) / 2, k, k);
+  const engine::RectInt area(sheet->boundsRect().xMin + (kSize - k) / 2, sheet->boundsRect().yMin + (kSize - k) / 2, k,
+                             k);
   map.SetMapDirty(area, false);
   map.UpdateMapGraph();
   bench::AllocationMeter allocations;
@@ -256,4 +261,3 @@ BENCHMARK(BM_PointInPolygon<true>)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kM
 BENCHMARK(BM_PointInPolygon<false>)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

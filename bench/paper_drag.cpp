@@ -63,9 +63,10 @@ PaperSheet* NotchedSheet(int notches) {
   std::string list = "{m_StartPosition: [0, 0]}";
   for (int j = 0; j < notches; ++j) {
     const int x = 3 + 5 * j;
-    list += engine::Format(", {{m_StartPosition: [{0}, 0]}}, {{m_StartPosition: [{0}, 2]}}, {{m_StartPosition: [{1}, 2]}}"
-                           ", {{m_StartPosition: [{1}, 0]}}",
-                           x, x + 2);
+    list += engine::Format(
+        ", {{m_StartPosition: [{0}, 0]}}, {{m_StartPosition: [{0}, 2]}}, {{m_StartPosition: [{1}, 2]}}"
+        ", {{m_StartPosition: [{1}, 0]}}",
+        x, x + 2);
   }
   list += ", {m_StartPosition: [40, 0]}, {m_StartPosition: [40, 40]}, {m_StartPosition: [0, 40]}";
   const std::string yaml = engine::Format(
@@ -75,7 +76,8 @@ PaperSheet* NotchedSheet(int notches) {
   YAML::Node node;
   std::string error;
   engine::GameObject* object = nullptr;
-  if (engine::ParseYaml(yaml, "bench", node, error)) object = engine::InstantiateNode(node, "bench", nullptr, nullptr, error);
+  if (engine::ParseYaml(yaml, "bench", node, error))
+    object = engine::InstantiateNode(node, "bench", nullptr, nullptr, error);
   if (!object) {
     engine::Log::Error("paper drag bench: {0}", error);
     return nullptr;
@@ -206,4 +208,3 @@ BENCHMARK(BM_DragFrameEdgeWithoutMeshes)->ArgsProduct({{16, 32}, {4, 8}})->Unit(
 BENCHMARK(BM_ReleaseWithCommit)->ArgsProduct({{16, 32}, {4, 8}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

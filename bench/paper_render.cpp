@@ -55,7 +55,6 @@ constexpr int kSize = 10;
 constexpr int kStepX = 20;
 constexpr int kStepY = 12;
 
-
 std::string Square(const std::string& name, float x0, float y0, float x1, float y1, const char* color, int order,
                    uint32_t bit) {
   return Format(
@@ -98,7 +97,8 @@ struct Level {
   bool Start(bool gl) {
     bench::WriteLevelFolderBase(root, "Bench", PF_BENCH_DATA_DIR);
     std::string main = "objects:\n";
-    std::string asset = "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
+    std::string asset =
+        "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
     for (int i = 0; i < kSections; ++i) {
       const int x = (i % 3) * kStepX, y = (i / 3) * kStepY;
       main += Format(

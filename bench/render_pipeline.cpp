@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "bench/alloc_counter.h"
-#include "engine/math/mathf.h"
 #include "bench/render_platform.h"
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/render/null_render_device.h"
 #include "engine/runtime/builtin_components.h"
 #include "engine/runtime/render_assets.h"
@@ -163,4 +163,3 @@ void BM_GlRenderTextureRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_GlRenderTextureRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

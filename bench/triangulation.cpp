@@ -132,7 +132,8 @@ struct GluPeer {
   GluPeer() {
     using Callback = void (*)();
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, Callback(+[](GLenum, void*) {}));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, Callback(+[](void*, void* self) { ++static_cast<GluPeer*>(self)->vertices; }));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA,
+                    Callback(+[](void*, void* self) { ++static_cast<GluPeer*>(self)->vertices; }));
     gluTessCallback(tess, GLU_TESS_END_DATA, Callback(+[](void*) {}));
     gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, Callback(+[](GLboolean, void*) {}));
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
@@ -235,7 +236,8 @@ PaperSheet* FoldedSquare() {
   YAML::Node node;
   std::string error;
   engine::GameObject* object = nullptr;
-  if (engine::ParseYaml(yaml, "bench", node, error)) object = engine::InstantiateNode(node, "bench", nullptr, nullptr, error);
+  if (engine::ParseYaml(yaml, "bench", node, error))
+    object = engine::InstantiateNode(node, "bench", nullptr, nullptr, error);
   return object ? object->GetComponent<PaperSheet>() : nullptr;
 }
 
@@ -354,9 +356,9 @@ int main(int argc, char** argv) {
     for (bool concave : {false, true}) {
       if (concave && !e.concaveToo) continue;
       for (int n : kSizes)
-        benchmark::RegisterBenchmark(Name(e, concave, n).c_str(),
-                                     [&e, concave, n](benchmark::State& s) { Triangulate(s, e, concave, n); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(Name(e, concave, n).c_str(), [&e, concave, n](benchmark::State& s) {
+          Triangulate(s, e, concave, n);
+        })->Unit(benchmark::kMicrosecond);
     }
   RunTimes times;
   const int result = bench::RunBenchmarks(argc, argv, [&times](const benchmark::BenchmarkReporter::Run& run) {

@@ -17,7 +17,8 @@ class FuzzSceneSource : public engine::SceneSource {
   bool Read(const std::string& path, engine::Scene& into, std::string& error) override {
     if (path != "Fuzz") return m_Data.Read(path, into, error);
     YAML::Node root;
-    return engine::ParseYaml(text, "Fuzz.scene", root, error) && engine::ReadSceneDocument(root, "Fuzz.scene", into, error);
+    return engine::ParseYaml(text, "Fuzz.scene", root, error) &&
+           engine::ReadSceneDocument(root, "Fuzz.scene", into, error);
   }
 
  private:

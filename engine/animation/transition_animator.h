@@ -31,9 +31,9 @@ class TransitionAnimator : public Component {
  public:
   struct State {
     std::string m_Name;
-    std::string m_Trigger;    // the trigger that enters the state; the state's name when empty
+    std::string m_Trigger;  // the trigger that enters the state; the state's name when empty
     float m_Duration = 0.5f;  // seconds
-    float m_Alpha = 1;        // the fade's alpha when the state ends
+    float m_Alpha = 1;  // the fade's alpha when the state ends
     SceneEvent m_OnStateStart;
     SceneEvent m_OnStateEnd;
 

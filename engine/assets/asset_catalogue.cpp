@@ -1,5 +1,5 @@
-#include "engine/base/error_text.h"
 #include "engine/assets/asset_catalogue.h"
+#include "engine/base/error_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,8 +75,8 @@ void AssetCatalogue::Update() {
     if (it == m_Addresses.end()) {
       h->m_Error = Format("No template at address '{0}' in {1}", h->m_Address, CatalogueFile());
     } else if (!(t = AssetDatabase::Get().Find<ObjectTemplate>(it->second))) {
-      h->m_Error = Format("Template '{0}' of address '{1}' couldn't be loaded; {2} names it", it->second,
-                          h->m_Address, CatalogueFile());
+      h->m_Error = Format("Template '{0}' of address '{1}' couldn't be loaded; {2} names it", it->second, h->m_Address,
+                          CatalogueFile());
     }
     if (t) {
       h->m_Result = t;

@@ -1,5 +1,5 @@
-#include "engine/base/error_text.h"
 #include "engine/assets/asset_database.h"
+#include "engine/base/error_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,8 +44,10 @@ bool AssetDatabase::Init(const std::string& root, std::string& error) {
     return false;
   }
   std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file() && IsAssetFile(it->path())) files.push_back(fs::relative(it->path(), root).generic_string());
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && IsAssetFile(it->path()))
+      files.push_back(fs::relative(it->path(), root).generic_string());
   std::sort(files.begin(), files.end());
   for (const std::string& f : files) m_ByName[fs::path(f).stem().string()].push_back(f);
   // Assets are referred to by name alone: a second asset of a name is only found when the first

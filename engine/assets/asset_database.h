@@ -29,7 +29,9 @@ class AssetDatabase {
   // The asset of this name and type, loaded on first use; null when there is none.
   Asset* Find(const TypeInfo& type, const std::string& name);
   template <class T>
-  T* Find(const std::string& name) { return static_cast<T*>(Find(TypeOf<T>(), name)); }
+  T* Find(const std::string& name) {
+    return static_cast<T*>(Find(TypeOf<T>(), name));
+  }
 
   // Loaded assets of this type, in load order.
   template <class T>

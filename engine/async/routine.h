@@ -52,8 +52,8 @@ class RoutinePromise {
 
   // Kept on the root of a chain only.
   std::coroutine_handle<RoutinePromise> m_Leaf;  // the routine to resume
-  detail::Wait* m_Wait = nullptr;                // what the leaf waits on, in the leaf's frame
-  bool m_AwaitingTask = false;                   // resumed by the task's completion, not by steps
+  detail::Wait* m_Wait = nullptr;  // what the leaf waits on, in the leaf's frame
+  bool m_AwaitingTask = false;  // resumed by the task's completion, not by steps
   std::weak_ptr<detail::RoutineEntry> m_Entry;
 };
 

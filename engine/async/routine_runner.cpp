@@ -151,4 +151,3 @@ void RoutineRunner::EndScope() {
 }
 
 }  // namespace engine
-

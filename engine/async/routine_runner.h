@@ -33,7 +33,7 @@ struct RoutineEntry {
   const Life* ownerLife = nullptr;  // identity of the owner, even once destroyed
   uint64_t id = 0;
   uint64_t lastStep = 0;  // the step it last ran in: never twice in one step
-  int running = 0;        // depth of resumes of it in progress
+  int running = 0;  // depth of resumes of it in progress
   bool stopRequested = false;
   bool dead = false;
   bool OwnerGone() const { return ownerLife && !owner; }

@@ -1,7 +1,7 @@
 #include "engine/async/task.h"
 
-#include "engine/base/error_text.h"
 #include "engine/async/main_thread_context.h"
+#include "engine/base/error_text.h"
 #include "engine/base/log.h"
 
 namespace engine::detail {

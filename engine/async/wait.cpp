@@ -81,8 +81,12 @@ detail::WaitAwaiter WaitForSecondsRealtime::operator co_await() const {
   return detail::Timed(detail::Wait::Kind::Realtime, Time::unscaledTime(), seconds, "WaitForSecondsRealtime");
 }
 
-detail::WaitAwaiter WaitUntil::operator co_await() const { return detail::Predicate(detail::Wait::Kind::Until, predicate); }
+detail::WaitAwaiter WaitUntil::operator co_await() const {
+  return detail::Predicate(detail::Wait::Kind::Until, predicate);
+}
 
-detail::WaitAwaiter WaitWhile::operator co_await() const { return detail::Predicate(detail::Wait::Kind::While, predicate); }
+detail::WaitAwaiter WaitWhile::operator co_await() const {
+  return detail::Predicate(detail::Wait::Kind::While, predicate);
+}
 
 }  // namespace engine

@@ -16,8 +16,8 @@ namespace detail {
 struct Wait {
   enum class Kind : uint8_t { NextFrame, Scaled, Realtime, Until, While };
   Kind kind = Kind::NextFrame;
-  double until = 0;     // on the scaled or unscaled clock
-  uint64_t frame = 0;   // the frame the wait began in
+  double until = 0;  // on the scaled or unscaled clock
+  uint64_t frame = 0;  // the frame the wait began in
   const std::function<bool()>* predicate = nullptr;
   std::exception_ptr error;  // a predicate's exception, rethrown where the wait was awaited
 
@@ -29,7 +29,9 @@ struct Wait {
 
 // Promise types that schedule waits themselves (routines) have this hook.
 template <class P>
-concept SchedulesWaits = requires(P& promise, Wait& wait) { promise.SuspendOn(wait); };
+concept SchedulesWaits = requires(P& promise, Wait& wait) {
+  promise.SuspendOn(wait);
+};
 
 // Resumes `h` at the first drain of the main-thread context at which the wait is over.
 void PollOnMainThread(Wait& wait, std::coroutine_handle<> h);

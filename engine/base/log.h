@@ -39,13 +39,21 @@ class Log {
   static void Write(LogLevel level, std::string message);
 
   template <class... Args>
-  static void Debug(std::string_view text, const Args&... args) { Write(LogLevel::Debug, Format(text, args...)); }
+  static void Debug(std::string_view text, const Args&... args) {
+    Write(LogLevel::Debug, Format(text, args...));
+  }
   template <class... Args>
-  static void Info(std::string_view text, const Args&... args) { Write(LogLevel::Info, Format(text, args...)); }
+  static void Info(std::string_view text, const Args&... args) {
+    Write(LogLevel::Info, Format(text, args...));
+  }
   template <class... Args>
-  static void Warning(std::string_view text, const Args&... args) { Write(LogLevel::Warning, Format(text, args...)); }
+  static void Warning(std::string_view text, const Args&... args) {
+    Write(LogLevel::Warning, Format(text, args...));
+  }
   template <class... Args>
-  static void Error(std::string_view text, const Args&... args) { Write(LogLevel::Error, Format(text, args...)); }
+  static void Error(std::string_view text, const Args&... args) {
+    Write(LogLevel::Error, Format(text, args...));
+  }
 };
 
 // Keeps every message written while it exists; what tests read fixed messages from.

@@ -2,11 +2,11 @@
 // Object: the root of everything the engine owns or refers to (scene objects, components, assets),
 // and Ref<T>, the weak handle that reads as null once its target is destroyed.
 
-#include "engine/base/flags.h"
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include "engine/base/flags.h"
 
 namespace engine {
 
@@ -103,7 +103,9 @@ class Ref {
   bool WasSet() const { return m_Life != nullptr; }
 
   template <class U>
-  Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(static_cast<Object*>(Get()))); }
+  Ref<U> As() const {
+    return Ref<U>(dynamic_cast<U*>(static_cast<Object*>(Get())));
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }

@@ -15,7 +15,7 @@ namespace engine {
 class Object;
 
 struct TypeInfo {
-  std::string fullName;   // "Project.SaveManager"
+  std::string fullName;  // "Project.SaveManager"
   std::string shortName;  // "SaveManager"
   const TypeInfo* base = nullptr;
   Object* (*create)() = nullptr;  // null for abstract types
@@ -46,7 +46,9 @@ class TypeRegistry {
 };
 
 template <class T>
-const TypeInfo& TypeOf() { return T::StaticType(); }
+const TypeInfo& TypeOf() {
+  return T::StaticType();
+}
 
 namespace detail {
 template <class T>
@@ -63,8 +65,10 @@ constexpr Object* (*FactoryOf())() {
 }
 template <class T>
 constexpr const TypeInfo* BaseTypeOf() {
-  if constexpr (std::is_void_v<T>) return nullptr;
-  else return &T::StaticType();
+  if constexpr (std::is_void_v<T>)
+    return nullptr;
+  else
+    return &T::StaticType();
 }
 struct TypeRegistrar {
   explicit TypeRegistrar(const TypeInfo& t) { TypeRegistry::Get().Add(t); }
@@ -77,23 +81,26 @@ using ReflectionHook = void (*)(const TypeInfo&);
 }  // namespace engine
 
 // In a class body: declares the type's run-time information.
-#define PF_OBJECT(Class, Base)                                                   \
- public:                                                                         \
-  using Super = Base;                                                            \
-  static const ::engine::TypeInfo& StaticType();                                 \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }   \
-                                                                                 \
+#define PF_OBJECT(Class, Base)                                                \
+ public:                                                                      \
+  using Super = Base;                                                         \
+  static const ::engine::TypeInfo& StaticType();                              \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
+                                                                              \
  private:
 
 // In the class's source file: defines and registers its run-time information. Types that declare
 // fields use PF_REGISTER_TYPE from engine/serialize/reflect.h instead.
-#define PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, Hook)                                \
-  const ::engine::TypeInfo& Class::StaticType() {                                            \
-    static const ::engine::TypeInfo kType{FullName, ::engine::detail::ShortNameOf(FullName), \
-                                           ::engine::detail::BaseTypeOf<Base>(),             \
-                                           ::engine::detail::FactoryOf<Class>(), {}, Hook};  \
-    return kType;                                                                            \
-  }                                                                                          \
+#define PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, Hook)                      \
+  const ::engine::TypeInfo& Class::StaticType() {                                  \
+    static const ::engine::TypeInfo kType{FullName,                                \
+                                          ::engine::detail::ShortNameOf(FullName), \
+                                          ::engine::detail::BaseTypeOf<Base>(),    \
+                                          ::engine::detail::FactoryOf<Class>(),    \
+                                          {},                                      \
+                                          Hook};                                   \
+    return kType;                                                                  \
+  }                                                                                \
   static const ::engine::detail::TypeRegistrar kRegistrar_##Class{Class::StaticType()};
 
 #define PF_DEFINE_TYPE(Class, FullName, Base) PF_DEFINE_TYPE_WITH_HOOK(Class, FullName, Base, nullptr)

@@ -21,12 +21,13 @@ const char* NameOf(ArgumentKind k) {
 // Objects' own method a binding may name: SetActive on a GameObject.
 const MethodInfo& GameObjectSetActive() {
   static const MethodInfo kInfo{"SetActive", ArgumentKind::Bool, nullptr, [](Object& o, const EventArgument& a) {
-                                   static_cast<GameObject&>(o).SetActive(std::get<bool>(a));
-                                 }};
+                                  static_cast<GameObject&>(o).SetActive(std::get<bool>(a));
+                                }};
   return kInfo;
 }
 
-bool ReadArgument(const YAML::Node& n, const MethodInfo& m, EventArgument& out, ReadContext& ctx, const std::string& f) {
+bool ReadArgument(const YAML::Node& n, const MethodInfo& m, EventArgument& out, ReadContext& ctx,
+                  const std::string& f) {
   switch (m.argument) {
     case ArgumentKind::None: return true;
     case ArgumentKind::Bool: {
@@ -85,7 +86,8 @@ void SceneEventBase::Invoke(const EventArgument& raised) const {
 
 namespace detail {
 
-bool ReadSceneEvent(const YAML::Node& n, SceneEventBase& v, ReadContext& ctx, const std::string& f, ArgumentKind raised) {
+bool ReadSceneEvent(const YAML::Node& n, SceneEventBase& v, ReadContext& ctx, const std::string& f,
+                    ArgumentKind raised) {
   if (n.IsNull()) {
     v.bindings.clear();
     return true;
@@ -115,8 +117,9 @@ bool ReadSceneEvent(const YAML::Node& n, SceneEventBase& v, ReadContext& ctx, co
       ok = false;
       continue;
     }
-    const MethodInfo* info = dynamic_cast<GameObject*>(target) && method == "SetActive" ? &GameObjectSetActive()
-                                                                                         : FindMethod(target->GetType(), method);
+    const MethodInfo* info = dynamic_cast<GameObject*>(target) && method == "SetActive"
+                                 ? &GameObjectSetActive()
+                                 : FindMethod(target->GetType(), method);
     if (!info) {
       ctx.Error(field, Format("no method '{0}' on {1}", method, target->GetType().fullName));
       ok = false;

@@ -55,7 +55,8 @@ class SceneEventOf : public SceneEventBase {
 };
 
 namespace detail {
-bool ReadSceneEvent(const YAML::Node& n, SceneEventBase& v, ReadContext& ctx, const std::string& f, ArgumentKind raised);
+bool ReadSceneEvent(const YAML::Node& n, SceneEventBase& v, ReadContext& ctx, const std::string& f,
+                    ArgumentKind raised);
 YAML::Node WriteSceneEvent(const SceneEventBase& v, WriteContext& ctx);
 }  // namespace detail
 

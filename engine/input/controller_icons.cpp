@@ -127,7 +127,9 @@ const ControllerIconSet* ControllerIconLibrary::SetForFamily(HardwareFamily fami
   return SetNamed(m_Families, HardwareFamilyName(HardwareFamily::Generic));
 }
 
-const ControllerIconSet* ControllerIconLibrary::keyboardMouseSet() const { return SetNamed(m_Families, kKeyboardMouse); }
+const ControllerIconSet* ControllerIconLibrary::keyboardMouseSet() const {
+  return SetNamed(m_Families, kKeyboardMouse);
+}
 
 const ControllerIconEntry* ControllerIconLibrary::GetHardwareInput(InputMapper& mapper, std::string_view action,
                                                                    int playerId) const {

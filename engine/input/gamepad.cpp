@@ -6,15 +6,25 @@ namespace engine {
 
 namespace {
 constexpr std::string_view kButtonNames[kGamepadButtonCount] = {
-    "South", "East", "West", "North", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
-    "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Misc1", "Paddle1", "Paddle2", "Paddle3",
-    "Paddle4", "Touchpad"};
+    "South",     "East",       "West",         "North",         "Back",    "Guide",    "Start",
+    "LeftStick", "RightStick", "LeftShoulder", "RightShoulder", "DpadUp",  "DpadDown", "DpadLeft",
+    "DpadRight", "Misc1",      "Paddle1",      "Paddle2",       "Paddle3", "Paddle4",  "Touchpad"};
 constexpr std::string_view kAxisNames[kGamepadAxisCount] = {"LeftX",  "LeftY",       "RightX",
-                                                             "RightY", "LeftTrigger", "RightTrigger"};
-constexpr std::string_view kTypeNames[] = {"Unknown",          "Xbox360",           "XboxOne",          "PS3",
-                                           "PS4",              "PS5",               "SwitchPro",        "SwitchJoyConLeft",
-                                           "SwitchJoyConRight", "SwitchJoyConPair", "Virtual",          "AmazonLuna",
-                                           "GoogleStadia",     "NvidiaShield"};
+                                                            "RightY", "LeftTrigger", "RightTrigger"};
+constexpr std::string_view kTypeNames[] = {"Unknown",
+                                           "Xbox360",
+                                           "XboxOne",
+                                           "PS3",
+                                           "PS4",
+                                           "PS5",
+                                           "SwitchPro",
+                                           "SwitchJoyConLeft",
+                                           "SwitchJoyConRight",
+                                           "SwitchJoyConPair",
+                                           "Virtual",
+                                           "AmazonLuna",
+                                           "GoogleStadia",
+                                           "NvidiaShield"};
 }  // namespace
 
 std::string_view GamepadButtonName(GamepadButton button) { return NameOf(kButtonNames, static_cast<int>(button)); }

@@ -12,10 +12,27 @@
 namespace engine {
 
 enum class GamepadButton : uint8_t {
-  South, East, West, North,  // A, B, X, Y on an Xbox pad; cross, circle, square, triangle on a PlayStation pad
-  Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DpadUp, DpadDown, DpadLeft, DpadRight,
-  Misc1, Paddle1, Paddle2, Paddle3, Paddle4, Touchpad,
+  South,
+  East,
+  West,
+  North,  // A, B, X, Y on an Xbox pad; cross, circle, square, triangle on a PlayStation pad
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Misc1,
+  Paddle1,
+  Paddle2,
+  Paddle3,
+  Paddle4,
+  Touchpad,
   Count
 };
 
@@ -23,8 +40,20 @@ enum class GamepadButton : uint8_t {
 enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 enum class GamepadType : uint8_t {
-  Unknown, Xbox360, XboxOne, PS3, PS4, PS5, SwitchPro, SwitchJoyConLeft, SwitchJoyConRight, SwitchJoyConPair,
-  Virtual, AmazonLuna, GoogleStadia, NvidiaShield
+  Unknown,
+  Xbox360,
+  XboxOne,
+  PS3,
+  PS4,
+  PS5,
+  SwitchPro,
+  SwitchJoyConLeft,
+  SwitchJoyConRight,
+  SwitchJoyConPair,
+  Virtual,
+  AmazonLuna,
+  GoogleStadia,
+  NvidiaShield
 };
 
 inline constexpr int kGamepadButtonCount = static_cast<int>(GamepadButton::Count);
@@ -50,11 +79,11 @@ struct Gamepad {
   GamepadType type = GamepadType::Unknown;
   uint16_t vendorId = 0;
   uint16_t productId = 0;
-  bool connected = true;           // false in the frame it was disconnected, then it is dropped
+  bool connected = true;  // false in the frame it was disconnected, then it is dropped
   bool connectedThisFrame = false;
-  uint32_t buttons = 0;      // held, one bit per GamepadButton
+  uint32_t buttons = 0;  // held, one bit per GamepadButton
   uint32_t buttonsDown = 0;  // went down this frame
-  uint32_t buttonsUp = 0;    // went up this frame
+  uint32_t buttonsUp = 0;  // went up this frame
   std::array<float, kGamepadAxisCount> axes{};
   std::array<GamepadTouchpadFinger, kGamepadTouchpadFingers> touchpad{};
 

@@ -67,7 +67,8 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
     if (t.GetActionId(action.name) >= 0) return r.Fail(where, Format("action '{0}' named twice", action.name));
     for (const InputAction& other : t.actions)
       if (other.id == action.id) return r.Fail(where, Format("id {0} used twice", action.id));
-    if (const YAML::Node type = a["type"]; type && !(type.IsScalar() && ParseActionType(type.as<std::string>(), action.type)))
+    if (const YAML::Node type = a["type"];
+        type && !(type.IsScalar() && ParseActionType(type.as<std::string>(), action.type)))
       return r.Fail(where, "unknown type");
     t.actions.push_back(std::move(action));
   }
@@ -105,7 +106,8 @@ bool ReadTemplate(const YAML::Node& root, const std::string& file, InputMapTempl
           break;
         case ControllerType::Joystick:
           if (!r.Name(e, "button", at, &ParseGamepadButton, b.button, b.hasButton)) return false;
-          if (!r.Name(e, "negativeButton", at, &ParseGamepadButton, b.negativeButton, b.hasNegativeButton)) return false;
+          if (!r.Name(e, "negativeButton", at, &ParseGamepadButton, b.negativeButton, b.hasNegativeButton))
+            return false;
           if (!r.Name(e, "axis", at, &ParseGamepadAxis, b.axis, b.hasAxis)) return false;
           if (const YAML::Node s = e["scale"]) b.scale = s.as<float>();
           any = b.hasButton || b.hasNegativeButton || b.hasAxis;
@@ -132,7 +134,8 @@ int InputMapTemplate::GetActionId(std::string_view name) const {
   return -1;
 }
 
-bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, InputMapTemplate& out, std::string& error) {
+bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, InputMapTemplate& out,
+                             std::string& error) {
   try {
     return ReadTemplate(YAML::Load(std::string(yaml)), file, out, error);
   } catch (const YAML::Exception& e) {

@@ -9,8 +9,9 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kFamilyNames[] = {"Generic",         "XboxOne",        "Xbox360",    "DualShock3", "DualShock4",
-                                             "DualSense",       "SteamController", "NintendoSwitch", "JoyConDual", "SwitchPro"};
+constexpr std::string_view kFamilyNames[] = {"Generic",    "XboxOne",   "Xbox360",         "DualShock3",
+                                             "DualShock4", "DualSense", "SteamController", "NintendoSwitch",
+                                             "JoyConDual", "SwitchPro"};
 
 float Filter(float raw) {
   const float a = std::fabs(raw);
@@ -261,7 +262,8 @@ void InputMapper::UpdateLastActive(InputPlayer& player, const InputState& input)
     player.m_HasLastActive = false;
     return;
   }
-  const bool mouse = input.MousePresent() && (input.MouseDelta().SqrMagnitude() > 0 || input.MouseScrollDelta().SqrMagnitude() > 0);
+  const bool mouse =
+      input.MousePresent() && (input.MouseDelta().SqrMagnitude() > 0 || input.MouseScrollDelta().SqrMagnitude() > 0);
   bool mouseButton = false;
   for (int b = 0; b < static_cast<int>(MouseButton::Count); ++b)
     mouseButton = mouseButton || input.GetMouseButtonDown(static_cast<MouseButton>(b));

@@ -21,7 +21,16 @@ namespace engine {
 
 // The pad families the game tells apart (icons, touchpads); Generic for every other pad.
 enum class HardwareFamily : uint8_t {
-  Generic, XboxOne, Xbox360, DualShock3, DualShock4, DualSense, SteamController, NintendoSwitch, JoyConDual, SwitchPro
+  Generic,
+  XboxOne,
+  Xbox360,
+  DualShock3,
+  DualShock4,
+  DualSense,
+  SteamController,
+  NintendoSwitch,
+  JoyConDual,
+  SwitchPro
 };
 
 HardwareFamily HardwareFamilyOf(GamepadType type);

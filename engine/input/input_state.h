@@ -28,7 +28,7 @@ bool ParseTouchPhase(std::string_view name, TouchPhase& out);
 
 struct Touch {
   int64_t fingerId = 0;
-  Vector2 position;       // screen pixels, origin top-left, y down
+  Vector2 position;  // screen pixels, origin top-left, y down
   Vector2 deltaPosition;  // moved since the last frame
   TouchPhase phase = TouchPhase::Began;
   TouchType type = TouchType::Direct;

@@ -29,9 +29,7 @@ void ScriptedInput::Apply(uint64_t frame, InputState& input) {
       case InputEventType::GamepadButton:
         input.SetGamepadButton(static_cast<int32_t>(e.id), e.gamepadButton, e.down);
         break;
-      case InputEventType::GamepadAxis:
-        input.SetGamepadAxis(static_cast<int32_t>(e.id), e.gamepadAxis, e.value);
-        break;
+      case InputEventType::GamepadAxis: input.SetGamepadAxis(static_cast<int32_t>(e.id), e.gamepadAxis, e.value); break;
       case InputEventType::Text: input.AddText(e.text); break;
     }
   }
@@ -126,7 +124,9 @@ ScriptedInput& ScriptedInput::Click(uint64_t frame, Vector2 screen, MouseButton 
   return MouseMove(frame, screen).MouseDown(frame, button).MouseUp(frame + 1, button);
 }
 
-ScriptedInput& ScriptedInput::Scroll(uint64_t frame, Vector2 delta) { return AddAt(frame, InputEventType::Scroll, delta); }
+ScriptedInput& ScriptedInput::Scroll(uint64_t frame, Vector2 delta) {
+  return AddAt(frame, InputEventType::Scroll, delta);
+}
 
 ScriptedInput& ScriptedInput::TouchAt(uint64_t frame, int64_t fingerId, TouchPhase phase, Vector2 screen) {
   InputEvent e = Make(frame, InputEventType::Touch, fingerId);

@@ -13,24 +13,33 @@
 namespace engine {
 
 enum class InputEventType : uint8_t {
-  Key, MousePresent, MouseMove, MouseButton, Scroll, Touch,
-  GamepadConnect, GamepadDisconnect, GamepadButton, GamepadAxis, Text
+  Key,
+  MousePresent,
+  MouseMove,
+  MouseButton,
+  Scroll,
+  Touch,
+  GamepadConnect,
+  GamepadDisconnect,
+  GamepadButton,
+  GamepadAxis,
+  Text
 };
 
 struct InputEvent {
   uint64_t frame = 0;
   InputEventType type = InputEventType::Key;
-  bool down = false;            // Key, MouseButton, GamepadButton; MousePresent's value
+  bool down = false;  // Key, MouseButton, GamepadButton; MousePresent's value
   Key key = Key::Unknown;
   MouseButton mouseButton = MouseButton::Left;
   GamepadButton gamepadButton = GamepadButton::South;
   GamepadAxis gamepadAxis = GamepadAxis::LeftX;
   GamepadType gamepadType = GamepadType::Unknown;
   TouchPhase phase = TouchPhase::Began;
-  int64_t id = 0;               // finger or pad
-  Vector2 position;             // screen pixels (MouseMove, Touch); the delta for Scroll
-  float value = 0;              // GamepadAxis
-  std::string text;             // Text; the pad's name for GamepadConnect
+  int64_t id = 0;  // finger or pad
+  Vector2 position;  // screen pixels (MouseMove, Touch); the delta for Scroll
+  float value = 0;  // GamepadAxis
+  std::string text;  // Text; the pad's name for GamepadConnect
 };
 
 class ScriptedInput {

@@ -31,8 +31,8 @@ float AnimationCurve::Evaluate(float t) const {
   if (m_Keys.size() == 1 || !(t > m_Keys.front().time)) return m_Keys.front().value;
   if (t >= m_Keys.back().time) return m_Keys.back().value;
   // The first key strictly after t; the segment starts one before it.
-  auto next = std::upper_bound(m_Keys.begin(), m_Keys.end(), t,
-                               [](float time, const Keyframe& k) { return time < k.time; });
+  auto next =
+      std::upper_bound(m_Keys.begin(), m_Keys.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
   const Keyframe& k1 = *next;
   const Keyframe& k0 = *(next - 1);
   float dt = k1.time - k0.time;
@@ -74,8 +74,9 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
   // A key without a time has no place in the order, and the search by time relies on it.
   std::erase_if(keys, [](const Keyframe& k) { return std::isnan(k.time); });
   std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-  keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
-             keys.end());
+  keys.erase(
+      std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+      keys.end());
   m_Keys = std::move(keys);
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 struct Keyframe {
   float time = 0;
   float value = 0;
-  float inTangent = 0;   // slope arriving at the key
+  float inTangent = 0;  // slope arriving at the key
   float outTangent = 0;  // slope leaving the key
 
   constexpr Keyframe() = default;

@@ -22,23 +22,46 @@ struct Rect {
   constexpr float yMin() const { return y; }
   constexpr float xMax() const { return x + width; }
   constexpr float yMax() const { return y + height; }
-  constexpr void SetXMin(float v) { float oldMax = xMax(); x = v; width = oldMax - x; }
-  constexpr void SetYMin(float v) { float oldMax = yMax(); y = v; height = oldMax - y; }
+  constexpr void SetXMin(float v) {
+    float oldMax = xMax();
+    x = v;
+    width = oldMax - x;
+  }
+  constexpr void SetYMin(float v) {
+    float oldMax = yMax();
+    y = v;
+    height = oldMax - y;
+  }
   constexpr void SetXMax(float v) { width = v - x; }
   constexpr void SetYMax(float v) { height = v - y; }
 
   constexpr Vector2 min() const { return {xMin(), yMin()}; }
   constexpr Vector2 max() const { return {xMax(), yMax()}; }
-  constexpr void SetMin(Vector2 v) { SetXMin(v.x); SetYMin(v.y); }
-  constexpr void SetMax(Vector2 v) { SetXMax(v.x); SetYMax(v.y); }
+  constexpr void SetMin(Vector2 v) {
+    SetXMin(v.x);
+    SetYMin(v.y);
+  }
+  constexpr void SetMax(Vector2 v) {
+    SetXMax(v.x);
+    SetYMax(v.y);
+  }
 
   constexpr Vector2 position() const { return {x, y}; }
-  constexpr void SetPosition(Vector2 v) { x = v.x; y = v.y; }
+  constexpr void SetPosition(Vector2 v) {
+    x = v.x;
+    y = v.y;
+  }
   constexpr Vector2 size() const { return {width, height}; }
-  constexpr void SetSize(Vector2 v) { width = v.x; height = v.y; }
+  constexpr void SetSize(Vector2 v) {
+    width = v.x;
+    height = v.y;
+  }
   constexpr Vector2 center() const { return {x + width / 2.0f, y + height / 2.0f}; }
   // Moves the rectangle so its centre is there; the size stays.
-  constexpr void SetCenter(Vector2 c) { x = c.x - width / 2.0f; y = c.y - height / 2.0f; }
+  constexpr void SetCenter(Vector2 c) {
+    x = c.x - width / 2.0f;
+    y = c.y - height / 2.0f;
+  }
 
   // Minimum edges inclusive, maximum edges exclusive. With allowInverse a negative width or
   // height is read as the same rectangle with its edges swapped.
@@ -55,8 +78,14 @@ struct Rect {
   // The same rectangle with non-negative width and height.
   constexpr Rect Normalized() const {
     Rect r = *this;
-    if (r.width < 0) { r.x += r.width; r.width = -r.width; }
-    if (r.height < 0) { r.y += r.height; r.height = -r.height; }
+    if (r.width < 0) {
+      r.x += r.width;
+      r.width = -r.width;
+    }
+    if (r.height < 0) {
+      r.y += r.height;
+      r.height = -r.height;
+    }
     return r;
   }
 

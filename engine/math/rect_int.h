@@ -16,27 +16,51 @@ struct RectInt {
   constexpr RectInt() = default;
   constexpr RectInt(int32_t x_, int32_t y_, int32_t width_, int32_t height_)
       : x(x_), y(y_), width(width_), height(height_) {}
-  constexpr RectInt(Vector2Int position, Vector2Int size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+  constexpr RectInt(Vector2Int position, Vector2Int size)
+      : x(position.x), y(position.y), width(size.x), height(size.y) {}
 
   constexpr int32_t xMin() const { return std::min(x, Edge(x, width)); }
   constexpr int32_t yMin() const { return std::min(y, Edge(y, height)); }
   constexpr int32_t xMax() const { return std::max(x, Edge(x, width)); }
   constexpr int32_t yMax() const { return std::max(y, Edge(y, height)); }
-  constexpr void SetXMin(int32_t v) { int32_t oldMax = xMax(); x = v; width = Span(x, oldMax); }
-  constexpr void SetYMin(int32_t v) { int32_t oldMax = yMax(); y = v; height = Span(y, oldMax); }
+  constexpr void SetXMin(int32_t v) {
+    int32_t oldMax = xMax();
+    x = v;
+    width = Span(x, oldMax);
+  }
+  constexpr void SetYMin(int32_t v) {
+    int32_t oldMax = yMax();
+    y = v;
+    height = Span(y, oldMax);
+  }
   constexpr void SetXMax(int32_t v) { width = Span(x, v); }
   constexpr void SetYMax(int32_t v) { height = Span(y, v); }
 
   constexpr Vector2Int min() const { return {xMin(), yMin()}; }
   constexpr Vector2Int max() const { return {xMax(), yMax()}; }
-  constexpr void SetMin(Vector2Int v) { SetXMin(v.x); SetYMin(v.y); }
-  constexpr void SetMax(Vector2Int v) { SetXMax(v.x); SetYMax(v.y); }
-  constexpr void SetMinMax(Vector2Int mn, Vector2Int mx) { SetMin(mn); SetMax(mx); }
+  constexpr void SetMin(Vector2Int v) {
+    SetXMin(v.x);
+    SetYMin(v.y);
+  }
+  constexpr void SetMax(Vector2Int v) {
+    SetXMax(v.x);
+    SetYMax(v.y);
+  }
+  constexpr void SetMinMax(Vector2Int mn, Vector2Int mx) {
+    SetMin(mn);
+    SetMax(mx);
+  }
 
   constexpr Vector2Int position() const { return {x, y}; }
-  constexpr void SetPosition(Vector2Int v) { x = v.x; y = v.y; }
+  constexpr void SetPosition(Vector2Int v) {
+    x = v.x;
+    y = v.y;
+  }
   constexpr Vector2Int size() const { return {width, height}; }
-  constexpr void SetSize(Vector2Int v) { width = v.x; height = v.y; }
+  constexpr void SetSize(Vector2Int v) {
+    width = v.x;
+    height = v.y;
+  }
   constexpr Vector2 center() const { return {float(x) + float(width) / 2.0f, float(y) + float(height) / 2.0f}; }
 
   constexpr bool Contains(Vector2Int p) const { return p.x >= xMin() && p.y >= yMin() && p.x < xMax() && p.y < yMax(); }
@@ -52,7 +76,10 @@ struct RectInt {
       constexpr Iterator(Vector2Int at, int32_t xMin, int32_t xMax) : m_At(at), m_XMin(xMin), m_XMax(xMax) {}
       constexpr Vector2Int operator*() const { return m_At; }
       constexpr Iterator& operator++() {
-        if (++m_At.x >= m_XMax) { m_At.x = m_XMin; ++m_At.y; }
+        if (++m_At.x >= m_XMax) {
+          m_At.x = m_XMin;
+          ++m_At.y;
+        }
         return *this;
       }
       constexpr bool operator==(const Iterator& o) const { return m_At == o.m_At; }

@@ -46,8 +46,8 @@ bool SegmentsCross(Vector2 a1, Vector2 b1, Vector2 a2, Vector2 b2) {
 
 float SegmentSegmentDistance(Vector2 a1, Vector2 b1, Vector2 a2, Vector2 b2) {
   if (SegmentsCross(a1, b1, a2, b2)) return 0;
-  return std::min({PointSegmentDistance(a1, a2, b2), PointSegmentDistance(b1, a2, b2),
-                   PointSegmentDistance(a2, a1, b1), PointSegmentDistance(b2, a1, b1)});
+  return std::min({PointSegmentDistance(a1, a2, b2), PointSegmentDistance(b1, a2, b2), PointSegmentDistance(a2, a1, b1),
+                   PointSegmentDistance(b2, a1, b1)});
 }
 
 // Even-odd rule; points on the outline count as inside through the callers' distance tests.
@@ -79,7 +79,9 @@ Vector2 ToWorld(const Transform& t, Vector2 local) {
 // ---- Shapes ---------------------------------------------------------------------------------
 
 bool ColliderShape2D::ContainsPoint(Vector2 point) const {
-  if (isPolygon) return polygon.size() >= 3 && (InsidePolygon(polygon, point) || RoundedSegmentTouchesPolygon(point, point, 0, polygon));
+  if (isPolygon)
+    return polygon.size() >= 3 &&
+           (InsidePolygon(polygon, point) || RoundedSegmentTouchesPolygon(point, point, 0, polygon));
   return radius > 0 && PointSegmentDistance(point, a, b) <= radius;
 }
 
@@ -189,20 +191,14 @@ ColliderShape2D PolygonCollider2D::WorldShape() const {
   return s;
 }
 
-void CircleCollider2D::DeclareFields(Fields<CircleCollider2D>& f) {
-  f.Add("m_Radius", &CircleCollider2D::radius);
-}
+void CircleCollider2D::DeclareFields(Fields<CircleCollider2D>& f) { f.Add("m_Radius", &CircleCollider2D::radius); }
 
 void CapsuleCollider2D::DeclareFields(Fields<CapsuleCollider2D>& f) {
   f.Add("m_Size", &CapsuleCollider2D::size).Add("m_Direction", &CapsuleCollider2D::direction);
 }
 
-void BoxCollider2D::DeclareFields(Fields<BoxCollider2D>& f) {
-  f.Add("m_Size", &BoxCollider2D::size);
-}
+void BoxCollider2D::DeclareFields(Fields<BoxCollider2D>& f) { f.Add("m_Size", &BoxCollider2D::size); }
 
-void PolygonCollider2D::DeclareFields(Fields<PolygonCollider2D>& f) {
-  f.Add("m_Points", &PolygonCollider2D::points);
-}
+void PolygonCollider2D::DeclareFields(Fields<PolygonCollider2D>& f) { f.Add("m_Points", &PolygonCollider2D::points); }
 
 }  // namespace engine

@@ -13,7 +13,8 @@ void CommandBuffer::SetCameraTarget() { Add(Op::SetCameraTarget); }
 
 void CommandBuffer::ClearRenderTarget(bool clearDepth, bool clearColor, Color color, float depth) {
   Command& c = Add(Op::Clear);
-  c.clearFlags = (clearDepth ? ClearFlags::Depth : ClearFlags::None) | (clearColor ? ClearFlags::Color : ClearFlags::None);
+  c.clearFlags =
+      (clearDepth ? ClearFlags::Depth : ClearFlags::None) | (clearColor ? ClearFlags::Color : ClearFlags::None);
   c.color = color;
   c.depth = depth;
 }

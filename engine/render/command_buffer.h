@@ -21,7 +21,18 @@ class CullingResults;
 
 class CommandBuffer {
  public:
-  enum class Op : uint8_t { SetRenderTarget, SetCameraTarget, Clear, SetView, SetCameraView, DrawMesh, DrawRenderers, Blit, BlitToCamera, SetGlobal };
+  enum class Op : uint8_t {
+    SetRenderTarget,
+    SetCameraTarget,
+    Clear,
+    SetView,
+    SetCameraView,
+    DrawMesh,
+    DrawRenderers,
+    Blit,
+    BlitToCamera,
+    SetGlobal
+  };
 
   struct Command {
     Op op = Op::Clear;
@@ -70,7 +81,9 @@ class CommandBuffer {
   void SetGlobalColor(int property, Color c);
   void SetGlobalVector(int property, float x, float y, float z, float w);
   void SetGlobalTexture(int property, TextureHandle texture);
-  void SetGlobalTexture(int property, const RenderTexture& texture) { SetGlobalTexture(property, texture.ColorTexture()); }
+  void SetGlobalTexture(int property, const RenderTexture& texture) {
+    SetGlobalTexture(property, texture.ColorTexture());
+  }
 
   void Clear() { m_Commands.clear(); }
   const std::vector<Command>& Commands() const { return m_Commands; }

@@ -12,11 +12,11 @@ namespace engine {
 
 enum class SortingCriteria : uint32_t {
   None = 0,
-  SortingLayer = 1,          // sorting layer, then order in layer (sorting groups as one item)
+  SortingLayer = 1,  // sorting layer, then order in layer (sorting groups as one item)
   RenderQueue = 2,
-  BackToFront = 4,           // farther along the sort axis first
+  BackToFront = 4,  // farther along the sort axis first
   QuantizedFrontToBack = 8,  // nearer first
-  OptimizeStateChanges = 16, // same material next to each other where nothing else decides
+  OptimizeStateChanges = 16,  // same material next to each other where nothing else decides
   CommonOpaque = SortingLayer | RenderQueue | QuantizedFrontToBack | OptimizeStateChanges,
   CommonTransparent = SortingLayer | RenderQueue | BackToFront | OptimizeStateChanges,
 };
@@ -54,7 +54,7 @@ struct SortingLayerRange {
 
 struct FilteringSettings {
   RenderQueueRange renderQueueRange = RenderQueueRange::All();
-  uint32_t layerMask = 0xFFFFFFFFu;           // object layers
+  uint32_t layerMask = 0xFFFFFFFFu;  // object layers
   uint32_t renderingLayerMask = 0xFFFFFFFFu;  // drawn when it shares a bit with the renderer's
   SortingLayerRange sortingLayerRange;
 };

@@ -156,8 +156,8 @@ bool GlyphAtlas::Add(char32_t codepoint, Glyph& out) {
     g.y = m_PenY;
     for (int row = 0; row < h; ++row) {
       const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-      uint8_t* dst = m_Pixels.data() + static_cast<size_t>(g.y + row) * static_cast<size_t>(m_Width) +
-                     static_cast<size_t>(g.x);
+      uint8_t* dst =
+          m_Pixels.data() + static_cast<size_t>(g.y + row) * static_cast<size_t>(m_Width) + static_cast<size_t>(g.x);
       if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
         std::memcpy(dst, src, static_cast<size_t>(w));
       } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {

@@ -15,10 +15,10 @@ struct FT_FaceRec_;
 namespace engine {
 
 struct Glyph {
-  int x = 0, y = 0;                // top-left texel in the atlas
-  int width = 0, height = 0;       // bitmap size in texels (0 for blanks)
+  int x = 0, y = 0;  // top-left texel in the atlas
+  int width = 0, height = 0;  // bitmap size in texels (0 for blanks)
   int bearingX = 0, bearingY = 0;  // from the pen on the baseline to the bitmap's top-left, y up
-  float advance = 0;               // pen movement in pixels
+  float advance = 0;  // pen movement in pixels
 };
 
 class Font;

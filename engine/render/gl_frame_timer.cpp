@@ -16,9 +16,9 @@ GlFrameTimer::~GlFrameTimer() {
 }
 
 uint64_t GlFrameTimer::Now() {
-  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 void GlFrameTimer::Collect() {

@@ -37,8 +37,8 @@ class GlFrameTimer final : public FrameTimingSource {
   std::array<bool, kQueries> m_Pending{};
   std::array<double, kQueries> m_CpuTimes{};
   std::array<uint64_t, kQueries> m_EndTicks{};
-  int m_Next = 0;     // the slot the next frame uses
-  int m_Oldest = 0;   // the oldest pending slot
+  int m_Next = 0;  // the slot the next frame uses
+  int m_Oldest = 0;  // the oldest pending slot
   bool m_Open = false;
   bool m_Supported = false;
   uint64_t m_BeginTicks = 0;

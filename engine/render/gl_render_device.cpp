@@ -230,7 +230,8 @@ bool GlRenderDevice::Init(std::string& error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
 
@@ -594,8 +595,8 @@ void GlRenderDevice::OnEndFrame() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   {
     DriverAllocations quiet;
-    glBlitFramebuffer(0, 0, m_TargetSize.x, m_TargetSize.y, 0, 0, m_TargetSize.x, m_TargetSize.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, m_TargetSize.x, m_TargetSize.y, 0, 0, m_TargetSize.x, m_TargetSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m_FrameTimer.EndFrame();
@@ -672,8 +673,7 @@ bool GlRenderDevice::SupportsFormat(RenderTextureFormat format) {
   GLuint texture = 0, fbo = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   glTexImage2D(GL_TEXTURE_2D, 0, f.internal, 4, 4, 0, f.format, f.type, nullptr);
   bool ok = glGetError() == GL_NO_ERROR;
   if (ok) {

@@ -43,7 +43,8 @@ class GlRenderDevice final : public RenderDevice {
                        TextureHandle texture) override;
   void OnDrawText(std::string_view utf8, Vector2 worldPos, float worldHeight, Color color, TextAnchor anchor) override;
   void OnEndFrame() override;
-  uint32_t OnCreateTarget(Vector2Int size, RenderTextureFormat format, TextureFilter filter, TextureHandle& color) override;
+  uint32_t OnCreateTarget(Vector2Int size, RenderTextureFormat format, TextureFilter filter,
+                          TextureHandle& color) override;
   void OnDestroyTarget(uint32_t target, TextureHandle color) override;
   bool OnReadTarget(uint32_t target, Vector2Int size, std::vector<uint8_t>& rgba) override;
   void OnSetRenderTarget(uint32_t target, Vector2Int size) override;
@@ -56,10 +57,10 @@ class GlRenderDevice final : public RenderDevice {
 
  private:
   struct Uniform {
-    int property;      // shader property id of the uniform's name
-    unsigned type;     // GL type
+    int property;  // shader property id of the uniform's name
+    unsigned type;  // GL type
     int location;
-    int unit;          // texture unit of a sampler, -1 otherwise
+    int unit;  // texture unit of a sampler, -1 otherwise
   };
   struct Program {
     std::string shader;

@@ -56,9 +56,10 @@ bool ParseEnum(const YAML::Node& node, const char* const (&names)[N], E& out) {
   return false;
 }
 
-constexpr const char* kCompareNames[] = {"Never", "Less", "Equal", "LessEqual", "Greater", "NotEqual", "GreaterEqual", "Always"};
-constexpr const char* kOpNames[] = {"Keep", "Zero", "Replace", "IncrementSaturate", "DecrementSaturate", "Invert",
-                                    "IncrementWrap", "DecrementWrap"};
+constexpr const char* kCompareNames[] = {"Never",   "Less",     "Equal",        "LessEqual",
+                                         "Greater", "NotEqual", "GreaterEqual", "Always"};
+constexpr const char* kOpNames[] = {"Keep",   "Zero",          "Replace",      "IncrementSaturate", "DecrementSaturate",
+                                    "Invert", "IncrementWrap", "DecrementWrap"};
 
 bool ReadFloats(const YAML::Node& node, float* out, size_t count) {
   if (!node.IsSequence() || node.size() != count) return false;
@@ -103,15 +104,24 @@ bool ReadMaterial(const YAML::Node& root, Material& m, std::string& what) {
       for (const auto& p : v) {
         const std::string f = p.first.Scalar();
         bool ok = true;
-        if (f == "ref") s.reference = static_cast<uint8_t>(p.second.as<int>());
-        else if (f == "readMask") s.readMask = static_cast<uint8_t>(p.second.as<int>());
-        else if (f == "writeMask") s.writeMask = static_cast<uint8_t>(p.second.as<int>());
-        else if (f == "comp") ok = ParseEnum(p.second, kCompareNames, s.compare);
-        else if (f == "pass") ok = ParseEnum(p.second, kOpNames, s.pass);
-        else if (f == "fail") ok = ParseEnum(p.second, kOpNames, s.fail);
-        else if (f == "zfail") ok = ParseEnum(p.second, kOpNames, s.depthFail);
-        else if (f == "colorWrite") s.colorWrite = p.second.as<bool>();
-        else return (what = Format("unknown stencil field '{0}'", f), false);
+        if (f == "ref")
+          s.reference = static_cast<uint8_t>(p.second.as<int>());
+        else if (f == "readMask")
+          s.readMask = static_cast<uint8_t>(p.second.as<int>());
+        else if (f == "writeMask")
+          s.writeMask = static_cast<uint8_t>(p.second.as<int>());
+        else if (f == "comp")
+          ok = ParseEnum(p.second, kCompareNames, s.compare);
+        else if (f == "pass")
+          ok = ParseEnum(p.second, kOpNames, s.pass);
+        else if (f == "fail")
+          ok = ParseEnum(p.second, kOpNames, s.fail);
+        else if (f == "zfail")
+          ok = ParseEnum(p.second, kOpNames, s.depthFail);
+        else if (f == "colorWrite")
+          s.colorWrite = p.second.as<bool>();
+        else
+          return (what = Format("unknown stencil field '{0}'", f), false);
         if (!ok) return (what = Format("stencil '{0}' has an unknown value '{1}'", f, p.second.Scalar()), false);
       }
     } else {

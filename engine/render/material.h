@@ -16,7 +16,16 @@
 namespace engine {
 
 enum class CompareFunction : uint8_t { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
-enum class StencilOp : uint8_t { Keep, Zero, Replace, IncrementSaturate, DecrementSaturate, Invert, IncrementWrap, DecrementWrap };
+enum class StencilOp : uint8_t {
+  Keep,
+  Zero,
+  Replace,
+  IncrementSaturate,
+  DecrementSaturate,
+  Invert,
+  IncrementWrap,
+  DecrementWrap
+};
 
 // The stencil test a draw runs with. The reference is compared as (ref & readMask) against
 // (stored & readMask); the comparison reads "ref <op> stored".

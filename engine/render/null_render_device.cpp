@@ -78,7 +78,8 @@ void NullRenderDevice::OnDrawPolygon(std::span<const Vector2> outline, Color) {
   RecordDraw(CommandKind::Polygon, static_cast<uint32_t>(outline.size()), {});
 }
 
-void NullRenderDevice::OnDrawTriangles(std::span<const Vertex>, std::span<const uint32_t> indices, TextureHandle texture) {
+void NullRenderDevice::OnDrawTriangles(std::span<const Vertex>, std::span<const uint32_t> indices,
+                                       TextureHandle texture) {
   RecordDraw(CommandKind::Triangles, static_cast<uint32_t>(indices.size()), texture);
 }
 

@@ -27,16 +27,16 @@ class NullRenderDevice final : public RenderDevice {
     CommandKind kind = CommandKind::Triangles;
     uint32_t target = 0;  // the render texture's id, 0 for the frame (for SetTarget: the new one)
     uint32_t source = 0;  // Blit only
-    std::string label;    // what SetDrawLabel named
-    std::string shader;   // the shader really used ("Error" for a material that cannot draw)
+    std::string label;  // what SetDrawLabel named
+    std::string shader;  // the shader really used ("Error" for a material that cannot draw)
     std::string material;
     TextureHandle texture;
-    uint32_t count = 0;   // points, or indices
+    uint32_t count = 0;  // points, or indices
     StencilState stencil;
     ClearFlags clear = ClearFlags::None;
     Color color;
     Camera2D camera;
-    PropertySet values;   // globals, then the material's, then the block's, merged
+    PropertySet values;  // globals, then the material's, then the block's, merged
 
     // The value the draw saw for a property, or null.
     const PropertyValue* Value(std::string_view property) const { return values.Find(ShaderProperty::ToID(property)); }
@@ -77,7 +77,8 @@ class NullRenderDevice final : public RenderDevice {
   void OnDrawTriangles(std::span<const Vertex>, std::span<const uint32_t> indices, TextureHandle texture) override;
   void OnDrawText(std::string_view utf8, Vector2 worldPos, float worldHeight, Color color, TextAnchor anchor) override;
   void OnEndFrame() override;
-  uint32_t OnCreateTarget(Vector2Int size, RenderTextureFormat format, TextureFilter filter, TextureHandle& color) override;
+  uint32_t OnCreateTarget(Vector2Int size, RenderTextureFormat format, TextureFilter filter,
+                          TextureHandle& color) override;
   void OnDestroyTarget(uint32_t target, TextureHandle color) override;
   bool OnReadTarget(uint32_t, Vector2Int, std::vector<uint8_t>& rgba) override;
   void OnSetRenderTarget(uint32_t target, Vector2Int size) override;

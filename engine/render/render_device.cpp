@@ -124,7 +124,8 @@ void RenderDevice::Clear(ClearFlags flags, Color color, float depth, uint8_t ste
 
 void RenderDevice::Blit(const RenderTexture& source, RenderTexture* dest) {
   if (!CanDraw()) return;
-  if (!source.IsCreated() || (dest && !dest->IsCreated())) return Skip("Blit from or to a render texture that is not created");
+  if (!source.IsCreated() || (dest && !dest->IsCreated()))
+    return Skip("Blit from or to a render texture that is not created");
   if (&source == dest) return Skip("Blit of a render texture onto itself");
   OnBlit(source.m_Target, source.Size(), dest ? dest->m_Target : 0, dest ? dest->Size() : m_Viewport);
 }

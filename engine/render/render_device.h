@@ -117,7 +117,10 @@ class RenderDevice {
   virtual void DestroyTexture(TextureHandle texture) = 0;
 
   // Whether the device can draw into this colour format (a format it cannot is replaced).
-  virtual bool SupportsFormat(RenderTextureFormat format) { (void)format; return true; }
+  virtual bool SupportsFormat(RenderTextureFormat format) {
+    (void)format;
+    return true;
+  }
   int LiveRenderTextures() const { return static_cast<int>(m_RenderTextures.size()); }
 
   // Unique to this device for the whole run (an address may be reused by a later device).

@@ -54,8 +54,9 @@ const std::vector<Renderable*>& RenderContext::Sort(const CullingResults& result
   const SortingCriteria c = drawing.criteria;
   const bool byLayer = HasCriterion(c, SortingCriteria::SortingLayer);
   const bool byQueue = HasCriterion(c, SortingCriteria::RenderQueue);
-  const int direction = HasCriterion(c, SortingCriteria::BackToFront) ? -1
-                        : HasCriterion(c, SortingCriteria::QuantizedFrontToBack) ? 1 : 0;
+  const int direction = HasCriterion(c, SortingCriteria::BackToFront)            ? -1
+                        : HasCriterion(c, SortingCriteria::QuantizedFrontToBack) ? 1
+                                                                                 : 0;
   const bool byMaterial = HasCriterion(c, SortingCriteria::OptimizeStateChanges);
   auto less = [&](const SortItem& a, const SortItem& b) {
     if (byLayer) {
@@ -63,7 +64,8 @@ const std::vector<Renderable*>& RenderContext::Sort(const CullingResults& result
       if (a.order != b.order) return a.order < b.order;
     }
     // A group sorts as one item: its members never interleave with other items.
-    if (direction != 0 && a.distance != b.distance) return direction < 0 ? a.distance > b.distance : a.distance < b.distance;
+    if (direction != 0 && a.distance != b.distance)
+      return direction < 0 ? a.distance > b.distance : a.distance < b.distance;
     if (a.group != b.group) return a.group < b.group;
     if (a.group != 0 && byLayer) {
       if (a.ownLayer != b.ownLayer) return a.ownLayer < b.ownLayer;
@@ -127,7 +129,8 @@ void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
         break;
       }
       case Op::DrawRenderers:
-        if (c.results) DrawRenderers(*c.results, c.drawing, c.filtering, c.hasStencilOverride ? &c.stencilOverride : nullptr);
+        if (c.results)
+          DrawRenderers(*c.results, c.drawing, c.filtering, c.hasStencilOverride ? &c.stencilOverride : nullptr);
         break;
       case Op::Blit:
         if (c.source) m_Device.Blit(*c.source, c.target);
@@ -169,7 +172,8 @@ void RenderPipeline::RunPasses(RenderContext& context, const CameraData& data, i
 
 void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::span<const RenderCamera> cameras,
                             std::span<Renderable* const> renderers) {
-  if (!m_OwnContext || &m_OwnContext->m_Device != &device) m_OwnContext = std::make_unique<RenderContext>(device, *this);
+  if (!m_OwnContext || &m_OwnContext->m_Device != &device)
+    m_OwnContext = std::make_unique<RenderContext>(device, *this);
   RenderContext& context = *m_OwnContext;
   context.m_Renderers = renderers;
   m_Context = &context;

@@ -55,7 +55,7 @@ class RenderContext;
 struct CameraData {
   const RenderCamera* camera = nullptr;
   const CullingResults* cullingResults = nullptr;  // the camera's own culling of this frame
-  size_t index = 0;                                // in rendering order
+  size_t index = 0;  // in rendering order
 };
 
 class RenderPass {
@@ -162,8 +162,8 @@ class RenderPipeline {
   std::vector<size_t> m_Order;
   std::vector<std::unique_ptr<CullingResults>> m_Results;
   std::vector<size_t> m_LastCounts;
-  RenderContext* m_Context = nullptr;               // while a frame renders
-  std::unique_ptr<RenderContext> m_OwnContext;      // kept: its sort lists keep their storage
+  RenderContext* m_Context = nullptr;  // while a frame renders
+  std::unique_ptr<RenderContext> m_OwnContext;  // kept: its sort lists keep their storage
 };
 
 }  // namespace engine

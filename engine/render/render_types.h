@@ -14,7 +14,7 @@ namespace engine {
 struct Vertex {
   Vector2 position;  // world units
   Color color;
-  Vector2 uv;        // texture coordinates, (0, 0) at the first row of the image
+  Vector2 uv;  // texture coordinates, (0, 0) at the first row of the image
 };
 
 // Triangles waiting to be drawn: indices into `vertices`, three per triangle.
@@ -36,9 +36,15 @@ struct MeshBuffer {
 
 // Which point of the text's box lies at the position given.
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 enum class TextureFilter : uint8_t { Point, Bilinear };
@@ -57,11 +63,11 @@ struct RenderStats {
   uint32_t polygonCalls = 0;
   uint32_t polygonPoints = 0;
   uint32_t triangleCalls = 0;
-  uint32_t triangles = 0;    // of DrawTriangles calls
+  uint32_t triangles = 0;  // of DrawTriangles calls
   uint32_t textCalls = 0;
-  uint32_t glyphs = 0;       // code points drawn, line breaks not counted
-  uint32_t skippedCalls = 0; // refused as bad input or made outside a frame
-  uint32_t batches = 0;      // draw calls sent to the GPU (0 on the null device)
+  uint32_t glyphs = 0;  // code points drawn, line breaks not counted
+  uint32_t skippedCalls = 0;  // refused as bad input or made outside a frame
+  uint32_t batches = 0;  // draw calls sent to the GPU (0 on the null device)
 
   RenderStats& operator+=(const RenderStats& o) {
     lineCalls += o.lineCalls;

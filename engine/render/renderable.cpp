@@ -52,7 +52,8 @@ std::vector<std::vector<Renderable*>*>& Lists() {
 void RendererLists::Register(std::vector<Renderable*>* list) { Lists().push_back(list); }
 void RendererLists::Unregister(std::vector<Renderable*>* list) { std::erase(Lists(), list); }
 void RendererLists::Forget(const Renderable* r) {
-  for (std::vector<Renderable*>* list : Lists()) std::replace(list->begin(), list->end(), const_cast<Renderable*>(r), static_cast<Renderable*>(nullptr));
+  for (std::vector<Renderable*>* list : Lists())
+    std::replace(list->begin(), list->end(), const_cast<Renderable*>(r), static_cast<Renderable*>(nullptr));
 }
 
 Renderable::~Renderable() { RendererLists::Forget(this); }

@@ -38,7 +38,7 @@ class SortingLayers {
 struct SortingGroupKey {
   int sortingLayer = 0;
   int sortingOrder = 0;
-  uint32_t id = 0;   // 0: no group
+  uint32_t id = 0;  // 0: no group
   Vector3 position;  // where the group stands, for distance sorting
 };
 
@@ -54,7 +54,7 @@ class Renderable {
   int sortingLayer = 0;  // ordering value
   int sortingOrder = 0;
   uint32_t renderingLayerMask = 1;
-  const Material* material = nullptr;           // null: the default material
+  const Material* material = nullptr;  // null: the default material
   const MaterialPropertyBlock* propertyBlock = nullptr;
 
   // Filled by the scene before the pipeline runs.

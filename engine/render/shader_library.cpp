@@ -17,8 +17,10 @@ int VersionLines(const std::string& stage) {
   size_t pos = stage.find("#version");
   if (pos == std::string::npos) return 0;
   size_t end = stage.find('\n', pos);
-  return static_cast<int>(std::count(stage.begin(), stage.begin() + static_cast<std::ptrdiff_t>(
-                                                                 end == std::string::npos ? stage.size() : end), '\n')) + 1;
+  return static_cast<int>(std::count(
+             stage.begin(), stage.begin() + static_cast<std::ptrdiff_t>(end == std::string::npos ? stage.size() : end),
+             '\n')) +
+         1;
 }
 
 }  // namespace
@@ -65,8 +67,10 @@ bool ShaderLibrary::Add(std::string_view text, const std::string& file, std::str
       std::string_view kind = trimmed.substr(7);
       while (!kind.empty() && std::isspace(static_cast<unsigned char>(kind.front()))) kind.remove_prefix(1);
       while (!kind.empty() && std::isspace(static_cast<unsigned char>(kind.back()))) kind.remove_suffix(1);
-      if (kind == "vertex") stage = 0;
-      else if (kind == "fragment") stage = 1;
+      if (kind == "vertex")
+        stage = 0;
+      else if (kind == "fragment")
+        stage = 1;
       else {
         error = Format("{0}:{1}: unknown stage '{2}' (vertex or fragment)", file, lineNo, kind);
         return false;
@@ -147,11 +151,14 @@ std::string MapCompilerLog(const std::string& log, const ShaderSource& source, b
     size_t rest = std::string::npos;
     if (line.size() > 2 && line[0] == '0' && (line[1] == ':' || line[1] == '(')) {
       size_t i = 2;
-      while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) stageLine = stageLine * 10 + (line[i++] - '0');
+      while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+        stageLine = stageLine * 10 + (line[i++] - '0');
       if (i > 2) {
-        if (line[1] == ':' && i < line.size() && line[i] == '(') i = line.find(')', i);
-        else if (line[1] == '(' && i < line.size() && line[i] == ')') {}
-        else i = std::string::npos;
+        if (line[1] == ':' && i < line.size() && line[i] == '(')
+          i = line.find(')', i);
+        else if (line[1] == '(' && i < line.size() && line[i] == ')') {
+        } else
+          i = std::string::npos;
         if (i != std::string::npos) {
           rest = i + 1;
           while (rest < line.size() && (line[rest] == ' ' || line[rest] == ':')) ++rest;

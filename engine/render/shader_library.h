@@ -13,9 +13,9 @@ namespace engine {
 
 struct ShaderSource {
   std::string name;
-  std::string file;              // as read, for messages
+  std::string file;  // as read, for messages
   std::string vertex, fragment;  // each stage's text, "#version" first
-  int vertexFirstLine = 1;       // the file line of each stage's first line
+  int vertexFirstLine = 1;  // the file line of each stage's first line
   int fragmentFirstLine = 1;
 
   // The stage with `defines` inserted after its "#version" line.

@@ -36,7 +36,8 @@ struct PropertyValue {
   static PropertyValue Texture(TextureHandle t) { return {PropertyKind::Texture, {0, 0, 0, 0}, t}; }
   Color AsColor() const { return {v[0], v[1], v[2], v[3]}; }
   bool operator==(const PropertyValue& o) const {
-    return kind == o.kind && v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && v[3] == o.v[3] && texture == o.texture;
+    return kind == o.kind && v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && v[3] == o.v[3] &&
+           texture == o.texture;
   }
 };
 

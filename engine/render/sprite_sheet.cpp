@@ -111,8 +111,10 @@ std::unique_ptr<SpriteSheet> SpriteSheet::Load(const std::string& path, std::str
     TextureFilter filter = TextureFilter::Point;
     if (root["filter"]) {
       const std::string f = root["filter"].Scalar();
-      if (f == "Bilinear") filter = TextureFilter::Bilinear;
-      else if (f != "Point") return fail(Format("'filter' is '{0}', not Point or Bilinear", f));
+      if (f == "Bilinear")
+        filter = TextureFilter::Bilinear;
+      else if (f != "Point")
+        return fail(Format("'filter' is '{0}', not Point or Bilinear", f));
     }
     std::string name = std::filesystem::path(path).stem().string();
     auto sheet = FromPixels(name, std::move(rgba), w, h, ppu, filter);

@@ -28,7 +28,7 @@ class SpriteSheet;
 
 struct Sprite {
   std::string name;
-  RectInt rect;       // pixels of the image, from its top-left corner
+  RectInt rect;  // pixels of the image, from its top-left corner
   Vector2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100;
   const SpriteSheet* sheet = nullptr;

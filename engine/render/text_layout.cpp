@@ -40,7 +40,7 @@ void AppendText(GlyphAtlas& atlas, std::string_view utf8, Vector2 worldPos, floa
                 TextAnchor anchor, MeshBuffer& out) {
   const float scale = worldHeight / float(atlas.PixelSize());
   const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
-  const int row = static_cast<int>(anchor) / 3;     // 0 upper, 1 middle, 2 lower
+  const int row = static_cast<int>(anchor) / 3;  // 0 upper, 1 middle, 2 lower
   const float blockHeight = BlockHeight(atlas, LineCount(utf8)) * scale;
   const float top = worldPos.y + (row == 0 ? 0.0f : row == 1 ? blockHeight * 0.5f : blockHeight);
   const float invW = 1.0f / float(atlas.Width()), invH = 1.0f / float(atlas.Height());

@@ -26,13 +26,20 @@ SystemLanguage Application::DetectSystemLanguage() {
     SystemLanguage language;
   };
   static constexpr Entry kTable[] = {
-      {"zh_TW", SystemLanguage::ChineseTraditional}, {"zh_HK", SystemLanguage::ChineseTraditional},
-      {"zh", SystemLanguage::ChineseSimplified},     {"en", SystemLanguage::English},
-      {"fr", SystemLanguage::French},                {"de", SystemLanguage::German},
-      {"es", SystemLanguage::Spanish},               {"it", SystemLanguage::Italian},
-      {"pt", SystemLanguage::Portuguese},            {"ru", SystemLanguage::Russian},
-      {"ja", SystemLanguage::Japanese},              {"ko", SystemLanguage::Korean},
-      {"pl", SystemLanguage::Polish},                {"tr", SystemLanguage::Turkish},
+      {"zh_TW", SystemLanguage::ChineseTraditional},
+      {"zh_HK", SystemLanguage::ChineseTraditional},
+      {"zh", SystemLanguage::ChineseSimplified},
+      {"en", SystemLanguage::English},
+      {"fr", SystemLanguage::French},
+      {"de", SystemLanguage::German},
+      {"es", SystemLanguage::Spanish},
+      {"it", SystemLanguage::Italian},
+      {"pt", SystemLanguage::Portuguese},
+      {"ru", SystemLanguage::Russian},
+      {"ja", SystemLanguage::Japanese},
+      {"ko", SystemLanguage::Korean},
+      {"pl", SystemLanguage::Polish},
+      {"tr", SystemLanguage::Turkish},
       {"nl", SystemLanguage::Dutch},
   };
   for (const Entry& e : kTable)

@@ -8,8 +8,23 @@ namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, Switch, PS4, PS5, XboxOne };
 
-enum class SystemLanguage { English, French, German, Spanish, Italian, Portuguese, Russian, Japanese, Korean,
-                            ChineseSimplified, ChineseTraditional, Polish, Turkish, Dutch, Unknown };
+enum class SystemLanguage {
+  English,
+  French,
+  German,
+  Spanish,
+  Italian,
+  Portuguese,
+  Russian,
+  Japanese,
+  Korean,
+  ChineseSimplified,
+  ChineseTraditional,
+  Polish,
+  Turkish,
+  Dutch,
+  Unknown
+};
 
 class Application {
  public:
@@ -22,7 +37,9 @@ class Application {
 
   static RuntimePlatform platform() { return s_Platform; }
   static void SetPlatform(RuntimePlatform p) { s_Platform = p; }
-  static bool isMobilePlatform() { return s_Platform == RuntimePlatform::Android || s_Platform == RuntimePlatform::IPhonePlayer; }
+  static bool isMobilePlatform() {
+    return s_Platform == RuntimePlatform::Android || s_Platform == RuntimePlatform::IPhonePlayer;
+  }
 
   // Whether the window has the keyboard focus (always, without a window); the platform sets it.
   static bool isFocused() { return s_IsFocused; }

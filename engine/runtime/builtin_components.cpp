@@ -19,9 +19,7 @@ void PolygonRenderer::DeclareFields(Fields<PolygonRenderer>& f) {
 }
 
 void TextRenderer::DeclareFields(Fields<TextRenderer>& f) {
-  f.Add("m_Text", &TextRenderer::text)
-      .Add("m_Color", &TextRenderer::color)
-      .Add("m_Height", &TextRenderer::height);
+  f.Add("m_Text", &TextRenderer::text).Add("m_Color", &TextRenderer::color).Add("m_Height", &TextRenderer::height);
 }
 
 void Rotator::DeclareFields(Fields<Rotator>& f) {

@@ -35,10 +35,10 @@ class PolygonRenderer : public Drawable {
  private:
   void PlaceOutline();
 
-  Mesh m_Mesh;                   // the outline's triangles, kept while the outline stays
+  Mesh m_Mesh;  // the outline's triangles, kept while the outline stays
   std::vector<Vector2> m_World;  // the outline in world space, reused every frame
   Bounds m_FrameBounds;
-  bool m_WorldFresh = false;     // m_World was placed for this frame's draw
+  bool m_WorldFresh = false;  // m_World was placed for this frame's draw
 };
 
 class TextRenderer : public Drawable {

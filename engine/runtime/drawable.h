@@ -30,7 +30,10 @@ class Drawable : public Component, public Renderable {
   virtual void Draw(RenderDevice& device) = 0;
   // The world-space box of what it draws; false when it draws nothing measurable (it is then
   // never culled out).
-  virtual bool GetWorldBounds(Bounds& out) const { (void)out; return false; }
+  virtual bool GetWorldBounds(Bounds& out) const {
+    (void)out;
+    return false;
+  }
 
   // Renderable
   bool GetRenderBounds(Bounds& out) const override { return GetWorldBounds(out); }
@@ -51,7 +54,7 @@ class Drawable : public Component, public Renderable {
   virtual void OnPrepareForRender() {}
 
  private:
-  std::string m_ResolvedLayer;     // sortingLayerName when its value was last looked up
+  std::string m_ResolvedLayer;  // sortingLayerName when its value was last looked up
   std::string m_ResolvedMaterial;  // materialName when `material` was last taken from it
 };
 
@@ -62,8 +65,8 @@ class Camera : public Component {
   float orthographicSize = 5;  // half the view height in world units
   Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
   int depth = 0;
-  bool clear = true;           // clear the target to the background before drawing
-  uint32_t cullingMask = 0xFFFFFFFFu;         // object layers it sees
+  bool clear = true;  // clear the target to the background before drawing
+  uint32_t cullingMask = 0xFFFFFFFFu;  // object layers it sees
   uint32_t renderingLayerMask = 0xFFFFFFFFu;  // renderers it draws share a bit with this
   float nearClipPlane = -1000;  // orthographic: it sees behind its own plane too
   float farClipPlane = 1000;

@@ -90,7 +90,8 @@ int FrameDriver::Run(const RunOptions& options) {
     }
     bool lastFrame = options.maxFrames && m_Frames + 1 >= *options.maxFrames;
     Step(dt);
-    if (lastFrame && !options.screenshotPath.empty() && !m_Platform.IsHeadless() && !SaveScreenshot(options.screenshotPath))
+    if (lastFrame && !options.screenshotPath.empty() && !m_Platform.IsHeadless() &&
+        !SaveScreenshot(options.screenshotPath))
       exitCode = 1;
     if (!m_Platform.IsHeadless()) m_Platform.Present();
   }

@@ -20,8 +20,8 @@ class ScriptedInput;
 
 struct RunOptions {
   std::optional<uint64_t> maxFrames;  // stop after this many frames
-  std::optional<float> fixedDt;       // step by this much instead of the measured time
-  std::string screenshotPath;         // written from the last frame (drawing platforms only)
+  std::optional<float> fixedDt;  // step by this much instead of the measured time
+  std::string screenshotPath;  // written from the last frame (drawing platforms only)
 };
 
 class FrameDriver {

@@ -43,7 +43,7 @@ class LineRenderer : public Drawable {
 
  private:
   Vector2 WorldPoint(size_t i) const;
-  std::vector<Vertex> m_Vertices;   // reused every frame
+  std::vector<Vertex> m_Vertices;  // reused every frame
   std::vector<uint32_t> m_Indices;
   std::vector<float> m_Along;
 };

@@ -163,7 +163,8 @@ Color ParticleSystem::ColorAt(float u) const {
 
 void ParticleSystem::Draw(RenderDevice& device) {
   if (m_Count == 0) return;
-  const Sprite* sprite = spriteSheet.empty() ? nullptr : m_Sprite.Resolve(spriteSheet, spriteName, gameObject()->Name());
+  const Sprite* sprite =
+      spriteSheet.empty() ? nullptr : m_Sprite.Resolve(spriteSheet, spriteName, gameObject()->Name());
   const Vector2 uv0 = sprite ? sprite->UvMin() : Vector2(0, 0), uv1 = sprite ? sprite->UvMax() : Vector2(1, 1);
   const Vector3 origin = transform().position();
   const Vector2 offset = simulateInWorldSpace ? Vector2(0, 0) : Vector2(origin.x, origin.y);
@@ -183,7 +184,8 @@ void ParticleSystem::Draw(RenderDevice& device) {
     m_Vertices.push_back({{at.x - h, at.y + h}, c, {uv0.x, uv0.y}});
     m_Indices.insert(m_Indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
-  device.DrawTriangles(m_Vertices, m_Indices, sprite && sprite->sheet ? sprite->sheet->Texture(device) : TextureHandle{});
+  device.DrawTriangles(m_Vertices, m_Indices,
+                       sprite && sprite->sheet ? sprite->sheet->Texture(device) : TextureHandle{});
 }
 
 bool ParticleSystem::GetWorldBounds(Bounds& out) const {

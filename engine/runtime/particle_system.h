@@ -18,19 +18,19 @@ class ParticleSystem : public Drawable {
   PF_OBJECT(ParticleSystem, Drawable)
 
  public:
-  float emissionRate = 10;   // particles per second
-  float lifetime = 1;        // seconds
-  float startSpeed = 1;      // world units per second
-  float startSize = 0.1f;    // world units
-  float endSize = -1;        // below 0: the start size all life long
-  float coneAngle = 30;      // degrees either side of the object's up direction
+  float emissionRate = 10;  // particles per second
+  float lifetime = 1;  // seconds
+  float startSpeed = 1;  // world units per second
+  float startSize = 0.1f;  // world units
+  float endSize = -1;  // below 0: the start size all life long
+  float coneAngle = 30;  // degrees either side of the object's up direction
   Vector2 gravity{0, 0};
   Color startColor = Color::white();
   Color endColor = Color::white();
   int maxParticles = 1000;
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 5;        // seconds of emission when not looping
+  float duration = 5;  // seconds of emission when not looping
   uint32_t randomSeed = 1;
   bool simulateInWorldSpace = true;
   std::string spriteSheet, spriteName;  // optional: particles show this sprite

@@ -23,8 +23,8 @@ struct WindowSettings {
 };
 
 struct DisplayInfo {
-  Resolution resolution;          // the display's current mode; refreshRate 0 means unknown
-  float dpi = 0;                  // 0 means unknown
+  Resolution resolution;  // the display's current mode; refreshRate 0 means unknown
+  float dpi = 0;  // 0 means unknown
   std::vector<Resolution> modes;  // full-screen modes the display offers, largest first
 };
 

@@ -33,7 +33,8 @@ T* RenderAssets::Find(std::vector<Entry<T>>& entries, std::string_view path, con
 }
 
 const Material* RenderAssets::FindMaterial(std::string_view path) {
-  return Find(m_Materials, path, "Material", [](const std::string& p, std::string& e) { return Material::LoadFile(p, e); });
+  return Find(m_Materials, path, "Material",
+              [](const std::string& p, std::string& e) { return Material::LoadFile(p, e); });
 }
 
 const SpriteSheet* RenderAssets::FindSpriteSheet(std::string_view path) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/base/log.h"
-#include "engine/runtime/application.h"
 #include "engine/render/driver_allocations.h"
+#include "engine/runtime/application.h"
 
 namespace engine {
 
@@ -123,7 +123,8 @@ bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
-  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(settings.fullscreen);
+  uint32_t flags =
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(settings.fullscreen);
   if (settings.fullscreen == FullScreenMode::MaximizedWindow) flags |= SDL_WINDOW_MAXIMIZED;
   {
     DriverAllocations quiet;
@@ -237,7 +238,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, InputState& input) {
                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                   : TouchPhase::Moved;
       TouchType type = SDL_GetTouchDeviceType(e.tfinger.touchId) == SDL_TOUCH_DEVICE_DIRECT ? TouchType::Direct
-                                                                                             : TouchType::Indirect;
+                                                                                            : TouchType::Indirect;
       input.SetTouch(FingerId(e.tfinger.touchId, e.tfinger.fingerId), phase,
                      {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)}, type);
       break;
@@ -311,7 +312,8 @@ Resolution SdlPlatform::CurrentDisplayMode() const {
 float SdlPlatform::DisplayDpi() const {
   const int index = DisplayIndex();
   float ddpi = 0;
-  if (index < 0 || SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) != 0 || !std::isfinite(ddpi) || ddpi <= 0) return 0;
+  if (index < 0 || SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) != 0 || !std::isfinite(ddpi) || ddpi <= 0)
+    return 0;
   return ddpi;
 }
 

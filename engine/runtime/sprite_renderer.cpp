@@ -98,7 +98,9 @@ void SpriteRenderer::DeclareFields(Fields<SpriteRenderer>& f) {
       .Add("m_MaskInteraction", &SpriteRenderer::maskInteraction);
 }
 
-const Sprite* SpriteRenderer::CurrentSprite() { return m_Sprite.Resolve(spriteSheet, spriteName, gameObject()->Name()); }
+const Sprite* SpriteRenderer::CurrentSprite() {
+  return m_Sprite.Resolve(spriteSheet, spriteName, gameObject()->Name());
+}
 
 void SpriteRenderer::OnPrepareForRender() {
   const Sprite* s = CurrentSprite();

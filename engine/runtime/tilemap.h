@@ -26,7 +26,7 @@ class Tilemap : public Drawable {
  public:
   Vector2 cellSize{1, 1};
   Color color = Color::white();
-  std::string spriteSheet;       // data path of the sheet every tile comes from
+  std::string spriteSheet;  // data path of the sheet every tile comes from
   std::vector<TileEntry> tiles;  // authored; SetTile keeps it up to date
   SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 

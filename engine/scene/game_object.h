@@ -36,13 +36,19 @@ class GameObject : public Object {
 
   Component* AddComponent(const TypeInfo& type);
   template <class T>
-  T* AddComponent() { return static_cast<T*>(AddComponent(TypeOf<T>())); }
+  T* AddComponent() {
+    return static_cast<T*>(AddComponent(TypeOf<T>()));
+  }
 
   Component* GetComponent(const TypeInfo& type) const;
   template <class T>
-  T* GetComponent() const { return static_cast<T*>(GetComponent(TypeOf<T>())); }
+  T* GetComponent() const {
+    return static_cast<T*>(GetComponent(TypeOf<T>()));
+  }
   template <class T>
-  bool TryGetComponent(T*& out) const { return (out = GetComponent<T>()) != nullptr; }
+  bool TryGetComponent(T*& out) const {
+    return (out = GetComponent<T>()) != nullptr;
+  }
   template <class T>
   void GetComponents(std::vector<T*>& out) const;
   template <class T>

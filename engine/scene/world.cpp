@@ -1,5 +1,5 @@
-#include "engine/base/error_text.h"
 #include "engine/scene/world.h"
+#include "engine/base/error_text.h"
 
 #include <algorithm>
 
@@ -12,7 +12,8 @@ namespace {
 template <class F>
 void ForEachInTree(GameObject& root, F&& f) {
   f(root);
-  for (size_t i = 0; i < root.transform().childCount(); ++i) ForEachInTree(*root.transform().GetChild(i)->gameObject(), f);
+  for (size_t i = 0; i < root.transform().childCount(); ++i)
+    ForEachInTree(*root.transform().GetChild(i)->gameObject(), f);
 }
 
 std::string NameOfPath(const std::string& path) {
@@ -56,7 +57,7 @@ void World::FreeBuried() {
 
 World::WalkList::WalkList(World& world)
     : items(world.m_WalkDepth < world.m_WalkLists.size() ? world.m_WalkLists[world.m_WalkDepth]
-                                                          : world.m_WalkLists.emplace_back()),
+                                                         : world.m_WalkLists.emplace_back()),
       m_World(world) {
   ++world.m_WalkDepth;
 }

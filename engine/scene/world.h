@@ -104,7 +104,7 @@ class World {
 
   // --- used by GameObject and Component -------------------------------------------------------
   void OnComponentAdded(Component& c);
-  void Activate(GameObject& object);    // object became active in the hierarchy
+  void Activate(GameObject& object);  // object became active in the hierarchy
   void Deactivate(GameObject& object);  // object stopped being active in the hierarchy
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);

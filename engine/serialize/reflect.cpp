@@ -180,17 +180,36 @@ YAML::Node WriteFloats(const float* v, size_t count) {
   return n;
 }
 
-template <> Vector2 FloatTupleCodec<Vector2, 2>::FromFloats(const float* f) { return {f[0], f[1]}; }
-template <> void FloatTupleCodec<Vector2, 2>::ToFloats(const Vector2& v, float* f) { f[0] = v.x, f[1] = v.y; }
-template <> Vector3 FloatTupleCodec<Vector3, 3>::FromFloats(const float* f) { return {f[0], f[1], f[2]}; }
-template <> void FloatTupleCodec<Vector3, 3>::ToFloats(const Vector3& v, float* f) { f[0] = v.x, f[1] = v.y, f[2] = v.z; }
-template <> Color FloatTupleCodec<Color, 4>::FromFloats(const float* f) { return {f[0], f[1], f[2], f[3]}; }
-template <> void FloatTupleCodec<Color, 4>::ToFloats(const Color& v, float* f) { f[0] = v.r, f[1] = v.g, f[2] = v.b, f[3] = v.a; }
+template <>
+Vector2 FloatTupleCodec<Vector2, 2>::FromFloats(const float* f) {
+  return {f[0], f[1]};
+}
+template <>
+void FloatTupleCodec<Vector2, 2>::ToFloats(const Vector2& v, float* f) {
+  f[0] = v.x, f[1] = v.y;
+}
+template <>
+Vector3 FloatTupleCodec<Vector3, 3>::FromFloats(const float* f) {
+  return {f[0], f[1], f[2]};
+}
+template <>
+void FloatTupleCodec<Vector3, 3>::ToFloats(const Vector3& v, float* f) {
+  f[0] = v.x, f[1] = v.y, f[2] = v.z;
+}
+template <>
+Color FloatTupleCodec<Color, 4>::FromFloats(const float* f) {
+  return {f[0], f[1], f[2], f[3]};
+}
+template <>
+void FloatTupleCodec<Color, 4>::ToFloats(const Color& v, float* f) {
+  f[0] = v.r, f[1] = v.g, f[2] = v.b, f[3] = v.a;
+}
 
 bool Codec<Vector2Int>::Read(const YAML::Node& n, Vector2Int& v, ReadContext& ctx, const std::string& f) {
   int64_t x = 0, y = 0;
   const bool pair = n.IsSequence() && n.size() == 2;
-  if (!pair || !ReadScalar(n[0], x) || !ReadScalar(n[1], y) || !std::in_range<int32_t>(x) || !std::in_range<int32_t>(y)) {
+  if (!pair || !ReadScalar(n[0], x) || !ReadScalar(n[1], y) || !std::in_range<int32_t>(x) ||
+      !std::in_range<int32_t>(y)) {
     bool tooBig = pair && IsWholeNumberText(n[0]) && IsWholeNumberText(n[1]);
     ctx.Error(f, Format("expected a list of 2 whole numbers{0}", tooBig ? " from -2147483648 to 2147483647" : ""));
     return false;
@@ -352,7 +371,8 @@ void WriteObjectFields(const Object& object, YAML::Node& node, WriteContext& ctx
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = &object.GetType(); t; t = t->base) chain.push_back(t);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (const auto& field : ReflectionOf(**it).fields) node[field->name()] = field->Write(static_cast<const void*>(&object), ctx);
+    for (const auto& field : ReflectionOf(**it).fields)
+      node[field->name()] = field->Write(static_cast<const void*>(&object), ctx);
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 //   class Door : public Component {
 //     PF_OBJECT(Door, Component)
 //    public:
-//     static void DeclareFields(engine::Fields<Door>& f) { f.Add("m_IsOpen", &Door::m_IsOpen); f.Method("Open", &Door::Open); }
+//     static void DeclareFields(engine::Fields<Door>& f) { f.Add("m_IsOpen", &Door::m_IsOpen); f.Method("Open",
+//     &Door::Open); }
 //   };
 //   PF_REGISTER_TYPE(Door, "Project.Door", Component)   // in door.cpp
 
@@ -36,7 +37,7 @@ namespace engine {
 // What a reader needs while it fills fields: where it is (for messages) and how to resolve references.
 struct ReadContext {
   std::string file;
-  std::string object;     // hierarchy path of the object being read
+  std::string object;  // hierarchy path of the object being read
   std::string component;  // type of the component being read, empty for objects and assets
   std::string fieldPrefix;  // "m_Spring." while the fields of a struct field are read
   std::vector<std::string> errors;
@@ -53,13 +54,14 @@ struct ReadContext {
 };
 
 struct WriteContext {
-  std::function<int64_t(const Object*)> localIdOf;      // 0 when the object is not in the written set
+  std::function<int64_t(const Object*)> localIdOf;  // 0 when the object is not in the written set
   std::function<std::string(const Object*)> assetNameOf;  // empty when the object is not an asset
   YAML::Node Reference(const Object* target) const;
 };
 
 template <class T, class = void>
-struct Codec;  // Read(const YAML::Node&, T&, ReadContext&, const std::string& field) -> bool; Write(const T&, WriteContext&) -> YAML::Node
+struct Codec;  // Read(const YAML::Node&, T&, ReadContext&, const std::string& field) -> bool; Write(const T&,
+               // WriteContext&) -> YAML::Node
 
 class FieldInfo {
  public:
@@ -110,7 +112,8 @@ struct FieldRule {
 
 // Sizes of cells: a negative width or height would turn the rectangle inside out.
 inline constexpr FieldRule<Vector2Int> kSizeRule{
-    [](const Vector2Int& v) { return v.x < 0 || v.y < 0 ? std::string("a size can't be negative") : std::string(); }, true};
+    [](const Vector2Int& v) { return v.x < 0 || v.y < 0 ? std::string("a size can't be negative") : std::string(); },
+    true};
 // Rectangles of cells: the same for their width and height.
 inline constexpr FieldRule<RectInt> kRectSizeRule{
     [](const RectInt& r) {
@@ -123,7 +126,8 @@ inline constexpr FieldRule<float> kDurationRule{
     [](const float&) { return 0.0f; }};
 // Intervals in seconds between repeats: one of 0 or less would repeat every frame.
 inline constexpr FieldRule<float> kIntervalRule{
-    [](const float& v) { return v <= 0 ? std::string("an interval must be more than 0 seconds") : std::string(); }, false};
+    [](const float& v) { return v <= 0 ? std::string("an interval must be more than 0 seconds") : std::string(); },
+    false};
 
 template <class C>
 class Fields {
@@ -132,11 +136,9 @@ class Fields {
 
   // The member may be declared by a base class of C.
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  Fields& Add(const char* name, M B::*member);
+  requires std::is_base_of_v<B, C> Fields& Add(const char* name, M B::*member);
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  Fields& Add(const char* name, M B::*member, FieldRule<M> rule);
+  requires std::is_base_of_v<B, C> Fields& Add(const char* name, M B::*member, FieldRule<M> rule);
 
   Fields& Method(const char* name, void (C::*method)());
   template <class A>
@@ -192,16 +194,16 @@ class MemberField : public FieldInfo {
 
 template <class C>
 template <class M, class B>
-  requires std::is_base_of_v<B, C>
-Fields<C>& Fields<C>::Add(const char* name, M B::*member) {
+requires std::is_base_of_v<B, C> Fields<C>
+&Fields<C>::Add(const char* name, M B::*member) {
   m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, static_cast<M C::*>(member)));
   return *this;
 }
 
 template <class C>
 template <class M, class B>
-  requires std::is_base_of_v<B, C>
-Fields<C>& Fields<C>::Add(const char* name, M B::*member, FieldRule<M> rule) {
+requires std::is_base_of_v<B, C> Fields<C>
+&Fields<C>::Add(const char* name, M B::*member, FieldRule<M> rule) {
   static_assert(std::is_copy_constructible_v<M>, "a field with a rule is checked on a copy before it is stored");
   m_R.fields.push_back(std::make_unique<MemberField<C, M>>(name, static_cast<M C::*>(member), rule));
   return *this;
@@ -218,12 +220,18 @@ namespace detail {
 template <class A>
 constexpr ArgumentKind KindOf() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return ArgumentKind::Bool;
-  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgumentKind::Int;
-  else if constexpr (std::is_floating_point_v<D>) return ArgumentKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return ArgumentKind::String;
-  else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>) return ArgumentKind::Object;
-  else static_assert(sizeof(A) == 0, "serialized events pass bool, integer, float, string or object arguments");
+  if constexpr (std::is_same_v<D, bool>)
+    return ArgumentKind::Bool;
+  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+    return ArgumentKind::Int;
+  else if constexpr (std::is_floating_point_v<D>)
+    return ArgumentKind::Float;
+  else if constexpr (std::is_same_v<D, std::string>)
+    return ArgumentKind::String;
+  else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>)
+    return ArgumentKind::Object;
+  else
+    static_assert(sizeof(A) == 0, "serialized events pass bool, integer, float, string or object arguments");
 }
 }  // namespace detail
 
@@ -236,17 +244,24 @@ Fields<C>& Fields<C>::Method(const char* name, void (C::*method)(A)) {
   if constexpr (kind == ArgumentKind::Object) objectType = &TypeOf<std::remove_pointer_t<D>>();
   m_R.methods.push_back({name, kind, objectType, [method](Object& o, const EventArgument& arg) {
                            C& self = static_cast<C&>(o);
-                           if constexpr (kind == ArgumentKind::Bool) (self.*method)(std::get<bool>(arg));
-                           else if constexpr (kind == ArgumentKind::Int) (self.*method)(static_cast<D>(std::get<int>(arg)));
-                           else if constexpr (kind == ArgumentKind::Float) (self.*method)(static_cast<D>(std::get<float>(arg)));
-                           else if constexpr (kind == ArgumentKind::String) (self.*method)(std::get<std::string>(arg));
-                           else (self.*method)(static_cast<D>(std::get<Ref<Object>>(arg).Get()));
+                           if constexpr (kind == ArgumentKind::Bool)
+                             (self.*method)(std::get<bool>(arg));
+                           else if constexpr (kind == ArgumentKind::Int)
+                             (self.*method)(static_cast<D>(std::get<int>(arg)));
+                           else if constexpr (kind == ArgumentKind::Float)
+                             (self.*method)(static_cast<D>(std::get<float>(arg)));
+                           else if constexpr (kind == ArgumentKind::String)
+                             (self.*method)(std::get<std::string>(arg));
+                           else
+                             (self.*method)(static_cast<D>(std::get<Ref<Object>>(arg).Get()));
                          }});
   return *this;
 }
 
 template <class C>
-concept DeclaresFields = requires(Fields<C>& f) { C::DeclareFields(f); };
+concept DeclaresFields = requires(Fields<C>& f) {
+  C::DeclareFields(f);
+};
 
 namespace detail {
 template <class C>
@@ -362,9 +377,12 @@ struct FloatTupleCodec {
   static void ToFloats(const T& v, float* f);
 };
 
-template <> struct Codec<Vector2> : FloatTupleCodec<Vector2, 2> {};
-template <> struct Codec<Vector3> : FloatTupleCodec<Vector3, 3> {};
-template <> struct Codec<Color> : FloatTupleCodec<Color, 4> {};
+template <>
+struct Codec<Vector2> : FloatTupleCodec<Vector2, 2> {};
+template <>
+struct Codec<Vector3> : FloatTupleCodec<Vector3, 3> {};
+template <>
+struct Codec<Color> : FloatTupleCodec<Color, 4> {};
 
 template <>
 struct Codec<Vector2Int> {

@@ -57,7 +57,8 @@ class DocumentWeigher : public YAML::EventHandler {
     }
     Leaf(anchor, 1 + value.size() / 64);
   }
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
     Open(anchor, false);
   }
   void OnSequenceEnd() override { Close(); }
@@ -137,7 +138,8 @@ bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out
       return true;
     }
     if (first.hasDuplicateKey()) {
-      error = BadYaml(file, first.duplicateMark(), Format("the key '{0}' is given twice in one map", first.duplicateKey()));
+      error =
+          BadYaml(file, first.duplicateMark(), Format("the key '{0}' is given twice in one map", first.duplicateKey()));
       return false;
     }
     if (first.overBudget()) {
@@ -184,7 +186,9 @@ bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error)
   return ParseYaml(buffer.str(), path, out, error);
 }
 
-std::string YamlSceneSource::FileOf(const std::string& path) const { return (fs::path(m_Root) / (path + ".scene")).string(); }
+std::string YamlSceneSource::FileOf(const std::string& path) const {
+  return (fs::path(m_Root) / (path + ".scene")).string();
+}
 
 bool YamlSceneSource::Exists(const std::string& path) const {
   std::error_code ec;
@@ -324,7 +328,8 @@ class ListReader {
     }
 
     if (const YAML::Node& comps = n["components"]) {
-      if (!comps.IsSequence()) m_Ctx.Error("components", "expected a list");
+      if (!comps.IsSequence())
+        m_Ctx.Error("components", "expected a list");
       else
         for (const YAML::Node& c : comps) ReadComponent(c, *object, path);
     }

@@ -104,8 +104,10 @@ const Sprite* ParseSpriteTag(std::string_view text, size_t at, const SpriteSheet
     const std::string_view key = Trim(body.substr(0, eq));
     std::string_view value = Trim(body.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (key == "index") sprite = CellByIndex(value, sheet);
-    else if (key == "name") sprite = sheet->Find(value);
+    if (key == "index")
+      sprite = CellByIndex(value, sheet);
+    else if (key == "name")
+      sprite = sheet->Find(value);
   }
   if (sprite) length = close - at + 1;
   return sprite;

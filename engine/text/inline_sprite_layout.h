@@ -17,7 +17,7 @@
 namespace engine {
 
 struct InlineSpriteRun {
-  size_t begin = 0, end = 0;       // the run's bytes of the source (the whole tag for a sprite)
+  size_t begin = 0, end = 0;  // the run's bytes of the source (the whole tag for a sprite)
   const Sprite* sprite = nullptr;  // null for a text run
   int line = 0;
   float x = 0, width = 0;

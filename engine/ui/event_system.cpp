@@ -71,8 +71,10 @@ void EventSystem::Update() {
         wanted = m;
         break;
       }
-  if (wanted) ChangeModule(wanted);
-  else if (!current) m_Module = nullptr;
+  if (wanted)
+    ChangeModule(wanted);
+  else if (!current)
+    m_Module = nullptr;
   // The frame that makes a module current is processed too: the press that woke it is delivered.
   if (BaseInputModule* module = m_Module.Get(); module && module->isActiveAndEnabled()) module->Process();
 }
@@ -87,7 +89,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     size_t j = i;
     for (; j > 0; --j) {
       const RaycastResult& p = results[j - 1];
-      const bool before = r.sortingOrder > p.sortingOrder || (r.sortingOrder == p.sortingOrder && r.distance < p.distance);
+      const bool before =
+          r.sortingOrder > p.sortingOrder || (r.sortingOrder == p.sortingOrder && r.distance < p.distance);
       if (!before) break;
       results[j] = p;
     }

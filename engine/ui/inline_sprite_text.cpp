@@ -40,8 +40,10 @@ GlyphAtlas* InlineSpriteText::Atlas() {
     std::string error;
     const std::string path = Font::FindDefaultFontPath(error);
     auto font = std::make_unique<Font>();
-    if (!path.empty() && font->Load(path, error)) m_Font = std::move(font);
-    else Log::Warning("Text on '{0}' is laid out without a font: {1}", gameObject()->Name(), error);
+    if (!path.empty() && font->Load(path, error))
+      m_Font = std::move(font);
+    else
+      Log::Warning("Text on '{0}' is laid out without a font: {1}", gameObject()->Name(), error);
   }
   return m_Font ? &m_Font->Atlas(kAtlasPixelSize) : nullptr;
 }
@@ -70,7 +72,8 @@ Vector2 InlineSpriteText::Origin() const {
 
 float InlineSpriteText::LineOffset(int line) const {
   const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
-  const float w = line >= 0 && static_cast<size_t>(line) < m_Layout.lineWidths.size() ? m_Layout.lineWidths[size_t(line)] : 0;
+  const float w =
+      line >= 0 && static_cast<size_t>(line) < m_Layout.lineWidths.size() ? m_Layout.lineWidths[size_t(line)] : 0;
   return column == 0 ? 0.0f : column == 1 ? -w * 0.5f : -w;
 }
 
@@ -113,7 +116,8 @@ void InlineSpriteText::Draw(RenderDevice& device) {
       const Vector2 top(x, origin.y - float(run.line) * m_Layout.lineHeight);
       AppendText(*atlas, std::string_view(text).substr(run.begin, run.end - run.begin), top, fontSize, color,
                  TextAnchor::UpperLeft, m_Glyphs);
-      for (size_t i = first; i < m_Glyphs.vertices.size(); ++i) m_Glyphs.vertices[i].position = world(m_Glyphs.vertices[i].position);
+      for (size_t i = first; i < m_Glyphs.vertices.size(); ++i)
+        m_Glyphs.vertices[i].position = world(m_Glyphs.vertices[i].position);
       continue;
     }
     const Vector2 uv0 = run.sprite->UvMin(), uv1 = run.sprite->UvMax();
@@ -128,7 +132,8 @@ void InlineSpriteText::Draw(RenderDevice& device) {
     m_Sprites.AddTriangle(b, b + 2, b + 3);
   }
   if (!m_Glyphs.indices.empty()) device.DrawTriangles(m_Glyphs.vertices, m_Glyphs.indices, AtlasTexture(device));
-  if (!m_Sprites.indices.empty() && sheet) device.DrawTriangles(m_Sprites.vertices, m_Sprites.indices, sheet->Texture(device));
+  if (!m_Sprites.indices.empty() && sheet)
+    device.DrawTriangles(m_Sprites.vertices, m_Sprites.indices, sheet->Texture(device));
 }
 
 bool InlineSpriteText::GetWorldBounds(Bounds& out) const {

@@ -28,7 +28,7 @@ class InlineSpriteText : public Drawable {
 
   std::string text;
   std::string spriteSheet;  // data path of the sheet's description; empty for none
-  float fontSize = 0.5f;    // world units
+  float fontSize = 0.5f;  // world units
   Color color = Color::white();
   TextAnchor anchor = TextAnchor::MiddleCenter;
   // World units; a line that would run wider breaks at a space. 0: lines break only at '\n'.

@@ -30,7 +30,9 @@ Vector2 CameraWorldToScreen(const Camera& camera, Vector2 world) {
   return View(camera).WorldToScreen(world, {Screen::width(), Screen::height()});
 }
 
-void Physics2DRaycaster::DeclareFields(Fields<Physics2DRaycaster>& f) { f.Add("m_EventMask", &Physics2DRaycaster::eventMask); }
+void Physics2DRaycaster::DeclareFields(Fields<Physics2DRaycaster>& f) {
+  f.Add("m_EventMask", &Physics2DRaycaster::eventMask);
+}
 
 Camera* Physics2DRaycaster::eventCamera() const { return GetComponent<Camera>(); }
 

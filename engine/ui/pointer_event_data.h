@@ -54,14 +54,14 @@ class PointerEventData : public BaseEventData {
   enum class InputButton : uint8_t { Left, Right, Middle };
 
   int64_t pointerId = kMouseLeftId;
-  Vector2 position;       // screen pixels, origin top-left, y down
-  Vector2 delta;          // moved since the previous event of this pointer
+  Vector2 position;  // screen pixels, origin top-left, y down
+  Vector2 delta;  // moved since the previous event of this pointer
   Vector2 pressPosition;  // where the press began
   Ref<Camera> pressEventCamera;
-  Ref<GameObject> pointerPress;     // the object that took the press (or would take the click)
+  Ref<GameObject> pointerPress;  // the object that took the press (or would take the click)
   Ref<GameObject> rawPointerPress;  // the object under the pointer at the press
-  Ref<GameObject> pointerDrag;      // the object that receives the drag events
-  Ref<GameObject> pointerEnter;     // the object the pointer is over
+  Ref<GameObject> pointerDrag;  // the object that receives the drag events
+  Ref<GameObject> pointerEnter;  // the object the pointer is over
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   bool eligibleForClick = false;
@@ -70,7 +70,7 @@ class PointerEventData : public BaseEventData {
   InputButton button = InputButton::Left;
   Vector2 scrollDelta;
   Ref<GameObject> pointerClick;  // the object that takes the click
-  Ref<GameObject> lastPress;     // the press object of the pointer's previous press
+  Ref<GameObject> lastPress;  // the press object of the pointer's previous press
   int clickCount = 0;
   float clickTime = 0;  // unscaled seconds of the last click
 

@@ -110,8 +110,10 @@ void PointerInputModule::UpdatePointerRaycast(PointerEventData& data, Vector2 po
   data.Reset();
   data.delta = position - data.position;
   data.position = position;
-  if (EventSystem* system = eventSystem()) system->RaycastAll(data, m_RaycastResultCache);
-  else m_RaycastResultCache.clear();
+  if (EventSystem* system = eventSystem())
+    system->RaycastAll(data, m_RaycastResultCache);
+  else
+    m_RaycastResultCache.clear();
   data.pointerCurrentRaycast = FindFirstRaycast(m_RaycastResultCache);
   m_RaycastResultCache.clear();
 }
@@ -132,11 +134,12 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     data.useDragThreshold = true;
     data.pressPosition = data.position;
     data.pointerPressRaycast = data.pointerCurrentRaycast;
-    data.pressEventCamera = data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
+    data.pressEventCamera =
+        data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
     // A press elsewhere than the selected object deselects it.
-    if (EventSystem* system = eventSystem(); system && system->currentSelectedGameObject() &&
-                                            ExecuteEvents::GetEventHandler<IPointerDownHandler>(over) !=
-                                                system->currentSelectedGameObject())
+    if (EventSystem* system = eventSystem();
+        system && system->currentSelectedGameObject() &&
+        ExecuteEvents::GetEventHandler<IPointerDownHandler>(over) != system->currentSelectedGameObject())
       system->SetSelectedGameObject(nullptr);
     if (over != data.pointerEnter.Get()) HandlePointerExitAndEnter(data, over);
     GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
@@ -144,8 +147,10 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     constexpr double kDoubleClickSeconds = 0.3;
     const double now = Time::unscaledTime();
-    if (press && press == data.lastPress.Get() && now - double(data.clickTime) < kDoubleClickSeconds) ++data.clickCount;
-    else data.clickCount = 1;
+    if (press && press == data.lastPress.Get() && now - double(data.clickTime) < kDoubleClickSeconds)
+      ++data.clickCount;
+    else
+      data.clickCount = 1;
     data.clickTime = float(now);
     data.pointerPress = press;
     data.lastPress = press;
@@ -191,14 +196,16 @@ void PointerInputModule::ProcessDrag(PointerEventData& data) {
   EventSystem* system = eventSystem();
   const float threshold = system ? float(system->pixelDragThreshold) : 10.0f;
   if (!data.dragging && ShouldStartDrag(data.pressPosition, data.position, threshold, data.useDragThreshold)) {
-    ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag.Get(),
+                                              [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     data.dragging = true;
     // A release after a drag is the end of the drag, not a click.
     data.eligibleForClick = false;
   }
   if (!data.dragging) return;
   if (data.pointerPress.Get() != data.pointerDrag.Get()) {
-    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(),
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     data.pointerPress = nullptr;
     data.rawPointerPress = nullptr;
   }
@@ -214,10 +221,12 @@ void PointerInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameO
     for (Transform* t = &newEnter->transform(); t && !common; t = t->parent())
       if (old->transform().IsChildOf(t) || &old->transform() == t) common = t;
   for (Transform* t = old ? &old->transform() : nullptr; t && t != common; t = t->parent())
-    ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(),
+                                                [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
   data.pointerEnter = newEnter;
   for (Transform* t = newEnter ? &newEnter->transform() : nullptr; t && t != common; t = t->parent())
-    ExecuteEvents::Execute<IPointerEnterHandler>(t->gameObject(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    ExecuteEvents::Execute<IPointerEnterHandler>(t->gameObject(),
+                                                 [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 void PointerInputModule::OnDisable() {

@@ -650,7 +650,8 @@ void GameActor::UpdateDrawnUnderFold() {
   // not under it, unless the fold came over it.
   MapNode* node = nullptr;
   const bool onFlap = LiveNode(GetWorldRectPosition(), node) && node->hasFold();
-  const bool under = (m_CoveredByFold || (m_CollisionRectCovered && !onFlap)) && m && !m->mapPosition().isBackPosition();
+  const bool under =
+      (m_CoveredByFold || (m_CollisionRectCovered && !onFlap)) && m && !m->mapPosition().isBackPosition();
   if (under == m_DrawnUnderFold) return;
   m_DrawnUnderFold = under;
   if (!under) {

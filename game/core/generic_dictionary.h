@@ -151,14 +151,16 @@ class GenericDictionary {
 
   // An existing key throws std::invalid_argument. The rows are not touched.
   virtual void Add(const TKey& key, const TValue& value) {
-    if (!m_Dictionary.insert(key, value)) throw std::invalid_argument("An item with the same key has already been added.");
+    if (!m_Dictionary.insert(key, value))
+      throw std::invalid_argument("An item with the same key has already been added.");
   }
   virtual void Add(const KeyValuePair& pair) { Add(pair.first, pair.second); }
 
   // Removes the key from the map and the first row with that key.
   bool Remove(const TKey& key) {
     if (!m_Dictionary.erase(key)) return false;
-    auto row = std::find_if(m_KeyValueList.begin(), m_KeyValueList.end(), [&](const KeyValue& r) { return r.Key == key; });
+    auto row =
+        std::find_if(m_KeyValueList.begin(), m_KeyValueList.end(), [&](const KeyValue& r) { return r.Key == key; });
     if (row != m_KeyValueList.end()) m_KeyValueList.erase(row);
     return true;
   }

@@ -46,8 +46,15 @@ void SetEdges(R& rect, V xMin, V yMin, V xMax, V yMax) {
 
 MathUtils::LineIntersectionInfo::LineIntersectionInfo(Vector2 startA, Vector2 endA, Vector2 startB, Vector2 endB,
                                                       float epsilon_)
-    : startAX(startA.x), startAY(startA.y), endAX(endA.x), endAY(endA.y), startBX(startB.x), startBY(startB.y),
-      endBX(endB.x), endBY(endB.y), epsilon(epsilon_) {
+    : startAX(startA.x),
+      startAY(startA.y),
+      endAX(endA.x),
+      endAY(endA.y),
+      startBX(startB.x),
+      startBY(startB.y),
+      endBX(endB.x),
+      endBY(endB.y),
+      epsilon(epsilon_) {
   Vector2 a = endA - startA;
   Vector2 b = endB - startB;
   Vector2 s = startB - startA;
@@ -273,7 +280,8 @@ Vector2 MathUtils::ClosestPointOnTriangle(Vector2 pointA, Vector2 pointB, Vector
   Vector2 p1 = ClosestPointOnLineSegment(pointA, pointB, sourcePosition);
   Vector2 p2 = ClosestPointOnLineSegment(pointB, pointC, sourcePosition);
   Vector2 p3 = ClosestPointOnLineSegment(pointC, pointA, sourcePosition);
-  float d1 = SqrDistance(p1, sourcePosition), d2 = SqrDistance(p2, sourcePosition), d3 = SqrDistance(p3, sourcePosition);
+  float d1 = SqrDistance(p1, sourcePosition), d2 = SqrDistance(p2, sourcePosition),
+        d3 = SqrDistance(p3, sourcePosition);
   if (d1 < d2 && d1 < d3) return p1;
   return d2 < d3 ? p2 : p3;
 }
@@ -320,7 +328,8 @@ void MathUtils::SetMinMax(RectInt& rect, int32_t xMin, int32_t yMin, int32_t xMa
 void MathUtils::Encapsulate(Rect& rect, Vector2 point) { Encapsulate(rect, point.x, point.y); }
 
 void MathUtils::Encapsulate(Rect& rect, float x, float y) {
-  SetEdges(rect, std::min(rect.xMin(), x), std::min(rect.yMin(), y), std::max(rect.xMax(), x), std::max(rect.yMax(), y));
+  SetEdges(rect, std::min(rect.xMin(), x), std::min(rect.yMin(), y), std::max(rect.xMax(), x),
+           std::max(rect.yMax(), y));
 }
 
 void MathUtils::Encapsulate(Rect& rect, const Rect& other) {
@@ -329,7 +338,8 @@ void MathUtils::Encapsulate(Rect& rect, const Rect& other) {
 }
 
 void MathUtils::Encapsulate(RectInt& rect, int32_t x, int32_t y) {
-  SetEdges(rect, std::min(rect.xMin(), x), std::min(rect.yMin(), y), std::max(rect.xMax(), x), std::max(rect.yMax(), y));
+  SetEdges(rect, std::min(rect.xMin(), x), std::min(rect.yMin(), y), std::max(rect.xMax(), x),
+           std::max(rect.yMax(), y));
 }
 
 void MathUtils::Encapsulate(RectInt& rect, const RectInt& other) {
@@ -353,10 +363,8 @@ Rect MathUtils::Rotate(const Rect& rect, float radians) {
 
 Rect MathUtils::Transformed(const Rect& rect, const Matrix4x4& transform) {
   // Corners on the stack, so any thread may call this.
-  const Vector2 corners[4] = {{rect.xMin(), rect.yMin()},
-                              {rect.xMin(), rect.yMax()},
-                              {rect.xMax(), rect.yMax()},
-                              {rect.xMax(), rect.yMin()}};
+  const Vector2 corners[4] = {
+      {rect.xMin(), rect.yMin()}, {rect.xMin(), rect.yMax()}, {rect.xMax(), rect.yMax()}, {rect.xMax(), rect.yMin()}};
   Vector3 t = transform.GetPosition();
   engine::Quaternion q = transform.rotation();
   float minX = std::numeric_limits<float>::infinity(), minY = minX;

@@ -57,9 +57,7 @@ class MathUtils {
     engine::Vector2 closePointB() const;
     bool insideSegmentB() const { return tSegmentB >= -epsilon && tSegmentB <= 1 + epsilon; }
     // Both parameters within [-epsilon, 1 + epsilon]: segment ends count.
-    bool isSegmentIntersection() const {
-      return tSegmentA >= -epsilon && tSegmentA <= 1 + epsilon && insideSegmentB();
-    }
+    bool isSegmentIntersection() const { return tSegmentA >= -epsilon && tSegmentA <= 1 + epsilon && insideSegmentB(); }
   };
 
   // The parameter of point along a -> b when it lies on the segment ([0, 1]); pushed outside
@@ -151,12 +149,20 @@ class MathUtils {
     constexpr engine::Vector2Int size() const { return {width(), height()}; }
     constexpr engine::Vector2Int min() const { return {xMin, yMin}; }
     constexpr engine::Vector2Int max() const { return {xMax, yMax}; }
-    constexpr void SetMin(engine::Vector2Int v) { xMin = v.x; yMin = v.y; }
-    constexpr void SetMax(engine::Vector2Int v) { xMax = v.x; yMax = v.y; }
+    constexpr void SetMin(engine::Vector2Int v) {
+      xMin = v.x;
+      yMin = v.y;
+    }
+    constexpr void SetMax(engine::Vector2Int v) {
+      xMax = v.x;
+      yMax = v.y;
+    }
     constexpr bool Contains(engine::Vector2 p) const {
       return float(xMin) <= p.x && p.x < float(xMax) && float(yMin) <= p.y && p.y < float(yMax);
     }
-    constexpr bool Contains(engine::Vector2Int p) const { return xMin <= p.x && p.x < xMax && yMin <= p.y && p.y < yMax; }
+    constexpr bool Contains(engine::Vector2Int p) const {
+      return xMin <= p.x && p.x < xMax && yMin <= p.y && p.y < yMax;
+    }
     constexpr bool operator==(const SimpleRectInt&) const = default;
 
    private:

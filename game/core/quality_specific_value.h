@@ -3,10 +3,10 @@
 // read as the value of the game manager's current quality level (the first element whose levels
 // include it). A plain value converts into one element for every level.
 
-#include "engine/base/flags.h"
 #include <cstdint>
 #include <iterator>
 #include <vector>
+#include "engine/base/flags.h"
 
 #include "engine/serialize/reflect.h"
 #include "game/core/flag_names.h"
@@ -25,7 +25,8 @@ PF_FLAG_OPERATORS(QualityTarget)
 inline constexpr FlagName kQualityTargetNames[] = {{"Low", 1}, {"Medium", 2}, {"High", 4}, {"All", -1}};
 
 template <>
-struct engine::Codec<QualityTarget> : FlagSetCodec<QualityTarget, kQualityTargetNames, std::size(kQualityTargetNames)> {};
+struct engine::Codec<QualityTarget> : FlagSetCodec<QualityTarget, kQualityTargetNames, std::size(kQualityTargetNames)> {
+};
 
 // 1 shifted left by the game manager's quality index; 0 while there is no game manager. Defined with
 // the game manager, which holds the quality level.

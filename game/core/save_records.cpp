@@ -66,7 +66,6 @@ bool SaveRecords::LevelsData::TryGetLevelReference(const std::string& key, Level
   return true;
 }
 
-
 void SaveRecords::ActorState::Set(const std::string& name, ActorStateValue value) {
   for (auto& [key, v] : fields)
     if (key == name) {
@@ -91,17 +90,23 @@ bool SaveRecords::ActorState::Get(const std::string& name, bool& out) const {
 
 bool SaveRecords::ActorState::Get(const std::string& name, int64_t& out) const {
   const ActorStateValue* v = Find(name);
-  if (v && std::holds_alternative<int64_t>(*v)) out = std::get<int64_t>(*v);
-  else if (v && std::holds_alternative<double>(*v)) out = int64_t(std::get<double>(*v));
-  else return false;
+  if (v && std::holds_alternative<int64_t>(*v))
+    out = std::get<int64_t>(*v);
+  else if (v && std::holds_alternative<double>(*v))
+    out = int64_t(std::get<double>(*v));
+  else
+    return false;
   return true;
 }
 
 bool SaveRecords::ActorState::Get(const std::string& name, double& out) const {
   const ActorStateValue* v = Find(name);
-  if (v && std::holds_alternative<double>(*v)) out = std::get<double>(*v);
-  else if (v && std::holds_alternative<int64_t>(*v)) out = double(std::get<int64_t>(*v));
-  else return false;
+  if (v && std::holds_alternative<double>(*v))
+    out = std::get<double>(*v);
+  else if (v && std::holds_alternative<int64_t>(*v))
+    out = double(std::get<int64_t>(*v));
+  else
+    return false;
   return true;
 }
 

@@ -64,8 +64,8 @@ Component* SceneObjectUtils::FindOrAddComponent(GameObject& object, const TypeIn
   return c ? c : object.AddComponent(type);
 }
 
-Component* SceneObjectUtils::MakeSureComponentExists(GameObject& object, const TypeInfo& type, Ref<Component>& component,
-                                                     HideFlags hideFlags) {
+Component* SceneObjectUtils::MakeSureComponentExists(GameObject& object, const TypeInfo& type,
+                                                     Ref<Component>& component, HideFlags hideFlags) {
   if (!component) component = Ref<Component>(FindOrAddComponent(object, type));
   if (Component* c = component.Get()) c->hideFlags = hideFlags;
   return component.Get();
@@ -140,7 +140,7 @@ int SceneObjectUtils::GetColorFormatBitSize(int format) {
   // ARGB2101010, DefaultHDR, ARGB64, ARGBFloat, RGFloat, RGHalf, RFloat, RHalf, R8, ARGBInt,
   // RGInt, RInt, BGRA32, (no format), RGB111110Float, RG32, RGBAUShort, RG16, BGRA10101010_XR,
   // BGR101010_XR, R16.
-  static constexpr int kBits[] = {32, 32, 64, 32, 16, 16, 16, 32, 32, 40, 64, 128, 64, 32, 32,
+  static constexpr int kBits[] = {32, 32, 64,  32, 16, 16, 16, 32, 32, 40, 64, 128, 64, 32, 32,
                                   16, 8,  128, 64, 32, 32, 0,  32, 32, 64, 16, 40,  30, 16};
   if (format < 0 || format >= int(std::size(kBits))) return 0;
   return kBits[format];

@@ -27,12 +27,13 @@ class SceneObjectUtils {
   //    in place, so it is not moved);
   // 3. else the first child of that name; 4. else a new child at the identity placement.
   // A siblingIndex other than -1 then moves the child there; the child gets the hide flags.
-  static engine::GameObject* MakeSureObjectWithNameExists(engine::Transform& parent, engine::Ref<engine::GameObject>& child,
-                                                          std::string_view name, engine::HideFlags hideFlags,
-                                                          int siblingIndex = -1);
+  static engine::GameObject* MakeSureObjectWithNameExists(engine::Transform& parent,
+                                                          engine::Ref<engine::GameObject>& child, std::string_view name,
+                                                          engine::HideFlags hideFlags, int siblingIndex = -1);
   static engine::GameObject* MakeSureChildObjectWithNameExists(engine::Transform& parent,
-                                                               engine::Ref<engine::GameObject>& child, std::string_view name,
-                                                               engine::HideFlags hideFlags, int siblingIndex = -1) {
+                                                               engine::Ref<engine::GameObject>& child,
+                                                               std::string_view name, engine::HideFlags hideFlags,
+                                                               int siblingIndex = -1) {
     return MakeSureObjectWithNameExists(parent, child, name, hideFlags, siblingIndex);
   }
 
@@ -47,7 +48,8 @@ class SceneObjectUtils {
   // Fills an empty reference with the object's first T (or a new one); the hide flags are set
   // whether it was filled now or before.
   template <class T>
-  static T* MakeSureComponentExists(engine::GameObject& object, engine::Ref<T>& component, engine::HideFlags hideFlags) {
+  static T* MakeSureComponentExists(engine::GameObject& object, engine::Ref<T>& component,
+                                    engine::HideFlags hideFlags) {
     if (!component) component = engine::Ref<T>(MakeSureComponentExists<T>(object, hideFlags));
     if (T* c = component.Get()) c->hideFlags = hideFlags;
     return component.Get();
@@ -64,7 +66,8 @@ class SceneObjectUtils {
     return component.Get();
   }
   static engine::Component* MakeSureComponentExists(engine::GameObject& object, const engine::TypeInfo& type,
-                                                    engine::Ref<engine::Component>& component, engine::HideFlags hideFlags);
+                                                    engine::Ref<engine::Component>& component,
+                                                    engine::HideFlags hideFlags);
 
   // The object, then each child's whole subtree before the next child.
   static void SetHideFlagsRecursive(engine::GameObject& object, engine::HideFlags hideFlags);

@@ -78,8 +78,9 @@ void UIHighlighter::SetCursorDistance(engine::Vector2 cursorPosition) {
 
 void UIHighlighter::SetSelectionRect(engine::Rect boundsRect, engine::Vector2 position) {
   if (boundsRect.width != 0 || boundsRect.height != 0) {
-    boundsRect = engine::Rect::MinMaxRect(boundsRect.xMin() - MathUtils::halfDirOne.x, boundsRect.yMin() - MathUtils::halfDirOne.y,
-                                          boundsRect.xMax() + MathUtils::halfDirOne.x, boundsRect.yMax() + MathUtils::halfDirOne.y);
+    boundsRect = engine::Rect::MinMaxRect(
+        boundsRect.xMin() - MathUtils::halfDirOne.x, boundsRect.yMin() - MathUtils::halfDirOne.y,
+        boundsRect.xMax() + MathUtils::halfDirOne.x, boundsRect.yMax() + MathUtils::halfDirOne.y);
   }
   m_SelectionRect = boundsRect;
   m_Position = position;

@@ -24,7 +24,8 @@ float LineAlpha(const engine::LineRenderer& line) {
 
 // The line's start colour with the alpha given, at both its start and its end.
 void SetLineAlpha(engine::LineRenderer& line, float alpha) {
-  engine::Color start = line.colorGradient.keys.empty() ? engine::Color::white() : line.colorGradient.keys.front().color;
+  engine::Color start =
+      line.colorGradient.keys.empty() ? engine::Color::white() : line.colorGradient.keys.front().color;
   start.a = alpha;
   line.colorGradient.keys.assign({{0, start}, {1, start}});
 }

@@ -8,7 +8,9 @@
 
 PF_REGISTER_TYPE(SpriteFading, "Project.SpriteFading", RenderFading)
 
-void SpriteFading::DeclareFields(engine::Fields<SpriteFading>& f) { f.Add("defaultAlpha", &SpriteFading::defaultAlpha); }
+void SpriteFading::DeclareFields(engine::Fields<SpriteFading>& f) {
+  f.Add("defaultAlpha", &SpriteFading::defaultAlpha);
+}
 
 void SpriteFading::Awake() {
   m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();

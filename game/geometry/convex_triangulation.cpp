@@ -1,7 +1,7 @@
 #include "game/geometry/convex_triangulation.h"
 
 std::vector<PolygonTriangle> ConvexTriangulation::TriangulatePoints(std::span<const PolygonVertex> vertices,
-                                                                   bool clockwise) {
+                                                                    bool clockwise) {
   std::vector<PolygonTriangle> triangles;
   TriangulatePoints(vertices, triangles, clockwise);
   return triangles;

@@ -21,7 +21,7 @@ class FlippingEdgesTriangulation {
   // Flips until a round changes nothing; answers the rounds run. The triangles must all run
   // clockwise.
   static int FlipTriangles(std::span<const PolylinePoint> points, std::span<PolygonTriangle> triangles,
-                            std::span<PolygonHalfEdge> halfEdges);
+                           std::span<PolygonHalfEdge> halfEdges);
 };
 
 class ConstrainedDelaunayTriangulation {

@@ -11,7 +11,8 @@
 
 class DisposableMesh {
  public:
-  static constexpr const char* kAlreadyInitializedMessage = "DisposableMesh already initialized. Try creating a new one.";
+  static constexpr const char* kAlreadyInitializedMessage =
+      "DisposableMesh already initialized. Try creating a new one.";
 
   DisposableMesh() = default;
   ~DisposableMesh() { Dispose(); }

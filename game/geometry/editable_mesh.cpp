@@ -79,7 +79,8 @@ void EditableMesh::CreateMesh() {
   static std::minstd_rand s_Random(12345);
   float r = std::uniform_real_distribution<float>(0, 1)(s_Random);
   m_DisposableMesh = std::make_unique<DisposableMesh>();
-  m_DisposableMesh->Initialize("EditableMesh" + std::to_string(std::hash<float>{}(r)), engine::HideFlags::HideAndDontSave);
+  m_DisposableMesh->Initialize("EditableMesh" + std::to_string(std::hash<float>{}(r)),
+                               engine::HideFlags::HideAndDontSave);
   m_DisposableMesh->mesh()->dynamic = true;
 }
 
@@ -110,9 +111,10 @@ void EditableMesh::CopyToRenderMesh(const MeshData& data) {
   for (size_t i = 0; i < data.vertices.size(); ++i) {
     engine::Vertex& v = m_VertexScratch[i];
     v.position = {data.vertices[i].x, data.vertices[i].y};
-    const PolylinePoint::Color32 c = i < data.colors.size() ? data.colors[i] : PolylinePoint::Color32{255, 255, 255, 255};
-    v.color = {vertexTint.r * float(c.r) / 255.0f, vertexTint.g * float(c.g) / 255.0f, vertexTint.b * float(c.b) / 255.0f,
-               vertexTint.a * float(c.a) / 255.0f};
+    const PolylinePoint::Color32 c =
+        i < data.colors.size() ? data.colors[i] : PolylinePoint::Color32{255, 255, 255, 255};
+    v.color = {vertexTint.r * float(c.r) / 255.0f, vertexTint.g * float(c.g) / 255.0f,
+               vertexTint.b * float(c.b) / 255.0f, vertexTint.a * float(c.a) / 255.0f};
     // The generators' texture coordinates grow upward; the engine's images start at the top row.
     const engine::Vector2 uv = i < data.uv0.size() ? data.uv0[i] : engine::Vector2();
     v.uv = {uv.x, 1.0f - uv.y};
@@ -123,8 +125,10 @@ void EditableMesh::CopyToRenderMesh(const MeshData& data) {
   const size_t count = size_t(std::max(0, data.submeshCount));
   const size_t lists = std::max(count, m_RenderMesh.SubmeshCount());
   for (size_t s = 0; s < lists; ++s) {
-    if (s < count && s < data.submeshes.size()) m_IndexScratch.assign(data.submeshes[s].begin(), data.submeshes[s].end());
-    else m_IndexScratch.clear();
+    if (s < count && s < data.submeshes.size())
+      m_IndexScratch.assign(data.submeshes[s].begin(), data.submeshes[s].end());
+    else
+      m_IndexScratch.clear();
     m_RenderMesh.SetTriangles(m_IndexScratch, s);
   }
   m_RenderSubmeshCount = count;

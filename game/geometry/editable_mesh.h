@@ -24,7 +24,9 @@
 // Interim: named texture slots set per material slot; the engine's property block replaces it.
 struct MaterialPropertyBlock {
   std::map<std::string, engine::Ref<engine::Object>> textures;
-  void SetTexture(const std::string& name, engine::Object* texture) { textures[name] = engine::Ref<engine::Object>(texture); }
+  void SetTexture(const std::string& name, engine::Object* texture) {
+    textures[name] = engine::Ref<engine::Object>(texture);
+  }
 };
 
 // Interim: what a mesh renderer would hold (see above).

@@ -142,8 +142,7 @@ bool GeometryUtils::IsQuadrilateralConvex(Vector2 a, Vector2 b, Vector2 c, Vecto
   bool a2 = MathUtils::TriangleSignedArea(a, b, d) > e;
   bool a3 = MathUtils::TriangleSignedArea(b, c, d) > e;
   bool a4 = MathUtils::TriangleSignedArea(c, a, d) > e;
-  return (a1 && a2 && a3 != a4) || (a1 && !a2 && a3 && a4) || (!a1 && !a2 && a3 != a4) ||
-         (!a1 && a2 && !a3 && !a4);
+  return (a1 && a2 && a3 != a4) || (a1 && !a2 && a3 && a4) || (!a1 && !a2 && a3 != a4) || (!a1 && a2 && !a3 && !a4);
 }
 
 void GeometryUtils::FlipEdge(std::span<PolygonTriangle> triangles, std::span<PolygonHalfEdge> halfEdges, int h) {

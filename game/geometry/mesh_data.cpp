@@ -18,8 +18,8 @@ void MeshData::RecalculateNormals() {
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
       int a = indices[i], b = indices[i + 1], c = indices[i + 2];
       if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-      engine::Vector3 n = engine::Vector3::Cross(vertices[size_t(b)] - vertices[size_t(a)],
-                                                 vertices[size_t(c)] - vertices[size_t(a)]);
+      engine::Vector3 n =
+          engine::Vector3::Cross(vertices[size_t(b)] - vertices[size_t(a)], vertices[size_t(c)] - vertices[size_t(a)]);
       normals[size_t(a)] = normals[size_t(a)] + n;
       normals[size_t(b)] = normals[size_t(b)] + n;
       normals[size_t(c)] = normals[size_t(c)] + n;

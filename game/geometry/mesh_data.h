@@ -29,4 +29,3 @@ struct MeshData {
   // triangle or only degenerate ones: never NaN).
   void RecalculateNormals();
 };
-

@@ -288,7 +288,8 @@ void PaperMeshGen::FillPathUsingSmallTriangles(Description& description, int, st
         const PolylineHalfEdge& h = description.GetEdge(e);
         const int p = description.GetEdge(h.prevEdge).pointIndex, n = description.GetEdge(h.nextEdge).pointIndex;
         if (p >= int(path.size()) || n >= int(path.size()) || h.pointIndex >= int(path.size())) continue;
-        const Vector2 M = path[size_t(h.pointIndex)].position, P = path[size_t(p)].position, N = path[size_t(n)].position;
+        const Vector2 M = path[size_t(h.pointIndex)].position, P = path[size_t(p)].position,
+                      N = path[size_t(n)].position;
         if (MathUtils::Cross(M - P, M - N) == 0) continue;
         const float size = (M - P).SqrMagnitude() + (M - N).SqrMagnitude();
         if (best < 0 || size < smallest) {

@@ -50,7 +50,9 @@ void PolygonMesh::Generate(PolygonTriangulation method, PolygonMeshDefinition& d
     case PolygonTriangulation::ConstrainedDelaunay:
       PolygonConcaveMeshGen::GenConstrainedDelaunayPolygonMesh(definition, path, extra, indexOffset);
       break;
-    case PolygonTriangulation::CustomPaperMeshGen: PaperMeshGen::GenerateMesh(definition, path, extra, indexOffset); break;
+    case PolygonTriangulation::CustomPaperMeshGen:
+      PaperMeshGen::GenerateMesh(definition, path, extra, indexOffset);
+      break;
   }
 }
 

@@ -61,6 +61,7 @@ void PolygonMeshDefinition::AssignToMesh(MeshData& mesh) const {
   mesh.colors.assign(m_Colors->begin(), m_Colors->end());
   mesh.uv0.assign(m_TexCoords0->begin(), m_TexCoords0->end());
   mesh.uv1.assign(m_TexCoords1->begin(), m_TexCoords1->end());
-  for (size_t i = 0; i < count; ++i) mesh.submeshes[i].assign((*m_TriangleIndices)[i]->begin(), (*m_TriangleIndices)[i]->end());
+  for (size_t i = 0; i < count; ++i)
+    mesh.submeshes[i].assign((*m_TriangleIndices)[i]->begin(), (*m_TriangleIndices)[i]->end());
   mesh.RecalculateNormals();
 }

@@ -70,16 +70,18 @@ void PolygonConcaveMeshGen::GenSplittingPolygonMesh(PolygonMeshDefinition& meshD
 
 void PolygonConcaveMeshGen::GenFlippingEdgesPolygonMesh(PolygonMeshDefinition& meshDefinition, Path path,
                                                         Path constrains, int indexOffset) {
-  Generate(meshDefinition, path, constrains, indexOffset,
-           [](Path points, Vertices outer, Vertices inner, Vertices, std::vector<PolygonTriangle>& out,
-              bool clockwise) { FlippingEdgesTriangulation::TriangulatePolygon(points, outer, inner, out, clockwise); });
+  Generate(
+      meshDefinition, path, constrains, indexOffset,
+      [](Path points, Vertices outer, Vertices inner, Vertices, std::vector<PolygonTriangle>& out, bool clockwise) {
+        FlippingEdgesTriangulation::TriangulatePolygon(points, outer, inner, out, clockwise);
+      });
 }
 
 void PolygonConcaveMeshGen::GenConstrainedDelaunayPolygonMesh(PolygonMeshDefinition& meshDefinition, Path path,
                                                               Path constrains, int indexOffset) {
-  Generate(meshDefinition, path, constrains, indexOffset,
-           [](Path points, Vertices outer, Vertices inner, Vertices, std::vector<PolygonTriangle>& out,
-              bool clockwise) {
-             ConstrainedDelaunayTriangulation::TriangulatePolygon(points, outer, inner, out, clockwise);
-           });
+  Generate(
+      meshDefinition, path, constrains, indexOffset,
+      [](Path points, Vertices outer, Vertices inner, Vertices, std::vector<PolygonTriangle>& out, bool clockwise) {
+        ConstrainedDelaunayTriangulation::TriangulatePolygon(points, outer, inner, out, clockwise);
+      });
 }

@@ -27,9 +27,9 @@ struct PolygonTriangle {
 };
 
 struct PolygonHalfEdge {
-  int v = 0;              // the point index the half-edge points to
-  int t = -1;             // its triangle
-  int nextEdge = -1;      // around the triangle
+  int v = 0;  // the point index the half-edge points to
+  int t = -1;  // its triangle
+  int nextEdge = -1;  // around the triangle
   int prevEdge = -1;
   int oppositeEdge = -1;  // -1 on the hull
   bool constrained = false;

@@ -4,4 +4,6 @@
 
 PF_REGISTER_TYPE(BuildManager, "Project.BuildManager", GlobalManagers::Manager)
 
-void BuildManager::DeclareFields(engine::Fields<BuildManager>& f) { f.Add("useSmallAtlases", &BuildManager::useSmallAtlases); }
+void BuildManager::DeclareFields(engine::Fields<BuildManager>& f) {
+  f.Add("useSmallAtlases", &BuildManager::useSmallAtlases);
+}

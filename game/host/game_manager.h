@@ -11,10 +11,10 @@
 #include "engine/event/event.h"
 #include "engine/math/vector2.h"
 #include "engine/runtime/screen.h"
-#include "game/host/global_managers.h"
 #include "game/core/platform_specific_value.h"
 #include "game/core/quality_specific_value.h"
 #include "game/core/save_records.h"
+#include "game/host/global_managers.h"
 
 class GameManager : public GlobalManagers::Manager {
   PF_OBJECT(GameManager, GlobalManagers::Manager)

@@ -10,8 +10,8 @@
 PF_REGISTER_TYPE(PlatformManager, "Project.PlatformManager", GlobalManagers::Manager)
 
 namespace {
-constexpr PlatformTarget kConsoles =
-    PlatformTarget::PS4 | PlatformTarget::XboxOne | PlatformTarget::Switch | PlatformTarget::XboxSeries | PlatformTarget::PS5;
+constexpr PlatformTarget kConsoles = PlatformTarget::PS4 | PlatformTarget::XboxOne | PlatformTarget::Switch |
+                                     PlatformTarget::XboxSeries | PlatformTarget::PS5;
 }  // namespace
 
 PlatformTarget PlatformManager::GetPlatformTarget() { return RunningPlatformTarget(); }

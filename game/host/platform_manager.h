@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "game/host/global_managers.h"
 #include "game/core/platform_target.h"
+#include "game/host/global_managers.h"
 
 class PlatformManager : public GlobalManagers::Manager {
   PF_OBJECT(PlatformManager, GlobalManagers::Manager)

@@ -9,7 +9,9 @@
 
 PF_REGISTER_TYPE(ActionPromptText, "Project.ActionPromptText", engine::Component)
 
-void ActionPromptText::DeclareFields(engine::Fields<ActionPromptText>& f) { f.Add("m_Text", &ActionPromptText::m_Text); }
+void ActionPromptText::DeclareFields(engine::Fields<ActionPromptText>& f) {
+  f.Add("m_Text", &ActionPromptText::m_Text);
+}
 
 void ActionPromptText::OnEnable() {
   m_UIText = GetComponent<engine::InlineSpriteText>();

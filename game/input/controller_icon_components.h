@@ -15,9 +15,9 @@
 
 #include "engine/event/event.h"
 #include "engine/event/scene_event.h"
+#include "engine/input/controller_icons.h"
 #include "engine/input/key.h"
 #include "engine/math/vector3.h"
-#include "engine/input/controller_icons.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -15,8 +15,10 @@
 namespace {
 
 constexpr std::string_view kDeviceNames[] = {
-    "Unknown", "XboxOneController", "Xbox360Controller", "SonyDualshock3", "SonyDualshock4", "SonyDualSense",
-    "SteamController", "NintendoSwitch", "JoyConDual", "SwitchProController", "SteamDeck", "KeyboardAndMouse", "Touch"};
+    "Unknown",        "XboxOneController",   "Xbox360Controller", "SonyDualshock3",
+    "SonyDualshock4", "SonyDualSense",       "SteamController",   "NintendoSwitch",
+    "JoyConDual",     "SwitchProController", "SteamDeck",         "KeyboardAndMouse",
+    "Touch"};
 
 std::string LowerTrimmed(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -121,7 +123,8 @@ std::unique_ptr<ControllerIconMap> ControllerIconMap::Load(const std::string& da
         error = engine::Format("{0}: a row names no known controller device", file);
         return nullptr;
       }
-      const engine::ControllerIconSet* set = value && value.IsScalar() ? library.FindSet(value.as<std::string>()) : nullptr;
+      const engine::ControllerIconSet* set =
+          value && value.IsScalar() ? library.FindSet(value.as<std::string>()) : nullptr;
       if (!set) {
         error = engine::Format("{0}: {1} names no icon set of the library", file, key.as<std::string>());
         return nullptr;

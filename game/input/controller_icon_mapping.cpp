@@ -106,7 +106,9 @@ bool ControllerIconMapping::FormatActionText(std::string& text, std::string& she
   const engine::ControllerIconSet* set = map->GetSet(device);
   sheet = entry ? entry->textSpriteSheet : set ? set->textSpriteSheet : std::string();
   const int index = entry ? entry->textSpriteIndex : -1;
-  if (index == -1) text.insert(p, engine::Format("<{0}:{1}>", ControllerDeviceName(device), element));
-  else text.insert(p, engine::Format("<sprite={0}>", index));
+  if (index == -1)
+    text.insert(p, engine::Format("<{0}:{1}>", ControllerDeviceName(device), element));
+  else
+    text.insert(p, engine::Format("<sprite={0}>", index));
   return true;
 }

@@ -14,9 +14,9 @@
 #include "game/host/global_managers.h"
 #include "game/input/controller_icon_mapping.h"
 #include "game/input/input_manager.h"
-#include "game/paper/paper_links.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_transactions.h"
+#include "game/paper/paper_links.h"
 
 PF_REGISTER_TYPE(GamepadInterface, "Project.GamepadInterface", engine::Component)
 
@@ -37,7 +37,9 @@ void GamepadInterface::Setup(engine::Component* actor) {
   m_Actor = actor;
 }
 
-GamepadInteractionActor* GamepadInterface::actor() const { return dynamic_cast<GamepadInteractionActor*>(m_Actor.Get()); }
+GamepadInteractionActor* GamepadInterface::actor() const {
+  return dynamic_cast<GamepadInteractionActor*>(m_Actor.Get());
+}
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
@@ -79,7 +81,8 @@ void GamepadInterface::VerifyInputMode() {
     CheckForPlayerProximity();
     if (transactions && !m_TransactionSubscribed) {
       // Every move that starts may be the player's; the check looks the player's up itself.
-      m_TransactionToken = transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
+      m_TransactionToken =
+          transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
       m_TransactionSubscribed = true;
     }
     return;
@@ -142,8 +145,10 @@ void GamepadInterface::CheckForPlayerProximity() {
   }
   // A push or pull of this very actor keeps things as they are.
   if (move.multipleActor == a) return;
-  if (NearCell(rect, move.targetCell)) EnableInteraction();
-  else DisableInteraction();
+  if (NearCell(rect, move.targetCell))
+    EnableInteraction();
+  else
+    DisableInteraction();
 }
 
 void GamepadInterface::EnableInteraction() {

@@ -69,8 +69,8 @@ bool GameplayInputModule::ShouldActivateModule() const {
   if (m_ForceModuleActive) return true;
   InputManager* input = GlobalManagers::inputManager();
   if (!input) return false;
-  return input->cursorPressed() || input->interactPressed() || (input->touchPadEnabled() && input->touchPadAnyTouch()) ||
-         input->cursorMoved();
+  return input->cursorPressed() || input->interactPressed() ||
+         (input->touchPadEnabled() && input->touchPadAnyTouch()) || input->cursorMoved();
 }
 
 void GameplayInputModule::ActivateModule() {
@@ -157,15 +157,18 @@ void GameplayInputModule::ProcessMouseEvent(int id) {
   if (input && (input->cursorDown() || input->cursorReleased())) ProcessDrag(left);
 
   const engine::InputState* raw = RawInput();
-  const std::pair<int64_t, engine::MouseButton> others[] = {{PointerEventData::kMouseRightId, engine::MouseButton::Right},
-                                                            {PointerEventData::kMouseMiddleId, engine::MouseButton::Middle}};
+  const std::pair<int64_t, engine::MouseButton> others[] = {
+      {PointerEventData::kMouseRightId, engine::MouseButton::Right},
+      {PointerEventData::kMouseMiddleId, engine::MouseButton::Middle}};
   for (auto [otherId, button] : others)
     if (PointerEventData* other = GetPointerData(otherId); other && raw)
       ProcessPress(*other, raw->GetMouseButtonDown(button), raw->GetMouseButtonUp(button));
 
   if (!engine::Mathf::Approximately(left.scrollDelta.SqrMagnitude(), 0.0f)) {
-    engine::GameObject* target = engine::ExecuteEvents::GetEventHandler<engine::IScrollHandler>(left.pointerCurrentRaycast.gameObject);
-    engine::ExecuteEvents::Execute<engine::IScrollHandler>(target, [&](engine::IScrollHandler& h) { h.OnScroll(left); });
+    engine::GameObject* target =
+        engine::ExecuteEvents::GetEventHandler<engine::IScrollHandler>(left.pointerCurrentRaycast.gameObject);
+    engine::ExecuteEvents::Execute<engine::IScrollHandler>(target,
+                                                           [&](engine::IScrollHandler& h) { h.OnScroll(left); });
   }
 }
 
@@ -189,7 +192,8 @@ bool GameplayInputModule::SendMoveEventToSelectedObject() {
     return false;
   }
   const bool sameDirection = Vector2::Dot(v, m_LastMoveVector) > 0;
-  const double wait = sameDirection && m_ConsecutiveMoveCount == 1 ? double(m_RepeatDelay) : 1.0 / double(m_InputActionsPerSecond);
+  const double wait =
+      sameDirection && m_ConsecutiveMoveCount == 1 ? double(m_RepeatDelay) : 1.0 / double(m_InputActionsPerSecond);
   if (now <= m_PrevActionTime + wait) return false;
   FillAxisEventData(m_AxisEvent, v, kMoveDeadZone);
   if (m_AxisEvent.moveDir == engine::MoveDirection::None) {

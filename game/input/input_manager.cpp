@@ -11,9 +11,9 @@
 #include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/host/platform_manager.h"
-#include "game/levels/level_manager.h"
 #include "game/input/controller_icon_map.h"
 #include "game/input/gamepad_interface.h"
+#include "game/levels/level_manager.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_ui.h"
 
@@ -21,8 +21,8 @@ PF_REGISTER_TYPE(InputManager, "Project.InputManager", GlobalManagers::Manager)
 
 namespace {
 
-constexpr std::string_view kCursorModeNames[] = {"None", "Mouse", "Touch", "MouseAndTouch", "Joystick", "MouseAndJoystick",
-                                                 "TouchAndJoystick", "All"};
+constexpr std::string_view kCursorModeNames[] = {
+    "None", "Mouse", "Touch", "MouseAndTouch", "Joystick", "MouseAndJoystick", "TouchAndJoystick", "All"};
 
 bool IsTarget(PlatformTarget set) {
   return (static_cast<int32_t>(PlatformManager::GetPlatformTarget()) & static_cast<int32_t>(set)) != 0;
@@ -65,7 +65,9 @@ void InputManager::DeclareFields(engine::Fields<InputManager>& f) {
 }
 
 InputManager::InputManager() = default;
-void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) { m_ControllerIconMapData = std::move(map); }
+void InputManager::SetControllerIconMap(std::unique_ptr<ControllerIconMap> map) {
+  m_ControllerIconMapData = std::move(map);
+}
 InputManager::~InputManager() {
   UIHighlighterHost::Unbind(this);
   PaperInput::Unbind(this);
@@ -139,10 +141,14 @@ void InputManager::InitializeInputBinder() {
     auto pick = [&](const std::string& p) {
       if (!p.empty()) path = p;
     };
-    if (IsTarget(PlatformTarget::Mobile)) pick(m_InputBinderTemplate_Mobile);
-    else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5)) pick(m_InputBinderTemplate_Playstation);
-    else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries)) pick(m_InputBinderTemplate_Xbox);
-    else if (IsTarget(PlatformTarget::Switch)) pick(m_InputBinderTemplate_Switch);
+    if (IsTarget(PlatformTarget::Mobile))
+      pick(m_InputBinderTemplate_Mobile);
+    else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5))
+      pick(m_InputBinderTemplate_Playstation);
+    else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries))
+      pick(m_InputBinderTemplate_Xbox);
+    else if (IsTarget(PlatformTarget::Switch))
+      pick(m_InputBinderTemplate_Switch);
     // Without its map the game runs with no actions: nothing reads as pressed.
     engine::InputMapTemplate mapTemplate;
     std::string error;
@@ -158,9 +164,12 @@ void InputManager::InitializeInputBinder() {
   LoadControllerIcons();
   UpdateCursorModeUsingInputBinder();
   if (m_LastCursorMode == CursorMode::None) {
-    if (PlatformManager::IsMobileTarget()) DetectTouch();
-    else if (PlatformManager::IsConsoleTarget()) DetectJoystick();
-    else DetectMouse();
+    if (PlatformManager::IsMobileTarget())
+      DetectTouch();
+    else if (PlatformManager::IsConsoleTarget())
+      DetectJoystick();
+    else
+      DetectMouse();
   }
 }
 
@@ -239,15 +248,20 @@ void InputManager::OnInteractButtonUp() {
 void InputManager::SetupInputBinder() {
   m_InputPlayerId = 0;
   const engine::InputMapper& m = *m_Mapper;
-  std::pair<const std::string*, int*> actions[] = {
-      {&m_MoveHorizontalActionName, &m_MoveHorizontalActionID}, {&m_MoveVerticalActionName, &m_MoveVerticalActionID},
-      {&m_GamepadHorizontalActionName, &m_GamepadHorizontalActionID},
-      {&m_GamepadVerticalActionName, &m_GamepadVerticalActionID},
-      {&m_MouseHorizontalActionName, &m_MouseHorizontalActionID}, {&m_MouseVerticalActionName, &m_MouseVerticalActionID},
-      {&m_InteractActionName, &m_InteractActionID}, {&m_CursorGrabActionName, &m_CursorGrabActionID},
-      {&m_BackActionName, &m_BackActionID}, {&m_EscapeActionName, &m_EscapeActionID},
-      {&m_ReverseActionName, &m_ReverseActionID}, {&m_FoldHintActionName, &m_FoldHintActionID},
-      {&m_UIHorizontalActionName, &m_UIHorizontalActionID}, {&m_UIVerticalActionName, &m_UIVerticalActionID}};
+  std::pair<const std::string*, int*> actions[] = {{&m_MoveHorizontalActionName, &m_MoveHorizontalActionID},
+                                                   {&m_MoveVerticalActionName, &m_MoveVerticalActionID},
+                                                   {&m_GamepadHorizontalActionName, &m_GamepadHorizontalActionID},
+                                                   {&m_GamepadVerticalActionName, &m_GamepadVerticalActionID},
+                                                   {&m_MouseHorizontalActionName, &m_MouseHorizontalActionID},
+                                                   {&m_MouseVerticalActionName, &m_MouseVerticalActionID},
+                                                   {&m_InteractActionName, &m_InteractActionID},
+                                                   {&m_CursorGrabActionName, &m_CursorGrabActionID},
+                                                   {&m_BackActionName, &m_BackActionID},
+                                                   {&m_EscapeActionName, &m_EscapeActionID},
+                                                   {&m_ReverseActionName, &m_ReverseActionID},
+                                                   {&m_FoldHintActionName, &m_FoldHintActionID},
+                                                   {&m_UIHorizontalActionName, &m_UIHorizontalActionID},
+                                                   {&m_UIVerticalActionName, &m_UIVerticalActionID}};
   // A map that did not load has been reported once: its missing actions are not reported again.
   const bool loaded = !m.mapTemplate().actions.empty();
   for (auto& [name, id] : actions) {
@@ -256,7 +270,8 @@ void InputManager::SetupInputBinder() {
   }
   // Every pad is taken from every player and given back by the map's own configuration.
   m_Mapper->RemoveAllJoysticks();
-  if (engine::FrameDriver* driver = engine::FrameDriver::current()) m_Mapper->AssignJoysticksByTemplate(driver->input());
+  if (engine::FrameDriver* driver = engine::FrameDriver::current())
+    m_Mapper->AssignJoysticksByTemplate(driver->input());
 }
 
 void InputManager::UpdateCursorModeUsingInputBinder() {
@@ -279,8 +294,10 @@ void InputManager::UpdateCursorModeUsingInputBinder() {
     if (!deck) MissingMouse();
   } else {
     if (!deck) MissingJoystick();
-    if (engine::Application::isMobilePlatform()) DetectTouch();
-    else DetectMouse();
+    if (engine::Application::isMobilePlatform())
+      DetectTouch();
+    else
+      DetectMouse();
   }
 }
 
@@ -353,12 +370,16 @@ void InputManager::Update() {
   m_CursorReleased = false;
   UpdateCursorModeUsingInputBinder();
   UpdateControllerDevice();
-  if (PlatformManager::IsRunningOnSteamDeck()) GetSteamDeckMouseAndTouchInput();
-  else if (!PlatformManager::IsConsoleTarget() || IsTarget(PlatformTarget::Switch)) GetMouseAndTouchInput();
+  if (PlatformManager::IsRunningOnSteamDeck())
+    GetSteamDeckMouseAndTouchInput();
+  else if (!PlatformManager::IsConsoleTarget() || IsTarget(PlatformTarget::Switch))
+    GetMouseAndTouchInput();
   if (m_ControllerDevice == ControllerDevice::SonyDualshock4 || m_ControllerDevice == ControllerDevice::SonyDualSense)
     GetTouchpadInput();
-  if (Has(CursorMode::Joystick)) GetGamepadInput();
-  else GetKeyboardMouseInput();
+  if (Has(CursorMode::Joystick))
+    GetGamepadInput();
+  else
+    GetKeyboardMouseInput();
   GetUIInput();
   if (m_BackPressed) {
     m_BackDown = true;

@@ -30,9 +30,19 @@ class GamepadInterface;
 class ControllerIconMap;
 
 enum class ControllerDevice {
-  Unknown = 0, XboxOneController = 1, Xbox360Controller = 2, SonyDualshock3 = 3, SonyDualshock4 = 4, SonyDualSense = 5,
-  SteamController = 6, NintendoSwitch = 7, JoyConDual = 8, SwitchProController = 9, SteamDeck = 10,
-  KeyboardAndMouse = 11, Touch = 12
+  Unknown = 0,
+  XboxOneController = 1,
+  Xbox360Controller = 2,
+  SonyDualshock3 = 3,
+  SonyDualshock4 = 4,
+  SonyDualSense = 5,
+  SteamController = 6,
+  NintendoSwitch = 7,
+  JoyConDual = 8,
+  SwitchProController = 9,
+  SteamDeck = 10,
+  KeyboardAndMouse = 11,
+  Touch = 12
 };
 
 class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, public PaperInput {
@@ -40,7 +50,14 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
 
  public:
   enum class CursorMode : int {
-    None = 0, Mouse = 1, Touch = 2, Joystick = 4, MouseAndJoystick = 5, TouchAndJoystick = 6, MouseAndTouch = 3, All = 7
+    None = 0,
+    Mouse = 1,
+    Touch = 2,
+    Joystick = 4,
+    MouseAndJoystick = 5,
+    TouchAndJoystick = 6,
+    MouseAndTouch = 3,
+    All = 7
   };
   static std::string_view CursorModeName(CursorMode mode);
 
@@ -70,7 +87,9 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
 
   int inputPlayerId() const { return m_InputPlayerId; }
   engine::InputPlayer* inputPlayer() const;
-  const engine::InputController* lastUsedController() const { return m_HasLastUsedController ? &m_LastUsedController : nullptr; }
+  const engine::InputController* lastUsedController() const {
+    return m_HasLastUsedController ? &m_LastUsedController : nullptr;
+  }
   ControllerDevice controllerDevice() const { return m_ControllerDevice; }
   CursorMode presentCursorMode() const { return m_PresentCursorMode; }
   CursorMode lastCursorMode() const { return m_LastCursorMode; }
@@ -123,8 +142,12 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   void RemoveCursorConstrain(ICursorConstrain* constrain) override;
   void AddHiglighter(UIHighlighter* highlighter) override;
   void RemoveHiglighter(UIHighlighter* highlighter) override;
-  bool IsHighlighted(const UIHighlighter* highlighter) const { return highlighter && highlighter == m_CurrentHighlighter.Get(); }
-  bool IsSelected(const UIHighlighter* highlighter) const { return highlighter && highlighter == m_SelectedHighlighter.Get(); }
+  bool IsHighlighted(const UIHighlighter* highlighter) const {
+    return highlighter && highlighter == m_CurrentHighlighter.Get();
+  }
+  bool IsSelected(const UIHighlighter* highlighter) const {
+    return highlighter && highlighter == m_SelectedHighlighter.Get();
+  }
   void SetWorldCursorPositionAt(engine::Vector3 worldPosition);
   void SetWorldUICursorPositionAt(engine::Vector3 worldPosition);
   void SetGamepadCursorVisibility(float visibility) { m_GamepadCursorVisibility = visibility; }

@@ -23,8 +23,8 @@
 #include "game/paper/paper_links.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
-#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -54,7 +54,8 @@ Vector2 InputManager::cursorScreenPosition() const {
 // ---- Registration -------------------------------------------------------------------------------
 
 void InputManager::AddCursorConstrain(ICursorConstrain* constrain) {
-  if (constrain && std::find(m_CursorConstrains.begin(), m_CursorConstrains.end(), constrain) == m_CursorConstrains.end())
+  if (constrain &&
+      std::find(m_CursorConstrains.begin(), m_CursorConstrains.end(), constrain) == m_CursorConstrains.end())
     m_CursorConstrains.push_back(constrain);
 }
 
@@ -68,7 +69,8 @@ void InputManager::AddHiglighter(UIHighlighter* highlighter) {
 }
 
 void InputManager::RemoveHiglighter(UIHighlighter* highlighter) {
-  std::erase_if(m_Highlighters, [&](const engine::Ref<UIHighlighter>& h) { return h.Get() == highlighter || !h.Get(); });
+  std::erase_if(m_Highlighters,
+                [&](const engine::Ref<UIHighlighter>& h) { return h.Get() == highlighter || !h.Get(); });
 }
 
 void InputManager::SetWorldCursorPositionAt(Vector3 worldPosition) {
@@ -87,7 +89,9 @@ Vector2 InputManager::cursorNodePositionNotSnapped() const {
   return MapUtils::GetMapSidePosition(Vector3(m_CursorWorldPosition.x, m_CursorWorldPosition.y, 0));
 }
 
-engine::Vector2Int InputManager::cursorNodePosition() const { return MathUtils::RoundToInt(cursorNodePositionNotSnapped()); }
+engine::Vector2Int InputManager::cursorNodePosition() const {
+  return MathUtils::RoundToInt(cursorNodePositionNotSnapped());
+}
 
 engine::Vector2Int InputManager::startCursorDownNodePosition() const {
   return MathUtils::RoundToInt(MapUtils::GetMapSidePosition(
@@ -120,18 +124,21 @@ void InputManager::SetGamepadBoundsFromActiveCollisions() {
   m_RectGamepadBounds = MathUtils::RectIntToBounds(first->rect);
   engine::Transform* parent = first->paperSheet ? first->paperSheet->transform().parent() : nullptr;
   m_RectGamepadBoundsFrame = parent ? parent->gameObject() : nullptr;
-  for (PaperSheetCollisions* c : m_ActivePaperCollisions) m_RectGamepadBounds.Encapsulate(MathUtils::RectIntToBounds(c->rect));
+  for (PaperSheetCollisions* c : m_ActivePaperCollisions)
+    m_RectGamepadBounds.Encapsulate(MathUtils::RectIntToBounds(c->rect));
 }
 
 void InputManager::ApplyGamepadBounds(engine::Camera& camera) {
   const Vector2 world = ToWorld(camera, m_CursorPosition);
   engine::GameObject* frame = m_RectGamepadBoundsFrame.Get();
-  Vector3 local = frame ? frame->transform().InverseTransformPoint(Vector3(world.x, world.y, 0)) : Vector3(world.x, world.y, 0);
+  Vector3 local =
+      frame ? frame->transform().InverseTransformPoint(Vector3(world.x, world.y, 0)) : Vector3(world.x, world.y, 0);
   const Vector3 mn = m_RectGamepadBounds.min(), mx = m_RectGamepadBounds.max();
   local = Vector3(std::clamp(local.x, mn.x, mx.x), std::clamp(local.y, mn.y, mx.y), std::clamp(local.z, mn.z, mx.z));
   const Vector3 back = frame ? frame->transform().TransformPoint(local) : local;
   Vector2 point = ToScreen(camera, {back.x, back.y});
-  for (ICursorConstrain* c : m_CursorConstrains) point = ToScreen(camera, c->ConstrainCursorWorldPosition(ToWorld(camera, point)));
+  for (ICursorConstrain* c : m_CursorConstrains)
+    point = ToScreen(camera, c->ConstrainCursorWorldPosition(ToWorld(camera, point)));
   m_ClosestPointInsideGamepadBounds = point;
   if ((m_CursorPosition - point).SqrMagnitude() >= 1e-10f) {
     m_CursorPosition = point;
@@ -188,8 +195,8 @@ void InputManager::GetMouseAndTouchInput() {
       m_TouchPresent = true;
     }
   }
-  engine::Screen::display().SetCursorVisible(!Has(CursorMode::Touch) &&
-                                             (m_LastCursorMode == CursorMode::Mouse || m_LastCursorMode == CursorMode::Touch));
+  engine::Screen::display().SetCursorVisible(
+      !Has(CursorMode::Touch) && (m_LastCursorMode == CursorMode::Mouse || m_LastCursorMode == CursorMode::Touch));
   // Interim: clearing the menu selection on a release while paused comes with the menus.
 }
 
@@ -235,7 +242,8 @@ void InputManager::GetTouchpadInput() {
     for (int32_t id : player->joysticks()) {
       const engine::Gamepad* pad = input ? input->FindGamepad(id) : nullptr;
       if (!pad || (pad->type != engine::GamepadType::PS4 && pad->type != engine::GamepadType::PS5)) continue;
-      const engine::GamepadTouchpadFinger f0 = m_Mapper->GetTouchpadFinger(id, 0), f1 = m_Mapper->GetTouchpadFinger(id, 1);
+      const engine::GamepadTouchpadFinger f0 = m_Mapper->GetTouchpadFinger(id, 0),
+                                          f1 = m_Mapper->GetTouchpadFinger(id, 1);
       m_Touchpad0 = f0.down;
       m_TouchpadVector0 = f0.position;
       m_Touchpad1 = f1.down;
@@ -267,7 +275,8 @@ Vector2 InputManager::GamepadPull(engine::Camera& camera) const {
 
 void InputManager::GetGamepadInput() {
   ReadGamepadActions();
-  const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+  const float width = static_cast<float>(engine::Screen::width()),
+              height = static_cast<float>(engine::Screen::height());
   if (isPaused()) {
     m_CursorMoved = false;
   } else if (m_LastCursorMode == CursorMode::Joystick) {
@@ -429,7 +438,8 @@ void InputManager::EvalHighlights() {
   m_CurrentHighlighter = best;
   if (best == previous) return;
   if (previous) previous->Dehighlight();
-  const bool mayHighlight = (Has(CursorMode::Touch) && fingerDown) || Has(CursorMode::Mouse) || Has(CursorMode::Joystick);
+  const bool mayHighlight =
+      (Has(CursorMode::Touch) && fingerDown) || Has(CursorMode::Mouse) || Has(CursorMode::Joystick);
   if (best && canHighlight && mayHighlight) {
     m_CurrentHighlighter = nullptr;  // Highlight does nothing for the one already highlighted
     best->Highlight();

@@ -63,7 +63,8 @@ void UIGamepadCursor::Start() {
     m_CutsceneToken = levels->onAfterLoadCutsceneLevel.Add([this] { ValidateVisibility(); }, this);
   }
   if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnBeginDrag(s, h); }, this);
+    m_BeginDragToken =
+        paper->onPaperHandleBeginDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnBeginDrag(s, h); }, this);
     m_EndDragToken = paper->onPaperHandleEndDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnEndDrag(s, h); }, this);
   }
   if (InputManager* input = GlobalManagers::inputManager())
@@ -125,8 +126,7 @@ void UIGamepadCursor::OnEndDrag(PaperSheet*, PaperHandle*) {
 void UIGamepadCursor::LateUpdate() {
   // The cursor mode changes without a device change (a mouse moved while a pad stays in use).
   InputManager* input = GlobalManagers::inputManager();
-  if (input && m_Visible != input->isUsingJoystickAsCursor())
-    ValidateVisibility();
+  if (input && m_Visible != input->isUsingJoystickAsCursor()) ValidateVisibility();
   if (!m_Visible || !input) return;
   const float dt = engine::Time::unscaledDeltaTime();
   m_TargetPos = input->cursorWorldPosition();
@@ -144,8 +144,8 @@ void UIGamepadCursor::LateUpdate() {
       m_Scale = minScale;
     }
   }
-  const bool idle = !input->cursorMoved() && engine::Mathf::Approximately(m_Scale, m_PrevScale) && input->grabAxis() == 0 &&
-                    !input->currentHighlighter();
+  const bool idle = !input->cursorMoved() && engine::Mathf::Approximately(m_Scale, m_PrevScale) &&
+                    input->grabAxis() == 0 && !input->currentHighlighter();
   m_InactivityTime = idle ? m_InactivityTime + dt : -inactivityDelay;
 
   Vector2 n = m_PrevPos - m_TargetPos;

@@ -9,9 +9,11 @@ void CompletionEvent::Awake() {
 }
 
 void CompletionEvent::OnEnable() {
-  m_AfterLoad.Subscribe([this] {
-    if (IsCompleted()) afterLoad().Raise();
-  }, this);
+  m_AfterLoad.Subscribe(
+      [this] {
+        if (IsCompleted()) afterLoad().Raise();
+      },
+      this);
 }
 
 void CompletionEvent::OnDisable() { m_AfterLoad.Unsubscribe(); }

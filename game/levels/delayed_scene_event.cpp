@@ -8,7 +8,8 @@
 PF_REGISTER_TYPE(DelayedSceneEvent, "Project.DelayedSceneEvent", engine::Component)
 
 void DelayedSceneEvent::DeclareFields(engine::Fields<DelayedSceneEvent>& f) {
-  f.Add("m_Delay", &DelayedSceneEvent::m_Delay, engine::kDurationRule).Add("onDelayElapsed", &DelayedSceneEvent::onDelayElapsed);
+  f.Add("m_Delay", &DelayedSceneEvent::m_Delay, engine::kDurationRule)
+      .Add("onDelayElapsed", &DelayedSceneEvent::onDelayElapsed);
 }
 
 void DelayedSceneEvent::Start() { StartRoutine(WaitAndRaise(), this); }

@@ -171,9 +171,10 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
       levels->CancelLoadNextGameplayLevelWithoutSave();
       SceneReference menu = state.sceneReference();
       GameFlow* flow = m_CurrentGameFlow.Get();
-      const std::string file = flow && !flow->assetPath().empty()
-                                   ? (std::filesystem::path(engine::AssetDatabase::Get().root()) / flow->assetPath()).string() + ": "
-                                   : std::string();
+      const std::string file =
+          flow && !flow->assetPath().empty()
+              ? (std::filesystem::path(engine::AssetDatabase::Get().root()) / flow->assetPath()).string() + ": "
+              : std::string();
       menu.SetOrigin(engine::Format("{0}game flow state '{1}', field 'm_SceneReference'", file, key));
       levels->LoadMenuScene(menu);
       return StateRun::Ran;
@@ -181,9 +182,8 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
     case FlowStateType::Cutscene:
     case FlowStateType::Gameplay: {
       if (!levels) return notRun(false);
-      LevelReference* level = state.type() == FlowStateType::Cutscene
-                                  ? dynamic_cast<CutsceneLevelReference*>(object)
-                                  : dynamic_cast<LevelReference*>(object);
+      LevelReference* level = state.type() == FlowStateType::Cutscene ? dynamic_cast<CutsceneLevelReference*>(object)
+                                                                      : dynamic_cast<LevelReference*>(object);
       // Without a level the change would leave the screen covered for good.
       if (!level) return notRun(true);
       // A refused change (a scene is still changing) did not run: the index must not pass a level
@@ -196,9 +196,7 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
       if (levels) levels->CancelLoadNextGameplayLevelWithoutSave();
       if (GlobalManagers* host = GlobalManagers::instance()) host->DoRoutine(LoadLastSave());
       return StateRun::Ran;
-    case FlowStateType::NextFlow:
-      StartGameFlow(dynamic_cast<GameFlow*>(object));
-      return StateRun::Ran;
+    case FlowStateType::NextFlow: StartGameFlow(dynamic_cast<GameFlow*>(object)); return StateRun::Ran;
   }
   return StateRun::Ran;
 }

@@ -12,8 +12,8 @@
 
 #include "engine/assets/asset.h"
 #include "engine/event/event.h"
-#include "game/levels/game_flow.h"
 #include "game/core/save_records.h"
+#include "game/levels/game_flow.h"
 
 namespace engine {
 template <class C>

@@ -4,7 +4,6 @@
 
 #include "engine/serialize/reflect.h"
 
-
 const LevelCollectables::Key* LevelCollectables::FindKey(const std::string& guid) const {
   auto it = std::find_if(m_CollectedKeys.begin(), m_CollectedKeys.end(), [&](const Key& k) { return k.GUID == guid; });
   return it == m_CollectedKeys.end() ? nullptr : &*it;

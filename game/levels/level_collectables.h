@@ -20,9 +20,7 @@ class LevelCollectables {
   // False for a key never collected.
   bool IsKeyUsed(const std::string& guid) const;
   // Meant for indices below keyCount; any other reads as an unused key rather than past the list.
-  bool IsKeyUsed(int index) const {
-    return index >= 0 && index < keyCount() && m_CollectedKeys[size_t(index)].used;
-  }
+  bool IsKeyUsed(int index) const { return index >= 0 && index < keyCount() && m_CollectedKeys[size_t(index)].used; }
   // Nothing for a key never collected.
   void SetKeyUsed(const std::string& guid, bool used);
   int keyCount() const { return int(m_CollectedKeys.size()); }

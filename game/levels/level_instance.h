@@ -11,8 +11,8 @@
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/event/event_token.h"
 #include "engine/scene/component.h"
-#include "game/levels/level_collectables.h"
 #include "game/core/save_records.h"
+#include "game/levels/level_collectables.h"
 
 namespace engine {
 template <class C>

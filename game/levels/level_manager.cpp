@@ -179,7 +179,8 @@ bool LevelManager::TryChangeLevelCutscene(LevelEnum, CutsceneLevelReference::Cut
 
 bool LevelManager::IsCutscenePlayedBefore(const LevelReference* level) const {
   if (!level) return false;
-  return std::any_of(m_CutscenesPlayed.begin(), m_CutscenesPlayed.end(), [&](const auto& r) { return r.Get() == level; });
+  return std::any_of(m_CutscenesPlayed.begin(), m_CutscenesPlayed.end(),
+                     [&](const auto& r) { return r.Get() == level; });
 }
 
 bool LevelManager::ContainsPersistentCollectable(const std::string& guid) const {
@@ -235,7 +236,8 @@ void LevelManager::RestoreSaveState(const SaveRecords::LevelsData& data, const s
   LevelInstance* instance = m_CurrentLevelInstance.Get();
   if (instance && isInGameplayLevel()) {
     SaveRecords::LevelReferenceData record;
-    if (data.TryGetLevelReference(m_CurrentGameplayLevel->Name(), record) && (m_ResetNextLoadLevelData || record.completed))
+    if (data.TryGetLevelReference(m_CurrentGameplayLevel->Name(), record) &&
+        (m_ResetNextLoadLevelData || record.completed))
       instance->ResetSaveState(record);
     instance->RestoreSaveState(record, checkpoint);
   }
@@ -331,8 +333,9 @@ Routine LevelManager::UnloadLevel() {
   // A run started from some other scene: bring the start scene in, so something stays loaded.
   if (m_CurrentMainScene.scenePath().empty() && world.sceneCount() == 1 && !m_StartScene.scenePath().empty() &&
       world.GetSceneAt(0)->path() != m_StartScene.scenePath()) {
-    if (engine::Scene* start =
-            m_StartScene.CheckFound() ? world.LoadScene(m_StartScene.scenePath(), engine::LoadSceneMode::Additive) : nullptr)
+    if (engine::Scene* start = m_StartScene.CheckFound()
+                                   ? world.LoadScene(m_StartScene.scenePath(), engine::LoadSceneMode::Additive)
+                                   : nullptr)
       world.SetActiveScene(start);
   }
   if (currentLevel()) Announce(onBeforeUnloadLevel, "onBeforeUnloadLevel");

@@ -6,8 +6,8 @@ PF_REGISTER_TYPE(LevelReference, "Project.LevelReference", engine::Asset)
 PF_REGISTER_TYPE(CutsceneLevelReference, "Project.CutsceneLevelReference", LevelReference)
 
 const char* ToString(LevelEnum level) {
-  static constexpr const char* kNames[] = {"Other",  "Village",   "Cave",  "Swamp", "Treetops", "Autumn",
-                                           "Ruins",  "Cathedral", "Ocean", "City",  "Endgame"};
+  static constexpr const char* kNames[] = {"Other", "Village",   "Cave",  "Swamp", "Treetops", "Autumn",
+                                           "Ruins", "Cathedral", "Ocean", "City",  "Endgame"};
   const auto i = size_t(level);
   return i < std::size(kNames) ? kNames[i] : "Unknown";
 }

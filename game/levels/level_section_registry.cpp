@@ -130,7 +130,8 @@ void LevelSectionRegistry::RebuildSets() {
   for (const auto& n : active->neighbors()) AddOnce(m_ActiveNeighboringSectionReferences, n.Get());
 }
 
-void LevelSectionRegistry::AddOnce(std::vector<engine::Ref<LevelSectionReference>>& set, LevelSectionReference* section) {
+void LevelSectionRegistry::AddOnce(std::vector<engine::Ref<LevelSectionReference>>& set,
+                                   LevelSectionReference* section) {
   if (section && !Holds(set, section)) set.emplace_back(section);
 }
 

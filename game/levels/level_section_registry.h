@@ -62,7 +62,9 @@ class LevelSectionRegistry {
   bool GetActivePapersBoundsRect(engine::Rect& bounds) const;
 
   const std::vector<engine::Ref<LevelSectionReference>>& activeSet() const { return m_ActiveSectionReferences; }
-  const std::vector<engine::Ref<LevelSectionReference>>& neighbourSet() const { return m_ActiveNeighboringSectionReferences; }
+  const std::vector<engine::Ref<LevelSectionReference>>& neighbourSet() const {
+    return m_ActiveNeighboringSectionReferences;
+  }
 
  private:
   template <class T>

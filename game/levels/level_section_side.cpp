@@ -35,8 +35,7 @@ void LevelSectionSide::ChangeActiveStatus(bool active) {
 void LevelSectionSide::UpdateComponents() {
   engine::Scene* scene = gameObject()->scene();
   const std::string where = scene ? scene->Name() : gameObject()->Name();
-  if (!paperRenderer())
-    engine::Log::Warning("There are no renderer in {0}:{1} ", where, ToString(m_PaperSide));
+  if (!paperRenderer()) engine::Log::Warning("There are no renderer in {0}:{1} ", where, ToString(m_PaperSide));
   LevelManager* levels = GlobalManagers::levelManager();
   if (m_PaperSideMap || !levels || !levels->isInGameplayLevel()) return;
   engine::Log::Warning("There is no grid in {0}:{1} ", where, ToString(m_PaperSide));

@@ -6,9 +6,8 @@
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/levels/level_event_subscription.h"
-#include "game/levels/level_section.h"
 #include "game/levels/level_manager.h"
-
+#include "game/levels/level_section.h"
 
 class OnActiveSectionSelf : public engine::Component {
   PF_OBJECT(OnActiveSectionSelf, engine::Component)

@@ -33,7 +33,8 @@ engine::ScreenFade* TransitionController::canvas() const { return m_Canvas.Get()
 
 void TransitionController::Awake() {
   m_Canvas = engine::Ref<engine::ScreenFade>(gameObject()->GetComponent<engine::ScreenFade>());
-  if (!m_Animator) m_Animator = engine::Ref<engine::TransitionAnimator>(gameObject()->GetComponent<engine::TransitionAnimator>());
+  if (!m_Animator)
+    m_Animator = engine::Ref<engine::TransitionAnimator>(gameObject()->GetComponent<engine::TransitionAnimator>());
 }
 
 namespace {
@@ -61,7 +62,8 @@ const char* TriggerName(ScreenTransitionType type, bool covering) {
 // cannot play after this one. False when no animation takes the wanted trigger.
 bool Trigger(engine::TransitionAnimator* a, bool covering, ScreenTransitionType type) {
   if (!a) return true;
-  for (ScreenTransitionType t : {ScreenTransitionType::Diamond, ScreenTransitionType::Fade, ScreenTransitionType::Fold}) {
+  for (ScreenTransitionType t :
+       {ScreenTransitionType::Diamond, ScreenTransitionType::Fade, ScreenTransitionType::Fold}) {
     const StyleTriggers other = TriggersOf(t);
     a->ResetTrigger(covering ? other.out : other.in);
   }

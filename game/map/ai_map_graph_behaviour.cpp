@@ -201,7 +201,8 @@ bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>&
       if (!graph->HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked) continue;
       const bool accepts = n->IsMaskWalkable(walkMask);
       MapEdge* edge;
-      if (accepts && graph->containEdges() && graph->HasEdge(p, step, edge) && !edge->IsMaskWalkable(walkMask)) continue;
+      if (accepts && graph->containEdges() && graph->HasEdge(p, step, edge) && !edge->IsMaskWalkable(walkMask))
+        continue;
       if (!StraightAxesAllow(here->axis, n->axis, step)) continue;
       const bool side = step == s1 || step == s2;
       bool allowed;

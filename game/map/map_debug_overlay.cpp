@@ -35,7 +35,8 @@ void MapDebugOverlay::Draw(engine::RenderDevice& device) {
   const Color walkable(0.2f, 0.75f, 0.3f, 0.45f), blocked(0.85f, 0.2f, 0.2f, 0.45f), folded(0.25f, 0.45f, 0.9f, 0.5f);
   const Color edgeColor(0.9f, 0.1f, 0.1f, 0.9f), axisColor(0.1f, 0.1f, 0.1f, 0.9f);
   auto centre = [](engine::Vector2Int p) {
-    const engine::Vector3 w = MapUtils::GetWorldNodePosition(Vector2(p) + Vector2(0.5f, 0.5f), WorldSide::Paper, nullptr);
+    const engine::Vector3 w =
+        MapUtils::GetWorldNodePosition(Vector2(p) + Vector2(0.5f, 0.5f), WorldSide::Paper, nullptr);
     return Vector2(w.x, w.y);
   };
   for (const MapNode* n : graph->nodes()) {
@@ -43,7 +44,8 @@ void MapDebugOverlay::Draw(engine::RenderDevice& device) {
     const Vector2 c = centre(n->position());
     const float h = 0.3f;
     m_Points.assign({{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}});
-    const bool canWalk = n->IsMaskWalkable(NodeWalkFlags::Player) && !n->isFoldBlocked && n->axis != MapNodeAxis::Horizontal;
+    const bool canWalk =
+        n->IsMaskWalkable(NodeWalkFlags::Player) && !n->isFoldBlocked && n->axis != MapNodeAxis::Horizontal;
     device.DrawPolygon(m_Points, !canWalk ? blocked : (n->hasFold() ? folded : walkable));
     if (n->axis != MapNodeAxis::HorizontalNVertical) {
       float v, hz;

@@ -141,8 +141,9 @@ bool MapNodeTable::Remove(Vector2Int p) {
 }
 
 void MapNodeTable::OverrideAll(const MapNodeTable& other) {
-  OverrideSlots(m_MapNodes, other.m_MapNodes, [this](const MapNode& n) { Override(n); },
-                [this](const MapNode& n) { Add(std::make_unique<MapNode>(n, m_MapGraph)); });
+  OverrideSlots(
+      m_MapNodes, other.m_MapNodes, [this](const MapNode& n) { Override(n); },
+      [this](const MapNode& n) { Add(std::make_unique<MapNode>(n, m_MapGraph)); });
 }
 
 // ---- MapEdgeTable ----------------------------------------------------------------------------
@@ -198,8 +199,9 @@ bool MapEdgeTable::Remove(const EdgeKey& key) {
 }
 
 void MapEdgeTable::OverrideAll(const MapEdgeTable& other) {
-  OverrideSlots(m_MapEdges, other.m_MapEdges, [this](const MapEdge& e) { Override(e); },
-                [this](const MapEdge& e) { Add(std::make_unique<MapEdge>(e, m_MapGraph)); });
+  OverrideSlots(
+      m_MapEdges, other.m_MapEdges, [this](const MapEdge& e) { Override(e); },
+      [this](const MapEdge& e) { Add(std::make_unique<MapEdge>(e, m_MapGraph)); });
 }
 
 // ---- MapGraph --------------------------------------------------------------------------------
@@ -222,9 +224,7 @@ void MapGraph::Reset(const engine::RectInt& rect) {
   if (m_ContainEdges) m_EdgeTable.Clear();
 }
 
-MapNode* MapGraph::Item(Vector2Int position) const {
-  return m_NodeTable.At(position.x - m_MinX, position.y - m_MinY);
-}
+MapNode* MapGraph::Item(Vector2Int position) const { return m_NodeTable.At(position.x - m_MinX, position.y - m_MinY); }
 
 MapNode* MapGraph::GetOrCreateNode(Vector2Int position) {
   MapNode* node;

@@ -290,7 +290,9 @@ class MapGraph {
   MapEdge* GetOrCreateEdge(engine::Vector2Int position, MapEdgeDirection direction);
   bool RemoveNodeAt(engine::Vector2Int position) { return m_NodeTable.Remove(position); }
   bool RemoveEdgeAt(const EdgeKey& key) { return m_EdgeTable.Remove(key); }
-  bool RemoveEdgeAt(engine::Vector2Int position, MapEdgeDirection direction) { return RemoveEdgeAt({position, direction}); }
+  bool RemoveEdgeAt(engine::Vector2Int position, MapEdgeDirection direction) {
+    return RemoveEdgeAt({position, direction});
+  }
   bool RemoveEdgeAt(engine::Vector2Int position, MapNodeDirection direction);
 
   MapSlotRange<MapNode> nodes() const { return m_NodeTable.items(); }
@@ -322,9 +324,9 @@ inline int64_t MapNodeTable::Slot(engine::Vector2Int p) const {
 
 inline int64_t MapEdgeTable::Slot(const EdgeKey& key) const {
   const int64_t w = int64_t(m_MapGraph->sizeX()) + 1, h = int64_t(m_MapGraph->sizeY()) + 1;
-  const int64_t x = int64_t(key.position.x) - m_MapGraph->minX() + 1, y = int64_t(key.position.y) - m_MapGraph->minY() + 1;
+  const int64_t x = int64_t(key.position.x) - m_MapGraph->minX() + 1,
+                y = int64_t(key.position.y) - m_MapGraph->minY() + 1;
   if (x < 0 || y < 0 || x >= w || y >= h || uint8_t(key.direction) > 1) return -1;
   const int64_t slot = (x + y * w) * 2 + int64_t(key.direction);
   return slot < int64_t(m_MapEdges.size()) ? slot : -1;
 }
-

@@ -44,8 +44,9 @@ bool ReadLegend(const YAML::Node& n, Legend& out, ReadContext& ctx, const std::s
     } else if (key == "axis") {
       std::string text;
       if (!engine::ReadScalar(kv.second, text) || !ParseMapNodeAxis(text, out.axis)) {
-        ctx.Error(kf, "expected a node axis (HorizontalNVertical, Horizontal, Vertical, ForwardUp, BackRight, "
-                      "ForwardDown, BackLeft, BackUp, ForwardRight, BackDown, ForwardLeft)");
+        ctx.Error(kf,
+                  "expected a node axis (HorizontalNVertical, Horizontal, Vertical, ForwardUp, BackRight, "
+                  "ForwardDown, BackLeft, BackUp, ForwardRight, BackDown, ForwardLeft)");
         ok = false;
       }
     } else if (key == "climbable") {
@@ -127,7 +128,8 @@ bool Codec<MapGraph>::Read(const YAML::Node& n, MapGraph& graph, ReadContext& ct
   const int32_t height = int32_t(rows.size());
   const int32_t width = rows.empty() ? 0 : int32_t(rows[0].size());
   if (int64_t(width) * height > MapGraph::kMaxCells) {
-    ctx.Error(f + ".rows", Format("{0} x {1} cells is more than a graph holds ({2})", width, height, MapGraph::kMaxCells));
+    ctx.Error(f + ".rows",
+              Format("{0} x {1} cells is more than a graph holds ({2})", width, height, MapGraph::kMaxCells));
     return false;
   }
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -162,7 +164,8 @@ bool Codec<MapGraph>::Read(const YAML::Node& n, MapGraph& graph, ReadContext& ct
       std::string dir, walk;
       if (!item.IsMap() || !item["cell"] || !item["direction"] ||
           !Codec<Vector2Int>::Read(item["cell"], row.key.position, ctx, ef + ".cell")) {
-        if (!item.IsMap() || !item["cell"] || !item["direction"]) ctx.Error(ef, "expected {cell: [x, y], direction: Up or Right, walk: ...}");
+        if (!item.IsMap() || !item["cell"] || !item["direction"])
+          ctx.Error(ef, "expected {cell: [x, y], direction: Up or Right, walk: ...}");
         ok = false;
         continue;
       }

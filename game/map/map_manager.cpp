@@ -61,9 +61,7 @@ MapNodeAxis SwapTwoWay(MapNodeAxis axis) {
   return axis == MapNodeAxis::Horizontal ? MapNodeAxis::Vertical : MapNodeAxis::Horizontal;
 }
 
-PaperSideMap* FaceMap(LevelSectionSide* side) {
-  return side ? dynamic_cast<PaperSideMap*>(side->map()) : nullptr;
-}
+PaperSideMap* FaceMap(LevelSectionSide* side) { return side ? dynamic_cast<PaperSideMap*>(side->map()) : nullptr; }
 
 constexpr MapNodeDirection kDirections[4] = {MapNodeDirection::Up, MapNodeDirection::Right, MapNodeDirection::Down,
                                              MapNodeDirection::Left};
@@ -75,7 +73,8 @@ void MapManager::DeclareFields(engine::Fields<MapManager>& f) { f.Add("m_Surface
 
 SurfaceType* MapManager::GetSurfaceTypeAt(Vector2 position) const {
   MapNode* node = nullptr;
-  const size_t id = m_CurrentGraph && m_CurrentGraph->HasNode(MathUtils::RoundToInt(position), node) ? node->surfaceTypeID : 0;
+  const size_t id =
+      m_CurrentGraph && m_CurrentGraph->HasNode(MathUtils::RoundToInt(position), node) ? node->surfaceTypeID : 0;
   return id < m_SurfaceTypes.size() ? m_SurfaceTypes[id].Get() : nullptr;
 }
 
@@ -632,7 +631,8 @@ int MapManager::GetMapModifiersCountAtPosition(Vector2Int p) const {
   int count = 0;
   for (const auto& ref : m_MapModifers) {
     MapModifier* m = ref.Get();
-    if (m && m->isActiveAndEnabled() && m->isOwnerActive() && ModifierMatches(*m, p, true, BackSheet::ActiveOnly, false))
+    if (m && m->isActiveAndEnabled() && m->isOwnerActive() &&
+        ModifierMatches(*m, p, true, BackSheet::ActiveOnly, false))
       ++count;
   }
   return count;

@@ -150,8 +150,8 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
   MapGraph* FaceCopyOfSheet(PaperSheet* sheet, WorldSide side) const;
   // Whether the modifier covers paper position p, by its owner's side (the rules of the queries).
   enum class BackSheet { ActiveOrFound, ActiveOnly, Found };
-  bool ModifierMatches(const MapModifier& modifier, engine::Vector2Int p, bool localPlacedOnPaper,
-                       BackSheet backSheet, bool templateRule) const;
+  bool ModifierMatches(const MapModifier& modifier, engine::Vector2Int p, bool localPlacedOnPaper, BackSheet backSheet,
+                       bool templateRule) const;
   bool NodeContainsBy(const MapNode* node, const engine::GameObject* gameObject, bool modifying) const;
   void DropDirtyAreas();
 

@@ -128,7 +128,8 @@ void MapModifier::MarkDirty(bool recompute) {
   if (!isActiveAndEnabled() || !TryInitialize()) return;
   MapManager* map = m_MapManager.Get();
   MapActor* owner = m_Owner.Get();
-  if (map && owner) map->SetMapDirty(recompute ? owner->ComputeWorldCollisionsRect() : owner->GetWorldCollisionsRect(), true);
+  if (map && owner)
+    map->SetMapDirty(recompute ? owner->ComputeWorldCollisionsRect() : owner->GetWorldCollisionsRect(), true);
 }
 
 void MapModifier::Awake() { TryInitialize(); }

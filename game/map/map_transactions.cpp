@@ -261,9 +261,7 @@ void MapTransactions::UpdateOne(ActorTransaction& t, MapActor& actor) {
       return;
     }
     case MoveType::Platform:
-    case MoveType::Pushing:
-      UpdatePaired(t, actor, info.moveType);
-      return;
+    case MoveType::Pushing: UpdatePaired(t, actor, info.moveType); return;
     case MoveType::Stationary:
       if (!t.issued() && !t.cancelled() && i < e) Issue(t, actor);
       if (d < e) {
@@ -288,7 +286,8 @@ bool MapTransactions::FindPartnerMove(ActorTransaction& t, ActorTransaction*& pa
   MapActor* other = t.moveInfo.multipleActor.Get();
   partner = other ? FindActorTransactionByActor(other, true) : nullptr;
   if (partner) return true;
-  Log::Warning(other ? "A paired move's partner has no move, cancelling it" : "A paired move has no partner, cancelling it");
+  Log::Warning(other ? "A paired move's partner has no move, cancelling it"
+                     : "A paired move has no partner, cancelling it");
   Cancel(t);
   return false;
 }

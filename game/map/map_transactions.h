@@ -23,7 +23,7 @@ struct MoveInfo {
   bool underFold = false;
   engine::Vector2Int startPosition;
   engine::Vector2Int targetPosition;
-  float startRotation = 0;   // radians
+  float startRotation = 0;  // radians
   float targetRotation = 0;  // radians
   engine::Vector2 visualStartPosition;
   float visualStartRotation = 0;

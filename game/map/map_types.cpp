@@ -52,9 +52,12 @@ bool ParseMapNodeAxis(std::string_view name, MapNodeAxis& out) {
 }
 
 bool ParseMapEdgeDirection(std::string_view name, MapEdgeDirection& out) {
-  if (name == "Up") out = MapEdgeDirection::Up;
-  else if (name == "Right") out = MapEdgeDirection::Right;
-  else return false;
+  if (name == "Up")
+    out = MapEdgeDirection::Up;
+  else if (name == "Right")
+    out = MapEdgeDirection::Right;
+  else
+    return false;
   return true;
 }
 
@@ -72,10 +75,14 @@ bool ParseNodeWalkFlags(std::string_view text, NodeWalkFlags& out) {
   while (!text.empty()) {
     const size_t bar = text.find('|');
     const std::string_view part = Trim(text.substr(0, bar));
-    if (part == "Player") flags |= NodeWalkFlags::Player;
-    else if (part == "Pushable") flags |= NodeWalkFlags::Pushable;
-    else if (part == "Draggable") flags |= NodeWalkFlags::Draggable;
-    else return false;
+    if (part == "Player")
+      flags |= NodeWalkFlags::Player;
+    else if (part == "Pushable")
+      flags |= NodeWalkFlags::Pushable;
+    else if (part == "Draggable")
+      flags |= NodeWalkFlags::Draggable;
+    else
+      return false;
     if (bar == std::string_view::npos) break;
     text.remove_prefix(bar + 1);
     if (Trim(text).empty()) return false;  // a trailing '|'

@@ -31,7 +31,14 @@ constexpr bool IsMaskWalkable(NodeWalkFlags node, NodeWalkFlags mask) { return i
 enum class NodeModifierType : int32_t { Override = 0, Combine = 1, Ignore = 2 };
 
 enum class MapNodeDirection : uint8_t { Up = 0, Down = 1, Left = 2, Right = 3, None = 4, Size = 4 };
-enum class MapNodeDiagonalDirection : uint8_t { UpLeft = 0, UpRight = 1, DownLeft = 2, DownRight = 3, None = 4, Size = 4 };
+enum class MapNodeDiagonalDirection : uint8_t {
+  UpLeft = 0,
+  UpRight = 1,
+  DownLeft = 2,
+  DownRight = 3,
+  None = 4,
+  Size = 4
+};
 
 enum class MapNodeDirectionFlag : int32_t { None = 0, Up = 1, Down = 2, Left = 4, Right = 8, Everything = 15 };
 PF_FLAG_OPERATORS(MapNodeDirectionFlag)

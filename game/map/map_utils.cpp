@@ -165,17 +165,32 @@ void MapUtils::GetDirectionsFromNodeAxis(MapNodeAxis axis, float& v, float& h, b
   forward = false;
   v = h = 0;
   switch (axis) {
-    case MapNodeAxis::HorizontalNVertical: v = 1; h = 1; break;
+    case MapNodeAxis::HorizontalNVertical:
+      v = 1;
+      h = 1;
+      break;
     case MapNodeAxis::Horizontal:
     case MapNodeAxis::BackRight: h = 1; break;
     case MapNodeAxis::Vertical:
     case MapNodeAxis::BackUp: v = 1; break;
-    case MapNodeAxis::ForwardUp: v = 1; forward = true; break;
-    case MapNodeAxis::ForwardDown: v = -1; forward = true; break;
+    case MapNodeAxis::ForwardUp:
+      v = 1;
+      forward = true;
+      break;
+    case MapNodeAxis::ForwardDown:
+      v = -1;
+      forward = true;
+      break;
     case MapNodeAxis::BackDown: v = -1; break;
     case MapNodeAxis::BackLeft: h = -1; break;
-    case MapNodeAxis::ForwardRight: h = 1; forward = true; break;
-    case MapNodeAxis::ForwardLeft: h = -1; forward = true; break;
+    case MapNodeAxis::ForwardRight:
+      h = 1;
+      forward = true;
+      break;
+    case MapNodeAxis::ForwardLeft:
+      h = -1;
+      forward = true;
+      break;
   }
 }
 
@@ -292,7 +307,8 @@ void MapUtils::TransformByVisualFold(MapTransform& t, const MapTransform& ref, c
   const float foldAngle = (*c.visualCollisionFolds)[size_t(foldIndex)].foldAngle();
   t.SetUseVisualPosition(true);
   t.SetVisualNodePosition(c.ReflectVisualFoldNodePosition(ref.visualNodePosition(), foldIndex));
-  t.SetMapPosition({c.ReflectVisualFoldNodePosition(ref.mapPosition().nodePosition, foldIndex), t.mapPosition().worldSide});
+  t.SetMapPosition(
+      {c.ReflectVisualFoldNodePosition(ref.mapPosition().nodePosition, foldIndex), t.mapPosition().worldSide});
   t.SetRotationRounded(Mathf::kPi - ref.rotationRounded() + 2 * foldAngle);
   t.SetVisualRotation(Mathf::kPi - ref.visualRotation() + 2 * foldAngle);
   t.SetFlipX(!ref.flipX());

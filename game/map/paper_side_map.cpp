@@ -23,7 +23,8 @@ void PaperSideMap::SetPaperSide(LevelSectionSide* side) {
 // A map not linked to its side in the data finds the side on its object or above it, and offers
 // itself to a side that has no map.
 void PaperSideMap::Awake() {
-  if (!m_SectionSide) m_SectionSide = engine::Ref<LevelSectionSide>(gameObject()->GetComponentInParent<LevelSectionSide>());
+  if (!m_SectionSide)
+    m_SectionSide = engine::Ref<LevelSectionSide>(gameObject()->GetComponentInParent<LevelSectionSide>());
   if (LevelSectionSide* side = m_SectionSide.Get(); side && !side->map()) side->SetMap(this);
 }
 

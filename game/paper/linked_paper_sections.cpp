@@ -259,8 +259,8 @@ void LinkedPaperSections::MarkLinked(PaperHandle* handle, LinkedStep step) {
     PaperPoint* q = corner ? link.GetPointAt(index) : link.GetEdgePoint(index);
     PaperSheetUI* linkedUI = q ? HandleSetOf(q->paperSheet()) : nullptr;
     if (!linkedUI) continue;
-    PaperHandle* match = corner ? static_cast<PaperHandle*>(linkedUI->GetHandleCorner(q->index()))
-                                : linkedUI->GetHandleEdge(q->index());
+    PaperHandle* match =
+        corner ? static_cast<PaperHandle*>(linkedUI->GetHandleCorner(q->index())) : linkedUI->GetHandleEdge(q->index());
     if (!match) continue;
     switch (step) {
       case LinkedStep::BeginDrag: match->LinkedBeginDrag(); break;

@@ -11,8 +11,8 @@ Matrix2D Matrix2D::inverse() const {
   // maps; an infinite determinant would collapse it to zeros.
   if (det == 0 || std::isinf(det)) {
     if (det == 0)
-      engine::Log::Error("Matrix2D ({0}, {1}, {2}, {3}) has no inverse: its axes are parallel; the identity is used",
-                         a, b, c, d);
+      engine::Log::Error("Matrix2D ({0}, {1}, {2}, {3}) has no inverse: its axes are parallel; the identity is used", a,
+                         b, c, d);
     return identity();
   }
   return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};

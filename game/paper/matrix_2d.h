@@ -32,7 +32,7 @@ struct Matrix2D {
 
   // This matrix first, then m.
   constexpr Matrix2D Prepend(const Matrix2D& m) const {
-    return {m.a * a + m.c * b,       m.b * a + m.d * b,       m.a * c + m.c * d,
-            m.b * c + m.d * d,       m.a * tx + m.c * ty + m.tx, m.b * tx + m.d * ty + m.ty};
+    return {m.a * a + m.c * b, m.b * a + m.d * b,          m.a * c + m.c * d,
+            m.b * c + m.d * d, m.a * tx + m.c * ty + m.tx, m.b * tx + m.d * ty + m.ty};
   }
 };

@@ -33,14 +33,19 @@ struct PaperCollisionFold {
   engine::Vector2 toIntersectionPoint;
   int toEdgeIndex = -1;
   engine::Vector2 halfPosition;  // a point of the fold line
-  engine::Vector2 foldPerpEnd;   // halfPosition plus the unit fold-line direction
+  engine::Vector2 foldPerpEnd;  // halfPosition plus the unit fold-line direction
 
   PaperCollisionFold() = default;
   explicit PaperCollisionFold(int pointIndex_) : pointIndex(pointIndex_) {}
   PaperCollisionFold(int pointIndex_, engine::Vector2 from, int fromEdge, engine::Vector2 to, int toEdge,
                      engine::Vector2 half, engine::Vector2 perpEnd)
-      : pointIndex(pointIndex_), fromIntersectionPoint(from), fromEdgeIndex(fromEdge), toIntersectionPoint(to),
-        toEdgeIndex(toEdge), halfPosition(half), foldPerpEnd(perpEnd) {}
+      : pointIndex(pointIndex_),
+        fromIntersectionPoint(from),
+        fromEdgeIndex(fromEdge),
+        toIntersectionPoint(to),
+        toEdgeIndex(toEdge),
+        halfPosition(half),
+        foldPerpEnd(perpEnd) {}
 
   bool isValid() const { return pointIndex >= 0; }
   engine::Vector2 foldPerpenDir() const { return foldPerpEnd - halfPosition; }

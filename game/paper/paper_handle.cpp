@@ -96,7 +96,8 @@ bool PaperHandle::isVisible() const {
   PaperSheet* sheet = paperSheet();
   PaperSheetUI* ui = m_PaperUI.Get();
   const bool seen = (sheet && sheet->isVisibleByPlayerCamera()) || m_IsHolding;
-  return seen && ui && !ui->isBlocked() && !isTutorialLocked() && !isPointGameplayBlocked() && !ui->IsHandleBlocked(*this);
+  return seen && ui && !ui->isBlocked() && !isTutorialLocked() && !isPointGameplayBlocked() &&
+         !ui->IsHandleBlocked(*this);
 }
 
 // ---- Locks --------------------------------------------------------------------------------------
@@ -178,7 +179,8 @@ void PaperHandle::MakeSureHighlighterExists() {
   const std::string name = gameObject()->Name() + "_UIHighlighter";
   PaperManager* paper = GlobalManagers::paperManager();
   if (!m_UIHighlighter && paper) {
-    if (engine::GameObject* object = paper->InstantiateHandleHighlighter(handleType() == PaperHandleType::Corner, transform())) {
+    if (engine::GameObject* object =
+            paper->InstantiateHandleHighlighter(handleType() == PaperHandleType::Corner, transform())) {
       object->SetName(name);
       object->layer = gameObject()->layer;
       SceneObjectUtils::SetHideFlagsRecursive(*object, hideFlags);
@@ -471,7 +473,8 @@ void PaperHandle::AdjustAndIssueHandleChange() {
   SetGameplayHandleOffset(committed);
   const std::string sheet = PaperManager::SheetName(paperSheet());
   if (committed != Vector2Int())
-    engine::Log::Info("Paper '{0}' folded at point {1} by ({2}, {3})", sheet, paperPointIndex(), committed.x, committed.y);
+    engine::Log::Info("Paper '{0}' folded at point {1} by ({2}, {3})", sheet, paperPointIndex(), committed.x,
+                      committed.y);
   else
     engine::Log::Info("Paper '{0}' unfolded at point {1}", sheet, paperPointIndex());
   StopRoutine(m_AdjustRoutine);
@@ -576,11 +579,14 @@ void PaperHandle::NotifyHandleUnfold() {
   if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyHandleUnfold(paperSheet(), this);
 }
 void PaperHandle::NotifyChangePaperPoint() {
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyChangePaperPoint(paperSheet(), paperPointIndex());
-  else if (PaperSheet* sheet = paperSheet()) sheet->UpdateGameplayColliders();
+  if (PaperManager* paper = GlobalManagers::paperManager())
+    paper->NotifyChangePaperPoint(paperSheet(), paperPointIndex());
+  else if (PaperSheet* sheet = paperSheet())
+    sheet->UpdateGameplayColliders();
 }
 void PaperHandle::NotifyVisualChangePaperPoint() {
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->NotifyVisualChangePaperPoint(paperSheet(), paperPointIndex());
+  if (PaperManager* paper = GlobalManagers::paperManager())
+    paper->NotifyVisualChangePaperPoint(paperSheet(), paperPointIndex());
 }
 
 // ---- Constraints and restore --------------------------------------------------------------------

@@ -13,8 +13,8 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
-#include "game/paper/ui_paper_handle_highlighter.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -59,8 +59,8 @@ void PaperHandleCorner::UpdateHoldingStateOfPaperPoints() {
   SetColliderDirty();
 }
 
-float PaperHandleCorner::GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
-                                        Vector2 offset) {
+float PaperHandleCorner::GetMaxDistance(const PaperSheetCollisions& solver,
+                                        const PaperSheetCollisions::Polygons& obstacles, Vector2 offset) {
   return solver.GetMaxCornerDistance(m_PaperPointIndex, obstacles, m_DefaultFoldDistance, offset);
 }
 
@@ -97,8 +97,10 @@ void PaperHandleCorner::RetrieveHandleDataByGameplay() {
 
 void PaperHandleCorner::RestoreAndSetByVisuals() {
   RetrieveHandleDataByVisual();
-  if (isPointVisualBlocked()) m_HandleOffset = Vector2();
-  else SetVisualHandleOffset(MathUtils::Round(m_HandleOffset));
+  if (isPointVisualBlocked())
+    m_HandleOffset = Vector2();
+  else
+    SetVisualHandleOffset(MathUtils::Round(m_HandleOffset));
   SetColliderDirty();
 }
 
@@ -117,7 +119,8 @@ void PaperHandleCorner::UpdateCollider() {
     const float k = engine::Mathf::Clamp01(o.Magnitude() / min);
     const Vector2 a = MathUtils::AngleToDirInsideSquare(foldAngle()) * 0.1f;
     const Vector2 b = MathUtils::AngleToDirInsideSquare(std::atan2(-o.y, -o.x)) * 0.1f;
-    const engine::Vector3 local = transform().localRotation.Inverse() * engine::Vector3(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0);
+    const engine::Vector3 local =
+        transform().localRotation.Inverse() * engine::Vector3(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, 0);
     circle->offset = {local.x, local.y};
   }
   m_BlockedByOtherFold = !isFolded() && (isPointVisualBlocked() || IsBlockedByOtherFoldByDistance());

@@ -14,8 +14,8 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
-#include "game/paper/ui_paper_handle_highlighter.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/paper/ui_paper_handle_highlighter.h"
 
 using engine::Vector2;
 using engine::Vector2Int;
@@ -70,8 +70,12 @@ bool PaperHandleEdge::BlockedBy(bool visual, bool testConvex) const {
   PaperPoint* q = nextPoint();
   if (!p || !q) return true;
   auto corner = [visual](PaperPoint* x) { return visual ? x->isVisualCornerFold() : x->isGameplayCornerFold(); };
-  auto nextEdge = [visual](PaperPoint* x) { return x && (visual ? x->isVisualNextEdgeFold() : x->isGameplayNextEdgeFold()); };
-  auto prevEdge = [visual](PaperPoint* x) { return x && (visual ? x->isVisualPrevEdgeFold() : x->isGameplayPrevEdgeFold()); };
+  auto nextEdge = [visual](PaperPoint* x) {
+    return x && (visual ? x->isVisualNextEdgeFold() : x->isGameplayNextEdgeFold());
+  };
+  auto prevEdge = [visual](PaperPoint* x) {
+    return x && (visual ? x->isVisualPrevEdgeFold() : x->isGameplayPrevEdgeFold());
+  };
   if (testConvex && (!p->isConvex() || !q->isConvex())) return true;
   return corner(p) || corner(q) || nextEdge(q) || prevEdge(p) || nextEdge(p->prev()) || prevEdge(q->next());
 }
@@ -91,8 +95,8 @@ void PaperHandleEdge::UpdateHoldingStateOfPaperPoints() {
   SetColliderDirty();
 }
 
-float PaperHandleEdge::GetMaxDistance(const PaperSheetCollisions& solver, const PaperSheetCollisions::Polygons& obstacles,
-                                      Vector2 offset) {
+float PaperHandleEdge::GetMaxDistance(const PaperSheetCollisions& solver,
+                                      const PaperSheetCollisions::Polygons& obstacles, Vector2 offset) {
   PaperPoint* a = activePoint();
   PaperPoint* n = nonActivePoint();
   if (!a || !n) return 0;
@@ -176,7 +180,8 @@ void PaperHandleEdge::RestoreAndSetByVisuals() {
 bool PaperHandleEdge::IsBlockedByOtherFoldByDistance() const {
   PaperPoint* q = nextPoint();
   if (!m_PaperPoint || !q || !paperSheet() || !paperSheet()->collisions()) return false;
-  return std::fabs(GetSegmentToFoldDistance(Vector2(m_PaperPoint->startPosition()), Vector2(q->startPosition()))) <= 0.1f;
+  return std::fabs(GetSegmentToFoldDistance(Vector2(m_PaperPoint->startPosition()), Vector2(q->startPosition()))) <=
+         0.1f;
 }
 
 void PaperHandleEdge::UpdateCollider() {
@@ -258,7 +263,8 @@ bool PaperHandleEdge::GetEdgeFoldedPoints(Vector2& start, Vector2& end, bool& is
   if (fold < 0 || size_t(fold) >= c->visualCollisionFolds->size()) return false;
   const PaperCollisionFold& f = (*c->visualCollisionFolds)[size_t(fold)];
   const float L = (start - end).Magnitude();
-  const float cosAlpha = std::clamp(Vector2::Dot((f.foldPerpEnd - f.halfPosition).Normalized(), (start - end).Normalized()), -1.0f, 1.0f);
+  const float cosAlpha =
+      std::clamp(Vector2::Dot((f.foldPerpEnd - f.halfPosition).Normalized(), (start - end).Normalized()), -1.0f, 1.0f);
   const float alpha = std::acos(cosAlpha);
   const Vector2 se = start - end;
   const float base = std::atan2(se.y, se.x);

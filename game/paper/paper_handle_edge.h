@@ -19,7 +19,9 @@ class PaperHandleEdge : public PaperHandle {
   int paperPointIndex() const override;
 
   engine::Vector2 endpointVector() const;
-  bool IsPredominantCurrentPoint(engine::Vector2 offset) const { return engine::Vector2::Dot(offset, endpointVector()) >= 0; }
+  bool IsPredominantCurrentPoint(engine::Vector2 offset) const {
+    return engine::Vector2::Dot(offset, endpointVector()) >= 0;
+  }
   PaperPoint* activePoint() const;
   PaperPoint* nonActivePoint() const;
 

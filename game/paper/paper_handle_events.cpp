@@ -66,11 +66,10 @@ void PaperHandleEvents::OnEnable() {
   m_PaperHandle = paper_handle_events::FindHandle(m_LevelSection.Get(), *this, m_HandleType, m_PointIndex);
   PaperHandle* h = m_PaperHandle.Get();
   if (!h) return;
-  m_Tokens = {h->onHighlight.Add([this] { onHighlighted.Raise(); }, this),
-              h->onFold.Add([this](Vector2Int) { onFold.Raise(); }, this),
-              h->onGrab.Add([this] { onGrab.Raise(); }, this),
-              h->onStartGrab.Add([this] { onStartGrab.Raise(); }, this),
-              h->onUnfold.Add([this] { onUnfold.Raise(); }, this)};
+  m_Tokens = {
+      h->onHighlight.Add([this] { onHighlighted.Raise(); }, this),
+      h->onFold.Add([this](Vector2Int) { onFold.Raise(); }, this), h->onGrab.Add([this] { onGrab.Raise(); }, this),
+      h->onStartGrab.Add([this] { onStartGrab.Raise(); }, this), h->onUnfold.Add([this] { onUnfold.Raise(); }, this)};
 }
 
 void PaperHandleEvents::OnDisable() {
@@ -180,7 +179,8 @@ void PaperHandleJoinEvents::Resolve() {
   for (size_t i = 0; i < m_PaperHandleDesc.size(); ++i) {
     const SerializedPaperHandle& d = m_PaperHandleDesc[i];
     m_PaperHandles[i] = paper_handle_events::FindHandle(m_LevelSection.Get(), *this, d.handleType, d.pointIndex);
-    if (!m_PaperHandles[i]) engine::Log::Warning("PaperHandleJoinEvents '{0}': no handle {1} to join; skipped", gameObject()->Name(), i);
+    if (!m_PaperHandles[i])
+      engine::Log::Warning("PaperHandleJoinEvents '{0}': no handle {1} to join; skipped", gameObject()->Name(), i);
   }
 }
 
@@ -224,8 +224,10 @@ void PaperHandleJoinEvents::OnPaperHandleVisualOffsetChange(int i) {
 void PaperHandleJoinEvents::SetJoined(bool value) {
   if (value == m_Joined) return;
   m_Joined = value;
-  if (value) onJoined.Raise();
-  else onReleased.Raise();
+  if (value)
+    onJoined.Raise();
+  else
+    onReleased.Raise();
 }
 
 // ---- PaperHandleFoldEvents ----------------------------------------------------------------------
@@ -254,20 +256,24 @@ void PaperHandleFoldEvents::OnPaperChange(bool uniqueEvent) {
   const bool unfolded = m_PaperSheetUI->IsCompletlyUnfolded();
   if (!uniqueEvent && unfolded == m_Unfolded) return;
   m_Unfolded = unfolded;
-  if (unfolded) onUnfolded.Raise();
-  else onFold.Raise();
+  if (unfolded)
+    onUnfolded.Raise();
+  else
+    onFold.Raise();
 }
 
 // ---- AccumulateHandleOffsets --------------------------------------------------------------------
 
 void AccumulateHandleOffsets::DeclareFields(engine::Fields<AccumulateHandleOffsets>& f) {
-  f.Add("m_OffsetEvents", &AccumulateHandleOffsets::m_OffsetEvents).Add("onMovedOffset", &AccumulateHandleOffsets::onMovedOffset);
+  f.Add("m_OffsetEvents", &AccumulateHandleOffsets::m_OffsetEvents)
+      .Add("onMovedOffset", &AccumulateHandleOffsets::onMovedOffset);
 }
 
 void AccumulateHandleOffsets::OnEnable() {
   m_Tokens.assign(m_OffsetEvents.size(), {});
   for (size_t i = 0; i < m_OffsetEvents.size(); ++i)
-    if (PaperHandleOffsetEvents* e = m_OffsetEvents[i].Get()) m_Tokens[i] = e->onMoved.Add([this] { m_EventsDirty = true; }, this);
+    if (PaperHandleOffsetEvents* e = m_OffsetEvents[i].Get())
+      m_Tokens[i] = e->onMoved.Add([this] { m_EventsDirty = true; }, this);
   m_EventsDirty = true;
 }
 

@@ -31,7 +31,8 @@ namespace {
 // A quality-specific default made of one value holds for the Low level only.
 template <class T>
 QualitySpecificValue<T> LowOnly(T value) {
-  return QualitySpecificValue<T>(std::vector<typename QualitySpecificValue<T>::TargetElement>{{QualityTarget::Low, value}});
+  return QualitySpecificValue<T>(
+      std::vector<typename QualitySpecificValue<T>::TargetElement>{{QualityTarget::Low, value}});
 }
 }  // namespace
 
@@ -175,18 +176,22 @@ void PaperManager::NotifyHandleEndDrag(PaperSheet* sheet, PaperHandle* handle) {
 
 void PaperManager::NotifyHandleFold(PaperSheet* sheet, PaperHandle* handle) { onPaperHandleFold.Raise(sheet, handle); }
 
-void PaperManager::NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle) { onPaperHandleUnfold.Raise(sheet, handle); }
+void PaperManager::NotifyHandleUnfold(PaperSheet* sheet, PaperHandle* handle) {
+  onPaperHandleUnfold.Raise(sheet, handle);
+}
 
 // ---- Sections and sheets ------------------------------------------------------------------------
 
 std::string PaperManager::SheetName(const PaperSheet* sheet) {
   if (!sheet) return "none";
-  if (auto* section = sheet->gameObject()->GetComponentInParent<LevelSectionReference>()) return section->gameObject()->Name();
+  if (auto* section = sheet->gameObject()->GetComponentInParent<LevelSectionReference>())
+    return section->gameObject()->Name();
   return sheet->gameObject()->Name();
 }
 
 bool PaperManager::IsLockedPoint(bool activeSection, int index) const {
-  return activeSection && std::find(m_LockedPaperPoints.begin(), m_LockedPaperPoints.end(), index) != m_LockedPaperPoints.end();
+  return activeSection &&
+         std::find(m_LockedPaperPoints.begin(), m_LockedPaperPoints.end(), index) != m_LockedPaperPoints.end();
 }
 
 // ---- Unfold-all ---------------------------------------------------------------------------------
@@ -260,7 +265,8 @@ engine::Routine PaperManager::UnfoldAnimated(PaperSheet* sheet, float speed, boo
   if (PaperSheetUI* ui = PaperSheetController::UIOf(sheet)) ui->RestoreStates();
   sheet->UpdateVisualColliders(true);
   LevelManager* levels = GlobalManagers::levelManager();
-  if (levels && (levels->GetActiveSection() ? levels->GetActiveSection()->paperSheet() : nullptr) == sheet) m_LockedPaperPoints.clear();
+  if (levels && (levels->GetActiveSection() ? levels->GetActiveSection()->paperSheet() : nullptr) == sheet)
+    m_LockedPaperPoints.clear();
 }
 
 // ---- Save ---------------------------------------------------------------------------------------

@@ -17,7 +17,8 @@
 float PaperManager::GetRenderTextureScale() const {
   LevelManager* levels = GlobalManagers::levelManager();
   const bool cutscene = levels && levels->isInCutsceneLevel();
-  return renderTextureScale * (cutscene ? m_CutsceneTextureMultiplier.GetValue() : m_DefaultTextureMultiplier.GetValue());
+  return renderTextureScale *
+         (cutscene ? m_CutsceneTextureMultiplier.GetValue() : m_DefaultTextureMultiplier.GetValue());
 }
 
 namespace {
@@ -28,8 +29,12 @@ int LayerValue(const std::string& name, int none) {
 
 int PaperManager::firstSortingLayer() const { return LayerValue(firstSortingLayerName, INT_MIN); }
 int PaperManager::lastSortingLayer() const { return LayerValue(lastSortingLayerName, INT_MAX); }
-int PaperManager::backgroundShadowsSortingLayer() const { return LayerValue(backgroundShadowsSortingLayerName, kNoSortingLayer); }
-int PaperManager::foregroundShadowsSortingLayer() const { return LayerValue(foregroundShadowsSortingLayerName, kNoSortingLayer); }
+int PaperManager::backgroundShadowsSortingLayer() const {
+  return LayerValue(backgroundShadowsSortingLayerName, kNoSortingLayer);
+}
+int PaperManager::foregroundShadowsSortingLayer() const {
+  return LayerValue(foregroundShadowsSortingLayerName, kNoSortingLayer);
+}
 int PaperManager::shadowGroundOccluderSortingLayer() const {
   return LayerValue(foregroundShadowOccluderSortingLayerName, kNoSortingLayer);
 }

@@ -49,7 +49,9 @@ class PaperPoint {
   PaperPoint* prev();
   PaperPoint* next();
 
-  engine::Vector2 gameplayPosition() const { return engine::Vector2(m_StartPosition) + engine::Vector2(m_GameplayPositionOffset); }
+  engine::Vector2 gameplayPosition() const {
+    return engine::Vector2(m_StartPosition) + engine::Vector2(m_GameplayPositionOffset);
+  }
   // The midpoint of the offset pulled back toward the start: a point of the fold line.
   engine::Vector2 visualPositionHalfOffset() const;
   engine::Vector2 gameplayPositionHalfOffset() const;

@@ -30,7 +30,8 @@ void PaperPositionEnumerator::Solve() {
         ++m_Current.y;
       }
       if (m_Current.y >= m_Max.y) break;
-      if (PointInsidePolygon(state.polygonPoints, Vector2(m_Current) + MathUtils::halfDirOne, m_Outside, 0, m_Convex) == 1)
+      if (PointInsidePolygon(state.polygonPoints, Vector2(m_Current) + MathUtils::halfDirOne, m_Outside, 0, m_Convex) ==
+          1)
         state.cachedPositions.push_back(m_Current);
     }
   }

@@ -4,10 +4,10 @@
 #include "engine/math/mathf.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/scene_object_utils.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/paper/paper_manager.h"
-#include "game/core/scene_object_utils.h"
 #include "game/paper/paper_sheet_controller.h"
 
 using engine::GameObject;
@@ -102,7 +102,8 @@ void PaperSheet::VerifyComponents() {
   m_InitializedComponents = true;
   GameObject& self = *gameObject();
   if (const int paperLayer = engine::LayerMask::NameToLayer("Paper"); paperLayer >= 0) self.layer = paperLayer;
-  if (PaperSheetController* controller = SceneObjectUtils::MakeSureComponentExists(self, m_PaperSheetController, HideFlags::None))
+  if (PaperSheetController* controller =
+          SceneObjectUtils::MakeSureComponentExists(self, m_PaperSheetController, HideFlags::None))
     controller->SetPaperSheet(this);
   const HideFlags childFlags = HideFlags::DontSave | HideFlags::NotEditable;
   GameObject* front = SceneObjectUtils::MakeSureChildObjectWithNameExists(self.transform(), m_FrontPolygonObject,

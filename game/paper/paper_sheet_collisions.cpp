@@ -55,10 +55,11 @@ PaperSheetCollisions::PaperSheetCollisions(PaperSheet* sheet, std::vector<PaperP
   }
   int64_t cells = int64_t(m_CellRect.width()) * int64_t(m_CellRect.height());
   if (cells > kMaxCells) {
-    engine::Log::Error("PaperSheet '{0}': its bounds of {1} x {2} cells hold more than the {3} a sheet may have; "
-                       "the sheet keeps no cells",
-                       sheet && sheet->gameObject() ? sheet->gameObject()->Name() : std::string(), m_CellRect.width(),
-                       m_CellRect.height(), kMaxCells);
+    engine::Log::Error(
+        "PaperSheet '{0}': its bounds of {1} x {2} cells hold more than the {3} a sheet may have; "
+        "the sheet keeps no cells",
+        sheet && sheet->gameObject() ? sheet->gameObject()->Name() : std::string(), m_CellRect.width(),
+        m_CellRect.height(), kMaxCells);
     m_CellRect = {};
     cells = 0;
   }
@@ -135,9 +136,9 @@ void PaperSheetCollisions::Reset() {
   RebuildPositionEnumerator();
 }
 
-void PaperSheetCollisions::GetCollisions(std::span<const PaperPointState> states, std::vector<PaperCollisionEdge>& edges,
-                                         std::vector<PaperCollisionFold>& folds, Polygons& foldPolygons,
-                                         Points& paperPolygon) {
+void PaperSheetCollisions::GetCollisions(std::span<const PaperPointState> states,
+                                         std::vector<PaperCollisionEdge>& edges, std::vector<PaperCollisionFold>& folds,
+                                         Polygons& foldPolygons, Points& paperPolygon) {
   int count = int(states.size());
   GenerateEdges(count, states, edges);
   FindFolds(count, states, folds, edges);
@@ -154,7 +155,8 @@ void PaperSheetCollisions::GenerateEdges(int count, std::span<const PaperPointSt
 }
 
 void PaperSheetCollisions::FindFolds(int count, std::span<const PaperPointState> states,
-                                     std::vector<PaperCollisionFold>& folds, const std::vector<PaperCollisionEdge>& edges) {
+                                     std::vector<PaperCollisionFold>& folds,
+                                     const std::vector<PaperCollisionEdge>& edges) {
   folds.clear();
   count = std::min(count, int(states.size()));
   for (int p = 0; p < count; ++p) {
@@ -307,5 +309,6 @@ PaperPositionEnumerator PaperSheetCollisions::allCachedPositionsWithin() {
 
 bool PaperSheetCollisions::NodePointInsideGameplayFrontPolygon(Vector2Int cell) const {
   if (!m_CellRect.Contains(cell)) return false;
-  return m_GameplayNodePositions[size_t((cell.y - m_CellRect.yMin) * m_CellRect.width() + (cell.x - m_CellRect.xMin))] != 0;
+  return m_GameplayNodePositions[size_t((cell.y - m_CellRect.yMin) * m_CellRect.width() +
+                                        (cell.x - m_CellRect.xMin))] != 0;
 }

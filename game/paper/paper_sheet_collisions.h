@@ -89,8 +89,8 @@ class PaperSheetCollisions {
   static bool FindFromAndToEdgeIntersections(const std::vector<PaperCollisionEdge>& edges, int startEdge,
                                              engine::Vector2 half, engine::Vector2 end, int& fromEdge,
                                              engine::Vector2& fromPoint, int& toEdge, engine::Vector2& toPoint);
-  static void SolveFoldPolygons(const std::vector<PaperCollisionEdge>& edges, const std::vector<PaperCollisionFold>& folds,
-                                Polygons& foldPolygons);
+  static void SolveFoldPolygons(const std::vector<PaperCollisionEdge>& edges,
+                                const std::vector<PaperCollisionFold>& folds, Polygons& foldPolygons);
   // Fills foldPolygons[foldIndex] (which must exist) with the flap as it lies after folding.
   static void FoldToPolylinePoints(const std::vector<PaperCollisionEdge>& edges, int foldIndex,
                                    const std::vector<PaperCollisionFold>& folds, Polygons& foldPolygons);
@@ -154,7 +154,8 @@ class PaperSheetCollisions {
 
   // ---- Touch tests ----------------------------------------------------------------------------
 
-  bool PolygonCollidingWithVisualFoldPolygon(std::span<const engine::Vector2> polyline, int foldIndex, bool closed) const;
+  bool PolygonCollidingWithVisualFoldPolygon(std::span<const engine::Vector2> polyline, int foldIndex,
+                                             bool closed) const;
   bool PolygonCollidingWithGameplayShape(std::span<const engine::Vector2> polyline, bool closed) const;
   bool PolygonCollidingWithGameplayFoldPolygonAfterReflection(std::span<const engine::Vector2> polyline, int foldIndex,
                                                               bool closed) const;
@@ -178,7 +179,8 @@ class PaperSheetCollisions {
   engine::Vector2 OutsidePoint() const;
   int PointInside(std::span<const engine::Vector2> polygon, engine::Vector2 point, float radius) const;
   // The fold, or null (reported) for an index past the list.
-  static const PaperCollisionFold* FoldAt(const std::vector<PaperCollisionFold>& folds, int foldIndex, const char* query);
+  static const PaperCollisionFold* FoldAt(const std::vector<PaperCollisionFold>& folds, int foldIndex,
+                                          const char* query);
   static std::span<const engine::Vector2> PolygonAt(const Polygons& polygons, int foldIndex, const char* query);
   PaperPoint* PointAt(int index) const;
   int FoldIndexWithPointIndex(const std::vector<PaperCollisionFold>& folds, int pointIndex, bool visual) const;

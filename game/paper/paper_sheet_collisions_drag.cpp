@@ -149,7 +149,8 @@ float PaperSheetCollisions::GetMaxEdgeDistance(int edgePointIndex, int activePoi
   const std::vector<PaperCollisionFold>& folds = *gameplayCollisionFolds;
   const Polygons& flaps = *gameplayPolylineFolds;
   for (size_t f = 0; f < flaps.size() && f < folds.size(); ++f)
-    if (folds[f].pointIndex != active && folds[f].pointIndex != nonActive && flaps[f]) ForEachSegment(*flaps[f], true, lower);
+    if (folds[f].pointIndex != active && folds[f].pointIndex != nonActive && flaps[f])
+      ForEachSegment(*flaps[f], true, lower);
   Vector2 facing = MathUtils::Rotate(n, -engine::Mathf::kPi / 4);
   for (const PaperCollisionEdge& e : *collisionEdges) {
     int a = e.pointIndex, b = MathUtils::Mod(e.pointIndex + 1, count);

@@ -214,7 +214,8 @@ bool PaperSheetCollisions::PolylineTouches(std::span<const Vector2> polyline, st
 
 bool PaperSheetCollisions::PolygonCollidingWithVisualFoldPolygon(std::span<const Vector2> polyline, int foldIndex,
                                                                  bool closed) const {
-  std::span<const Vector2> polygon = PolygonAt(*visualPolylineFolds, foldIndex, "PolygonCollidingWithVisualFoldPolygon");
+  std::span<const Vector2> polygon =
+      PolygonAt(*visualPolylineFolds, foldIndex, "PolygonCollidingWithVisualFoldPolygon");
   return PolylineTouches(polyline, polygon, closed, kTouchTolerance, nullptr);
 }
 
@@ -232,13 +233,15 @@ bool PaperSheetCollisions::PolygonCollidingWithGameplayFoldPolygonAfterReflectio
 
 bool PaperSheetCollisions::SegmentCollidingWithGameplayFoldPolygon(Vector2 start, Vector2 end, int foldIndex) const {
   const Vector2 segment[2] = {start, end};
-  return PolylineTouches(segment, PolygonAt(*gameplayPolylineFolds, foldIndex, "SegmentCollidingWithGameplayFoldPolygon"),
-                         false, kTouchTolerance, nullptr);
+  return PolylineTouches(segment,
+                         PolygonAt(*gameplayPolylineFolds, foldIndex, "SegmentCollidingWithGameplayFoldPolygon"), false,
+                         kTouchTolerance, nullptr);
 }
 
 bool PaperSheetCollisions::GetIntersectionsPointVisualFoldPolygon(
     Vector2 a, Vector2 b, int foldIndex, std::vector<MathUtils::LineIntersectionInfo>& intersections) const {
-  std::span<const Vector2> polygon = PolygonAt(*visualPolylineFolds, foldIndex, "GetIntersectionsPointVisualFoldPolygon");
+  std::span<const Vector2> polygon =
+      PolygonAt(*visualPolylineFolds, foldIndex, "GetIntersectionsPointVisualFoldPolygon");
   return MathUtils::GetSegmentIntersectionsWithPolygon(polygon, a, b, kTouchTolerance, intersections);
 }
 
@@ -254,7 +257,8 @@ Rect PaperSheetCollisions::GetVisualPolylineFoldRect(int foldIndex) const {
   std::span<const Vector2> polygon = PolygonAt(*visualPolylineFolds, foldIndex, "GetVisualPolylineFoldRect");
   if (polygon.empty()) {
     if (foldIndex >= 0 && size_t(foldIndex) < visualPolylineFolds->size())
-      engine::Log::Error("PaperSheetCollisions.GetVisualPolylineFoldRect: fold {0} is invalid and has no flap", foldIndex);
+      engine::Log::Error("PaperSheetCollisions.GetVisualPolylineFoldRect: fold {0} is invalid and has no flap",
+                         foldIndex);
     return {};
   }
   Vector2 first = SheetToWorld(polygon[0]);

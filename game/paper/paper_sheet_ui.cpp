@@ -65,7 +65,8 @@ PaperSheet* PaperSheetUI::paperSheet() const { return m_PaperSheet.Get(); }
 PaperSheetController* PaperSheetUI::controller() {
   if (!m_PaperSheetController && gameObject()) {
     m_PaperSheetController = gameObject()->GetComponentInParent<PaperSheetController>();
-    if (!m_PaperSheetController) m_PaperSheetController = gameObject()->GetComponentInChildren<PaperSheetController>(true);
+    if (!m_PaperSheetController)
+      m_PaperSheetController = gameObject()->GetComponentInChildren<PaperSheetController>(true);
   }
   return m_PaperSheetController.Get();
 }

@@ -41,7 +41,8 @@ PaperSheet* PaperUtils::GetClosestPaperSheetByPaperPosition(Vector2 position) {
   if (!levels) return nullptr;
   auto sheets = ListPool<PaperSheet*>::Get();
   for (int i = 0; i < levels->levelSectionReferenceCount(); ++i)
-    if (LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i)) sheets->push_back(section->paperSheet());
+    if (LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i))
+      sheets->push_back(section->paperSheet());
   PaperSheet* found = GetClosestPaperSheet(*sheets, position);
   ListPool<PaperSheet*>::Release(sheets);
   return found;

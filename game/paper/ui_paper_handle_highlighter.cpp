@@ -30,7 +30,9 @@ void UIPaperHandleHighlighter::DeclareFields(engine::Fields<UIPaperHandleHighlig
       .Add("onGrabRefused", &UIPaperHandleHighlighter::onGrabRefused);
 }
 
-Multiple2DRenderFading* UIPaperHandleHighlighter::unblockedFadeComponent() const { return m_UnblockedFadeComponent.Get(); }
+Multiple2DRenderFading* UIPaperHandleHighlighter::unblockedFadeComponent() const {
+  return m_UnblockedFadeComponent.Get();
+}
 Multiple2DRenderFading* UIPaperHandleHighlighter::blockedFadeComponent() const { return m_BlockedFadeComponent.Get(); }
 
 bool UIPaperHandleHighlighter::isVisible() const {

@@ -69,7 +69,8 @@ void UIPaperHandleVisual::ApplyOpacity(float opacity, float size, float t) {
   Multiple2DRenderFading* fade = m_FadeComponent.Get();
   if (fade) fade->SetDefaultAlphaOfRenderer(line, opacity);
   if (fade && fade->isFading()) return;
-  engine::Color start = line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.front().color;
+  engine::Color start =
+      line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.front().color;
   engine::Color end = line->colorGradient.keys.empty() ? engine::Color::white() : line->colorGradient.keys.back().color;
   const float alpha = engine::Mathf::LerpUnclamped(start.a, opacity, t);
   start.a = end.a = alpha;

@@ -47,7 +47,7 @@ class UIPaperHandleVisual : public engine::Component {
   virtual void SetSelectedObjectsActive(bool active) = 0;
 
   struct FrameState {
-    float t = 0;        // ease factor
+    float t = 0;  // ease factor
     float size = 0.5f;  // the paper manager's handle size
     engine::Vector2 cursor;
   };

@@ -84,6 +84,7 @@ void DropShadow::Update() {
     // Points in the object's space move with the shadow child already.
     if (l->useWorldSpace)
       for (engine::Vector2& p : l->positions) p = p + offset;
-    if (matchAlpha && LineStartAlpha(*l) != LineStartAlpha(*line) * color.a) CopyGradient(line->colorGradient, l->colorGradient);
+    if (matchAlpha && LineStartAlpha(*l) != LineStartAlpha(*line) * color.a)
+      CopyGradient(line->colorGradient, l->colorGradient);
   }
 }

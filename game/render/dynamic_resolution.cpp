@@ -101,13 +101,15 @@ void DynamicResolution::Step() {
     m_ScaleRaiseCounter = 0;
     factor = s_CurrentScaleFactor - m_GPUTimeDelta / target;
   } else {
-    if (m_GPUTimeDelta < 0) m_ScaleRaiseCounter += ScaleRaiseCounterBigIncrement;
+    if (m_GPUTimeDelta < 0)
+      m_ScaleRaiseCounter += ScaleRaiseCounterBigIncrement;
     else if (headroom > target * HeadroomThreshold && m_GPUTimeDelta < target * DeltaThreshold)
       m_ScaleRaiseCounter += ScaleRaiseCounterSmallIncrement;
     if (m_ScaleRaiseCounter < ScaleRaiseCounterLimit) return;
     m_ScaleRaiseCounter = 0;
-    const double t = (std::clamp(headroom / target, ScaleHeadroomClampMin, ScaleHeadroomClampMax) - ScaleHeadroomClampMin) /
-                     (ScaleHeadroomClampMax - ScaleHeadroomClampMin);
+    const double t =
+        (std::clamp(headroom / target, ScaleHeadroomClampMin, ScaleHeadroomClampMax) - ScaleHeadroomClampMin) /
+        (ScaleHeadroomClampMax - ScaleHeadroomClampMin);
     factor = s_CurrentScaleFactor +
              ScaleIncreaseBasis * (ScaleIncreaseSmallFactor + (ScaleIncreaseBigFactor - ScaleIncreaseSmallFactor) * t);
   }
@@ -117,7 +119,8 @@ void DynamicResolution::Step() {
 
 void DynamicResolution::FormatLabel(std::string& out, int screenWidth, int screenHeight) const {
   out.clear();
-  fmt::format_to(std::back_inserter(out), "Enabled: {}\nResolution: {} x {}\nScaleFactor: {:.3f}\nGPU: {:.3f} CPU: {:.3f}",
+  fmt::format_to(std::back_inserter(out),
+                 "Enabled: {}\nResolution: {} x {}\nScaleFactor: {:.3f}\nGPU: {:.3f} CPU: {:.3f}",
                  s_SystemEnabled ? "True" : "False", int(std::ceil(s_BufferScale * float(screenWidth))),
                  int(std::ceil(s_BufferScale * float(screenHeight))), s_BufferScale, m_GPUFrameTime, m_CPUFrameTime);
 }

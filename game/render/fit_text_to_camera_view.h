@@ -19,7 +19,7 @@ class FitTextToCameraView : public engine::Component {
  public:
   static void DeclareFields(engine::Fields<FitTextToCameraView>& f);
   float margin = 0.5f;  // world units kept free at the view's sides and bottom
-  float gap = 0.35f;    // world units between the paper's lower edge and the text's top
+  float gap = 0.35f;  // world units between the paper's lower edge and the text's top
 
   // Fits the text to the player camera's view now (nothing without a camera or a text).
   void Fit();

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/render/shader_property.h"
-#include "engine/scene/game_object.h"
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/sprite_renderer.h"
+#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/render/decor_random.h"
 

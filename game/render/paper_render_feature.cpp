@@ -40,8 +40,10 @@ Vector2Int PaperRenderFeature::GetRenderTextureSize(int unitsWidth, int unitsHei
   // The orthographic size rounded down to a power of the steps, at least 0.5.
   const float o = std::fabs(orthoSize);
   float q = 0.5f;
-  if (o > 0 && steps > 1) q = std::max(0.5f, std::pow(steps, std::floor(std::log(o) / std::log(steps))));
-  else if (o > 0) q = std::max(0.5f, o);
+  if (o > 0 && steps > 1)
+    q = std::max(0.5f, std::pow(steps, std::floor(std::log(o) / std::log(steps))));
+  else if (o > 0)
+    q = std::max(0.5f, o);
   float width = engine::Mathf::Round(w * (ts * float(unitsWidth) * (h / w)) / q * 0.5f);
   float height = engine::Mathf::Round(ts * float(unitsHeight) * h / q * 0.5f);
   // Never wider or taller than twice the screen, the aspect kept.
@@ -82,8 +84,7 @@ PaperRenderFeature::TextureDescriptor PaperRenderFeature::GetRenderTextureDescri
 
 PaperRenderTextures::~PaperRenderTextures() { FreeAll(); }
 
-void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float orthographicSize,
-                                                              bool lowQuality) {
+void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float orthographicSize, bool lowQuality) {
   const Vector2Int size = m_PaperSheet->GetTextureSize(orthographicSize);
   LevelManager* levels = GlobalManagers::levelManager();
   LevelSectionReference* section = m_PaperSheet->sectionReference();
@@ -91,8 +92,9 @@ void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float or
   auto prepare = [&](std::unique_ptr<engine::RenderTexture>& texture, bool shadow, bool forceDepth, const char* name) {
     if (texture && texture->Width() == size.x && texture->Height() == size.y) return;
     PaperSheet::ReleaseRenderTexture(texture, true);
-    texture = PaperSheet::GetRenderTexture(device, PaperRenderFeature::GetRenderTextureDescriptor(size.x, size.y, shadow, lowQuality, forceDepth),
-                                           true, name);
+    texture = PaperSheet::GetRenderTexture(
+        device, PaperRenderFeature::GetRenderTextureDescriptor(size.x, size.y, shadow, lowQuality, forceDepth), true,
+        name);
   };
   prepare(m_ColorTexture, false, false, "PaperColor");
   // Interim: the reverse view does not exist yet, so no sheet renders as the active paper and
@@ -105,7 +107,8 @@ void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float or
 }
 
 void PaperRenderTextures::FreeAll() {
-  for (auto* t : {&m_ColorTexture, &m_ColorAltTexture, &m_TopShadowTexture, &m_GroundShadowTexture, &m_GroundColorTexture})
+  for (auto* t :
+       {&m_ColorTexture, &m_ColorAltTexture, &m_TopShadowTexture, &m_GroundShadowTexture, &m_GroundColorTexture})
     PaperSheet::ReleaseRenderTexture(*t, true);
 }
 
@@ -118,8 +121,10 @@ void PaperRenderFeature::Create(engine::RenderPipeline& pipeline) {
   Dispose();
   m_Pipeline = &pipeline;
   pipeline.AddPass(m_Pass);
-  m_BeginToken = pipeline.onBeginCameraRendering.Add(
-      [this](engine::RenderContext& context, const engine::CameraData& camera) { m_Pass.OnBeginCameraRendering(context, camera); });
+  m_BeginToken =
+      pipeline.onBeginCameraRendering.Add([this](engine::RenderContext& context, const engine::CameraData& camera) {
+        m_Pass.OnBeginCameraRendering(context, camera);
+      });
 }
 
 void PaperRenderFeature::Dispose() {
@@ -204,11 +209,14 @@ engine::Rect PaperRenderFeature::PaperRenderPass::ViewRect() const {
                                   m_CameraData.position.y + h);
 }
 
-void PaperRenderFeature::PaperRenderPass::RenderPapers(engine::RenderContext& context, const engine::CameraData& camera) {
+void PaperRenderFeature::PaperRenderPass::RenderPapers(engine::RenderContext& context,
+                                                       const engine::CameraData& camera) {
   PaperManager* paper = GlobalManagers::paperManager();
   if (!GlobalManagers::instance() || !paper || !m_Camera || camera.camera != m_Camera || m_PaperSheets.empty()) return;
-  if (paper->cullingPerPaper) RenderPerPaper(context, camera.cullingResults);
-  else RenderShared(context);
+  if (paper->cullingPerPaper)
+    RenderPerPaper(context, camera.cullingResults);
+  else
+    RenderShared(context);
   // The camera's own target and view for what the pipeline draws next.
   context.RestoreCamera();
 }
@@ -276,8 +284,10 @@ bool PaperRenderFeature::PaperRenderPass::ReverseCullingPlanes(const PaperSheet&
     for (size_t k = 0; k < m_BackPoints.size(); ++k) {
       const engine::Vector3 p = transform.TransformPoint({m_BackPoints[k].position.x, m_BackPoints[k].position.y, 0});
       m_BackPoints[k].position = {p.x, p.y};
-      if (k == 0) box.SetMinMax(p, p);
-      else box.Encapsulate(p);
+      if (k == 0)
+        box.SetMinMax(p, p);
+      else
+        box.Encapsulate(p);
     }
     if (engine::TestPlanesAABB(view, box)) {
       const int pointIndex = definition->GetPointIndexAtFoldIndex(i);
@@ -311,11 +321,11 @@ void PaperRenderFeature::PaperRenderPass::RenderPerPaper(engine::RenderContext& 
   const float depth = paper.cameraDepthOffset().z;
   // The camera's view before anything moves, and carried onto the front side.
   const Vector2 viewCenter(m_CameraData.position.x, m_CameraData.position.y);
-  const engine::FrustumPlanes view = engine::CalculateFrustumPlanes(
-      engine::Camera2D{viewCenter, m_CameraData.orthographicSize}, m_CameraData.aspect, m_CameraData.position.z,
-      m_Camera->nearClip, m_Camera->farClip);
-  const engine::FrustumPlanes frontView = Planes(viewCenter + frontOffset, m_CameraData.orthographicSize,
-                                                 m_CameraData.aspect, depth);
+  const engine::FrustumPlanes view =
+      engine::CalculateFrustumPlanes(engine::Camera2D{viewCenter, m_CameraData.orthographicSize}, m_CameraData.aspect,
+                                     m_CameraData.position.z, m_Camera->nearClip, m_Camera->farClip);
+  const engine::FrustumPlanes frontView =
+      Planes(viewCenter + frontOffset, m_CameraData.orthographicSize, m_CameraData.aspect, depth);
   const engine::Rect viewRect = ViewRect();
   for (size_t i = 0; i < m_PaperSheets.size(); ++i) {
     PaperSheet* sheet = m_PaperSheets[i];
@@ -379,8 +389,10 @@ void PaperRenderFeature::PaperRenderPass::RenderShared(engine::RenderContext& co
     if (!m_PaperRenderList[i].paperVisible) continue;
     if (!MarkFoldsInView(*m_PaperSheets[i], m_PaperRenderList[i], view)) continue;
     const engine::Rect& bounds = m_PaperSheets[i]->GetRenderBounds();
-    if (!any) window = bounds;
-    else MathUtils::Encapsulate(window, bounds);
+    if (!any)
+      window = bounds;
+    else
+      MathUtils::Encapsulate(window, bounds);
     any = true;
   }
   if (any) {

@@ -62,7 +62,8 @@ std::unique_ptr<engine::RenderTexture> PaperSheet::GetRenderTexture(engine::Rend
                                                                     bool /*temporal*/, std::string name) {
   auto texture = std::make_unique<engine::RenderTexture>(device, d.descriptor, std::move(name));
   if (texture->Format() != d.descriptor.format)
-    engine::Log::Info("Format changed: {0} -> {1}", engine::FormatName(d.descriptor.format), engine::FormatName(texture->Format()));
+    engine::Log::Info("Format changed: {0} -> {1}", engine::FormatName(d.descriptor.format),
+                      engine::FormatName(texture->Format()));
   const uint64_t bits = uint64_t(texture->Width()) * uint64_t(texture->Height()) *
                         uint64_t(engine::FormatBits(texture->Format()) + d.depthBits);
   Table()[texture.get()] = {engine::Time::realtimeSinceStartup(), bits};
@@ -163,7 +164,8 @@ Vector2Int Scaled(Vector2Int size, float scale) {
 }  // namespace
 
 Vector2Int PaperSheet::GetTextureSize(float orthographicSize) const {
-  const Vector2Int size = PaperRenderFeature::GetRenderTextureSize(m_BoundsRect.width, m_BoundsRect.height, orthographicSize);
+  const Vector2Int size =
+      PaperRenderFeature::GetRenderTextureSize(m_BoundsRect.width, m_BoundsRect.height, orthographicSize);
   return m_ForceRender ? size : Scaled(size, AdjacentScale(*this));
 }
 
@@ -181,7 +183,8 @@ bool PaperSheet::WillRender(int renderCount) const {
   return (Now() - m_LastRenderTime > 1.0f / float(fps)) || m_ForceRender;
 }
 
-bool PaperSheet::PrepareRenderingTextures(engine::RenderDevice& device, int renderCount, const RenderCameraData& camera) {
+bool PaperSheet::PrepareRenderingTextures(engine::RenderDevice& device, int renderCount,
+                                          const RenderCameraData& camera) {
   if (!m_RenderingTextures) m_RenderingTextures = std::make_unique<PaperRenderTextures>(this);
   if (WillRender(renderCount)) {
     PaperManager* paper = GlobalManagers::paperManager();
@@ -200,9 +203,9 @@ void PaperSheet::PrepareCachedRenderTextures(engine::RenderDevice& device, const
     ClearRenderTextures();
     return;
   }
-  const Vector2Int size = Scaled(
-      PaperRenderFeature::GetRenderTextureSize(m_BoundsRect.width, m_BoundsRect.height, camera.orthographicSize),
-      AdjacentScale(*this));
+  const Vector2Int size =
+      Scaled(PaperRenderFeature::GetRenderTextureSize(m_BoundsRect.width, m_BoundsRect.height, camera.orthographicSize),
+             AdjacentScale(*this));
   const auto descriptor = PaperRenderFeature::GetRenderTextureDescriptor(size.x, size.y, false, true, false);
   size_t expected = 1;
   if (const PolygonComplexMesh* back = m_BackPolygonMesh.Get())
@@ -210,7 +213,8 @@ void PaperSheet::PrepareCachedRenderTextures(engine::RenderDevice& device, const
   auto makeBacks = [&] {
     for (auto& t : m_BackRenderTextures) ReleaseRenderTexture(t, false);
     m_BackRenderTextures.clear();
-    for (size_t i = 0; i < expected; ++i) m_BackRenderTextures.push_back(GetRenderTexture(device, descriptor, false, "PaperBackCache"));
+    for (size_t i = 0; i < expected; ++i)
+      m_BackRenderTextures.push_back(GetRenderTexture(device, descriptor, false, "PaperBackCache"));
     m_ForceRender = true;
   };
   if (m_FrontRenderTexture && m_FrontRenderTexture->Width() == size.x && m_FrontRenderTexture->Height() == size.y) {
@@ -269,7 +273,8 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     m_LastRenderTime = Now();
     const Vector2Int size = GetTextureSize(camera.orthographicSize);
     if (frontMesh && !frontMesh->renderMesh().Empty()) {
-      if (frontRenderer) frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
+      if (frontRenderer)
+        frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
       if (m_FrontRenderTexture) cmd.Blit(*picture, m_FrontRenderTexture.get());
       cmd.SetGlobalTexture(kTargetTexture, *picture);
       cmd.SetCameraTarget();
@@ -299,7 +304,9 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
         }
         if (section) {
           const float rotation = c ? c->RotateByVisualFold(0, int(i)) : 0.0f;
-          if (backRenderer) backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
+          if (backRenderer)
+            backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation,
+                                     m_RenderingTextures.get());
           if (caching && cached) cmd.Blit(*picture, m_BackRenderTextures[i + 1].get());
           cmd.SetCameraTarget();
           cmd.SetCameraView();

@@ -55,7 +55,8 @@ LevelSectionSide* PaperSideRenderer::sectionSide() const { return m_SectionSide.
 void PaperSideRenderer::SetSectionSide(LevelSectionSide* side) { m_SectionSide = engine::Ref<LevelSectionSide>(side); }
 
 void PaperSideRenderer::Awake() {
-  if (!m_SectionSide) m_SectionSide = engine::Ref<LevelSectionSide>(gameObject()->GetComponentInParent<LevelSectionSide>());
+  if (!m_SectionSide)
+    m_SectionSide = engine::Ref<LevelSectionSide>(gameObject()->GetComponentInParent<LevelSectionSide>());
   const LevelSectionSide* side = m_SectionSide.Get();
   m_SideSampleName = std::string("Render Side ") + std::string(ToString(side ? side->side() : PaperSide::Front));
   m_Command.SetName(m_SideSampleName);
@@ -124,7 +125,8 @@ engine::DrawingSettings PaperSideRenderer::TransparentDrawing(float sortingRotat
 const engine::Material* PaperSideRenderer::ShadowMaskMaterial() const {
   PaperManager* paper = Paper();
   if (paper && !paper->foregroundShadowMaskMaterial.empty())
-    if (const engine::Material* m = engine::RenderAssets::Get().FindMaterial(paper->foregroundShadowMaskMaterial)) return m;
+    if (const engine::Material* m = engine::RenderAssets::Get().FindMaterial(paper->foregroundShadowMaskMaterial))
+      return m;
   return &m_BuiltInShadowMask;
 }
 

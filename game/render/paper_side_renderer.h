@@ -65,7 +65,8 @@ class PaperSideRenderer : public LevelSectionSideRenderer {
   virtual void RenderShadowElements(engine::RenderContext& context, const engine::CullingResults& culling,
                                     const PaperRenderFeature::PaperRenderTextures& textures, uint32_t sectionBit);
   virtual void RenderOpaqueElements(const engine::CullingResults& culling, uint32_t sectionBit);
-  virtual void RenderTransparentElements(const engine::CullingResults& culling, uint32_t sectionBit, float sortingRotation);
+  virtual void RenderTransparentElements(const engine::CullingResults& culling, uint32_t sectionBit,
+                                         float sortingRotation);
   virtual void RenderTransparentUnderwaterElements(const engine::CullingResults& culling, uint32_t sectionBit,
                                                    float sortingRotation);
   virtual void RenderTransparentUnfloodedlements(const engine::CullingResults& culling, uint32_t sectionBit,

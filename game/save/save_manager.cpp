@@ -10,7 +10,9 @@
 
 PF_REGISTER_TYPE(SaveManager, "Project.SaveManager", GlobalManagers::Manager)
 
-void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) { f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule); }
+void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) {
+  f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule);
+}
 
 void SaveManager::OnBeginPlay() {
   LevelSave::Bind(this);
@@ -32,7 +34,8 @@ bool SaveManager::GetSaveSlot(int index, SaveSlot& out) const {
 int SaveManager::GetLastSaveSlotIndex() const {
   int newest = -1;
   for (int i = 0; i < int(m_SaveSlots.size()); ++i)
-    if (m_SaveSlots[size_t(i)].valid && (newest < 0 || m_SaveSlots[size_t(i)].lastSaveTime > m_SaveSlots[size_t(newest)].lastSaveTime))
+    if (m_SaveSlots[size_t(i)].valid &&
+        (newest < 0 || m_SaveSlots[size_t(i)].lastSaveTime > m_SaveSlots[size_t(newest)].lastSaveTime))
       newest = i;
   return newest;
 }

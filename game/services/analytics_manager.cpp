@@ -57,8 +57,9 @@ void AnalyticsManager::PushLoadLevelEvent(LevelEnum level, const std::string& ch
 }
 
 void AnalyticsManager::PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) {
-  pushedEvents.push_back({"reachedCheckpoint",
-                          {{"levelName", LevelName(level)}, {"checkpointName", checkpointName}, {"playTime", Text(playTime)}}});
+  pushedEvents.push_back(
+      {"reachedCheckpoint",
+       {{"levelName", LevelName(level)}, {"checkpointName", checkpointName}, {"playTime", Text(playTime)}}});
 }
 
 void AnalyticsManager::PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount,

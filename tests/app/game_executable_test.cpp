@@ -88,7 +88,8 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_NE(held, std::string::npos) << r.output;
   EXPECT_LT(folded, held);
   // The grab of the held corner is refused (its ring shakes) and unfolds nothing.
-  const size_t refused = r.output.find("[info] The handle of point 1 of 'Demo_SectionB' can't be moved: the grab is refused");
+  const size_t refused =
+      r.output.find("[info] The handle of point 1 of 'Demo_SectionB' can't be moved: the grab is refused");
   EXPECT_NE(refused, std::string::npos) << r.output;
   EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 1"), std::string::npos) << r.output;
@@ -116,7 +117,8 @@ TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
     RunResult r = RunGame("--headless --frames 345 --fixed-dt 0.016 --level Demo --input '" + FixturePath(c.fixture) +
                           "' --data '" PF_TEST_DATA_DIR "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos)
+        << r.output;
     EXPECT_EQ(r.output.find("Player arrived"), std::string::npos) << "folding walks nowhere\n" << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   }
@@ -219,7 +221,8 @@ TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
   };
   const Case cases[] = {
       {"--data '" + file + "'", "Data folder '" + file + "' is a file, not a folder"},
-      {"--input '" + dir.string() + "' --data '" PF_TEST_DATA_DIR "'", "Input script '" + dir.string() + "' is a folder, not a file"},
+      {"--input '" + dir.string() + "' --data '" PF_TEST_DATA_DIR "'",
+       "Input script '" + dir.string() + "' is a folder, not a file"},
       {"--data '" + data.string() + "'", levelManager + ": the level manager can't be loaded, so the game can't start"},
       {"--data '" + data.string() + "'", levelManager + ": bad YAML at line 1, column 1: unexpected ','"},
   };
@@ -251,11 +254,13 @@ TEST(GameExecutable, NoDisplayWithoutHeadlessExitsOneWithOneLine) {
 }
 
 TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const TestDataFolder dir;
   fs::path shot = dir.outside() / "frame.png";
-  RunResult r = RunGame("--frames 3 --fixed-dt 0.016 --size 640x480 --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
-                        "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER ");
+  RunResult r = RunGame(
+      "--frames 3 --fixed-dt 0.016 --size 640x480 --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+      "xvfb-run -a -s '-screen 0 640x480x24' env -u SDL_VIDEODRIVER ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
@@ -275,9 +280,9 @@ TEST(GameExecutable, WindowUnderXvfbDrawsTheStartSceneIntoTheScreenshot) {
       if (std::abs(got[i] - want[i]) > 6) return false;
     return true;
   };
-  EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));   // 0.8, 0.2, 0.15
+  EXPECT_TRUE(near(pixel(392, 216), {204, 51, 38}));  // 0.8, 0.2, 0.15
   EXPECT_TRUE(near(pixel(224, 288), {237, 227, 199}));  // 0.93, 0.89, 0.78
-  EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));         // 0.08, 0.09, 0.12
+  EXPECT_TRUE(near(pixel(5, 5), {20, 23, 31}));  // 0.08, 0.09, 0.12
 }
 
 // The README's screenshot example, run as written (in a 1280 x 720 window under Xvfb): its
@@ -356,7 +361,8 @@ bool HintInk(const uint8_t* c) {
 }
 
 TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // Section A's top-left corner dragged three cells in, as in the headless run above.
   const DemoPicture picture = PlayDemoInAWindow("app/demo_fold.input");
   const RunResult& r = picture.run;
@@ -389,7 +395,8 @@ TEST(GameExecutable, AFoldDraggedInAWindowShowsInThePicture) {
 }
 
 TEST(GameExecutable, AFoldMadeWithTheGamepadCursorInAWindowShowsTheFoldAndTheCursorRing) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const DemoPicture p = PlayDemoInAWindow("app/demo_fold_pad.input");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
   EXPECT_NE(p.run.output.find("Paper 'Demo_SectionA' folded at point 1 by (3, -3)"), std::string::npos) << p.run.output;
@@ -493,7 +500,8 @@ TEST(GameExecutable, TheCrateUnderAFlapIsDrawnUnderIt) {
 // The character walked onto the flap stands on it: its red hood shows over the flap's back around
 // world (-2.5, 3.5), pixel (225, 166).
 TEST(GameExecutable, TheCharacterWalkedOntoAFlapIsDrawnOverIt) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const DemoPicture p = PlayDemoInAWindow("app/demo_fold_and_walk.input", "1280x720", 640);
   ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
   ASSERT_TRUE(p.loaded) << p.error;
@@ -513,8 +521,9 @@ TEST(GameExecutable, AfterATouchTheHintShowsTheTouchIcon) {
     ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
     EXPECT_EQ(p.run.output.find("folded"), std::string::npos) << p.run.output;
     ASSERT_TRUE(p.loaded) << p.error;
-    EXPECT_GT(CountPixels(p, {395, 650, 55, 60}, [](const uint8_t* c) { return c[2] > 170 && c[0] < 120 && c[1] < 190; }),
-              20);
+    EXPECT_GT(
+        CountPixels(p, {395, 650, 55, 60}, [](const uint8_t* c) { return c[2] > 170 && c[0] < 120 && c[1] < 190; }),
+        20);
   }
 }
 
@@ -524,7 +533,8 @@ TEST(GameExecutable, AfterATouchTheHintShowsTheTouchIcon) {
 // PF_UPDATE_GOLDEN=1 writes the new picture over the committed one (and fails, so a run that
 // rewrote it is never taken for a pass); nothing else ever writes it.
 TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const DemoPicture p = PlayDemoInAWindow("app/demo_fold.input");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
   ASSERT_TRUE(p.loaded) << p.error;
@@ -538,8 +548,7 @@ TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
   }
   std::vector<uint8_t> want;
   int gw = 0, gh = 0;
-  ASSERT_TRUE(engine::LoadPng(golden, want, gw, gh, error))
-      << error << " (PF_UPDATE_GOLDEN=1 writes it from this run)";
+  ASSERT_TRUE(engine::LoadPng(golden, want, gw, gh, error)) << error << " (PF_UPDATE_GOLDEN=1 writes it from this run)";
   ASSERT_EQ(w, gw);
   ASSERT_EQ(h, gh);
   size_t differing = 0;
@@ -561,7 +570,8 @@ TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
 }
 
 TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   // The mouse rests on section A's top-left corner, pressing nothing.
   const DemoPicture picture = PlayDemoInAWindow("app/demo_hover.input");
   const RunResult& r = picture.run;

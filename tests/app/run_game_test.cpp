@@ -33,9 +33,10 @@ int RunWithLevel(const char* level, int frames) {
 TEST(RunGame, LevelOptionStartsTheDemoAndReportsItsSections) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Demo", 400), 0);
-  EXPECT_TRUE(log.Contains("Level 'Demo' ready with 2 sections: Demo_SectionA [-5, 5) x [-5, 5) linked, "
-                           "Demo_SectionB [5, 15) x [-5, 5) linked; active section: Demo_SectionA",
-                           engine::LogLevel::Info))
+  EXPECT_TRUE(
+      log.Contains("Level 'Demo' ready with 2 sections: Demo_SectionA [-5, 5) x [-5, 5) linked, "
+                   "Demo_SectionB [5, 15) x [-5, 5) linked; active section: Demo_SectionA",
+                   engine::LogLevel::Info))
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
   EXPECT_TRUE(log.Contains("Shut down cleanly", engine::LogLevel::Info));

@@ -19,8 +19,9 @@ void RecordingSaveManager::Update() {
   engine::Log::Debug("call SaveManager.Update");
 }
 void RecordingSaveManager::OnEndPlay() {
-  engine::Log::Debug("call SaveManager.OnEndPlay isPlaying={0} gameManager={1} instance={2}", GlobalManagers::isPlaying(),
-                     GlobalManagers::gameManager() != nullptr, GlobalManagers::instance() != nullptr);
+  engine::Log::Debug("call SaveManager.OnEndPlay isPlaying={0} gameManager={1} instance={2}",
+                     GlobalManagers::isPlaying(), GlobalManagers::gameManager() != nullptr,
+                     GlobalManagers::instance() != nullptr);
 }
 void RecordingMapManager::LateUpdate() { engine::Log::Debug("call MapManager.LateUpdate"); }
 void RecordingPaperManager::UpdatePaperVisiblity() { engine::Log::Debug("call PaperManager.UpdatePaperVisiblity"); }
@@ -43,19 +44,19 @@ std::vector<std::string> PlayTrace(const char* what, std::initializer_list<const
 }  // namespace
 
 std::vector<std::string> BeginPlayTrace(const std::map<std::string, std::string>& renamed) {
-  return PlayTrace("Begin play",
-                   {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager", "InputManager",
-                    "MenuManager", "SaveManager", "LevelManager", "ActorManager", "MapManager", "PaperManager",
-                    "PlayerManager"},
-                   renamed);
+  return PlayTrace(
+      "Begin play",
+      {"AnalyticsManager", "BuildManager", "PlatformManager", "AudioManager", "GameManager", "InputManager",
+       "MenuManager", "SaveManager", "LevelManager", "ActorManager", "MapManager", "PaperManager", "PlayerManager"},
+      renamed);
 }
 
 std::vector<std::string> EndPlayTrace(const std::map<std::string, std::string>& renamed) {
-  return PlayTrace("End play",
-                   {"BuildManager", "PlatformManager", "PlayerManager", "PaperManager", "MapManager", "InputManager",
-                    "ActorManager", "LevelManager", "SaveManager", "MenuManager", "GameManager", "AudioManager",
-                    "AnalyticsManager"},
-                   renamed);
+  return PlayTrace(
+      "End play",
+      {"BuildManager", "PlatformManager", "PlayerManager", "PaperManager", "MapManager", "InputManager", "ActorManager",
+       "LevelManager", "SaveManager", "MenuManager", "GameManager", "AudioManager", "AnalyticsManager"},
+      renamed);
 }
 
 void ManagerHostTest::SetUp() {

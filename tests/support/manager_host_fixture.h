@@ -11,10 +11,10 @@
 
 #include "engine/runtime/screen.h"
 #include "game/actors/player_manager.h"
-#include "game/map/map_manager.h"
-#include "game/paper/paper_manager.h"
 #include "game/host/platform_manager.h"
 #include "game/input/input_manager.h"
+#include "game/map/map_manager.h"
+#include "game/paper/paper_manager.h"
 #include "game/save/save_manager.h"
 #include "tests/support/game_test.h"
 
@@ -66,7 +66,8 @@ class ManagerHostTest : public GameTest {
   // The recording managers in place of the six with a frame or late step.
   void WriteRecordingManagers(std::map<std::string, std::string> more = {}) const;
   // The trace: every captured message that starts with one of the prefixes, in order.
-  std::vector<std::string> Trace(std::initializer_list<const char*> prefixes = {"Begin play", "End play", "call ", "event "}) const;
+  std::vector<std::string> Trace(std::initializer_list<const char*> prefixes = {"Begin play", "End play", "call ",
+                                                                                "event "}) const;
   void ClearTrace() { log.Clear(); }
 
   engine::FakeDisplay display;

@@ -39,6 +39,8 @@ struct TestAccess {
 
   static std::array<SaveManager::SaveSlot, 3>& saveSlots(SaveManager& m) { return m.m_SaveSlots; }
   static int& saveSlotIndex(SaveManager& m) { return m.m_SaveSlotIndex; }
-  static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) { return m.m_ActivePaperCollisions; }
+  static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) {
+    return m.m_ActivePaperCollisions;
+  }
   static void SetGamepadBoundsFromActiveCollisions(InputManager& m) { m.SetGamepadBoundsFromActiveCollisions(); }
 };

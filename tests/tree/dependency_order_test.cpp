@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Exception {
-  std::string from;      // a path under the source root, as a pattern (see Matches)
+  std::string from;  // a path under the source root, as a pattern (see Matches)
   std::string included;  // an include path, as a pattern
   const char* reason;
 };
@@ -91,8 +91,8 @@ class DependencyOrder {
   enum class Layer { None, Engine, Game };
 
   std::pair<Layer, int> Locate(const std::string& path) const {
-    for (auto [layer, prefix, order] : {std::tuple{Layer::Engine, "engine/", &m_Engine},
-                                        std::tuple{Layer::Game, "game/", &m_Game}}) {
+    for (auto [layer, prefix, order] :
+         {std::tuple{Layer::Engine, "engine/", &m_Engine}, std::tuple{Layer::Game, "game/", &m_Game}}) {
       const std::string p = prefix;
       if (path.rfind(p, 0) != 0) continue;
       const size_t slash = path.find('/', p.size());

@@ -71,8 +71,10 @@ Draw FaceButton(Rgb rim, const std::string& letter, const Draw& shape = {}) {
     cairo_set_line_width(cr, 4);
     SetColor(cr, rim);
     cairo_stroke(cr);
-    if (shape) shape(cr);
-    else Label(cr, letter, 32, 33, 30, rim);
+    if (shape)
+      shape(cr);
+    else
+      Label(cr, letter, 32, 33, 30, rim);
   };
 }
 
@@ -86,7 +88,8 @@ Draw DiamondButton(int which) {
     for (int i = 0; i < 4; ++i) {
       cairo_arc(cr, at[i][0], at[i][1], 7, 0, 2 * kPi);
       SetColor(cr, i == which ? kPaper : kGrey);
-      if (i == which) cairo_fill(cr);
+      if (i == which)
+        cairo_fill(cr);
       else {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -98,8 +101,10 @@ Draw DiamondButton(int which) {
 // A wide shoulder or trigger cap with its label.
 Draw Shoulder(const std::string& label, bool trigger) {
   return [=](cairo_t* cr) {
-    if (trigger) RoundedRect(cr, 10, 6, 44, 52, 14);
-    else RoundedRect(cr, 4, 16, 56, 32, 12);
+    if (trigger)
+      RoundedRect(cr, 10, 6, 44, 52, 14);
+    else
+      RoundedRect(cr, 4, 16, 56, 32, 12);
     SetColor(cr, kDark);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 3);
@@ -324,8 +329,8 @@ std::vector<Cell> SwitchCells() {
 }
 
 std::vector<Cell> GenericCells() {
-  std::vector<Cell> c = {{"South", DiamondButton(0)}, {"East", DiamondButton(1)}, {"West", DiamondButton(2)},
-                         {"North", DiamondButton(3)}};
+  std::vector<Cell> c = {
+      {"South", DiamondButton(0)}, {"East", DiamondButton(1)}, {"West", DiamondButton(2)}, {"North", DiamondButton(3)}};
   AddCaps(c, {"L1", "R1", "L2", "R2", "SELECT", "START", "G"});
   AddPadCommon(c);
   return c;

@@ -59,8 +59,8 @@ TEST_F(AssetCatalogueTest, LoadsTemplatesByAddressAndReleasesThem) {
   EXPECT_TRUE(missing->failed());
   EXPECT_TRUE(broken->failed());
   EXPECT_TRUE(log.Contains("No template at address 'Platform/Nowhere' in " + File("catalogue.yaml")));
-  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded; " + File("catalogue.yaml") +
-                           " names it"));
+  EXPECT_TRUE(log.Contains("Template 'Nothing' of address 'Platform/Broken' couldn't be loaded; " +
+                           File("catalogue.yaml") + " names it"));
 }
 
 TEST_F(AssetCatalogueTest, AFileThatIsNotAMapIsAnErrorNotACrash) {

@@ -27,20 +27,78 @@ struct WaitCase {
 TEST_F(RoutineTest, WaitsEndOnTheExpectedFrame) {
   // Every frame is 0.25 s of real time.
   const WaitCase cases[] = {
-      {"next frame", 1, [](bool& d) -> Routine { co_await NextFrame{}; d = true; }, 1},
-      {"1 s", 1, [](bool& d) -> Routine { co_await WaitForSeconds{1}; d = true; }, 4},  // 4 * 0.25
-      {"1 s at half speed", 0.5f, [](bool& d) -> Routine { co_await WaitForSeconds{1}; d = true; }, 8},
-      {"1 s at scale 0", 0, [](bool& d) -> Routine { co_await WaitForSeconds{1}; d = true; }, -1},
-      {"1 s realtime at scale 0", 0, [](bool& d) -> Routine { co_await WaitForSecondsRealtime{1}; d = true; }, 4},
-      {"1 s realtime at double speed", 2, [](bool& d) -> Routine { co_await WaitForSecondsRealtime{1}; d = true; }, 4},
-      {"0 s still costs a frame", 1, [](bool& d) -> Routine { co_await WaitForSeconds{0}; d = true; }, 1},
-      {"negative is taken as 0", 1, [](bool& d) -> Routine { co_await WaitForSeconds{-3}; d = true; }, 1},
+      {"next frame", 1,
+       [](bool& d) -> Routine {
+         co_await NextFrame{};
+         d = true;
+       },
+       1},
+      {"1 s", 1,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{1};
+         d = true;
+       },
+       4},  // 4 * 0.25
+      {"1 s at half speed", 0.5f,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{1};
+         d = true;
+       },
+       8},
+      {"1 s at scale 0", 0,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{1};
+         d = true;
+       },
+       -1},
+      {"1 s realtime at scale 0", 0,
+       [](bool& d) -> Routine {
+         co_await WaitForSecondsRealtime{1};
+         d = true;
+       },
+       4},
+      {"1 s realtime at double speed", 2,
+       [](bool& d) -> Routine {
+         co_await WaitForSecondsRealtime{1};
+         d = true;
+       },
+       4},
+      {"0 s still costs a frame", 1,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{0};
+         d = true;
+       },
+       1},
+      {"negative is taken as 0", 1,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{-3};
+         d = true;
+       },
+       1},
       {"until frame 3", 1,
-       [](bool& d) -> Routine { co_await WaitUntil{[] { return Time::frameCount() >= 3; }}; d = true; }, 3},
+       [](bool& d) -> Routine {
+         co_await WaitUntil{[] { return Time::frameCount() >= 3; }};
+         d = true;
+       },
+       3},
       {"while before frame 3", 1,
-       [](bool& d) -> Routine { co_await WaitWhile{[] { return Time::frameCount() < 3; }}; d = true; }, 3},
-      {"until, already true", 1, [](bool& d) -> Routine { co_await WaitUntil{[] { return true; }}; d = true; }, 0},
-      {"while, already false", 0, [](bool& d) -> Routine { co_await WaitWhile{[] { return false; }}; d = true; }, 0},
+       [](bool& d) -> Routine {
+         co_await WaitWhile{[] { return Time::frameCount() < 3; }};
+         d = true;
+       },
+       3},
+      {"until, already true", 1,
+       [](bool& d) -> Routine {
+         co_await WaitUntil{[] { return true; }};
+         d = true;
+       },
+       0},
+      {"while, already false", 0,
+       [](bool& d) -> Routine {
+         co_await WaitWhile{[] { return false; }};
+         d = true;
+       },
+       0},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -105,7 +163,8 @@ TEST_F(RoutineTest, EndingARoutineDestroysItsFrameWithoutResumingIt) {
   const EndCase cases[] = {
       {"owner destroyed", [](RoutineRunner&, RoutineHandle, std::unique_ptr<Object>& owner) { owner.reset(); }},
       {"Stop", [](RoutineRunner& r, RoutineHandle h, std::unique_ptr<Object>&) { r.Stop(h); }},
-      {"StopAll of the owner", [](RoutineRunner& r, RoutineHandle, std::unique_ptr<Object>& owner) { r.StopAll(owner.get()); }},
+      {"StopAll of the owner",
+       [](RoutineRunner& r, RoutineHandle, std::unique_ptr<Object>& owner) { r.StopAll(owner.get()); }},
       {"StopAll", [](RoutineRunner& r, RoutineHandle, std::unique_ptr<Object>&) { r.StopAll(); }},
   };
   for (const auto& row : cases) {
@@ -221,7 +280,9 @@ Routine Ticks(int& ticks) {
   }
 }
 
-Routine ThrowsFromWait() { co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad predicate"); }}; }
+Routine ThrowsFromWait() {
+  co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad predicate"); }};
+}
 
 Routine ThrowsInChild() { co_await Throws(2); }
 
@@ -232,8 +293,8 @@ TEST_F(RoutineTest, ErrorEscapingARoutineIsLoggedAndEndsOnlyThatRoutine) {
   runner.Start(Throws(1), nullptr);
   runner.Start(ThrowsInChild(), nullptr);
   runner.Start(ThrowsFromWait(), nullptr);
-  EXPECT_EQ(log.Messages(LogLevel::Error),
-            (std::vector<std::string>{"Unhandled error in routine: boom", "Unhandled error in routine: bad predicate"}));
+  EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Unhandled error in routine: boom",
+                                                                     "Unhandled error in routine: bad predicate"}));
   EXPECT_EQ(runner.Count(), 3u);
   Frame();
   Frame();

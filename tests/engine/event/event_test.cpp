@@ -32,10 +32,12 @@ TEST(Event, RaiseRunsTheListAsItStoodWhenItBegan) {
       {"A removes C", [](Subscribed& s) { s.event.Remove(s.c); }, "ABC", "AB"},
       {"A adds D", [](Subscribed& s) { s.event.Add([&s] { s.log += "D"; }); }, "ABC", "ABCD"},
       {"A clears", [](Subscribed& s) { s.event.Clear(); }, "ABC", ""},
-      {"A removes B, adds D", [](Subscribed& s) {
+      {"A removes B, adds D",
+       [](Subscribed& s) {
          s.event.Remove(s.b);
          s.event.Add([&s] { s.log += "D"; });
-       }, "ABC", "ACD"},
+       },
+       "ABC", "ACD"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -107,10 +109,12 @@ TEST(Event, HandlersOfDestroyedOwnersAreSkipped) {
   auto early = std::make_unique<Object>();
   auto late = std::make_unique<Object>();
 
-  event.Add([&] {
-    log += "A";
-    late.reset();  // destroyed mid-raise, before its handler's turn
-  }, early.get());
+  event.Add(
+      [&] {
+        log += "A";
+        late.reset();  // destroyed mid-raise, before its handler's turn
+      },
+      early.get());
   event.Add([&] { log += "B"; });
   event.Add([&] { log += "C"; }, late.get());
   event.Add([&] { log += "X"; }, nullptr);  // a null owner binds nothing

@@ -25,9 +25,9 @@ TEST(InputMapTemplateTest, TheShippedMapHasTheFourteenActionsAndItsCategories) {
   const InputMapTemplate shipped = ShippedMap();
   ASSERT_EQ(shipped.actions.size(), 14u);
   int id = 0;
-  for (const char* name : {"Move Horizontal", "Move Vertical", "Gamepad Horizontal", "Gamepad Vertical", "Mouse Horizontal",
-                           "Mouse Vertical", "Interact", "Grab", "Back", "Escape", "Reverse", "FoldHint", "UIHorizontal",
-                           "UIVertical"})
+  for (const char* name :
+       {"Move Horizontal", "Move Vertical", "Gamepad Horizontal", "Gamepad Vertical", "Mouse Horizontal",
+        "Mouse Vertical", "Interact", "Grab", "Back", "Escape", "Reverse", "FoldHint", "UIHorizontal", "UIVertical"})
     EXPECT_EQ(shipped.GetActionId(name), id++) << name;
   ASSERT_EQ(shipped.maps.size(), 7u);
   for (const ControllerMap& map : shipped.maps) EXPECT_EQ(map.enabled, map.category != "Menu") << map.category;
@@ -42,8 +42,10 @@ TEST(InputMapTemplateTest, ABadMapIsAnErrorNamingTheFileAndLeavesTheResultAlone)
       {"maps: []", "actions"},
       {"actions: [{id: 0, name: A}]\n", "maps"},
       {"actions: [{id: 0, name: A}, {id: 0, name: B}]\nmaps: []", "used twice"},
-      {"actions: [{id: 0, name: A}]\nmaps: [{controller: Keyboard, elements: [{action: B, key: Space}]}]", "unknown action 'B'"},
-      {"actions: [{id: 0, name: A}]\nmaps: [{controller: Keyboard, elements: [{action: A, key: Spaace}]}]", "unknown key 'Spaace'"},
+      {"actions: [{id: 0, name: A}]\nmaps: [{controller: Keyboard, elements: [{action: B, key: Space}]}]",
+       "unknown action 'B'"},
+      {"actions: [{id: 0, name: A}]\nmaps: [{controller: Keyboard, elements: [{action: A, key: Spaace}]}]",
+       "unknown key 'Spaace'"},
       {"actions: [{id: 0, name: A}]\nmaps: [{controller: Pedal, elements: []}]", "unknown controller"},
       {"actions: [{id: 0, name: A}]\nmaps: [{controller: Joystick, elements: [{action: A}]}]", "binds no element"},
   };
@@ -136,7 +138,10 @@ TEST_F(InputMapperTest, AnInstantTapMovesAnAxisForOneFrameAndIsOnePressOfAButton
 }
 
 TEST_F(InputMapperTest, ButtonsAxesAndTriggersFollowTheirBindings) {
-  script.KeyDown(1, Key::A).KeyDown(1, Key::Space).ConnectGamepad(1, 3).GamepadAxisValue(2, 3, GamepadAxis::RightTrigger, 0.8f);
+  script.KeyDown(1, Key::A)
+      .KeyDown(1, Key::Space)
+      .ConnectGamepad(1, 3)
+      .GamepadAxisValue(2, 3, GamepadAxis::RightTrigger, 0.8f);
   script.GamepadAxisValue(3, 3, GamepadAxis::RightTrigger, 0.2f).KeyUp(3, Key::Space);
   Run(0, 1);
   EXPECT_FLOAT_EQ(player->GetAxisRaw(Id("Move Horizontal")), -1);
@@ -188,12 +193,16 @@ TEST(HardwareFamilyTest, EachPadTypeHasItsFamily) {
   struct Row {
     GamepadType type;
     HardwareFamily family;
-  } rows[] = {{GamepadType::XboxOne, HardwareFamily::XboxOne},         {GamepadType::Xbox360, HardwareFamily::Xbox360},
-              {GamepadType::PS3, HardwareFamily::DualShock3},          {GamepadType::PS4, HardwareFamily::DualShock4},
-              {GamepadType::PS5, HardwareFamily::DualSense},           {GamepadType::SwitchPro, HardwareFamily::SwitchPro},
+  } rows[] = {{GamepadType::XboxOne, HardwareFamily::XboxOne},
+              {GamepadType::Xbox360, HardwareFamily::Xbox360},
+              {GamepadType::PS3, HardwareFamily::DualShock3},
+              {GamepadType::PS4, HardwareFamily::DualShock4},
+              {GamepadType::PS5, HardwareFamily::DualSense},
+              {GamepadType::SwitchPro, HardwareFamily::SwitchPro},
               {GamepadType::SwitchJoyConPair, HardwareFamily::JoyConDual},
               {GamepadType::SwitchJoyConLeft, HardwareFamily::NintendoSwitch},
-              {GamepadType::GoogleStadia, HardwareFamily::Generic},    {GamepadType::Unknown, HardwareFamily::Generic}};
+              {GamepadType::GoogleStadia, HardwareFamily::Generic},
+              {GamepadType::Unknown, HardwareFamily::Generic}};
   for (const Row& r : rows) EXPECT_EQ(HardwareFamilyOf(r.type), r.family) << GamepadTypeName(r.type);
 }
 

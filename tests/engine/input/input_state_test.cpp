@@ -43,8 +43,8 @@ TEST(InputStateTest, KeyIsDownInItsFrameHeldAfterAndUpWhenReleased) {
 TEST(InputStateTest, MouseButtonEdgesFollowTheSameRules) {
   ScriptedInput script;
   script.Click(1, {10, 20}, MouseButton::Right);  // down at 1, up at 2
-  const EdgeRow rows[] = {{0, false, false, false}, {1, true, true, false}, {2, false, false, true},
-                          {3, false, false, false}};
+  const EdgeRow rows[] = {
+      {0, false, false, false}, {1, true, true, false}, {2, false, false, true}, {3, false, false, false}};
   InputState input;
   RunFrames(script, input, 3, [&](uint64_t frame) {
     const EdgeRow& r = rows[frame];
@@ -128,10 +128,8 @@ TEST(InputStateTest, TouchGoesThroughItsPhasesAndIsDroppedAfterEnding) {
     Vector2 position, delta;
   };
   const Row rows[] = {
-      {0, 1, TouchPhase::Began, {10, 10}, {0, 0}},
-      {1, 1, TouchPhase::Stationary, {10, 10}, {0, 0}},
-      {2, 1, TouchPhase::Moved, {15, 12}, {5, 2}},
-      {3, 1, TouchPhase::Ended, {16, 12}, {1, 0}},
+      {0, 1, TouchPhase::Began, {10, 10}, {0, 0}}, {1, 1, TouchPhase::Stationary, {10, 10}, {0, 0}},
+      {2, 1, TouchPhase::Moved, {15, 12}, {5, 2}}, {3, 1, TouchPhase::Ended, {16, 12}, {1, 0}},
       {4, 0, TouchPhase::Ended, {}, {}},
   };
   InputState input;
@@ -176,7 +174,7 @@ TEST(InputStateTest, GamepadConnectsReportsButtonsAndAxesAndGoes) {
   script.ConnectGamepad(0, 3, GamepadType::PS5, "Test Pad")
       .GamepadButtonDown(1, 3, GamepadButton::South)
       .GamepadAxisValue(1, 3, GamepadAxis::LeftX, 0.5f)
-      .GamepadAxisValue(1, 3, GamepadAxis::LeftY, -3.0f)        // past the end: clamped to -1
+      .GamepadAxisValue(1, 3, GamepadAxis::LeftY, -3.0f)  // past the end: clamped to -1
       .GamepadAxisValue(1, 3, GamepadAxis::LeftTrigger, -0.5f)  // triggers do not go below 0
       .GamepadButtonUp(2, 3, GamepadButton::South)
       .GamepadButtonDown(3, 3, GamepadButton::East)
@@ -289,7 +287,9 @@ TEST(ScriptedInputTest, ParsesEveryKindOfLine) {
 8 pad down 1 North
 8 pad axis 1 RightTrigger 0.75
 9 text hello # not a comment
-)", error)) << error;
+)",
+                           error))
+      << error;
   InputState input;
   for (uint64_t f = 0; f <= 9; ++f) {
     input.BeginFrame();

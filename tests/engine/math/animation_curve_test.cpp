@@ -25,15 +25,11 @@ TEST(AnimationCurve, FlatTangentsGiveSmoothstepBetweenKeys) {
     float t, expected;
   };
   const std::vector<Case> cases = {
-      {0, 0},
-      {0.5f, 10 * SmoothStep01(0.25f)},  // 10 * 0.15625
-      {1, 5},
-      {1.5f, 10 * SmoothStep01(0.75f)},  // 10 * 0.84375
-      {2, 10},
-      {2.25f, 10 + (4 - 10) * SmoothStep01(0.25f)},
-      {2.5f, 7},
-      {-3, 0},   // before the first key: its value
-      {9, 4},    // after the last key: its value
+      {0, 0},    {0.5f, 10 * SmoothStep01(0.25f)},  // 10 * 0.15625
+      {1, 5},    {1.5f, 10 * SmoothStep01(0.75f)},  // 10 * 0.84375
+      {2, 10},   {2.25f, 10 + (4 - 10) * SmoothStep01(0.25f)},
+      {2.5f, 7}, {-3, 0},  // before the first key: its value
+      {9, 4},  // after the last key: its value
   };
   for (const auto& c : cases) EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-5f) << "t=" << c.t;
 }

@@ -27,13 +27,10 @@ TEST(Mathf, Approximately) {
     bool equal;
   };
   const std::vector<Case> cases = {
-      {1.0f, 1.0f + 5e-7f, true},       // within a millionth of 1
-      {1.0f, 1.0f + 2e-6f, false},
-      {1000.0f, 1000.0005f, true},      // the tolerance grows with magnitude: 1e-3
-      {1000.0f, 1000.002f, false},
-      {0.0f, 1e-44f, true},             // below 8 smallest denormals (8 * 1.4e-45 = 1.12e-44)
-      {0.0f, 1e-43f, false},
-      {0.0f, 1e-7f, false},
+      {1.0f, 1.0f + 5e-7f, true},  // within a millionth of 1
+      {1.0f, 1.0f + 2e-6f, false}, {1000.0f, 1000.0005f, true},  // the tolerance grows with magnitude: 1e-3
+      {1000.0f, 1000.002f, false}, {0.0f, 1e-44f, true},  // below 8 smallest denormals (8 * 1.4e-45 = 1.12e-44)
+      {0.0f, 1e-43f, false},       {0.0f, 1e-7f, false},
   };
   for (const auto& c : cases) EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.equal) << c.a << " vs " << c.b;
   EXPECT_EQ(Mathf::kEpsilon, std::numeric_limits<float>::denorm_min());
@@ -67,8 +64,9 @@ TEST(Mathf, RoundsHalvesToEven) {
     double value, expected;
   };
   const std::vector<Case> cases = {
-      {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-2.5, -2}, {-3.5, -4}, {0.49999999999999994, 0}, {1.4, 1}, {-1.6, -2},
-      {4503599627370497.0, 4503599627370497.0},  // 2^52 + 1: already whole
+      {2.5, 2},   {3.5, 4},   {-0.5, 0},
+      {-2.5, -2}, {-3.5, -4}, {0.49999999999999994, 0},
+      {1.4, 1},   {-1.6, -2}, {4503599627370497.0, 4503599627370497.0},  // 2^52 + 1: already whole
   };
   for (const auto& c : cases) EXPECT_EQ(Mathf::RoundHalfToEven(c.value), c.expected) << c.value;
   EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);

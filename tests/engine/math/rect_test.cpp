@@ -29,11 +29,31 @@ TEST(Rect, SettersKeepTheOppositeEdge) {
       {"xMax changes the width only", [](Rect& r) { r.SetXMax(10); }, {1, 2, 9, 6}},
       {"yMin keeps yMax", [](Rect& r) { r.SetYMin(4); }, {1, 4, 4, 4}},
       {"yMax changes the height only", [](Rect& r) { r.SetYMax(3); }, {1, 2, 4, 1}},
-      {"min sets both minimum edges", [](Rect& r) { r.SetMin({-1, -2}); }, {-1, -2, 6, 10}},
-      {"max sets both maximum edges", [](Rect& r) { r.SetMax({2, 3}); }, {1, 2, 1, 1}},
-      {"center moves, size stays", [](Rect& r) { r.SetCenter({0, 0}); }, {-2, -3, 4, 6}},
-      {"position moves, size stays", [](Rect& r) { r.SetPosition({5, 5}); }, {5, 5, 4, 6}},
-      {"size keeps position", [](Rect& r) { r.SetSize({1, 1}); }, {1, 2, 1, 1}},
+      {"min sets both minimum edges",
+       [](Rect& r) {
+         r.SetMin({-1, -2});
+       },
+       {-1, -2, 6, 10}},
+      {"max sets both maximum edges",
+       [](Rect& r) {
+         r.SetMax({2, 3});
+       },
+       {1, 2, 1, 1}},
+      {"center moves, size stays",
+       [](Rect& r) {
+         r.SetCenter({0, 0});
+       },
+       {-2, -3, 4, 6}},
+      {"position moves, size stays",
+       [](Rect& r) {
+         r.SetPosition({5, 5});
+       },
+       {5, 5, 4, 6}},
+      {"size keeps position",
+       [](Rect& r) {
+         r.SetSize({1, 1});
+       },
+       {1, 2, 1, 1}},
   };
   for (const auto& c : cases) {
     Rect r(1, 2, 4, 6);
@@ -57,10 +77,9 @@ TEST(Rect, ContainsMaximumEdgesExclusive) {
   };
   const Rect r(0, 0, 2, 1);
   const std::vector<Case> cases = {
-      {{0, 0}, true},     // minimum corner
-      {{1.999f, 0.5f}, true},
-      {{2, 0.5f}, false},  // xMax edge
-      {{1, 1}, false},     // yMax edge
+      {{0, 0}, true},  // minimum corner
+      {{1.999f, 0.5f}, true},   {{2, 0.5f}, false},  // xMax edge
+      {{1, 1}, false},  // yMax edge
       {{-0.001f, 0.5f}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(r.Contains(c.point), c.inside) << c.point.x << "," << c.point.y;
@@ -105,7 +124,11 @@ TEST(RectInt, SettersKeepTheOppositeEdge) {
       {"xMax sets width = value - x", [](RectInt& r) { r.SetXMax(3); }, {1, 2, 2, 6}},
       {"yMin keeps yMax", [](RectInt& r) { r.SetYMin(7); }, {1, 7, 4, 1}},
       {"yMax sets height = value - y", [](RectInt& r) { r.SetYMax(2); }, {1, 2, 4, 0}},
-      {"min and max", [](RectInt& r) { r.SetMinMax({-1, -1}, {1, 1}); }, {-1, -1, 2, 2}},
+      {"min and max",
+       [](RectInt& r) {
+         r.SetMinMax({-1, -1}, {1, 1});
+       },
+       {-1, -1, 2, 2}},
   };
   for (const auto& c : cases) {
     RectInt r(1, 2, 4, 6);

@@ -23,11 +23,8 @@ TEST(Quaternion, AboutZTurnsVectorsCounterClockwise) {
   };
   const float h = std::sqrt(0.5f);
   const std::vector<Case> cases = {
-      {90, {1, 0, 0}, {0, 1, 0}},
-      {180, {1, 2, 0}, {-1, -2, 0}},
-      {-90, {1, 0, 0}, {0, -1, 0}},
-      {45, {1, 0, 0}, {h, h, 0}},
-      {90, {0, 0, 3}, {0, 0, 3}},  // the view axis itself does not move
+      {90, {1, 0, 0}, {0, 1, 0}},  {180, {1, 2, 0}, {-1, -2, 0}}, {-90, {1, 0, 0}, {0, -1, 0}},
+      {45, {1, 0, 0}, {h, h, 0}},  {90, {0, 0, 3}, {0, 0, 3}},  // the view axis itself does not move
       {360, {2, 1, 0}, {2, 1, 0}},
   };
   for (const auto& c : cases) ExpectNear(Quaternion::AboutZ(c.degrees) * c.v, c.expected);
@@ -81,8 +78,7 @@ TEST(Matrix4x4, InverseRoundTrips) {
 
 TEST(Matrix4x4, SingularMatrixGivesZeroAndFalse) {
   const std::vector<Matrix4x4> cases = {
-      Matrix4x4::zero(),
-      Matrix4x4::TRS({1, 2, 3}, Quaternion::AboutZ(30), {1, 0, 1}),  // flattened x axis
+      Matrix4x4::zero(), Matrix4x4::TRS({1, 2, 3}, Quaternion::AboutZ(30), {1, 0, 1}),  // flattened x axis
   };
   for (const auto& m : cases) {
     Matrix4x4 inv = Matrix4x4::identity();

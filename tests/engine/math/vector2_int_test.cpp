@@ -25,7 +25,7 @@ TEST(Vector2IntDegenerate, SquaredLengthSaturatesInsteadOfOverflowing) {
   const std::vector<Case> cases = {
       {{3, -4}, 25, 5},
       {{46340, 0}, 46340 * 46340, 46340},  // 2147395600: the largest square of a single axis that fits
-      {{46341, 0}, kMax, 46341},           // 2147488281 does not fit 32 bits
+      {{46341, 0}, kMax, 46341},  // 2147488281 does not fit 32 bits
       {{40000, 40000}, kMax, 56568.542f},  // each square fits, their sum 3.2e9 does not
       {{kMin, kMin}, kMax, 3037000499.97605f},  // 2^31 * sqrt(2)
   };

@@ -51,7 +51,7 @@ TEST_F(Collider2DTest, EachShapeHoldsThePointsInsideItInWorldSpace) {
 
   auto* box = Make<BoxCollider2D>({0, 10, 0}, 45);
   box->size = {2, 2};
-  EXPECT_TRUE(box->OverlapPoint({0, 11.35f}));   // the turned box's top corner reaches sqrt 2
+  EXPECT_TRUE(box->OverlapPoint({0, 11.35f}));  // the turned box's top corner reaches sqrt 2
   EXPECT_FALSE(box->OverlapPoint({0.9f, 10.9f}));  // the unturned box's corner is outside
 
   auto* polygon = Make<PolygonCollider2D>({0, 20, 0});

@@ -40,13 +40,13 @@ std::vector<PolygonCase> Cases() {
   std::vector<Vector2> comb = {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1},
                                {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
   return {
-      {"triangle", {{0, 0}, {4, 0}, {0, 3}}, 6.0},                  // 4 * 3 / 2
+      {"triangle", {{0, 0}, {4, 0}, {0, 3}}, 6.0},  // 4 * 3 / 2
       {"square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 4.0},
-      {"L", l, 3.0},                                                // 2 * 2 minus the 1 x 1 corner
+      {"L", l, 3.0},  // 2 * 2 minus the 1 x 1 corner
       {"L clockwise", Reversed(l), 3.0},
-      {"U", u, 7.0},                                                // 3 * 3 minus the 1 x 2 notch
+      {"U", u, 7.0},  // 3 * 3 minus the 1 x 2 notch
       {"U clockwise", Reversed(u), 7.0},
-      {"comb", comb, 8.0},                                          // 5 x 1 base and three 1 x 1 teeth
+      {"comb", comb, 8.0},  // 5 x 1 base and three 1 x 1 teeth
       // Ten triangles from the centre, each R r sin(36 deg) / 2: 5 R r sin(36 deg) with R = 2, r = 1.
       {"star", Star(5, 2, 1), 10.0 * std::sin(std::numbers::pi / 5)},
       // A point in the middle of an edge changes nothing but the count.

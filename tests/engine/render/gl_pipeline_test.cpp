@@ -29,15 +29,15 @@ constexpr int kW = 16, kH = 8;
 struct Rgb {
   int r, g, b;
 };
-const std::map<char, Rgb> kPalette = {{'.', {0, 0, 0}},     {'R', {255, 0, 0}},   {'G', {0, 255, 0}},
-                                      {'B', {0, 0, 255}},   {'W', {255, 255, 255}}, {'g', {0, 128, 0}},
+const std::map<char, Rgb> kPalette = {{'.', {0, 0, 0}},   {'R', {255, 0, 0}},     {'G', {0, 255, 0}},
+                                      {'B', {0, 0, 255}}, {'W', {255, 255, 255}}, {'g', {0, 128, 0}},
                                       {'y', {76, 76, 76}}};
 
 // A 2 x 2 cell, red and green over blue and white, and beside it a 2 x 2 cell opaque only on its
 // left column (for masks), and a white pixel: a 5 x 2 sheet at one pixel per unit.
 std::unique_ptr<SpriteSheet> MakeSheet() {
-  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255,     255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255,
-                        0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255};
+  const uint8_t px[] = {255, 0, 0,   255, 0,   255, 0,   255, 255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255,
+                        0,   0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255};
   auto sheet = SpriteSheet::FromPixels("Test", std::vector<uint8_t>(std::begin(px), std::end(px)), 5, 2, 1);
   std::string error;
   EXPECT_TRUE(sheet->AddSprite("quad", RectInt(0, 0, 2, 2), {0, 0}, error)) << error;
@@ -140,14 +140,8 @@ TEST_F(GlPipelineTest, SpritesSitOnTheirPivots) {
   MakeSprite("Pivot bottom-left", "quad", {1, 1, 0});
   MakeSprite("Pivot top-right, flipped", "quad top-right", {-2, -1, 0})->flipX = true;
   SceneRenderer::Get().Render(Device(), {kW, kH});
-  ExpectFrame({"................",
-               ".........RG.....",
-               ".........BW.....",
-               "................",
-               "................",
-               "....GR..........",
-               "....WB..........",
-               "................"});
+  ExpectFrame({"................", ".........RG.....", ".........BW.....", "................", "................",
+               "....GR..........", "....WB..........", "................"});
 }
 
 // Proves: a sprite mask marks the stencil only where its sprite is opaque, and sprites sorted
@@ -169,14 +163,8 @@ TEST_F(GlPipelineTest, AMaskShowsSpritesInsideAndHidesThemOutside) {
   outside->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
   outside->sortingOrder = 2;
   SceneRenderer::Get().Render(Device(), {kW, kH});
-  ExpectFrame({"................",
-               "................",
-               ".....WW.........",
-               "....RWWRRRRR....",
-               "....RWWRRRRR....",
-               ".....WW.........",
-               "................",
-               "................"});
+  ExpectFrame({"................", "................", ".....WW.........", "....RWWRRRRR....", "....RWWRRRRR....",
+               ".....WW.........", "................", "................"});
 }
 
 // Proves: a camera renders into a render texture, the texture keeps its picture's top row first
@@ -198,14 +186,8 @@ TEST_F(GlPipelineTest, ARenderTextureDrawnOntoAQuad) {
   shows.SetTexture(ShaderProperty::ToID("_MainTex"), texture.ColorTexture());
   quad->material = &shows;
   SceneRenderer::Get().Render(Device(), {kW, kH});
-  ExpectFrame({"....RRRRgggg....",
-               "....RRRRgggg....",
-               "....RRRRgggg....",
-               "....RRRRgggg....",
-               "....ggggBBBB....",
-               "....ggggBBBB....",
-               "....ggggBBBB....",
-               "....ggggBBBB...."});
+  ExpectFrame({"....RRRRgggg....", "....RRRRgggg....", "....RRRRgggg....", "....RRRRgggg....", "....ggggBBBB....",
+               "....ggggBBBB....", "....ggggBBBB....", "....ggggBBBB...."});
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(texture.ReadPixels(rgba));
   ExpectPicture(rgba, 8, 8,
@@ -237,14 +219,8 @@ TEST_F(GlPipelineTest, StencilOfMaterialsInARenderTextureBlitToTheFrame) {
   Device().SetRenderTarget(nullptr);
   Device().Blit(texture, nullptr);
   Device().EndFrame();
-  ExpectFrame({"BBBBBBBBBBBBBBBB",
-               "................",
-               "....WWWW........",
-               "....WWWW........",
-               "....WWWW........",
-               "....WWWW........",
-               "................",
-               "................"});
+  ExpectFrame({"BBBBBBBBBBBBBBBB", "................", "....WWWW........", "....WWWW........", "....WWWW........",
+               "....WWWW........", "................", "................"});
 }
 
 // Proves: a material's keyword builds its shader variant from the data folder, its values reach
@@ -275,9 +251,10 @@ TEST_F(GlPipelineTest, KeywordVariantsAndPropertyBlocksReachTheShader) {
 TEST_F(GlPipelineTest, ShaderCompileErrorsNameTheFileAndLine) {
   ShaderLibrary library;
   std::string error;
-  ASSERT_TRUE(library.Add("// broken on purpose\n#shader vertex\n#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n"
-                          "#shader fragment\n#version 330 core\nout vec4 o;\nvoid main() {\n  o = vec4(1.0) +;\n}\n",
-                          "Shaders/Broken.glsl", error))
+  ASSERT_TRUE(
+      library.Add("// broken on purpose\n#shader vertex\n#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n"
+                  "#shader fragment\n#version 330 core\nout vec4 o;\nvoid main() {\n  o = vec4(1.0) +;\n}\n",
+                  "Shaders/Broken.glsl", error))
       << error;
   std::vector<std::string> errors;
   EXPECT_FALSE(Device().LoadShaders(library, errors));

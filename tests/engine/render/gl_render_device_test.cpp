@@ -90,9 +90,9 @@ TEST_F(GlRenderDeviceTest, ConcavePolygonLeavesItsNotchEmpty) {
   Device().DrawPolygon(l, Color::green());
   Device().EndFrame();
   Read();
-  ExpectColor(32 + 5, 24 - 5, kGreen);    // world (5, 5)
-  ExpectColor(32 + 15, 24 - 5, kGreen);   // world (15, 5)
-  ExpectColor(32 + 5, 24 - 15, kGreen);   // world (5, 15)
+  ExpectColor(32 + 5, 24 - 5, kGreen);  // world (5, 5)
+  ExpectColor(32 + 15, 24 - 5, kGreen);  // world (15, 5)
+  ExpectColor(32 + 5, 24 - 15, kGreen);  // world (5, 15)
   ExpectColor(32 + 15, 24 - 15, kBlack);  // world (15, 15): the notch
 }
 
@@ -107,7 +107,7 @@ TEST_F(GlRenderDeviceTest, LinesHaveTheirWidth) {
   ExpectColor(32, 26, kWhite);  // world y -2.5
   ExpectColor(32, 19, kBlack);  // world y 4.5
   ExpectColor(32, 29, kBlack);
-  ExpectColor(5, 24, kBlack);   // past the end at x -20
+  ExpectColor(5, 24, kBlack);  // past the end at x -20
 }
 
 TEST_F(GlRenderDeviceTest, CameraMovesTheView) {
@@ -139,8 +139,8 @@ TEST_F(GlRenderDeviceTest, TexturedTrianglesSampleTheImageTopRowFirst) {
   BeginPixelFrame(Color::black());
   // The whole view, uv (0, 0) at the top-left.
   const Color w = Color::white();
-  std::vector<Vertex> quad = {{{-32, 24}, w, {0, 0}}, {{32, 24}, w, {1, 0}}, {{32, -24}, w, {1, 1}},
-                              {{-32, -24}, w, {0, 1}}};
+  std::vector<Vertex> quad = {
+      {{-32, 24}, w, {0, 0}}, {{32, 24}, w, {1, 0}}, {{32, -24}, w, {1, 1}}, {{-32, -24}, w, {0, 1}}};
   std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
   Device().DrawTriangles(quad, indices, texture);
   Device().EndFrame();

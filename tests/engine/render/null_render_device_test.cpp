@@ -15,7 +15,7 @@ TEST(NullRenderDeviceTest, RecordsWhatTheFrameDrew) {
   device.BeginFrame({320, 240}, Color::blue());
   std::vector<Vector2> path = {{0, 0}, {1, 0}, {1, 1}};
   device.DrawLines(path, false, Color::white(), 0.1f);  // 2 segments
-  device.DrawLines(path, true, Color::white(), 0.1f);   // 3 segments
+  device.DrawLines(path, true, Color::white(), 0.1f);  // 3 segments
   std::vector<Vector2> l = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
   device.DrawPolygon(l, Color::red());
   std::vector<Vertex> quad(4);
@@ -72,7 +72,10 @@ TEST(NullRenderDeviceTest, BadInputIsSkippedWithAMessage) {
        "Triangles with an index past the last vertex: skipped"},
       {"index count", [](RenderDevice& d) { d.DrawTriangles(verts, notThree); },
        "Triangles with an index count that is not a multiple of 3: skipped"},
-      {"text at infinity", [](RenderDevice& d) { d.DrawText("x", {INFINITY, 0}, 1, Color::red()); },
+      {"text at infinity",
+       [](RenderDevice& d) {
+         d.DrawText("x", {INFINITY, 0}, 1, Color::red());
+       },
        "Text at a position or size that is not a number: skipped"},
   };
   for (const Row& r : rows) {

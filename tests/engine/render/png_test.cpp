@@ -14,8 +14,8 @@ std::string TempPath(const char* name) {
 
 TEST(PngTest, SavedImageLoadsBackTheSame) {
   // 3 x 2: red, green, blue / white, half-transparent black, clear.
-  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                     255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 0};
+  const std::vector<uint8_t> rgba = {255, 0,   0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                     255, 255, 255, 255, 0, 0,   0, 128, 0, 0, 0,   0};
   std::string path = TempPath("roundtrip.png"), error;
   ASSERT_TRUE(SavePng(path, rgba, 3, 2, error)) << error;
   std::vector<uint8_t> back;
@@ -43,7 +43,11 @@ TEST(PngTest, FailuresAreClear) {
   EXPECT_EQ(w, 0);
   // Not a PNG at all.
   std::string junk = TempPath("junk.png");
-  { std::FILE* f = std::fopen(junk.c_str(), "wb"); std::fputs("hello", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("hello", f);
+    std::fclose(f);
+  }
   EXPECT_FALSE(LoadPng(junk, out, w, h, error));
   std::filesystem::remove(junk);
 }

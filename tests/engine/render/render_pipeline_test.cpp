@@ -58,8 +58,8 @@ TEST(CullingTest, BoxesAtTheFrustumEdges) {
 TEST(CullingTest, CameraCullingUsesTheTargetAspectAndLayerMask) {
   NullRenderDevice device;
   RenderPipeline pipeline;
-  test::FakeList list = {{"in", {9, 0}}, {"off-aspect", {9, 0}}, {"other layer", {0, 0}},
-                                    {"unbounded", {500, 500}}, {"disabled", {0, 0}}};
+  test::FakeList list = {
+      {"in", {9, 0}}, {"off-aspect", {9, 0}}, {"other layer", {0, 0}}, {"unbounded", {500, 500}}, {"disabled", {0, 0}}};
   list[2].objectLayer = 5;
   list[3].hasBounds = false;  // no box: never culled out
   list[4].enabled = false;
@@ -87,9 +87,9 @@ TEST(SortingTest, MixedListOfLayersOrdersAndGroups) {
   SortingLayers::Set({"Background", "Default", "Foreground"});
   NullRenderDevice device;
   RenderPipeline pipeline;
-  test::FakeList list = {{"fg", {0, 0}},        {"default 5", {0, 0}}, {"default -1", {0, 0}},
-                                    {"bg 10", {0, 0}},     {"group A: 9", {0, 0}}, {"group A: -3", {0, 0}},
-                                    {"default 2", {0, 0}}, {"default 2 later", {0, 0}}};
+  test::FakeList list = {{"fg", {0, 0}},        {"default 5", {0, 0}},      {"default -1", {0, 0}},
+                         {"bg 10", {0, 0}},     {"group A: 9", {0, 0}},     {"group A: -3", {0, 0}},
+                         {"default 2", {0, 0}}, {"default 2 later", {0, 0}}};
   list[0].sortingLayer = SortingLayers::ValueOf("Foreground");
   list[1].sortingOrder = 5;
   list[2].sortingOrder = -1;
@@ -106,9 +106,8 @@ TEST(SortingTest, MixedListOfLayersOrdersAndGroups) {
   const RenderCamera cameras[] = {test::WideCamera()};
   device.SetRecordCommands(true);
   pipeline.Render(device, test::kFrame, cameras, Pointers(list));
-  EXPECT_EQ(device.DrawLabels(),
-            (std::vector<std::string>{"bg 10", "default -1", "default 2", "default 2 later", "group A: -3",
-                                      "group A: 9", "default 5", "fg"}));
+  EXPECT_EQ(device.DrawLabels(), (std::vector<std::string>{"bg 10", "default -1", "default 2", "default 2 later",
+                                                           "group A: -3", "group A: 9", "default 5", "fg"}));
   SortingLayers::Set({"Default"});
 }
 
@@ -130,8 +129,11 @@ TEST(SortingTest, DistanceAlongACustomAxisOrdersBackToFront) {
 TEST(FilteringTest, RenderingLayerBitsAndSortingLayerRange) {
   NullRenderDevice device;
   RenderPipeline pipeline;
-  test::FakeList list = {{"section 0", {0, 0}}, {"section 1", {0, 0}}, {"sections 0 and 1", {0, 0}},
-                                    {"no section", {0, 0}}, {"section 32 shares bit 0", {0, 0}}};
+  test::FakeList list = {{"section 0", {0, 0}},
+                         {"section 1", {0, 0}},
+                         {"sections 0 and 1", {0, 0}},
+                         {"no section", {0, 0}},
+                         {"section 32 shares bit 0", {0, 0}}};
   list[0].renderingLayerMask = 1u << 0;
   list[1].renderingLayerMask = 1u << 1;
   list[2].renderingLayerMask = (1u << 0) | (1u << 1);
@@ -146,7 +148,8 @@ TEST(FilteringTest, RenderingLayerBitsAndSortingLayerRange) {
   section1.renderingLayerMask = 1u << 1;
   EXPECT_EQ(Labels(context.Sort(results, drawing, section0)),
             (std::vector<std::string>{"section 0", "sections 0 and 1", "section 32 shares bit 0"}));
-  EXPECT_EQ(Labels(context.Sort(results, drawing, section1)), (std::vector<std::string>{"section 1", "sections 0 and 1"}));
+  EXPECT_EQ(Labels(context.Sort(results, drawing, section1)),
+            (std::vector<std::string>{"section 1", "sections 0 and 1"}));
   EXPECT_EQ(context.Sort(results, drawing, everything).size(), 4u);  // "no section" never draws
 
   list[0].sortingLayer = -1, list[1].sortingLayer = 0, list[2].sortingLayer = 1, list[4].sortingLayer = 2;
@@ -205,7 +208,8 @@ TEST(RenderPassTest, PassesRunAtTheirPointsAndNotForPreviewCameras) {
 // A pass that culls on its own with a narrow view and draws one section through a command buffer.
 class SectionPass : public RenderPass {
  public:
-  SectionPass(RenderTexture& target) : RenderPass("Section", RenderPassEvent::BeforeRenderingTransparents), m_Target(target) {}
+  SectionPass(RenderTexture& target)
+      : RenderPass("Section", RenderPassEvent::BeforeRenderingTransparents), m_Target(target) {}
   void Execute(RenderContext& context, const CameraData&) override {
     CullingParameters p;
     p.planes = CalculateFrustumPlanes({{100, 0}, 1}, 1.0f, -10, -1000, 1000);

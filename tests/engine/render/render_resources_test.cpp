@@ -137,7 +137,9 @@ TEST_F(FilesTest, BadMaterialFilesNameTheFileAndWhatIsWrong) {
 }
 
 TEST_F(FilesTest, ShaderFilesAreSplitIntoStagesAndBadOnesNamed) {
-  Write("Good.glsl", "// a comment first\n#shader vertex\n#version 330 core\nvoid main() {}\n#shader fragment\n#version 330 core\nvoid main() {}\n");
+  Write("Good.glsl",
+        "// a comment first\n#shader vertex\n#version 330 core\nvoid main() {}\n#shader fragment\n#version 330 "
+        "core\nvoid main() {}\n");
   Write("NoFragment.glsl", "#shader vertex\n#version 330 core\nvoid main() {}\n");
   Write("Stray.glsl", "void main() {}\n#shader vertex\n#shader fragment\n");
   Write("ignored.txt", "not a shader");

@@ -31,7 +31,8 @@ class FakeRenderer : public Renderable {
   void Render(RenderDevice& device) override {
     ++draws;
     const Vector3 c = bounds.center;
-    const Vertex v[3] = {{{c.x, c.y}, Color::white(), {}}, {{c.x + 0.1f, c.y}, Color::white(), {}},
+    const Vertex v[3] = {{{c.x, c.y}, Color::white(), {}},
+                         {{c.x + 0.1f, c.y}, Color::white(), {}},
                          {{c.x, c.y + 0.1f}, Color::white(), {}}};
     const uint32_t i[3] = {0, 1, 2};
     device.DrawTriangles(v, i);

@@ -132,9 +132,9 @@ TEST_F(SceneRenderTest, AMissingSheetOrSpriteIsNamedOnceAndDrawsTheErrorMaterial
   ASSERT_EQ(draws.size(), 2u);
   for (auto* d : draws) EXPECT_EQ(d->shader, "Error") << d->label;
   EXPECT_TRUE(log.Contains("'Lost': sprite sheet 'Sprites/Cells.sheet' has no sprite 'green'", LogLevel::Error));
-  EXPECT_TRUE(log.Contains("Sprite sheet '" + (m_Dir / "Sprites/Missing.sheet").string() +
-                               "' not loaded: the file cannot be read",
-                           LogLevel::Error));
+  EXPECT_TRUE(log.Contains(
+      "Sprite sheet '" + (m_Dir / "Sprites/Missing.sheet").string() + "' not loaded: the file cannot be read",
+      LogLevel::Error));
   EXPECT_EQ(log.Count(LogLevel::Error), 3u);  // two renders, still three messages
   // Mended: the error material gives way to the sprite's own.
   lost->spriteName = "blue";
@@ -150,7 +150,8 @@ TEST_F(SceneRenderTest, AMalformedSheetIsNamed) {
   std::ofstream(m_Dir / "Sprites/NotPng.sheet") << "image: NotPng.png\n";
   for (const char* sheet : {"Sprites/Bad.sheet", "Sprites/NoPng.sheet", "Sprites/NotPng.sheet"})
     EXPECT_EQ(RenderAssets::Get().FindSpriteSheet(sheet), nullptr) << sheet;
-  EXPECT_TRUE(log.Contains("Bad.sheet' not loaded: sprite 'off': rectangle (6, 0, 4, 4) is empty or outside the 8 x 4 image"));
+  EXPECT_TRUE(
+      log.Contains("Bad.sheet' not loaded: sprite 'off': rectangle (6, 0, 4, 4) is empty or outside the 8 x 4 image"));
   EXPECT_TRUE(log.Contains("NoPng.sheet' not loaded"));
   EXPECT_TRUE(log.Contains("Nowhere.png"));
   EXPECT_TRUE(log.Contains("NotPng.sheet' not loaded"));
@@ -247,7 +248,9 @@ TEST_F(SceneRenderTest, APolygonIsTriangulatedOnceWhileItsOutlineStays) {
 TEST_F(SceneRenderTest, MeshSubmeshesTakeTheirOwnMaterials) {
   MakeCamera();
   auto* r = GameObject::Create("Mesh")->AddComponent<MeshRenderer>();
-  const Vertex v[] = {{{0, 0}, Color::white(), {}}, {{1, 0}, Color::white(), {}}, {{1, 1}, Color::white(), {}},
+  const Vertex v[] = {{{0, 0}, Color::white(), {}},
+                      {{1, 0}, Color::white(), {}},
+                      {{1, 1}, Color::white(), {}},
                       {{0, 1}, Color::white(), {}}};
   const uint32_t first[] = {0, 1, 2}, second[] = {0, 2, 3};
   r->GetMesh().SetVertices(v);

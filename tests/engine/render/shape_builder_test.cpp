@@ -29,9 +29,14 @@ TEST(ShapeBuilderTest, OpenLineIsWidthWideWithAMitredCorner) {
   std::vector<Vector2> path = {{0, 0}, {4, 0}, {4, 4}};
   builder.AppendLines(path, false, Color::white(), 2.0f, mesh);
   const CoverRow rows[] = {
-      {{2, 0.9f}, true},    {{2, -0.9f}, true},  {{2, 1.1f}, false},  {{2, -1.1f}, false},
-      {{4.9f, 2}, true},    {{5.1f, 2}, false},
-      {{4.9f, -0.9f}, true},  // the square outer corner is filled by the mitre
+      {{2, 0.9f}, true},
+      {{2, -0.9f}, true},
+      {{2, 1.1f}, false},
+      {{2, -1.1f}, false},
+      {{4.9f, 2}, true},
+      {{5.1f, 2}, false},
+      {{4.9f, -0.9f}, true},  // the square outer corner is filled by the
+                              // mitre
       {{5.1f, -1.1f}, false},
       {{-0.1f, 0}, false},  // open ends stop square at the end points
       {{4, 4.1f}, false},

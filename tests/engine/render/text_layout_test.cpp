@@ -43,7 +43,8 @@ TEST_F(TextLayoutTest, AtlasHoldsRenderedGlyphs) {
   EXPECT_GT(a->advance, 0);
   int inked = 0;
   for (int y = a->y; y < a->y + a->height; ++y) {
-    for (int x = a->x; x < a->x + a->width; ++x) inked += atlas.Pixels()[size_t(y) * size_t(atlas.Width()) + size_t(x)] > 128;
+    for (int x = a->x; x < a->x + a->width; ++x)
+      inked += atlas.Pixels()[size_t(y) * size_t(atlas.Width()) + size_t(x)] > 128;
   }
   EXPECT_GT(inked, a->width * a->height / 8);
   const Glyph* space = atlas.Find(U' ');

@@ -16,7 +16,7 @@ inline double TriangleArea2(Vector2 a, Vector2 b, Vector2 c) {
 
 inline bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
   double d1 = TriangleArea2(a, b, p), d2 = TriangleArea2(b, c, p), d3 = TriangleArea2(c, a, p);
-  bool hasNeg = d1 < 0 || d2 < 0 || d3 < 0, hasPos = d1 > 0 || d2 > 0 || d3 > 0;
+  bool hasNeg = d1 < 0 || d2 < 0 || d3<0, hasPos = d1> 0 || d2 > 0 || d3 > 0;
   return !(hasNeg && hasPos);
 }
 

@@ -46,7 +46,8 @@ TEST_F(LayerMaskTest, TheTableIsReadFromDataAndABadOneIsRefused) {
     const char* text;
     const char* why;
   };
-  const Case cases[] = {{"layers: [A, B, A]\n", "named twice"}, {"layers: 3\n", "expected a list"}, {"- A\n", "expected a list"}};
+  const Case cases[] = {
+      {"layers: [A, B, A]\n", "named twice"}, {"layers: 3\n", "expected a list"}, {"- A\n", "expected a list"}};
   for (const Case& c : cases) {
     error.clear();
     EXPECT_FALSE(engine::LoadLayerTable(Folder(c.text), error)) << c.text;

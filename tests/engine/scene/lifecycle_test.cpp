@@ -60,8 +60,8 @@ TEST_F(LifecycleTest, OrderAcrossObjectsOverFrames) {
   EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
   s_Calls.clear();
   Frame();
-  EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
-                                               "B.LateUpdate"}));
+  EXPECT_EQ(s_Calls,
+            (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
   s_Calls.clear();
   Frame();
   EXPECT_EQ(s_Calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));

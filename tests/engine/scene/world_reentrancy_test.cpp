@@ -71,26 +71,24 @@ TEST_F(WorldReentrancyTest, ImmediateDestroysInsideATreeBeingDestroyedRunEachSte
     std::function<void(Hooked& root, Hooked& child, Hooked& sibling)> arm;
   };
   const Case cases[] = {
-      {"root's OnDestroy destroys its child", [](Hooked& r, Hooked& c, Hooked&) {
+      {"root's OnDestroy destroys its child",
+       [](Hooked& r, Hooked& c, Hooked&) {
          GameObject* child = c.gameObject();
          r.onDestroy = [child](Hooked&) { DestroyImmediate(child); };
        }},
-      {"child's OnDestroy destroys the root", [](Hooked& r, Hooked& c, Hooked&) {
+      {"child's OnDestroy destroys the root",
+       [](Hooked& r, Hooked& c, Hooked&) {
          GameObject* root = r.gameObject();
          c.onDestroy = [root](Hooked&) { DestroyImmediate(root); };
        }},
-      {"child's OnDestroy destroys the root's component", [](Hooked& r, Hooked& c, Hooked&) {
-         c.onDestroy = [&r](Hooked&) { DestroyImmediate(&r); };
-       }},
-      {"a component destroys itself in its OnDestroy", [](Hooked& r, Hooked&, Hooked&) {
-         r.onDestroy = [](Hooked& self) { DestroyImmediate(&self); };
-       }},
-      {"a component destroys itself in its OnDisable", [](Hooked&, Hooked& c, Hooked&) {
-         c.onDisable = [](Hooked& self) { DestroyImmediate(&self); };
-       }},
-      {"root's OnDisable destroys a sibling component", [](Hooked& r, Hooked&, Hooked& s) {
-         r.onDisable = [&s](Hooked&) { DestroyImmediate(&s); };
-       }},
+      {"child's OnDestroy destroys the root's component",
+       [](Hooked& r, Hooked& c, Hooked&) { c.onDestroy = [&r](Hooked&) { DestroyImmediate(&r); }; }},
+      {"a component destroys itself in its OnDestroy",
+       [](Hooked& r, Hooked&, Hooked&) { r.onDestroy = [](Hooked& self) { DestroyImmediate(&self); }; }},
+      {"a component destroys itself in its OnDisable",
+       [](Hooked&, Hooked& c, Hooked&) { c.onDisable = [](Hooked& self) { DestroyImmediate(&self); }; }},
+      {"root's OnDisable destroys a sibling component",
+       [](Hooked& r, Hooked&, Hooked& s) { r.onDisable = [&s](Hooked&) { DestroyImmediate(&s); }; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,13 +147,13 @@ TEST_F(WorldReentrancyTest, ScenesUnloadedFromInsideTheirOwnUnloadGoOnce) {
     std::function<void(Hooked& first, Hooked& second, Scene* scene)> arm;
   };
   const Case cases[] = {
-      {"OnDestroy destroys the next root", [](Hooked& a, Hooked& b, Scene*) {
+      {"OnDestroy destroys the next root",
+       [](Hooked& a, Hooked& b, Scene*) {
          GameObject* other = b.gameObject();
          a.onDestroy = [other](Hooked&) { DestroyImmediate(other); };
        }},
-      {"OnDestroy unloads the same scene", [](Hooked& a, Hooked&, Scene* s) {
-         a.onDestroy = [s](Hooked&) { EXPECT_FALSE(World::Get().UnloadScene(s)); };
-       }},
+      {"OnDestroy unloads the same scene",
+       [](Hooked& a, Hooked&, Scene* s) { a.onDestroy = [s](Hooked&) { EXPECT_FALSE(World::Get().UnloadScene(s)); }; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,32 +218,44 @@ TEST_F(WorldReentrancyTest, ActivationStepsFollowChangesMadeByTheirOwnCallbacks)
     std::vector<std::string> enabled;  // labels enabled at the end (isActiveAndEnabled)
   };
   const Case cases[] = {
-      {"Awake switches its own object off: no Awake on the rest", false,
+      {"Awake switches its own object off: no Awake on the rest",
+       false,
        [](Hooked& p, Hooked&, Hooked&, Hooked&, GameObject&) {
          p.onAwake = [](Hooked& self) { self.gameObject()->SetActive(false); };
        },
-       true, {"P"}, {}},
-      {"OnEnable moves the first child away: the second still wakes", false,
+       true,
+       {"P"},
+       {}},
+      {"OnEnable moves the first child away: the second still wakes",
+       false,
        [](Hooked&, Hooked&, Hooked& c1, Hooked&, GameObject& elsewhere) {
          c1.onEnable = [&elsewhere](Hooked& self) { self.transform().SetParent(&elsewhere.transform()); };
        },
-       true, {"P", "P2", "C1", "C2"}, {"P", "P2", "C1", "C2"}},
-      {"OnDisable moves the first child to an active place: it stays on, the second goes off", true,
+       true,
+       {"P", "P2", "C1", "C2"},
+       {"P", "P2", "C1", "C2"}},
+      {"OnDisable moves the first child to an active place: it stays on, the second goes off",
+       true,
        [](Hooked&, Hooked&, Hooked& c1, Hooked&, GameObject& elsewhere) {
          c1.onDisable = [&elsewhere](Hooked& self) {
            self.onDisable = nullptr;
            self.transform().SetParent(&elsewhere.transform());
          };
        },
-       false, {"P", "P2", "C1", "C2"}, {"C1"}},
-      {"OnDisable switches its object back on: it ends on, every component enabled", true,
+       false,
+       {"P", "P2", "C1", "C2"},
+       {"C1"}},
+      {"OnDisable switches its object back on: it ends on, every component enabled",
+       true,
        [](Hooked& p, Hooked&, Hooked&, Hooked&, GameObject&) {
          p.onDisable = [](Hooked& self) {
            self.onDisable = nullptr;
            self.gameObject()->SetActive(true);
          };
        },
-       false, {"P", "P2", "C1", "C2"}, {"P", "P2", "C1", "C2"}},
+       false,
+       {"P", "P2", "C1", "C2"},
+       {"P", "P2", "C1", "C2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,7 +33,8 @@ TEST_F(BadDataFixtureTest, ScenesAreRefusedWithTheirReason) {
   const BadFile cases[] = {
       {"StrayComma", "stray_comma.scene", "{file}: bad YAML at line 1, column 1: unexpected ','"},
       {"AliasBomb", "alias_bomb.scene", "{file}: too big to read: its aliases expand to more than 500000 nodes"},
-      {"TwoObjectLists", "duplicate_objects.scene", "{file}: bad YAML at line 4, column 1: the key 'objects' is given twice in one map"},
+      {"TwoObjectLists", "duplicate_objects.scene",
+       "{file}: bad YAML at line 4, column 1: the key 'objects' is given twice in one map"},
   };
   for (const BadFile& c : cases) ExpectSceneRefused({c.name, Fixture(c.text).c_str(), c.error});
 }
@@ -75,8 +76,10 @@ TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWith
   ASSERT_EQ(errors.size(), 1u);
   const std::string& message = errors.front();
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 10);
-  EXPECT_NE(message.find(File("Many.scene") + ": object 'GameObject', field 'bogus': unknown key of an object"), std::string::npos);
-  EXPECT_NE(message.find(File("Many.scene") + ": 111101 more errors"), std::string::npos) << message.substr(message.rfind('\n'));
+  EXPECT_NE(message.find(File("Many.scene") + ": object 'GameObject', field 'bogus': unknown key of an object"),
+            std::string::npos);
+  EXPECT_NE(message.find(File("Many.scene") + ": 111101 more errors"), std::string::npos)
+      << message.substr(message.rfind('\n'));
   EXPECT_EQ(World::Get().sceneCount(), 0u);
 }
 

@@ -196,25 +196,36 @@ TEST_F(SceneFilesTest, MalformedScenesAreReportedAndSkipped) {
        "{file}: object 'A': unknown component type 'Test.Nope'"},
       {"UnknownField", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Glow: 1\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_Glow': unknown field"},
-      {"WrongType", "objects:\n  - name: A\n    children:\n      - name: B\n        components:\n          - type: Test.Lamp\n            m_Brightness: bright\n",
+      {"WrongType",
+       "objects:\n  - name: A\n    children:\n      - name: B\n        components:\n          - type: Test.Lamp\n      "
+       "      m_Brightness: bright\n",
        "{file}: object 'A.B', component 'Test.Lamp', field 'm_Brightness': expected a number"},
       {"WrongVector", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Cell: [1, 2, 3]\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_Cell': expected a list of 2 whole numbers"},
-      {"WrongRect", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Area: {x: 1, depth: 2}\n",
-       "{file}: object 'A', component 'Test.Lamp', field 'm_Area': unknown key 'depth' (expected x, y, width and height)"},
+      {"WrongRect",
+       "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Area: {x: 1, depth: 2}\n",
+       "{file}: object 'A', component 'Test.Lamp', field 'm_Area': unknown key 'depth' (expected x, y, width and "
+       "height)"},
       {"Dangling", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Partner: 7\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_Partner': no object with local id 7"},
-      {"WrongRefType", "objects:\n  - name: A\n    id: 1\n    components:\n      - type: Test.Lamp\n        m_Partner: 1\n",
-       "{file}: object 'A', component 'Test.Lamp', field 'm_Partner': local id 1 is a Engine.GameObject, not a Test.Lamp"},
+      {"WrongRefType",
+       "objects:\n  - name: A\n    id: 1\n    components:\n      - type: Test.Lamp\n        m_Partner: 1\n",
+       "{file}: object 'A', component 'Test.Lamp', field 'm_Partner': local id 1 is a Engine.GameObject, not a "
+       "Test.Lamp"},
       {"MissingAsset", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        m_Palette: Cold\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_Palette': no asset 'Cold' of type Test.Palette"},
-      {"UnknownMethod", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        id: 2\n        m_OnLit: [{target: 2, method: Explode}]\n",
+      {"UnknownMethod",
+       "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        id: 2\n        m_OnLit: [{target: 2, "
+       "method: Explode}]\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_OnLit[0]': no method 'Explode' on Test.Lamp"},
-      {"MissingArgument", "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        id: 2\n        m_OnLit: [{target: 2, method: Play}]\n",
+      {"MissingArgument",
+       "objects:\n  - name: A\n    components:\n      - type: Test.Lamp\n        id: 2\n        m_OnLit: [{target: 2, "
+       "method: Play}]\n",
        "{file}: object 'A', component 'Test.Lamp', field 'm_OnLit[0]': method 'Play' takes a text: give an argument"},
       {"DuplicateId", "objects:\n  - name: A\n    id: 1\n  - name: B\n    id: 1\n",
        "{file}: object 'B', field 'id': local id 1 is used twice"},
-      {"UnknownObjectKey", "objects:\n  - name: A\n    colour: red\n", "{file}: object 'A', field 'colour': unknown key of an object"},
+      {"UnknownObjectKey", "objects:\n  - name: A\n    colour: red\n",
+       "{file}: object 'A', field 'colour': unknown key of an object"},
   };
   for (const BadFile& c : cases) ExpectSceneRefused(c);
   LogCapture log;

@@ -29,7 +29,8 @@ class SceneLoadingTest : public DataFolderTest {
     DataFolderTest::SetUp();
     for (const char* name : {"Menu", "Level", "Extra"})
       Write(std::string("Scenes/") + name + ".scene",
-            std::string("objects:\n  - name: ") + name + "Root\n    components:\n      - type: Test.Marker\n        m_Value: 1\n");
+            std::string("objects:\n  - name: ") + name +
+                "Root\n    components:\n      - type: Test.Marker\n        m_Value: 1\n");
     Index();
     Marker::s_Destroyed = 0;
   }

@@ -121,9 +121,15 @@ TEST_F(EventSystemTest, APressAndReleaseInPlaceIsAClick) {
 TEST_F(EventSystemTest, ADragStartsPastTheThresholdAndItsReleaseIsNoClick) {
   MakeTarget("A", 0, 0);
   // 6 pixels stay under the threshold of 10; 12 pass it.
-  script.MouseMove(2, {50, 50}).MouseDown(3).MouseMove(4, {56, 50}).MouseMove(5, {62, 50}).MouseMove(6, {65, 50}).MouseUp(8);
+  script.MouseMove(2, {50, 50})
+      .MouseDown(3)
+      .MouseMove(4, {56, 50})
+      .MouseMove(5, {62, 50})
+      .MouseMove(6, {65, 50})
+      .MouseUp(8);
   Run(10);
-  EXPECT_EQ(s_Events, (Events{"A enter", "A down", "A begin-drag", "A drag 6", "A drag 3", "A up", "A end-drag", "A exit"}));
+  EXPECT_EQ(s_Events,
+            (Events{"A enter", "A down", "A begin-drag", "A drag 6", "A drag 3", "A up", "A end-drag", "A exit"}));
 }
 
 TEST_F(EventSystemTest, EventsGoUpTheHierarchyToTheFirstReceiver) {
@@ -140,7 +146,12 @@ TEST_F(EventSystemTest, EnterAndExitFollowThePointerAndARefusedDragEnds) {
   MakeTarget("A", 0, 0);
   Receiver* b = MakeTarget("B", 3, 0);
   b->refuseDrag = true;
-  script.MouseMove(2, {50, 50}).MouseMove(3, {80, 50}).MouseDown(4).MouseMove(5, {68, 50}).MouseMove(6, {58, 50}).MouseUp(7);
+  script.MouseMove(2, {50, 50})
+      .MouseMove(3, {80, 50})
+      .MouseDown(4)
+      .MouseMove(5, {68, 50})
+      .MouseMove(6, {58, 50})
+      .MouseUp(7);
   Run(9);
   // B refused its drag: no drag events, no end-drag, and no click after the movement.
   EXPECT_EQ(s_Events, (Events{"A enter", "A exit", "B enter", "B down", "B begin-drag", "B up", "B exit", "A enter"}));

@@ -34,7 +34,7 @@ struct FadeCase {
 
 TEST_F(ImageTest, FadeMovesTheAlphaOverItsDurationOnTheChosenClock) {
   const FadeCase cases[] = {
-      {"half way, unscaled", 1, true, 1, 2, 0.5f},      // 0.5 s of 1 s: from 1 to 0, half way
+      {"half way, unscaled", 1, true, 1, 2, 0.5f},  // 0.5 s of 1 s: from 1 to 0, half way
       {"done, unscaled", 1, true, 1, 4, 0},
       {"unscaled goes on while time stands still", 0, true, 1, 4, 0},
       {"scaled stands still with time", 0, false, 1, 4, 1},

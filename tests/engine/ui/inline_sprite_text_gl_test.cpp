@@ -28,8 +28,8 @@ TEST(InlineSpriteTextGl, TheSpriteAndTheGlyphsAreDrawnWhereTheLayoutPutsThem) {
   std::unique_ptr<Platform> platform = test::OpenOffscreenGl(kW, kH, "inline sprite test", error);
   if (!platform) GTEST_SKIP() << "No GL context can be made here: " << error;
   Time::Reset();
-  auto sheet = SpriteSheet::FromPixels("Red", std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255},
-                                       2, 2, 2);
+  auto sheet = SpriteSheet::FromPixels(
+      "Red", std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}, 2, 2, 2);
   ASSERT_TRUE(sheet->AddSprite("red", {0, 0, 2, 2}, {0.5f, 0.5f}, error)) << error;
   auto driver = std::make_unique<FrameDriver>(*platform);
   GameObject* view = GameObject::Create("View");

@@ -71,7 +71,8 @@ class StartUpTest : public ManagerHostTest {
         "        m_TargetObjectPath:\n"
         "          m_Elements:\n"
         "            - platformTarget: StandaloneLinux64\n"
-        "              targetObject: \"" + s.linuxAddress + "\"\n";
+        "              targetObject: \"" +
+        s.linuxAddress + "\"\n";
     std::string init =
         "  - name: Platform Init\n"
         "    components:\n"

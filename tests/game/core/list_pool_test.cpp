@@ -17,12 +17,24 @@ using engine::Vector2;
 namespace {
 
 // Each test uses its own element type, so it starts from a pool that was never used.
-struct FreshA { int v; };
-struct OrderB { int v; };
-struct NullC { int v; };
-struct NestedD { int v; };
-struct ThreadsE { int v; };
-struct FaultsF { int v; };
+struct FreshA {
+  int v;
+};
+struct OrderB {
+  int v;
+};
+struct NullC {
+  int v;
+};
+struct NestedD {
+  int v;
+};
+struct ThreadsE {
+  int v;
+};
+struct FaultsF {
+  int v;
+};
 
 TEST(ListPool, GetOnAnUnusedPoolMakesNewLists) {
   auto a = ListPool<FreshA>::Get();

@@ -125,11 +125,10 @@ TEST(MathUtilsCircles, InsideAndClosest) {
     bool inside;
   };
   const std::vector<Case> cases = {
-      {{1, 0}, true},        // on the boundary
-      {{0.8f, 0.8f}, false}, // 1.28 > 1
+      {{1, 0}, true},  // on the boundary
+      {{0.8f, 0.8f}, false},  // 1.28 > 1
       {{0.6f, 0.6f}, true},  // 0.72
-      {{0, -1.01f}, false},
-      {{0.5f, 0.5f}, true},  // |dx| + |dy| = 1
+      {{0, -1.01f}, false},  {{0.5f, 0.5f}, true},  // |dx| + |dy| = 1
   };
   for (const auto& c : cases)
     EXPECT_EQ(MathUtils::IsPointInsideCircle({0, 0}, 1, c.position), c.inside) << c.position.x << "," << c.position.y;
@@ -294,7 +293,8 @@ TEST(MathUtilsRectsExtreme, TransformedIgnoresAMirrorLikeAnyScale) {
   // scale too: the quarter turn must survive it.
   const Rect expected(4, 5, 1, 2);
   for (Vector2 scale : {Vector2(3, 3), Vector2(-3, 3), Vector2(-1, 1)}) {
-    Rect r = MathUtils::Transformed(Rect(0, 0, 2, 1), Matrix4x4::TRS({5, 5, 0}, Quaternion::AboutZ(90), {scale.x, scale.y, 1}));
+    Rect r = MathUtils::Transformed(Rect(0, 0, 2, 1),
+                                    Matrix4x4::TRS({5, 5, 0}, Quaternion::AboutZ(90), {scale.x, scale.y, 1}));
     ExpectNear(r, expected, std::to_string(scale.x));
   }
 }

@@ -80,9 +80,9 @@ TEST(MathUtilsLines, PointOnLine) {
   // a = (0, 0), b = (2, 0).
   const std::vector<Case> cases = {
       {{1, 0}, 0.5f},
-      {{3, 0}, 1.5f},   // on the line beyond b: its plain parameter
-      {{1, 1}, 3.5f},   // off the line: 2 / 4 + (|2| + 1)
-      {{-1, 0}, -1.5f}, // behind a: -2 / 4 - 1
+      {{3, 0}, 1.5f},  // on the line beyond b: its plain parameter
+      {{1, 1}, 3.5f},  // off the line: 2 / 4 + (|2| + 1)
+      {{-1, 0}, -1.5f},  // behind a: -2 / 4 - 1
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(MathUtils::PointOnLine({0, 0}, {2, 0}, c.point), c.expected);
   EXPECT_EQ(MathUtils::PointOnLine({1, 1}, {1, 1}, {0, 0}), kInf);
@@ -100,8 +100,8 @@ TEST(MathUtilsLines, PointQueries) {
   };
   const std::vector<Case> distances = {
       {"above the middle", {0, 0}, {2, 0}, {1, 1}, 1},
-      {"beyond b", {0, 0}, {2, 0}, {5, 4}, 5},     // from b: (3, 4)
-      {"behind a", {0, 0}, {2, 0}, {-3, -4}, 5},   // from a
+      {"beyond b", {0, 0}, {2, 0}, {5, 4}, 5},  // from b: (3, 4)
+      {"behind a", {0, 0}, {2, 0}, {-3, -4}, 5},  // from a
       {"a equals b: the distance to that point", {1, 1}, {1, 1}, {4, 5}, 5},
   };
   for (const auto& c : distances) {

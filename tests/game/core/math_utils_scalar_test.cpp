@@ -28,12 +28,18 @@ TEST(MathUtilsIntegers, Mod) {
     int32_t value, length, expected;
   };
   const std::vector<Case> cases = {
-      {-1, 4, 3}, {4, 4, 0}, {9, 4, 1}, {2, 4, 2}, {-9, 4, 3}, {-4, 4, 0},
-      {5, 0, 5},                                     // a zero length leaves the value
+      {-1, 4, 3},
+      {4, 4, 0},
+      {9, 4, 1},
+      {2, 4, 2},
+      {-9, 4, 3},
+      {-4, 4, 0},
+      {5, 0, 5},  // a zero length leaves the value
       {std::numeric_limits<int32_t>::min(), -1, 0},  // no overflow in the remainder
       {-1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max() - 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(MathUtils::Mod(c.value, c.length), c.expected) << c.value << " mod " << c.length;
+  for (const auto& c : cases)
+    EXPECT_EQ(MathUtils::Mod(c.value, c.length), c.expected) << c.value << " mod " << c.length;
 }
 
 TEST(MathUtilsVectors, ComponentWise) {
@@ -52,7 +58,8 @@ TEST(MathUtilsVectors, ComponentWise) {
   EXPECT_EQ(MathUtils::SqrDistance({1, 2}, {4, 6}), 25);
   EXPECT_EQ(MathUtils::CalculateSqrtDistance({1, 2}, {4, 6}), 25);
   // 2 x (2^31)^2 is far past 32 bits: it saturates instead of overflowing.
-  EXPECT_EQ(MathUtils::CalculateSqrtDistance({std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0}),
+  EXPECT_EQ(MathUtils::CalculateSqrtDistance({std::numeric_limits<int32_t>::min(), 0},
+                                             {std::numeric_limits<int32_t>::max(), 0}),
             std::numeric_limits<int32_t>::max());
 }
 
@@ -76,9 +83,18 @@ TEST(MathUtilsVectors, CeilPowerIsTheLargestPowerNotAbove) {
     float num, power, expected;
   };
   const std::vector<Case> cases = {
-      {100, 2, 64}, {5, 3, 3}, {64, 2, 64}, {8, 2, 8}, {1000, 10, 1000}, {243, 3, 243}, {999, 10, 100}, {1, 2, 1},
+      {100, 2, 64},
+      {5, 3, 3},
+      {64, 2, 64},
+      {8, 2, 8},
+      {1000, 10, 1000},
+      {243, 3, 243},
+      {999, 10, 100},
+      {1, 2, 1},
       // ln 8192 / ln 2 comes out a hair below 13 in floats: floor alone would give 4096.
-      {8192, 2, 8192}, {32768, 2, 32768}, {8191, 2, 4096},
+      {8192, 2, 8192},
+      {32768, 2, 32768},
+      {8191, 2, 4096},
   };
   for (const auto& c : cases) EXPECT_EQ(MathUtils::CeilPower(c.num, c.power), c.expected) << c.num << ", " << c.power;
 }
@@ -165,8 +181,8 @@ TEST(MathUtilsRounding, HalvesGoToEven) {
   EXPECT_EQ(MathUtils::RoundToInt(Vector2(0.5f, 1.5f)), Vector2Int(0, 2));
   EXPECT_EQ(MathUtils::RoundToInt(Vector2(-2.5f, 2.51f)), Vector2Int(-2, 3));
   EXPECT_EQ(MathUtils::FloorToInt(Vector2(-0.5f, 1.9f)), Vector2Int(-1, 1));
-  EXPECT_EQ(MathUtils::RoundToInt(Vector2(3e9f, -3e9f)), Vector2Int(std::numeric_limits<int32_t>::max(),
-                                                                     std::numeric_limits<int32_t>::min()));
+  EXPECT_EQ(MathUtils::RoundToInt(Vector2(3e9f, -3e9f)),
+            Vector2Int(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()));
 }
 
 TEST(MathUtilsRounding, RoundToDigitsInDouble) {
@@ -177,7 +193,7 @@ TEST(MathUtilsRounding, RoundToDigitsInDouble) {
   };
   const std::vector<Case> cases = {
       {{1.25f, -1.25f}, 1, {1.2f, -1.2f}},  // 1.25 is exact in binary: a true half, to even
-      {{1.35f, 0.125f}, 1, {1.4f, 0.1f}},   // 1.35f is 1.35000002 in double: above the half
+      {{1.35f, 0.125f}, 1, {1.4f, 0.1f}},  // 1.35f is 1.35000002 in double: above the half
       {{2.675f, 0.125f}, 2, {2.67f, 0.12f}},  // 2.675f is 2.67499995 in double
       {{7.5f, 8.5f}, 0, {8, 8}},
       {{1.5f, 2}, 15, {1.5f, 2}},
@@ -197,7 +213,11 @@ TEST(MathUtilsRounding, RoundDecimalsCutsTowardZero) {
     float expected;
   };
   const std::vector<Case> cases = {
-      {2.719f, 2, 2.71f}, {1.239f, 2, 1.23f}, {-1.239f, 2, -1.23f}, {-0.009f, 2, 0}, {0.9999f, 3, 0.999f},
+      {2.719f, 2, 2.71f},
+      {1.239f, 2, 1.23f},
+      {-1.239f, 2, -1.23f},
+      {-0.009f, 2, 0},
+      {0.9999f, 3, 0.999f},
       {5.5f, 0, 5},
       // 1e10 x 100 does not fit 32 bits: still defined, and already whole at that size.
       {1e10f, 2, 1e10f},
@@ -235,9 +255,9 @@ TEST(MathUtilsInterpolation, Lerp32RoundsHalfToEvenIntoAByte) {
   };
   const std::vector<Case> cases = {
       {0, 255, 0.5f, 128},  // 127.5 to the even 128
-      {0, 5, 0.5f, 2},      // 2.5 to the even 2
-      {0, 7, 0.5f, 4},      // 3.5 to 4
-      {0, 300, 1, 44},      // 300 & 0xFF
+      {0, 5, 0.5f, 2},  // 2.5 to the even 2
+      {0, 7, 0.5f, 4},  // 3.5 to 4
+      {0, 300, 1, 44},  // 300 & 0xFF
       {0, 10, -0.1f, 255},  // -1 & 0xFF
   };
   for (const auto& c : cases) EXPECT_EQ(MathUtils::Lerp32(c.a, c.b, c.t), c.expected) << c.b << " " << c.t;

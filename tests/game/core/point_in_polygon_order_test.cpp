@@ -16,7 +16,9 @@ namespace {
 
 // The edge step with the vertex and flat-edge tests ahead of the height rejection.
 bool VertexFirst(Vector2 P, Vector2 A, Vector2 B, float r, bool& inside) {
-  auto between = [r](float p, float a, float b) { return (p - a >= -r && b - p >= -r) || (a - p >= -r && p - b >= -r); };
+  auto between = [r](float p, float a, float b) {
+    return (p - a >= -r && b - p >= -r) || (a - p >= -r && p - b >= -r);
+  };
   if (std::fabs(P.x - A.x) <= r && std::fabs(P.y - A.y) <= r) return false;
   if (std::fabs(P.x - B.x) <= r && std::fabs(P.y - B.y) <= r) return false;
   if (std::fabs(A.y - B.y) <= r && std::fabs(P.y - A.y) <= r && between(P.x, A.x, B.x)) return false;

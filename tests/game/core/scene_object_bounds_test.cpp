@@ -25,8 +25,8 @@ TEST_F(BoundsRectTest, EnclosesEnabledDrawablesOfTheTreeOnly) {
   root->transform().localPosition = {10, 0, 0};
   GameObject* child = GameObject::Create("Child", &root->transform());
   child->transform().localPosition = {0, 5, 0};
-  Square(root, {0, 0}, 1);                    // world x 9..11, y -1..1
-  Square(child, {0, 0}, 0.5f);                // world x 9.5..10.5, y 4.5..5.5
+  Square(root, {0, 0}, 1);  // world x 9..11, y -1..1
+  Square(child, {0, 0}, 0.5f);  // world x 9.5..10.5, y 4.5..5.5
   Square(child, {4, 0}, 1)->SetEnabled(false);  // ignored
   Rect r = SceneObjectUtils::GetBoundsRect(*root);
   EXPECT_FLOAT_EQ(r.x, 9);

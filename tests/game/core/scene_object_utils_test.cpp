@@ -77,7 +77,8 @@ TEST_F(SceneObjectUtilsTest, NamedChildIsFoundOrMade) {
 
   // Through the other name some callers use.
   Ref<GameObject> b;
-  EXPECT_EQ(SceneObjectUtils::MakeSureChildObjectWithNameExists(t, b, "B", HideFlags::None), t.GetChild(2)->gameObject());
+  EXPECT_EQ(SceneObjectUtils::MakeSureChildObjectWithNameExists(t, b, "B", HideFlags::None),
+            t.GetChild(2)->gameObject());
 }
 
 TEST_F(SceneObjectUtilsTest, HeldChildIsRenamedNotSearched) {
@@ -112,7 +113,8 @@ TEST_F(SceneObjectUtilsTest, ComponentsThatMustExist) {
   EXPECT_FALSE(wrong);
   EXPECT_NE(go->GetComponent<OtherMarker>(), nullptr);  // it was still added
   Ref<Component> general;
-  Component* other = SceneObjectUtils::MakeSureComponentExists(*go, TypeOf<OtherMarker>(), general, HideFlags::DontSave);
+  Component* other =
+      SceneObjectUtils::MakeSureComponentExists(*go, TypeOf<OtherMarker>(), general, HideFlags::DontSave);
   EXPECT_EQ(other, go->GetComponent<OtherMarker>());
   EXPECT_EQ(other->hideFlags, HideFlags::DontSave);
 }
@@ -184,12 +186,9 @@ TEST(SceneObjectUtilsLists, RotateAndForEach) {
     std::vector<char> expected;
   };
   const std::vector<Case> cases = {
-      {{'a', 'b', 'c'}, 1, {'b', 'c', 'a'}},
-      {{'a', 'b', 'c'}, 4, {'b', 'c', 'a'}},
-      {{'a', 'b', 'c'}, 3, {'a', 'b', 'c'}},
-      {{'a'}, 5, {'a'}},
-      {{'a', 'b'}, -2, {'a', 'b'}},
-      {{'a', 'b', 'c'}, 0, {'a', 'b', 'c'}},
+      {{'a', 'b', 'c'}, 1, {'b', 'c', 'a'}}, {{'a', 'b', 'c'}, 4, {'b', 'c', 'a'}},
+      {{'a', 'b', 'c'}, 3, {'a', 'b', 'c'}}, {{'a'}, 5, {'a'}},
+      {{'a', 'b'}, -2, {'a', 'b'}},          {{'a', 'b', 'c'}, 0, {'a', 'b', 'c'}},
   };
   for (auto c : cases) {
     SceneObjectUtils::Rotate(c.list, c.offset);
@@ -220,7 +219,8 @@ TEST(SceneObjectUtilsParsing, Vector2IntFromString) {
       {"2147483648,0", std::nullopt},  // past 32 bits
       {"+-3,4", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(SceneObjectUtils::Vector2IntFromString(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(SceneObjectUtils::Vector2IntFromString(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(SceneObjectUtilsScreen, TextArea) {
@@ -231,11 +231,11 @@ TEST(SceneObjectUtilsScreen, TextArea) {
     Rect expected;
   };
   const std::vector<Case> cases = {
-      {TextAnchor::UpperLeft, {0, 0, 400, 300}},     {TextAnchor::UpperCenter, {200, 0, 400, 300}},
-      {TextAnchor::UpperRight, {400, 0, 400, 300}},  {TextAnchor::MiddleLeft, {0, 150, 400, 300}},
+      {TextAnchor::UpperLeft, {0, 0, 400, 300}},        {TextAnchor::UpperCenter, {200, 0, 400, 300}},
+      {TextAnchor::UpperRight, {400, 0, 400, 300}},     {TextAnchor::MiddleLeft, {0, 150, 400, 300}},
       {TextAnchor::MiddleCenter, {200, 150, 400, 300}}, {TextAnchor::MiddleRight, {400, 150, 400, 300}},
-      {TextAnchor::LowerLeft, {0, 300, 400, 300}},   {TextAnchor::LowerCenter, {200, 300, 400, 300}},
-      {TextAnchor::LowerRight, {400, 300, 400, 300}}, {TextAnchor(42), {0, 0, 400, 300}},
+      {TextAnchor::LowerLeft, {0, 300, 400, 300}},      {TextAnchor::LowerCenter, {200, 300, 400, 300}},
+      {TextAnchor::LowerRight, {400, 300, 400, 300}},   {TextAnchor(42), {0, 0, 400, 300}},
   };
   for (const auto& c : cases) EXPECT_EQ(SceneObjectUtils::GUIGetTextArea(c.anchor, 0, 0, screen), c.expected);
   EXPECT_EQ(SceneObjectUtils::GUIGetTextArea(TextAnchor::LowerRight, -1, 1, screen), Rect(800, 0, 0, 600));
@@ -245,7 +245,8 @@ TEST(SceneObjectUtilsRender, ColorFormatBits) {
   struct Case {
     int format, bits;
   };
-  const std::vector<Case> cases = {{0, 32}, {4, 16}, {9, 40}, {11, 128}, {16, 8}, {21, 0}, {27, 30}, {28, 16}, {29, 0}, {-1, 0}};
+  const std::vector<Case> cases = {{0, 32}, {4, 16},  {9, 40},  {11, 128}, {16, 8},
+                                   {21, 0}, {27, 30}, {28, 16}, {29, 0},   {-1, 0}};
   for (const auto& c : cases) EXPECT_EQ(SceneObjectUtils::GetColorFormatBitSize(c.format), c.bits) << c.format;
 }
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/application.h"
-#include "game/host/game_manager.h"
 #include "game/core/platform_specific_value.h"
 #include "game/core/quality_specific_value.h"
+#include "game/host/game_manager.h"
 #include "tests/support/manager_host_fixture.h"
 
 using engine::Application;
@@ -59,7 +59,8 @@ TEST(PlatformSpecificValueTest, AuthoredFormTakesNumbersOrFlagNamesAndRefusesUnk
   };
   const Case cases[] = {
       {"m_Elements:\n  - platformTarget: Mobile | StandaloneLinux64\n    targetObject: 5\n", true, 5},
-      {"m_Elements:\n  - platformTarget: 16\n    targetObject: 5\n  - platformTarget: -1\n    targetObject: 9\n", true, 9},
+      {"m_Elements:\n  - platformTarget: 16\n    targetObject: 5\n  - platformTarget: -1\n    targetObject: 9\n", true,
+       9},
       {"m_Elements:\n  - platformTarget: Mobile | Linux\n    targetObject: 5\n", false, 0},
   };
   for (const Case& row : cases) {
@@ -97,8 +98,7 @@ class QualitySpecificValueTest : public ManagerHostTest {
 };
 
 TEST_F(QualitySpecificValueTest, FirstElementContainingTheCurrentLevelWins) {
-  QualitySpecificValue<bool> value({{QualityTarget::Medium | QualityTarget::High, true},
-                                    {QualityTarget::Low, false}});
+  QualitySpecificValue<bool> value({{QualityTarget::Medium | QualityTarget::High, true}, {QualityTarget::Low, false}});
   QualitySpecificValue<bool> none;
   QualitySpecificValue<int> lowOnly({{QualityTarget::Low, 4}});
   EXPECT_FALSE(value.GetValue()) << "no game manager yet: nothing matches";

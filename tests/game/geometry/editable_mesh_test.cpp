@@ -153,7 +153,8 @@ TEST_F(EditableMeshTest, ASheetsFrontBackAndShadowMeshes) {
   // The front: 11 contour points (the corner cut off) over 4 + 1 internal ones.
   const MeshData* front = sheet->frontPolygonMesh()->mesh();
   ASSERT_NE(front, nullptr);
-  EXPECT_EQ(front->vertexCount(), int(sheet->frontPolygonMesh()->outerPath.size() + sheet->frontPolygonMesh()->internalPath.size()));
+  EXPECT_EQ(front->vertexCount(),
+            int(sheet->frontPolygonMesh()->outerPath.size() + sheet->frontPolygonMesh()->internalPath.size()));
   EXPECT_GT(front->submeshes[0].size(), 0u);
   // One back submesh per fold, the invalid one empty, so submesh i stays fold i.
   const MeshData* back = sheet->backPolygonMesh()->mesh();

@@ -12,8 +12,8 @@
 #include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
-#include "game/ui/menu_manager.h"
 #include "game/save/save_manager.h"
+#include "game/ui/menu_manager.h"
 #include "tests/support/manager_host_fixture.h"
 #include "tests/support/test_access.h"
 
@@ -64,10 +64,8 @@ struct FrameRateCase {
 TEST_F(GameManagerTest, TargetFrameRateSetsVsyncAndFrameRateFallsBackToTheRefreshRate) {
   GameManager& game = Begin();
   const FrameRateCase cases[] = {
-      {30, 60, 2, 30}, {60, 60, 1, 60}, {45, 60, 0, 45},
-      {-1, 60, 0, 60},   // no target: the display's refresh rate
-      {-1, 144, 0, 144},
-      {-1, 1, 0, 60},    // a display reporting less than 2 Hz counts as 60
+      {30, 60, 2, 30},   {60, 60, 1, 60}, {45, 60, 0, 45}, {-1, 60, 0, 60},  // no target: the display's refresh rate
+      {-1, 144, 0, 144}, {-1, 1, 0, 60},  // a display reporting less than 2 Hz counts as 60
       {-1, 0, 0, 60},
   };
   std::vector<int> raised;
@@ -351,7 +349,10 @@ TEST_F(GameManagerTest, ScreenCheckReportsAChangeOnceAndNotADisplayThatDiffersFr
     std::function<void()> apply;
   };
   const Change changes[] = {
-      {"window size", [&] { display.size = {1024, 768}; }},
+      {"window size",
+       [&] {
+         display.size = {1024, 768};
+       }},
       {"refresh rate", [&] { display.resolution.refreshRate = 120; }},
       {"full-screen mode", [&] { display.mode = engine::FullScreenMode::MaximizedWindow; }},
   };

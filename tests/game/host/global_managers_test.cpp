@@ -9,8 +9,8 @@
 #include "game/host/global_managers.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/levels/level_manager.h"
-#include "game/ui/menu_manager.h"
 #include "game/save/save_manager.h"
+#include "game/ui/menu_manager.h"
 #include "tests/support/manager_host_fixture.h"
 #include "tests/support/test_access.h"
 
@@ -53,7 +53,8 @@ class GlobalManagersTest : public ManagerHostTest {
     GlobalManagers::onEndPlay.Add(trace("onEndPlay"), m_Tracer);
   }
   void TraceHandleRefresh() {
-    GlobalManagers::paperManager()->onUpdateHandles.Add([] { Log::Debug("call PaperManager.UpdateHandles"); }, m_Tracer);
+    GlobalManagers::paperManager()->onUpdateHandles.Add([] { Log::Debug("call PaperManager.UpdateHandles"); },
+                                                        m_Tracer);
   }
   void GivePlayerCamera() {
     GameObject* camera = GameObject::Create("Player Camera");
@@ -77,12 +78,19 @@ TEST_F(GlobalManagersTest, OneRunCallsEveryHookInItsOrder) {
   MainThreadDispatcher::Enqueue([] { Log::Debug("call dispatcher action"); });
   ClearTrace();
   Frame();
-  const std::vector<std::string> frame = {
-      "call dispatcher action",          "call PlatformManager.Update", "call PaperManager.UpdateHandles",
-      "call InputManager.Update",        "call PaperManager.UpdateHandles", "call PlayerManager.Update",
-      "call SaveManager.Update",         "event onEarlyUpdate",         "call MapManager.LateUpdate",
-      "event onLateUpdate",              "call PlayerCamera.UpdatePanningState",
-      "call PaperManager.UpdatePaperVisiblity", "event onStartRender"};
+  const std::vector<std::string> frame = {"call dispatcher action",
+                                          "call PlatformManager.Update",
+                                          "call PaperManager.UpdateHandles",
+                                          "call InputManager.Update",
+                                          "call PaperManager.UpdateHandles",
+                                          "call PlayerManager.Update",
+                                          "call SaveManager.Update",
+                                          "event onEarlyUpdate",
+                                          "call MapManager.LateUpdate",
+                                          "event onLateUpdate",
+                                          "call PlayerCamera.UpdatePanningState",
+                                          "call PaperManager.UpdatePaperVisiblity",
+                                          "event onStartRender"};
   EXPECT_EQ(Trace(), frame);
 
   ClearTrace();
@@ -110,8 +118,9 @@ TEST_F(GlobalManagersTest, FailingEndPlayHookEndsTheShutdownThereAndTheHostIsSti
   std::vector<std::string> ended = EndPlayTrace(names);
   ended.erase(std::find(ended.begin(), ended.end(), "End play: FailingMenuManager") + 1, ended.end());
   EXPECT_EQ(Trace({"End play"}), ended);
-  EXPECT_TRUE(log.Contains("Unhandled error in Project.GlobalManagers.OnDestroy on '[Global Systems]': menu end-play failed",
-                           engine::LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("Unhandled error in Project.GlobalManagers.OnDestroy on '[Global Systems]': menu end-play failed",
+                   engine::LogLevel::Error));
   EXPECT_FALSE(GlobalManagers::isPlaying());
   EXPECT_EQ(GlobalManagers::instance(), nullptr);
   EXPECT_EQ(GlobalManagers::gameManager(), nullptr);
@@ -135,9 +144,10 @@ TEST_F(GlobalManagersTest, MissingManagerIsReportedOnceAndSkipped) {
   WriteRecordingManagers({{"MenuManager", ""}});
   StartDriver();
   GlobalManagers::CreateInstance();
-  EXPECT_TRUE(log.Contains("Can't find, or is not loaded 'Project.MenuManager' in Resources: no asset of that type loads from " +
-                               (Data() / "Managers").string(),
-                           engine::LogLevel::Error));
+  EXPECT_TRUE(log.Contains(
+      "Can't find, or is not loaded 'Project.MenuManager' in Resources: no asset of that type loads from " +
+          (Data() / "Managers").string(),
+      engine::LogLevel::Error));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
   std::vector<std::string> begun = BeginPlayTrace(kRecordingNames);
   begun.erase(std::find(begun.begin(), begun.end(), "Begin play: MenuManager"));
@@ -222,8 +232,10 @@ TEST_F(GlobalManagersTest, LateStepSkipsCameraAndVisibilityWhileALevelSceneLoads
     ClearTrace();
     Frame();
     std::vector<std::string> late = {"call MapManager.LateUpdate", "event onLateUpdate"};
-    if (row.panningAndVisibility) late = Concat({late, {"call PlayerCamera.UpdatePanningState", "call PaperManager.UpdatePaperVisiblity"}});
-    EXPECT_EQ(Trace({"call MapManager", "event onLateUpdate", "call PlayerCamera", "call PaperManager.UpdatePaper"}), late);
+    if (row.panningAndVisibility)
+      late = Concat({late, {"call PlayerCamera.UpdatePanningState", "call PaperManager.UpdatePaperVisiblity"}});
+    EXPECT_EQ(Trace({"call MapManager", "event onLateUpdate", "call PlayerCamera", "call PaperManager.UpdatePaper"}),
+              late);
   }
 }
 

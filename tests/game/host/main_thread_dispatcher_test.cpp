@@ -68,7 +68,8 @@ TEST_F(MainThreadDispatcherTest, FailingActionEndsAloneAndTheDrainGoesOn) {
   Frame();
   EXPECT_EQ(ran, (std::vector<std::string>{"failing", "next"}));
   EXPECT_TRUE(log.Contains("queued work failed", engine::LogLevel::Error));
-  EXPECT_EQ(Trace({"Unhandled error in Project.GlobalManagers"}).size(), 0u) << "the host's frame step was not cut short";
+  EXPECT_EQ(Trace({"Unhandled error in Project.GlobalManagers"}).size(), 0u)
+      << "the host's frame step was not cut short";
 }
 
 TEST_F(MainThreadDispatcherTest, QueuedRoutineStartsAtTheDrainAndGoesOnOverFrames) {

@@ -72,13 +72,20 @@ TEST_F(PlatformManagerTest, ScreenDpiBelowOneReadsAs250) {
 
 TEST_F(PlatformManagerTest, DeviceLanguageMapsToTheGamesTextCodes) {
   const std::pair<SystemLanguage, const char*> cases[] = {
-      {SystemLanguage::ChineseSimplified, "zh-CN"}, {SystemLanguage::ChineseTraditional, "zh-TW"},
-      {SystemLanguage::French, "fr-FR"},            {SystemLanguage::German, "de"},
-      {SystemLanguage::Italian, "it"},              {SystemLanguage::Japanese, "ja"},
-      {SystemLanguage::Korean, "ko"},               {SystemLanguage::Polish, "pl"},
-      {SystemLanguage::Portuguese, "pt-BR"},        {SystemLanguage::Spanish, "es-ES"},
-      {SystemLanguage::Turkish, "tr"},              {SystemLanguage::English, "en"},
-      {SystemLanguage::Russian, "en"},              {SystemLanguage::Dutch, "en"},
+      {SystemLanguage::ChineseSimplified, "zh-CN"},
+      {SystemLanguage::ChineseTraditional, "zh-TW"},
+      {SystemLanguage::French, "fr-FR"},
+      {SystemLanguage::German, "de"},
+      {SystemLanguage::Italian, "it"},
+      {SystemLanguage::Japanese, "ja"},
+      {SystemLanguage::Korean, "ko"},
+      {SystemLanguage::Polish, "pl"},
+      {SystemLanguage::Portuguese, "pt-BR"},
+      {SystemLanguage::Spanish, "es-ES"},
+      {SystemLanguage::Turkish, "tr"},
+      {SystemLanguage::English, "en"},
+      {SystemLanguage::Russian, "en"},
+      {SystemLanguage::Dutch, "en"},
       {SystemLanguage::Unknown, "en"},
   };
   for (auto [language, code] : cases) {

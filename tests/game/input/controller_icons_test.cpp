@@ -46,9 +46,10 @@ TEST(ControllerIconMap, ComputeDistanceIsTheEditDistance) {
     const char* t;
     int distance;
   };
-  const Case cases[] = {{"", "abc", 3}, {"abc", "", 3}, {"kitten", "sitting", 3}, {"south", "south", 0},
-                        {"flaw", "lawn", 2}, {"a", "b", 1}};
-  for (const Case& c : cases) EXPECT_EQ(ControllerIconMap::ComputeDistance(c.s, c.t), c.distance) << c.s << " / " << c.t;
+  const Case cases[] = {{"", "abc", 3},        {"abc", "", 3},      {"kitten", "sitting", 3},
+                        {"south", "south", 0}, {"flaw", "lawn", 2}, {"a", "b", 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ControllerIconMap::ComputeDistance(c.s, c.t), c.distance) << c.s << " / " << c.t;
   // UTF-16 code units, not bytes: an accented letter is one unit, a code point past U+FFFF two (a
   // surrogate pair); each malformed byte reads as one U+FFFD.
   const Case unicode[] = {{"gr\u00fcn", "grun", 1}, {"\u00e9", "", 1},
@@ -69,11 +70,11 @@ TEST(ControllerIconMap, NamesAreFoundExactlyElseByTheNearestNameAndAnEmptySetAsk
     int index;
   };
   const Case cases[] = {
-      {"East", 1},              // exact
-      {"south", 0},             // nearest: lower-cased
-      {"Left Trigger", 2},      // exact, with a space
+      {"East", 1},  // exact
+      {"south", 0},  // nearest: lower-cased
+      {"Left Trigger", 2},  // exact, with a space
       {"Left Triggerbutton", 2},  // the lower-case word goes
-      {"MenuButton", 3},        // "Button" stays, lower-cased: "menubutton" is still nearest "menu"
+      {"MenuButton", 3},  // "Button" stays, lower-cased: "menubutton" is still nearest "menu"
   };
   for (const Case& c : cases)
     EXPECT_EQ(map.GetInputMapIndex(c.name, ControllerDevice::XboxOneController), c.index) << c.name;
@@ -289,7 +290,8 @@ TEST_F(ControllerIconsTest, BadIconDataIsAClearErrorAndAFallbackLoopIsCut) {
   int depth = 0;
   for (const ControllerIconMap* m = loop.get(); m; m = m->fallback()) ++depth;
   EXPECT_EQ(depth, ControllerIconMap::kMaxFallbackDepth);
-  EXPECT_EQ(loop->GetTextSpriteIndex("South", ControllerDevice::XboxOneController), -1) << "no set anywhere in the chain";
+  EXPECT_EQ(loop->GetTextSpriteIndex("South", ControllerDevice::XboxOneController), -1)
+      << "no set anywhere in the chain";
 
   struct Case {
     const char* file;
@@ -297,8 +299,10 @@ TEST_F(ControllerIconsTest, BadIconDataIsAClearErrorAndAFallbackLoopIsCut) {
     const char* message;
   };
   const Case cases[] = {
-      {"Input/BadMap.yaml", "controllerMaps:\n  - {Key: Toaster, Value: Generic}\n", "names no known controller device"},
-      {"Input/BadSet.yaml", "controllerMaps:\n  - {Key: Touch, Value: Nowhere}\n", "Touch names no icon set of the library"},
+      {"Input/BadMap.yaml", "controllerMaps:\n  - {Key: Toaster, Value: Generic}\n",
+       "names no known controller device"},
+      {"Input/BadSet.yaml", "controllerMaps:\n  - {Key: Touch, Value: Nowhere}\n",
+       "Touch names no icon set of the library"},
       {"Input/Bad.yaml", "controllerMaps: [\n", "Input/Bad.yaml"},
   };
   for (const Case& c : cases) {
@@ -335,7 +339,8 @@ TEST(ControllerIconArt, TheDataCopiesAreTheGeneratorsCommittedOutput) {
     EXPECT_EQ(read(entry.path()), read(copy)) << entry.path().filename();
   }
   EXPECT_EQ(files, 12) << "a PNG and a description for each of the six sets";
-  for (const auto& entry : fs::directory_iterator(data)) EXPECT_TRUE(fs::exists(out / entry.path().filename())) << entry.path();
+  for (const auto& entry : fs::directory_iterator(data))
+    EXPECT_TRUE(fs::exists(out / entry.path().filename())) << entry.path();
 }
 
 }  // namespace

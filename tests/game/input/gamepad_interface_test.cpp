@@ -95,8 +95,10 @@ class GamepadInterfaceTest : public InputTestBase {
     ASSERT_TRUE(input->isUsingJoystickAsCursor());
   }
   void Interact(bool down) {
-    if (down) script.GamepadButtonDown(At(0), 1, engine::GamepadButton::South);
-    else script.GamepadButtonUp(At(0), 1, engine::GamepadButton::South);
+    if (down)
+      script.GamepadButtonDown(At(0), 1, engine::GamepadButton::South);
+    else
+      script.GamepadButtonUp(At(0), 1, engine::GamepadButton::South);
     Frame();
   }
   std::vector<std::string> Take() { return std::exchange(s_Calls, {}); }

@@ -45,7 +45,9 @@ class ModuleReceiver : public engine::Component,
  public:
   void OnPointerDown(engine::PointerEventData&) override { s_Events.push_back("down"); }
   void OnPointerUp(engine::PointerEventData&) override { s_Events.push_back("up"); }
-  void OnPointerClick(engine::PointerEventData& e) override { s_Events.push_back("click " + std::to_string(e.clickCount)); }
+  void OnPointerClick(engine::PointerEventData& e) override {
+    s_Events.push_back("click " + std::to_string(e.clickCount));
+  }
   void OnBeginDrag(engine::PointerEventData&) override { s_Events.push_back("begin-drag"); }
   void OnDrag(engine::PointerEventData&) override { s_Events.push_back("drag"); }
   void OnEndDrag(engine::PointerEventData&) override { s_Events.push_back("end-drag"); }

@@ -29,16 +29,23 @@ class InputManagerTest : public InputTestBase {
     Record();
   }
   void Record() {
-    const std::pair<engine::Event<>*, const char*> events[] = {
-        {&input->onUpdateHighlightInfo, nullptr},         {&input->onChangeCursorMode, "ChangeCursorMode"},
-        {&input->onChangeInputDevice, "ChangeInputDevice"}, {&input->onBack, "Back"},
-        {&input->onEscape, "Escape"},                     {&input->onMove, "Move"},
-        {&input->onClick, "Click"},                       {&input->onInteract, "Interact"},
-        {&input->onInteractDown, "InteractDown"},         {&input->onInteractUp, "InteractUp"},
-        {&input->onCursorGrab, "CursorGrab"},             {&input->onCursorDown, "CursorDown"},
-        {&input->onCursorUp, "CursorUp"},                 {&input->onJoyDrag, "JoyDrag"},
-        {&input->onDragStarted, "DragStarted"},           {&input->onDrag, "Drag"},
-        {&input->onDragEnded, "DragEnded"}};
+    const std::pair<engine::Event<>*, const char*> events[] = {{&input->onUpdateHighlightInfo, nullptr},
+                                                               {&input->onChangeCursorMode, "ChangeCursorMode"},
+                                                               {&input->onChangeInputDevice, "ChangeInputDevice"},
+                                                               {&input->onBack, "Back"},
+                                                               {&input->onEscape, "Escape"},
+                                                               {&input->onMove, "Move"},
+                                                               {&input->onClick, "Click"},
+                                                               {&input->onInteract, "Interact"},
+                                                               {&input->onInteractDown, "InteractDown"},
+                                                               {&input->onInteractUp, "InteractUp"},
+                                                               {&input->onCursorGrab, "CursorGrab"},
+                                                               {&input->onCursorDown, "CursorDown"},
+                                                               {&input->onCursorUp, "CursorUp"},
+                                                               {&input->onJoyDrag, "JoyDrag"},
+                                                               {&input->onDragStarted, "DragStarted"},
+                                                               {&input->onDrag, "Drag"},
+                                                               {&input->onDragEnded, "DragEnded"}};
     for (auto [event, name] : events)
       if (name) event->Add([this, name = std::string(name)] { trace.push_back(name); });
   }
@@ -71,12 +78,18 @@ TEST_F(InputManagerTest, AMouseClickRaisesThePressThenTheClickEventsInOrder) {
 }
 
 TEST_F(InputManagerTest, OnlyAMarkedPressDragsAndOnlyPastTheThreshold) {
-  input->onCursorDown.Add([this] { if (markDrag) input->MarkUseDrag(); });
+  input->onCursorDown.Add([this] {
+    if (markDrag) input->MarkUseDrag();
+  });
   script.MousePresent(At(0), true).MouseMove(At(0), {100, 100});
   // Unmarked: never drags however far it goes.
   script.MouseDown(At(1)).MouseMove(At(2), {400, 100}).MouseUp(At(3));
   // Marked: 5 pixels stay a press, 50 make a drag.
-  script.MouseDown(At(5)).MouseMove(At(6), {405, 100}).MouseMove(At(7), {450, 100}).MouseMove(At(8), {460, 100}).MouseUp(At(9));
+  script.MouseDown(At(5))
+      .MouseMove(At(6), {405, 100})
+      .MouseMove(At(7), {450, 100})
+      .MouseMove(At(8), {460, 100})
+      .MouseUp(At(9));
   Frame(5);
   EXPECT_EQ(Take(), (Trace{"InteractDown", "CursorDown", "Interact", "CursorGrab", "Click", "InteractUp", "CursorUp"}));
   markDrag = true;
@@ -153,7 +166,8 @@ TEST_F(InputManagerTest, EscapeIsBackWhilePausedOnTheKeyboardAndAPadAnswersOnThe
   EXPECT_EQ(Take(), (Trace{"Back"}));
   GlobalManagers::gameManager()->ResumeGame();
 
-  script.ConnectGamepad(At(0), 4, engine::GamepadType::XboxOne).GamepadButtonDown(At(1), 4, engine::GamepadButton::Start);
+  script.ConnectGamepad(At(0), 4, engine::GamepadType::XboxOne)
+      .GamepadButtonDown(At(1), 4, engine::GamepadButton::Start);
   Frame(2);
   EXPECT_EQ(TakeCursor(), (Trace{"Escape"})) << "the pad answers Escape on the press";
 }
@@ -190,7 +204,8 @@ TEST_F(InputManagerTest, APadTakesTheCursorWithItsFamilyAndTheMouseTakesItBack) 
 }
 
 TEST_F(InputManagerTest, PadsOutsideTheKnownFamiliesGiveTheMouseOrUnknown) {
-  script.ConnectGamepad(At(0), 2, engine::GamepadType::GoogleStadia).GamepadButtonDown(At(1), 2, engine::GamepadButton::North);
+  script.ConnectGamepad(At(0), 2, engine::GamepadType::GoogleStadia)
+      .GamepadButtonDown(At(1), 2, engine::GamepadButton::North);
   Frame(2);
   EXPECT_TRUE(input->isUsingJoystickAsCursor());
   EXPECT_EQ(input->controllerDevice(), ControllerDevice::Unknown);
@@ -252,12 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_links.h"
-#include "tests/support/test_paper_links.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "tests/game/paper/paper_test_support.h"
 #include "tests/support/expect_near.h"
 #include "tests/support/test_access.h"
+#include "tests/support/test_paper_links.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
-#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
 #include "game/levels/delayed_scene_event.h"
@@ -42,7 +42,10 @@ TEST_F(BadLevelDataTest, ANegativeDelayIsTakenAsZeroWithAWarning) {
   auto* later = scene->GetRootGameObjects().front()->GetComponent<DelayedSceneEvent>();
   ASSERT_NE(later, nullptr);
   engine::WriteContext none;
-  EXPECT_EQ(engine::FindField(later->GetType(), "m_Delay")->Write(static_cast<const engine::Object*>(later), none).as<double>(), 0.0);
+  EXPECT_EQ(engine::FindField(later->GetType(), "m_Delay")
+                ->Write(static_cast<const engine::Object*>(later), none)
+                .as<double>(),
+            0.0);
   EXPECT_TRUE(log.Contains(File("negative_delay") +
                                ": object 'Later', component 'Project.DelayedSceneEvent', field 'm_Delay': a "
                                "negative duration is taken as 0",

@@ -183,13 +183,13 @@ TEST_F(GameFlowTest, PathsFindTheExactNameFirstThenTheFirstNameContainingThem) {
   };
   // Registered in the order Main_Night, Main, Other.
   const Row rows[] = {
-      {"Main", "Main"},             // exact, although Main_Night comes first and contains it
+      {"Main", "Main"},  // exact, although Main_Night comes first and contains it
       {"Main_Night", "Main_Night"},
       {"Night", "Main_Night"},
-      {"ai", "Main_Night"},         // the first containing it
-      {"", "Main_Night"},           // an empty path is in every name
+      {"ai", "Main_Night"},  // the first containing it
+      {"", "Main_Night"},  // an empty path is in every name
       {"Oth", "Other"},
-      {"main", nullptr},            // ordinal: case counts
+      {"main", nullptr},  // ordinal: case counts
       {"Main_Day", nullptr},
   };
   for (const Row& r : rows) {
@@ -233,15 +233,17 @@ TEST_F(GameFlowTest, GameRecordKeepsLevelFlowAndKeysAndRestoresThem) {
   // A flow that is not registered is reported and leaves the controller as it was.
   g.gameFlowPath = "Gone";
   c.RestoreSaveData(g, true);
-  EXPECT_TRUE(log.Contains("The GameFlow 'Gone' could not be loaded because is not registered", engine::LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("The GameFlow 'Gone' could not be loaded because is not registered", engine::LogLevel::Warning));
   EXPECT_EQ(c.GetCurrentGameFlowPath(), "Other");
   EXPECT_TRUE(c.playedFlowStates().empty());
 }
 
 TEST_F(GameFlowTest, CompletedGameInTheEndgameLevelIsSavedAsTheVillageAtNight) {
   // Beta becomes the endgame level; Alpha is the first village level.
-  WriteFile("Levels/Beta.asset", "type: Project.LevelReference\nm_Level: 10\nm_SceneReference: Scenes/Beta\n"
-                                 "m_SceneDependencies:\n  - m_SceneReference: Scenes/Beta_S1\n");
+  WriteFile("Levels/Beta.asset",
+            "type: Project.LevelReference\nm_Level: 10\nm_SceneReference: Scenes/Beta\n"
+            "m_SceneDependencies:\n  - m_SceneReference: Scenes/Beta_S1\n");
   StartFlows();
   flows().StartGameFlow("Main_Night");
   ASSERT_TRUE(Settle());
@@ -286,8 +288,8 @@ TEST_F(GameFlowTest, FlowsThatOnlyLeadToEachOtherAreStoppedWithAnError) {
   other->SetStates({next("Ring", night, false)});
   log.Clear();
   c.StartGameFlow("Main_Night");
-  EXPECT_TRUE(log.Contains("Game flow 'Main_Night' leads back to itself without running a state",
-                           engine::LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("Game flow 'Main_Night' leads back to itself without running a state", engine::LogLevel::Error));
 
   // Main_Night -> Other (key Other@Once) -> Main_Night -> Other, whose first state is now skipped
   // and the menu after it runs.

@@ -95,8 +95,8 @@ TEST_F(LevelComponentsTest, AnExitReachedWhileTheLevelChangesIsNotUsedUp) {
   LevelPortalEvent& exit = Find<LevelPortalEvent>("Exit");
   TestAccess::isPreparingLevelScene(levels()) = true;
   exit.TriggerPortal();
-  EXPECT_TRUE(log.Contains("The exit 'Exit' was reached while the level is changing: ignored",
-                           engine::LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("The exit 'Exit' was reached while the level is changing: ignored", engine::LogLevel::Warning));
   EXPECT_FALSE(exit.triggered());
   EXPECT_FALSE(instance().completed());
   EXPECT_FALSE(levels().skippingLevelSave());

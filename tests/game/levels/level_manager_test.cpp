@@ -322,7 +322,8 @@ TEST_F(LevelManagerTest, UnloadAllAndWaitForLevelReady) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(calls, 1);
   // Nothing is loaded afterwards, and the screen stays covered until something is.
-  EXPECT_EQ(TakeTrace(), (Trace{"onBeforeUnloadLevel", "cover start", "cover end", "onAfterUnloadGameplayLevel", "callback"}));
+  EXPECT_EQ(TakeTrace(),
+            (Trace{"onBeforeUnloadLevel", "cover start", "cover end", "onAfterUnloadGameplayLevel", "callback"}));
   EXPECT_EQ(l.currentLevel(), nullptr);
   EXPECT_FALSE(l.transitionController()->isScreenOpen());
 }
@@ -343,7 +344,8 @@ TEST_F(LevelManagerTest, LevelReferenceLookups) {
     const char* level;
   };
   // Main scene paths are "Scenes/<name>": the file name must be the whole name.
-  const Row rows[] = {{"Alpha", "Alpha"}, {"lpha", nullptr}, {"Scenes/Alpha", "Alpha"}, {"Alpha_S1", nullptr}, {"", nullptr}};
+  const Row rows[] = {
+      {"Alpha", "Alpha"}, {"lpha", nullptr}, {"Scenes/Alpha", "Alpha"}, {"Alpha_S1", nullptr}, {"", nullptr}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(l.GetLevelReferenceByMainSceneName(r.name), r.level ? Level(r.level) : nullptr);

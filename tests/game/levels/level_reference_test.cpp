@@ -37,7 +37,7 @@ TEST_F(LevelReferenceTest, SceneListSkipsDependenciesNotMarkedForRelease) {
   ASSERT_EQ(village->sceneCount(), 4);  // main scene + 3 dependencies
   EXPECT_EQ(PathAt(*village, 0), "Scenes/Village/Village");
   EXPECT_EQ(PathAt(*village, 1), "Scenes/Village/SectionA");  // options default to Release
-  EXPECT_EQ(PathAt(*village, 2), "<null>");                   // options 0: not loaded with the level
+  EXPECT_EQ(PathAt(*village, 2), "<null>");  // options 0: not loaded with the level
   EXPECT_EQ(PathAt(*village, 3), "Scenes/Village/SectionB");
   EXPECT_EQ(PathAt(*village, 4), "<null>");  // one past the last dependency
   EXPECT_EQ(PathAt(*village, -1), "<null>");

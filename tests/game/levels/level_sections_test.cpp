@@ -170,9 +170,10 @@ TEST_F(LevelSectionsTest, SectionScenesWithoutALevelAndHandlesWithoutScenes) {
   engine::World::Get().UnloadScene(engine::World::Get().GetSceneByName("Scenes/Alpha_S2"));
   log.Clear();
   EXPECT_EQ(s2->levelSection(), nullptr);
-  EXPECT_TRUE(log.Contains("Level Section Scene \"Alpha_S2\" is not loaded, make sure the level scene is valid, "
-                           "added to scene builds and is included as dependency in the level desciptor",
-                           engine::LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("Level Section Scene \"Alpha_S2\" is not loaded, make sure the level scene is valid, "
+                   "added to scene builds and is included as dependency in the level desciptor",
+                   engine::LogLevel::Warning));
 }
 
 TEST_F(LevelSectionsTest, ChangeTransitionTypeSetsTheStyleOfTheNextTransitions) {
@@ -208,8 +209,8 @@ class LevelSectionRegistryTest : public ::testing::Test {
     engine::GameObject* o = engine::GameObject::Create(name);
     auto* s = o->AddComponent<LevelSectionReference>();
     // The section's rectangle is its sheet's bounds.
-    const engine::Vector2Int points[] = {{bounds.xMax(), bounds.yMax()}, {bounds.x, bounds.yMax()}, {bounds.x, bounds.y},
-                                         {bounds.xMax(), bounds.y}};
+    const engine::Vector2Int points[] = {
+        {bounds.xMax(), bounds.yMax()}, {bounds.x, bounds.yMax()}, {bounds.x, bounds.y}, {bounds.xMax(), bounds.y}};
     if (PaperSheet* sheet = paper_test::MakeSheet(points, bounds)) sheet->transform().SetParent(&o->transform());
     registry.Register(*s);
     return s;

@@ -121,8 +121,7 @@ TEST_F(TransitionControllerTest, DiamondCoveringAndUncoveringRunTheFourCallbacks
   EXPECT_TRUE(m_Controller->isScreenOpen());
   EXPECT_FALSE(CanvasShown());
   EXPECT_FLOAT_EQ(m_Controller->canvas()->alpha, 0);
-  EXPECT_EQ(m_Audio.postedEvents,
-            (std::vector<std::string>{"UI/Woosh1", "AudioMixer", "UI/Woosh2", "AudioMixer"}));
+  EXPECT_EQ(m_Audio.postedEvents, (std::vector<std::string>{"UI/Woosh1", "AudioMixer", "UI/Woosh2", "AudioMixer"}));
 }
 
 TEST_F(TransitionControllerTest, FadeAndFoldPlayNoSwooshButMoveTheSnapshot) {

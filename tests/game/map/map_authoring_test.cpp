@@ -85,8 +85,10 @@ TEST(MapAuthoringTest, MalformedDataNamesTheFileTheObjectAndTheRow) {
     const char* graph;
     const char* message;
   } rows[] = {
-      {"short row", "      rows: [\"###\", \"##\"]\n", "field 'm_MapGraph.rows[1]': has 2 codes where the first row has 3"},
-      {"unknown code", "      rows: [\"#?#\"]\n", "field 'm_MapGraph.rows[0]': code '?' at column 1 is not in the legend"},
+      {"short row", "      rows: [\"###\", \"##\"]\n",
+       "field 'm_MapGraph.rows[1]': has 2 codes where the first row has 3"},
+      {"unknown code", "      rows: [\"#?#\"]\n",
+       "field 'm_MapGraph.rows[0]': code '?' at column 1 is not in the legend"},
       {"bad walk", "      legend: {x: {walk: Flying}}\n      rows: [x]\n", "field 'm_MapGraph.legend.x.walk'"},
       {"bad axis", "      legend: {x: {axis: Sideways}}\n      rows: [x]\n", "field 'm_MapGraph.legend.x.axis'"},
       {"unknown legend field", "      legend: {x: {colour: 1}}\n      rows: [x]\n", "unknown legend field"},

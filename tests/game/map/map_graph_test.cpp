@@ -50,7 +50,8 @@ TEST(MapGraphTest, OutOfRangeIsAnErrorAndANoOpNeverAWrite) {
       {"graph item outside", g.Item({5, 5}) == nullptr},
       {"edge indexer past the borders", g.edgeTable().At(3, 0, MapEdgeDirection::Up) == nullptr},
       {"node add outside", g.nodeTable().Add(std::make_unique<MapNode>(Vector2Int(2, 2), &g)) == nullptr},
-      {"edge add outside", g.edgeTable().Add(std::make_unique<MapEdge>(Vector2Int(2, 0), MapEdgeDirection::Up, &g)) == nullptr},
+      {"edge add outside",
+       g.edgeTable().Add(std::make_unique<MapEdge>(Vector2Int(2, 0), MapEdgeDirection::Up, &g)) == nullptr},
   };
   for (const Row& r : rows) EXPECT_TRUE(r.failed) << r.what;
   EXPECT_EQ(log.Count(engine::LogLevel::Error), std::size(rows));
@@ -83,7 +84,7 @@ TEST(MapGraphTest, RemoveEnumerateAndEdgesWithoutEdges) {
   std::vector<Vector2Int> order;
   for (MapNode* n : g.nodes()) order.push_back(n->position());
   EXPECT_EQ(order, (std::vector<Vector2Int>{{1, 0}, {0, 1}}));  // bottom row first
-  EXPECT_TRUE(g.RemoveNodeAt({0, 0}));                           // empty in-range slot
+  EXPECT_TRUE(g.RemoveNodeAt({0, 0}));  // empty in-range slot
   EXPECT_EQ(g.nodeCount(), 2);
   EXPECT_FALSE(g.RemoveNodeAt({3, 0}));
   EXPECT_TRUE(g.RemoveNodeAt({1, 0}));

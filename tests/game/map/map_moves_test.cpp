@@ -40,8 +40,7 @@ class MapMovesTest : public SquareMapTest {
   }
   void Note(const char* what, ActorTransaction* t) {
     MapActor* a = t->gameActor.Get();
-    events.push_back(std::string(what) + " " + (a ? a->gameObject()->Name() : "?") + " frame " +
-                     std::to_string(frame));
+    events.push_back(std::string(what) + " " + (a ? a->gameObject()->Name() : "?") + " frame " + std::to_string(frame));
   }
   void Step(int count = 1) {
     for (int i = 0; i < count; ++i) {
@@ -189,8 +188,8 @@ TEST_F(MapMovesTest, PairedMovesIssueTogetherAndAMissingPartnerCancels) {
   ride.multipleActor = engine::Ref<MapActor>(Actor("C", {3, 3}));
   moves->IssueActorChange(a, ride);
   Step();
-  EXPECT_EQ(log.Messages(engine::LogLevel::Warning),
-            (Strings{"A paired move has no partner, cancelling it", "A paired move's partner has no move, cancelling it"}));
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning), (Strings{"A paired move has no partner, cancelling it",
+                                                              "A paired move's partner has no move, cancelling it"}));
   EXPECT_EQ(b->calls.back(), "started");  // the replacement
   EXPECT_EQ(moves->FindActorTransactionByActor(b, true)->moveInfo.moveType, MoveType::Stationary);
   EXPECT_EQ(a->mapTransform()->mapPosition().nodePosition, Vector2Int(1, 0));

@@ -188,12 +188,11 @@ TEST_F(MapRebuildTest, OnlyDirtyCellsAreRebuilt) {
 TEST_F(MapRebuildTest, EventsOfACommitFrameAndOfAReset) {
   std::vector<std::string> events;
   MapManager& m = map();
-  const engine::EventToken tokens[] = {
-      m.onUpdateMapChanged.Add([&] { events.push_back("update"); }),
-      m.onEarlyMapChanged.Add([&] { events.push_back("early"); }),
-      m.onStartLateMapChanged.Add([&] { events.push_back("start-late"); }),
-      m.onLateMapChanged.Add([&] { events.push_back("late"); }),
-      m.onMapWasChanged.Add([&] { events.push_back("was-changed"); })};
+  const engine::EventToken tokens[] = {m.onUpdateMapChanged.Add([&] { events.push_back("update"); }),
+                                       m.onEarlyMapChanged.Add([&] { events.push_back("early"); }),
+                                       m.onStartLateMapChanged.Add([&] { events.push_back("start-late"); }),
+                                       m.onLateMapChanged.Add([&] { events.push_back("late"); }),
+                                       m.onMapWasChanged.Add([&] { events.push_back("was-changed"); })};
   Frame();
   EXPECT_TRUE(events.empty());  // nothing dirty: no pass
   Commit(0, {-4, -4});

@@ -95,13 +95,14 @@ TEST(PathFindingTest, RoutesAreShortestOnOpenGridsAndMazes) {
        {2, 3},
        {9, 3}},
       {"maze",
-       {"#w######w#", "#w#ww#w#w#", "#w#w##w#w#", "#w#w#ww#w#", "###w#####w", "ww#w#wwww#", "#########w",
-        "#wwwwwww##"},
+       {"#w######w#", "#w#ww#w#w#", "#w#w##w#w#", "#w#w#ww#w#", "###w#####w", "ww#w#wwww#", "#########w", "#wwwwwww##"},
        {0, 7},
        {9, 0}},
-      {"spiral", {"#########", "#wwwwwww#", "#w#####w#", "#w#www#w#", "#w#w#w#w#", "#w#w###w#", "#w#wwwww#",
-                  "#w#######", "#wwwwwwww"},
-       {4, 4}, {0, 0}},
+      {"spiral",
+       {"#########", "#wwwwwww#", "#w#####w#", "#w#www#w#", "#w#w#w#w#", "#w#w###w#", "#w#wwwww#", "#w#######",
+        "#wwwwwwww"},
+       {4, 4},
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +152,7 @@ TEST(PathFindingTest, AxisClimbAndEdgeRules) {
   EXPECT_EQ(Path(*climb, {0, 0}, {0, 2}, &found), (std::vector<Vector2Int>{{0, 1}, {0, 2}}));
   EXPECT_TRUE(found);
   Path(*climb, {1, 1}, {0, 1}, &found);  // a Left step into the column at rotation 0
-  EXPECT_TRUE(found);                    // reached round by (1, 0), (0, 0) and up
+  EXPECT_TRUE(found);  // reached round by (1, 0), (0, 0) and up
   EXPECT_EQ(Path(*climb, {1, 1}, {0, 1}).size(), 3u);
   EXPECT_EQ(Path(*climb, {1, 1}, {0, 1}, &found, engine::Mathf::kPi / 2).size(), 1u);
   // An edge that refuses the mask refuses the step across it both ways.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/serialize/scene_io.h"
 #include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
 #include "game/levels/level_section_reference.h"
 #include "game/paper/paper_sheet.h"
 #include "tests/support/global_state.h"

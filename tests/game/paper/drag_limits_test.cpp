@@ -95,7 +95,8 @@ TEST_F(DragLimitsTest, AnEdgeStopsAtTheOutlineEdgesThatFaceItWithinTheTurnedWind
   for (const Row& r : rows) {
     PaperSheet* sheet = MakeSheet(r.points, {-5, -25, 10, 30});
     ASSERT_TRUE(sheet);
-    EXPECT_NEAR(sheet->collisions()->GetMaxEdgeDistance(0, 0, 1, none.lists, 100, {0, -1}), r.expected, 1e-4f) << r.what;
+    EXPECT_NEAR(sheet->collisions()->GetMaxEdgeDistance(0, 0, 1, none.lists, 100, {0, -1}), r.expected, 1e-4f)
+        << r.what;
   }
 }
 

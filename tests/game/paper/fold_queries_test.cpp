@@ -17,7 +17,7 @@ namespace {
 class FoldQueriesTest : public PaperTest {};
 
 constexpr float kC = 6 + 2 * kGameplayDiagonalPull;  // the square's point-0 fold line x + y = c
-constexpr float kK = kC - 5;                         // 1.0099
+constexpr float kK = kC - 5;  // 1.0099
 
 int CountCells(const PaperSheetCollisions& s, bool (*keep)(const PaperSheetCollisions&, Vector2Int)) {
   int n = 0;
@@ -79,7 +79,7 @@ TEST_F(FoldQueriesTest, CoveredAndSeenThroughCellsOfTheLsTwoEdgeFolds) {
     Vector2Int cell;
     bool covered;  // still the front
     int frontFold;  // the flap lying over the front cell
-    int backFold;   // the flap that carries the back of that cell after folding
+    int backFold;  // the flap that carries the back of that cell after folding
   } rows[] = {
       {{0, 0}, true, -1, -1},
       // Centre (4.5, 1.5) lies under flap 0; its mirror (5.514, 1.5) is off the flap.
@@ -202,7 +202,7 @@ TEST_F(FoldQueriesTest, WholeCellReflectionsRoundExactHalvesToEven) {
   struct Row {
     int x;
     float mirrored;  // 8 - x - 0.5
-    int rounded;     // to the even neighbour; rounding halves up would give the other one
+    int rounded;  // to the even neighbour; rounding halves up would give the other one
   } rows[] = {{3, 4.5f, 4}, {4, 3.5f, 4}, {5, 2.5f, 2}, {6, 1.5f, 2}, {7, 0.5f, 0}, {8, -0.5f, 0}};
   for (const Row& r : rows) {
     ExpectNear(s.ReflectVisualFoldNodePosition(Vector2(float(r.x), 0), 0), {r.mirrored, 0}, 0);
@@ -226,10 +226,10 @@ TEST_F(FoldQueriesTest, TouchTests) {
   PaperSheet* sheet = MakeSquare();
   ASSERT_TRUE(sheet);
   Commit(*sheet, 0, {-4, -4});  // gameplay flap: (5, k), (k, 5), (k, k)
-  Drag(*sheet, 0, {-4, -4});    // visual flap: the same with k' = 1.0071
+  Drag(*sheet, 0, {-4, -4});  // visual flap: the same with k' = 1.0071
   const PaperSheetCollisions& s = *sheet->collisions();
   const std::vector<Vector2> insideFlap = {{2, 2}, {3, 2}};
-  const std::vector<Vector2> acrossFlap = {{0, 3}, {6, 3}};            // both ends outside
+  const std::vector<Vector2> acrossFlap = {{0, 3}, {6, 3}};  // both ends outside
   const std::vector<Vector2> aroundCorner = {{0, 3}, {0, 0}, {3, 0}};  // only its closing side crosses
   const std::vector<Vector2> farAway = {{20, 20}, {21, 20}};
   struct Row {

@@ -69,7 +69,7 @@ TEST_F(FoldSolverTest, EdgeFoldsOfTheL) {
   const PaperCollisionFold& arm = (*s.gameplayCollisionFolds)[0];
   EXPECT_EQ(arm.pointIndex, 1);
   EXPECT_EQ(arm.fromEdgeIndex, 2);  // the arm's top (6, 3) -> (3, 3)
-  EXPECT_EQ(arm.toEdgeIndex, 0);    // the bottom (0, 0) -> (6, 0)
+  EXPECT_EQ(arm.toEdgeIndex, 0);  // the bottom (0, 0) -> (6, 0)
   ExpectNear(arm.fromIntersectionPoint, {5.007f, 3}, kTolerance);
   ExpectNear(arm.toIntersectionPoint, {5.007f, 0}, kTolerance);
   // Mirrored across x = 5.007: x = 6 goes to 2 * 5.007 - 6 = 4.014.
@@ -85,8 +85,7 @@ TEST_F(FoldSolverTest, EdgeFoldsOfTheL) {
   EXPECT_EQ(top.toEdgeIndex, 3);
   ExpectPointsNear(GameplayFlap(*sheet, 1), {{3, 5.007f}, {0, 5.007f}, {0, 4.014f}, {3, 4.014f}});
   // Both flaps cut away; the reflex corner (3, 3) stays.
-  ExpectPointsNear(*s.gameplayPolylinePaper,
-                   {{0, 0}, {5.007f, 0}, {5.007f, 3}, {3, 3}, {3, 5.007f}, {0, 5.007f}});
+  ExpectPointsNear(*s.gameplayPolylinePaper, {{0, 0}, {5.007f, 0}, {5.007f, 3}, {3, 3}, {3, 5.007f}, {0, 5.007f}});
 }
 
 TEST_F(FoldSolverTest, TwoFoldsGiveTheSameSolutionInEitherCommitOrder) {
@@ -204,8 +203,8 @@ TEST_F(FoldSolverTest, APointOnAStraightEdgeFoldsAlongButNeverFoldsItself) {
   EXPECT_TRUE(sheet->collisions()->gameplayCollisionFolds->empty());
   EXPECT_FALSE(sheet->collisions()->isConvex);
 
-  // Point 0 by (10, 10), point 1 still holding its offset: the line x + y = c, c = 10 - 0.014 sqrt 1/2 = 9.9901. Edge 0 lies in the
-  // flap, so the way out is edge 1 at (c, 0); the way in is edge 4 at (0, c).
+  // Point 0 by (10, 10), point 1 still holding its offset: the line x + y = c, c = 10 - 0.014 sqrt 1/2 = 9.9901. Edge 0
+  // lies in the flap, so the way out is edge 1 at (c, 0); the way in is edge 4 at (0, c).
   Commit(*sheet, 0, {10, 10});
   const float c = 10 - 2 * kGameplayDiagonalPull;
   const PaperSheetCollisions& s = *sheet->collisions();

@@ -53,7 +53,8 @@ class HandleVisualsTest : public ManagerHostTest {
                     "type: Project.PaperManager\nm_UseLineHandle: true\n"
                     "m_HandleCornerHighlightPrefab: HandleCornerHighlight\n"
                     "m_HandleEdgeHighlightPrefab: HandleEdgeHighlight\n"}});
-    for (const char* rel : {"Templates/Paper/HandleCornerHighlight.template", "Templates/Paper/HandleEdgeHighlight.template"}) {
+    for (const char* rel :
+         {"Templates/Paper/HandleCornerHighlight.template", "Templates/Paper/HandleEdgeHighlight.template"}) {
       const std::string text = ReadShipped(rel);
       ASSERT_FALSE(text.empty()) << rel;
       folder().Write(rel, text);

@@ -45,7 +45,7 @@ TEST(Matrix2D, AxesAreTheColumns) {
 }
 
 TEST(Matrix2D, PrependAppliesThisFirstThenTheArgument) {
-  Matrix2D a(0, 1, -1, 0, 2, 3);     // a quarter turn, then (2, 3)
+  Matrix2D a(0, 1, -1, 0, 2, 3);  // a quarter turn, then (2, 3)
   Matrix2D b(2, 0, 0, 0.5f, -1, 4);  // a stretch, then (-1, 4)
   Matrix2D both = a.Prepend(b);
   for (Vector2 p : {Vector2(0, 0), Vector2(1, 2), Vector2(-3, 0.5f)}) ExpectNear(both * p, b * (a * p));

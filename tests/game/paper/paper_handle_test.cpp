@@ -11,9 +11,9 @@
 
 #include "../../support/manager_host_fixture.h"
 #include "engine/base/format.h"
+#include "engine/runtime/drawable.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "engine/runtime/drawable.h"
 #include "engine/ui/physics_2d_raycaster.h"
 #include "engine/ui/pointer_event_data.h"
 #include "game/host/global_managers.h"
@@ -102,11 +102,12 @@ class PaperHandleTest : public ManagerHostTest {
   }
   // An obstacle outline on one sheet, in its space.
   void AddObstacle(PaperSheet* on, std::vector<Vector2> outline) {
-    m_Providers.push_back(PaperSheetUI::AddPolylineProvider([on, outline](PaperSheet* sheet, std::vector<Vector2>& out) {
-      if (sheet != on) return false;
-      out = outline;
-      return true;
-    }));
+    m_Providers.push_back(
+        PaperSheetUI::AddPolylineProvider([on, outline](PaperSheet* sheet, std::vector<Vector2>& out) {
+          if (sheet != on) return false;
+          out = outline;
+          return true;
+        }));
   }
   // Records the manager's events in the trace.
   void TraceManager() {
@@ -175,7 +176,8 @@ TEST_F(PaperHandleTest, AReleasedOffsetSnapsToWholeCells) {
     } else if (c.limit > 0) {
       AddObstacle(sheet, {{-1, 5 - c.limit}, {1, 5 - c.limit}});
     }
-    PaperHandle* handle = c.corner ? static_cast<PaperHandle*>(ui->GetHandleCornerByIndex(0)) : ui->GetHandleEdgeByIndex(0);
+    PaperHandle* handle =
+        c.corner ? static_cast<PaperHandle*>(ui->GetHandleCornerByIndex(0)) : ui->GetHandleEdgeByIndex(0);
     Draw(handle, sheet->GetPointAt(0), c.drawn);
     if (c.limit > 0) {
       EXPECT_NEAR(handle->GetHandleConstraints(Vector2(c.snapped), true).circleRadius, c.limit, 0.02f);
@@ -237,7 +239,8 @@ TEST_F(PaperHandleTest, ADragStopsAtAnotherFlapAnObstacleAndTheLsNotch) {
   Grab(lcorner);
   lcorner->UpdateGrabPointer(Vector2(20, 20), false);
   const PaperSheetCollisions::Polygons none;
-  const float expected = l->collisions()->GetMaxCornerDistance(0, none, lcorner->GetHandleConstraints({1, 1}, false).trianglePointB.Magnitude(), {1, 1});
+  const float expected = l->collisions()->GetMaxCornerDistance(
+      0, none, lcorner->GetHandleConstraints({1, 1}, false).trianglePointB.Magnitude(), {1, 1});
   EXPECT_NEAR(lcorner->grabPointer().Magnitude(), expected, 1e-3f);
   EXPECT_LT(expected, 3 * 1.41421356f + 0.01f);
 }
@@ -450,7 +453,8 @@ TEST_F(PaperSectionTest, ASaveRestoreRecommitsEveryHandle) {
   EXPECT_EQ(Text(a->GetPointAt(0)->visualPositionOffset()), "(-3, -3)");
   EXPECT_NE(std::find(s_Trace.begin(), s_Trace.end(), "onPaperHandleFold"), s_Trace.end());
   EXPECT_EQ(s_Trace.back(), "map update");
-  EXPECT_TRUE(log.Contains("RestoreSaveState: Nowhere is not part of registered level sections", engine::LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("RestoreSaveState: Nowhere is not part of registered level sections", engine::LogLevel::Warning));
   EXPECT_EQ(Text(b->GetPointAt(0)->gameplayPositionOffset()), "(0, 0)");
 
   // A level state that never held paper changes nothing, not even the map.

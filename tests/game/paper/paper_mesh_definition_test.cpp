@@ -108,7 +108,7 @@ TEST_F(PaperMeshDefinitionTest, ACornerFoldOfTheSquare) {
   // The fold line x + y = c: c = 8 and twice the pull-back toward the corner along the diagonal.
   const float c = 8 + 2 * 0.005f * kSqrtHalf;
   EXPECT_EQ(fold.fromEdgeIndex, 2);  // the edge after the corner's own
-  EXPECT_EQ(fold.toEdgeIndex, 11);   // the closing edge, before the corner
+  EXPECT_EQ(fold.toEdgeIndex, 11);  // the closing edge, before the corner
   ExpectNear(fold.fromIntersectionPoint.position, {c - 5, 5}, kTolerance);
   ExpectNear(fold.toIntersectionPoint.position, {5, c - 5}, kTolerance);
 
@@ -146,7 +146,7 @@ TEST_F(PaperMeshDefinitionTest, EdgeAndCornerFoldsOfTheSquareAndTheL) {
       {"square corner", false, {{1, {2, -2}}}, 11},
       {"square both", false, {{0, {-2, 0}}, {1, {2, -2}}}, 7},
       // The top of the L's upright turned down by a cell (both its corners go), and the outer
-  // corner of its foot folded in.
+      // corner of its foot folded in.
       {"L edge", true, {{4, {0, -2}}}, 12},
       {"L corner", true, {{1, {-2, 2}}}, 15},
       {"L both", true, {{1, {-2, 2}}, {4, {0, -2}}}, 11},

@@ -48,7 +48,8 @@ TEST_F(PaperMeshGenTest, TheSquareSheet) {
   // triangle per vertex of either path.
   const std::vector<int>& indices = mesh.triangles(0);
   int inside = 0;
-  for (size_t i = 0; i < indices.size(); i += 3) inside += indices[i] >= 12 && indices[i + 1] >= 12 && indices[i + 2] >= 12;
+  for (size_t i = 0; i < indices.size(); i += 3)
+    inside += indices[i] >= 12 && indices[i + 1] >= 12 && indices[i + 2] >= 12;
   EXPECT_EQ(inside, 2);
   ExpectCovers(outer, MeshTriangles(mesh), 2 + 16, Winding::Any, "square sheet");
   // Band vertices keep their border texture coordinates.
@@ -117,7 +118,8 @@ TEST_F(PaperMeshGenTest, WithoutAnInsideTheOuterPathIsCutIntoSmallTriangles) {
   PaperMeshGen::GenerateMesh(mesh, outer, inner, 0);
   const std::vector<int>& indices = mesh.triangles(0);
   int inside = 0;
-  for (size_t i = 0; i < indices.size(); i += 3) inside += indices[i] >= 3 && indices[i + 1] >= 3 && indices[i + 2] >= 3;
+  for (size_t i = 0; i < indices.size(); i += 3)
+    inside += indices[i] >= 3 && indices[i + 1] >= 3 && indices[i + 2] >= 3;
   EXPECT_EQ(inside, 1);
 }
 
@@ -163,8 +165,7 @@ TEST(PolygonMeshGeneratorsTest, TheGeneratorsRules) {
 
   // The sweep takes the second path's points in with the first: no hole.
   PolygonMeshDefinition sweep;
-  PolygonConcaveMeshGen::GenEdgeIntersectionPolygonMesh(sweep, Path{{0, 0}, {4, 0}, {4, 4}, {0, 4}},
-                                                        Path{{2, 2}}, 0);
+  PolygonConcaveMeshGen::GenEdgeIntersectionPolygonMesh(sweep, Path{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, Path{{2, 2}}, 0);
   EXPECT_EQ(sweep.vertexCount(), 5);
   EXPECT_EQ(sweep.triangles(0).size(), 12u);  // four triangles round the centre
 

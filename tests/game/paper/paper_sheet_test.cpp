@@ -72,7 +72,8 @@ TEST_F(PaperSheetTest, TheThreeMeshObjectsAreMadeOnceInOrder) {
   struct Row {
     const char* name;
     float z;
-  } rows[] = {{PaperSheet::kFrontMeshName, 0}, {PaperSheet::kBackMeshName, -0.1f}, {PaperSheet::kShadowsMeshName, -0.05f}};
+  } rows[] = {
+      {PaperSheet::kFrontMeshName, 0}, {PaperSheet::kBackMeshName, -0.1f}, {PaperSheet::kShadowsMeshName, -0.05f}};
   for (size_t i = 0; i < 3; ++i) {
     GameObject* child = t.GetChild(i)->gameObject();
     EXPECT_EQ(child->Name(), rows[i].name);

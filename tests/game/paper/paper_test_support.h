@@ -19,8 +19,8 @@
 #include "engine/base/format.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
-#include "engine/serialize/scene_io.h"
 #include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
 #include "game/paper/paper_sheet.h"
 #include "tests/support/expect_near.h"
 

@@ -26,8 +26,8 @@
 #include "game/paper/paper_handle_edge.h"
 #include "game/paper/paper_handle_events.h"
 #include "game/paper/paper_manager.h"
-#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "game/paper/ui_paper_handle_highlighter.h"
 #include "paper_test_support.h"
@@ -128,7 +128,8 @@ TEST_F(SheetComponentsTest, TheHandleSetMakesOneCornerAndOneEdgeHandlePerPoint) 
     hooks.selected = corner;
     ui->SetDirty();
     paper->UpdateHandles();
-    EXPECT_FLOAT_EQ(dynamic_cast<engine::CircleCollider2D*>(corner->collider())->radius, paper->GetPaperHandleSize() * 1.5f);
+    EXPECT_FLOAT_EQ(dynamic_cast<engine::CircleCollider2D*>(corner->collider())->radius,
+                    paper->GetPaperHandleSize() * 1.5f);
     hooks.selected = nullptr;
     // Making sure again with the counts unchanged makes nothing.
     const size_t children = ui->transform().childCount();
@@ -269,7 +270,8 @@ TEST_F(SheetComponentsTest, TheLinkTransformMapsThreePointsExactly) {
   LinkedPaperSections* links = Link(a, b, 2, false);
   const Matrix2D m = links->GetTransformationMatrix(0);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Text(m * Vector2(a->GetPointAt(i)->startPosition())), Text(Vector2(b->GetPointAt(i + 2)->startPosition())));
+    EXPECT_EQ(Text(m * Vector2(a->GetPointAt(i)->startPosition())),
+              Text(Vector2(b->GetPointAt(i + 2)->startPosition())));
   EXPECT_EQ(Text(links->GetTransformationMatrix(5) * Vector2(1, 2)), "(1, 2)");  // no such link
 }
 
@@ -388,9 +390,9 @@ TEST_F(SheetComponentsTest, TheSectionUnderANodeIsTheOneWhoseOutlineHoldsIt) {
     LevelSectionReference* section;
   };
   const Case cases[] = {
-      {{1, 1}, l}, {{4, 1}, l}, {{1, 4}, l}, {{5, 2}, l},  // the L's arms
-      {{4, 4}, square}, {{3, 3}, square}, {{5, 5}, square},  // the notch
-      {{6, 1}, nullptr}, {{-1, 0}, nullptr},                 // off both
+      {{1, 1}, l},       {{4, 1}, l},        {{1, 4}, l},      {{5, 2}, l},  // the L's arms
+      {{4, 4}, square},  {{3, 3}, square},   {{5, 5}, square},  // the notch
+      {{6, 1}, nullptr}, {{-1, 0}, nullptr},  // off both
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Text(c.node));
@@ -536,7 +538,8 @@ TEST_F(SheetComponentsTest, EveryHandleHasItsOwnFoldHighlighter) {
       EXPECT_EQ(h->sheetUI(), ui);
       EXPECT_FALSE(h->isIgnoredByJoystickCursor());
     }
-    EXPECT_EQ(dynamic_cast<UIPaperHandleCornerHighlighter*>(handles[0]->highlighter())->paperHandleCorner(), handles[0]);
+    EXPECT_EQ(dynamic_cast<UIPaperHandleCornerHighlighter*>(handles[0]->highlighter())->paperHandleCorner(),
+              handles[0]);
     EXPECT_EQ(dynamic_cast<UIPaperHandleEdgeHighlighter*>(handles[1]->highlighter())->paperHandleEdge(), handles[1]);
   }
   // Making the handles again reuses the highlighters.
@@ -606,7 +609,8 @@ TEST_F(SheetComponentsTest, ShowStoresItsStateAndTheRefreshShowsTheHandle) {
   EXPECT_FALSE(h->isBlocked());
   // Measured at the handle's world position moved by its collider's offset.
   const engine::Vector3 at = corner->transform().position();
-  const engine::Vector3 turned = corner->transform().rotation() * engine::Vector3(corner->collider()->offset.x, corner->collider()->offset.y, 0);
+  const engine::Vector3 turned =
+      corner->transform().rotation() * engine::Vector3(corner->collider()->offset.x, corner->collider()->offset.y, 0);
   const Vector2 o(turned.x, turned.y);
   EXPECT_FLOAT_EQ(h->position().x, at.x + o.x);
   EXPECT_FLOAT_EQ(h->position().y, at.y + o.y);
@@ -632,7 +636,8 @@ TEST_F(SheetComponentsTest, LinkingTheHandlesTiesEachMatchingHighlighterToThisSh
     SCOPED_TRACE(i);
     PaperPoint* q = links->GetPointAt(0, i);
     ASSERT_TRUE(q);
-    EXPECT_EQ(ub->GetHandleCorner(q->index())->highlighter()->linkedHighlight(), ua->GetHandleCornerByIndex(i)->highlighter());
+    EXPECT_EQ(ub->GetHandleCorner(q->index())->highlighter()->linkedHighlight(),
+              ua->GetHandleCornerByIndex(i)->highlighter());
     // This sheet's own highlighters point nowhere: the tie goes one way.
     EXPECT_FALSE(ua->GetHandleCornerByIndex(i)->highlighter()->linkedHighlight());
     EXPECT_TRUE(ub->GetHandleEdge(q->index())->highlighter()->linkedHighlight());

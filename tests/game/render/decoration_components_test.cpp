@@ -213,7 +213,7 @@ TEST_F(DecorationTest, ViewFactorsOnScreensOfEveryShape) {
   };
   const Case cases[] = {
       {1920, 1080, false, 10 * 1920.0f / 1080, 10},
-      {1920, 1080, true, 10, 10},                            // landscape: the view height
+      {1920, 1080, true, 10, 10},  // landscape: the view height
       {1080, 1920, true, 10 * 1080.0f / 1920, 10 * 1080.0f / 1920},  // portrait: the view width
       {1000, 1000, false, 10, 10},
       {0, 0, false, 0, 0},  // no screen yet

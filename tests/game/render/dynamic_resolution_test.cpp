@@ -2,10 +2,10 @@
 // outside 0.5 to 1, and no scaling for a target of 0 frames per second or without timers.
 #include <gtest/gtest.h>
 
+#include "engine/render/null_render_device.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "engine/render/null_render_device.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/render/dynamic_resolution.h"
@@ -107,7 +107,8 @@ class DynamicResolutionLabelTest : public GameTest {
 
 TEST_F(DynamicResolutionLabelTest, ShowsOnlyInDebugMode) {
   for (bool debug : {false, true}) {
-    WriteManagers({{"GameManager", debug ? "type: Project.GameManager\nm_DebugMode: true\n" : "type: Project.GameManager\n"}});
+    WriteManagers(
+        {{"GameManager", debug ? "type: Project.GameManager\nm_DebugMode: true\n" : "type: Project.GameManager\n"}});
     StartDriver();
     GlobalManagers::CreateInstance();
     ASSERT_NE(GlobalManagers::gameManager(), nullptr);

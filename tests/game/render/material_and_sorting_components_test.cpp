@@ -324,10 +324,10 @@ TEST(ParallaxSortOrderTest, HigherOrdersMoveFurtherAgainstTheCursor) {
     float x, y;
   };
   const Case cases[] = {
-      {0, {0, 0}, 3, 4},                              // order 0 stays put
-      {100, {400, 300}, 3, 4},                         // cursor at the centre
+      {0, {0, 0}, 3, 4},  // order 0 stays put
+      {100, {400, 300}, 3, 4},  // cursor at the centre
       {100, {800, 600}, 3 - 0.001f * 400, 4 - 0.001f * 300},
-      {-50, {0, 300}, 3 - 0.0005f * 400, 4},          // a negative order follows the cursor
+      {-50, {0, 300}, 3 - 0.0005f * 400, 4},  // a negative order follows the cursor
   };
   for (const Case& c : cases) {
     const engine::Vector2 at = ParallaxSortOrder::Offset({3, 4}, c.order, c.cursor, {800, 600});

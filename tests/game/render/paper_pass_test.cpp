@@ -257,9 +257,9 @@ TEST_F(PaperPassTest, AFlapOutOfViewInAFreshRenderIsDrawnFromItsCopy) {
   };
   // The flap and its folded corner lie in cells 3 to 5 of the sheet's 0 to 5; the second view
   // reaches only up to y 2.
-  const Case cases[] = {{true, false, {6, 2.5f, 4}, true},          {true, false, {2.5f, -0.5f, 2.5f}, false},
-                        {true, true, {6, 2.5f, 4}, true},           {true, true, {2.5f, -0.5f, 2.5f}, false},
-                        {false, false, {6, 2.5f, 4}, true},         {false, false, {2.5f, -0.5f, 2.5f}, false}};
+  const Case cases[] = {{true, false, {6, 2.5f, 4}, true},  {true, false, {2.5f, -0.5f, 2.5f}, false},
+                        {true, true, {6, 2.5f, 4}, true},   {true, true, {2.5f, -0.5f, 2.5f}, false},
+                        {false, false, {6, 2.5f, 4}, true}, {false, false, {2.5f, -0.5f, 2.5f}, false}};
   for (const Case& c : cases) {
     paper.cullingPerPaper = c.perPaper;
     paper.reverseCulling = c.reverseCulling;
@@ -274,8 +274,8 @@ TEST_F(PaperPassTest, AFlapOutOfViewInAFreshRenderIsDrawnFromItsCopy) {
     EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + (c.flapRendered ? 1 : 0))
         << "per paper " << c.perPaper << ", reverse " << c.reverseCulling;
     const auto draws = FrameDraws("Alpha_S1");
-    const engine::TextureHandle flap =
-        c.flapRendered ? s1->renderingTextures()->colorTexture()->ColorTexture() : s1->backRenderTexture(1)->ColorTexture();
+    const engine::TextureHandle flap = c.flapRendered ? s1->renderingTextures()->colorTexture()->ColorTexture()
+                                                      : s1->backRenderTexture(1)->ColorTexture();
     EXPECT_EQ(draws.back(), flap) << "per paper " << c.perPaper << ", flap rendered " << c.flapRendered;
   }
 }
@@ -323,8 +323,8 @@ TEST_F(PaperPassTest, SharedCullingOutsideAGameplayLevelStillRendersTheFlaps) {
 // for the water, and with the water disabled the plain order runs and nothing is copied.
 TEST_F(PaperPassTest, SidePassesRenderTheShadowMaskAndTheOceanOrder) {
   const std::vector<std::string> layersBefore = engine::SortingLayers::Names();
-  engine::SortingLayers::Set({"Ground", "BackgroundShadows", "Underwater", "Ocean", "ForegroundShadows", "Occluder",
-                              "Default"});
+  engine::SortingLayers::Set(
+      {"Ground", "BackgroundShadows", "Underwater", "Ocean", "ForegroundShadows", "Occluder", "Default"});
   LoadAlpha();
   PaperManager& paper = *GlobalManagers::paperManager();
   paper.foregroundShadowsSortingLayerName = "ForegroundShadows";

@@ -40,16 +40,16 @@ TEST(PaperRenderTextureSize, FollowsTheScreenTheSheetAndTheQuantisedCameraSize) 
     Vector2Int want;
   };
   const Case cases[] = {
-      {{1500, 1000}, 20, 10, 5, {2963, 1481}},    // q = 3.375
+      {{1500, 1000}, 20, 10, 5, {2963, 1481}},  // q = 3.375
       {{1500, 1000}, 20, 10, 2.3f, {3000, 1500}},  // q = 2.25: 4444 x 2222, capped at twice the screen
       {{1500, 1000}, 20, 10, 1.6f, {3000, 1500}},  // q = 1.5, capped
-      {{1500, 1000}, 10, 10, 6.5f, {988, 988}},    // q = 1.5^4 = 5.0625
-      {{1280, 720}, 10, 10, 6.5f, {711, 711}},     // the demo's window
-      {{1280, 720}, 10, 10, 0.2f, {1440, 1440}},   // q = 0.5 (the floor), capped by the height
-      {{1280, 720}, 10, 10, 0, {1440, 1440}},      // no size: the floor
-      {{1280, 720}, 10, 10, -6.5f, {711, 711}},    // the size's magnitude
-      {{1280, 0}, 10, 10, 6.5f, {1, 1}},           // a window of no height, and no frame drawn yet
-      {{1280, 720}, 0, 10, 6.5f, {1, 1}},          // a sheet of no width
+      {{1500, 1000}, 10, 10, 6.5f, {988, 988}},  // q = 1.5^4 = 5.0625
+      {{1280, 720}, 10, 10, 6.5f, {711, 711}},  // the demo's window
+      {{1280, 720}, 10, 10, 0.2f, {1440, 1440}},  // q = 0.5 (the floor), capped by the height
+      {{1280, 720}, 10, 10, 0, {1440, 1440}},  // no size: the floor
+      {{1280, 720}, 10, 10, -6.5f, {711, 711}},  // the size's magnitude
+      {{1280, 0}, 10, 10, 6.5f, {1, 1}},  // a window of no height, and no frame drawn yet
+      {{1280, 720}, 0, 10, 6.5f, {1, 1}},  // a sheet of no width
   };
   PaperRenderFeature::s_FrameSize = {0, 0};
   for (const Case& c : cases) {
@@ -211,8 +211,10 @@ TEST(PaperSideRendererTest, OnlyRenderersWithTheSectionBitReachThePicture) {
     std::vector<std::string> drawn;
     bool inPicture = false;
     for (const auto& record : device.Commands()) {
-      if (record.kind == engine::NullRenderDevice::CommandKind::SetTarget) inPicture = record.target == picture.TargetId();
-      else if (inPicture && record.kind != engine::NullRenderDevice::CommandKind::Clear) drawn.push_back(record.label);
+      if (record.kind == engine::NullRenderDevice::CommandKind::SetTarget)
+        inPicture = record.target == picture.TargetId();
+      else if (inPicture && record.kind != engine::NullRenderDevice::CommandKind::Clear)
+        drawn.push_back(record.label);
     }
     std::sort(drawn.begin(), drawn.end());
     std::vector<std::string> want = c.want;
