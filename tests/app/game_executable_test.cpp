@@ -25,7 +25,13 @@ struct RunResult {
 RunResult RunGame(const std::string& args, const std::string& prefix = "") {
   // The window backend loads system libraries whose leaks are not ours (sanitizer builds only).
   ::setenv("LSAN_OPTIONS", "suppressions=" PF_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0", 0);
-  std::string command = prefix + "'" PF_GAME_EXE "' " + args + " 2>&1";
+  // A run in a window loads the GL driver, whose dynamically loaded thread-local storage can leave
+  // the leak checker a stale range to scan at exit, where it crashes (about one window run in two
+  // on some builds): those runs skip the scan of thread-local storage.
+  const std::string leakOptions = prefix.empty() ? ""
+                                                 : "env LSAN_OPTIONS='suppressions=" PF_SOURCE_DIR
+                                                   "/tests/lsan.supp:print_suppressions=0:use_tls=0' ";
+  std::string command = prefix + leakOptions + "'" PF_GAME_EXE "' " + args + " 2>&1";
   RunResult r;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return r;
