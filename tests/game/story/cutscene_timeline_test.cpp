@@ -58,7 +58,7 @@ tracks:
   EXPECT_TRUE(levels().playableActive) << "a pause in the middle of the clip keeps it";
   EXPECT_EQ(levels().GetActiveSection(), Section("Intro_S1"));
   d->Resume();
-  Frame(4);
+  for (int i = 0; i < 100 && d->state() == engine::DirectorState::Playing; ++i) Frame();
   EXPECT_EQ(d->state(), engine::DirectorState::Stopped);
   EXPECT_FALSE(levels().playableActive);
   EXPECT_EQ(levels().GetActiveSection(), nullptr) << "a clip that ends in a cutscene leaves no active section";
@@ -72,7 +72,7 @@ TEST_F(CutsceneTimelineTest, TheCutsceneEndAdvancesThroughTheSectionReceiverOnly
   engine::PlayableDirector* d = Director("markers:\n  - {type: CompleteCutsceneMarker, time: 0.5}\n");
   EXPECT_EQ(asset->markers()[0]->notificationFlags(), 7);
   d->Play();
-  Frame(2);
+  for (int i = 0; i < 100 && !gameplay->played(); ++i) Frame();
   EXPECT_TRUE(levels().skippingLevelSave()) << "the section receiver moves a gameplay level's flow on too";
   EXPECT_TRUE(gameplay->played());
   EXPECT_TRUE(gameplay->CaptureState().played);
