@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/runtime/application.h"
-#include "engine/serialize/data_path.h"
+#include "engine/runtime/data_file_cache.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
 
@@ -251,27 +250,15 @@ std::unique_ptr<TimelineAsset> TimelineReader::Read(const YAML::Node& root, cons
 }
 
 const TimelineAsset* TimelineAsset::Find(std::string_view dataPath) {
-  struct Entry {
-    std::string file;  // the full path: tests point the data folder elsewhere between runs
-    std::unique_ptr<TimelineAsset> asset;
-  };
-  static std::vector<Entry> s_Loaded;
-  std::string normal;
-  if (!NormalizeDataPath(std::string(dataPath), normal)) {
-    Log::Error("Timeline '{0}' not loaded: the name is not a path inside the data folder", dataPath);
-    return nullptr;
-  }
-  const std::string& root = Application::dataPath();
-  const std::string file = root.empty() ? normal : root + "/" + normal;
-  for (const Entry& e : s_Loaded)
-    if (e.file == file) return e.asset.get();
-  std::string error;
-  std::vector<std::string> warnings;
-  auto asset = Load(file, error, warnings, normal);
-  if (!asset) Log::Error("{0}", error);
-  for (const std::string& w : warnings) Log::Warning("{0}", w);
-  s_Loaded.push_back({file, std::move(asset)});
-  return s_Loaded.back().asset.get();
+  static DataFileCache<TimelineAsset> s_Loaded;
+  return s_Loaded.Find(dataPath, "Timeline", [](const std::string& file, const std::string& name) {
+    std::string error;
+    std::vector<std::string> warnings;
+    auto asset = Load(file, error, warnings, name);
+    if (!asset) Log::Error("{0}", error);
+    for (const std::string& w : warnings) Log::Warning("{0}", w);
+    return asset;
+  });
 }
 
 }  // namespace engine
