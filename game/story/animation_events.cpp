@@ -24,6 +24,7 @@ PF_REGISTER_TYPE(AnimationEvent, "Project.AnimationEvent", engine::Component)
 PF_REGISTER_TYPE(AnimatorEventsStartEnd, "Project.AnimatorEventsStartEnd", engine::Component)
 PF_REGISTER_TYPE(AnimationEventChangeModifier, "Project.AnimationEventChangeModifier", engine::Component)
 PF_REGISTER_TYPE(AnimationEventMultiTrigger, "Project.AnimationEventMultiTrigger", engine::Component)
+PF_REGISTER_TYPE(AnimationEventOnStateExit, "Project.AnimationEventOnStateExit", engine::Component)
 PF_REGISTER_TYPE(DisableSceneObjectAnimationEvent, "Project.DisableSceneObjectAnimationEvent", engine::Component)
 PF_REGISTER_TYPE(AnimatorAutoDestroy, "Project.AnimatorAutoDestroy", engine::Component)
 PF_REGISTER_TYPE(AnimatorSetFramerate, "Project.AnimatorSetFramerate", engine::Component)
@@ -69,6 +70,30 @@ void AnimationEventChangeModifier::TriggerAnimationEventDisableModifier() {
   engine::SpriteAnimator* animator = m_Animator.Get();
   NodeModifierActor* actor = m_NodeModifierActor.Get();
   if (animator && actor && animator->GetBool(kOpenHash)) actor->DisableModifier();
+}
+
+void AnimationEventOnStateExit::DeclareFields(engine::Fields<AnimationEventOnStateExit>& f) {
+  f.Add("m_StateName", &AnimationEventOnStateExit::m_StateName);
+}
+
+void AnimationEventOnStateExit::Awake() {
+  m_StateHash = engine::SpriteAnimator::StringToHash(m_StateName);
+  m_Animator = GetComponent<engine::SpriteAnimator>();
+  if (engine::SpriteAnimator* a = m_Animator.Get())
+    m_Token = a->stateExited.Add(
+        [this](const engine::SpriteAnimatorState& state) {
+          if (state.nameHash != m_StateHash) return;
+          for (const auto& c : gameObject()->components())
+            if (auto* e = dynamic_cast<IAnimationEvent*>(c.get()); e && !c->IsPendingDestroy()) {
+              e->EventTrigger();
+              return;
+            }
+        },
+        this);
+}
+
+void AnimationEventOnStateExit::OnDestroy() {
+  if (engine::SpriteAnimator* a = m_Animator.Get()) a->stateExited.Remove(m_Token);
 }
 
 void DisableSceneObjectAnimationEvent::DeclareFields(engine::Fields<DisableSceneObjectAnimationEvent>& f) {

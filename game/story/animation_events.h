@@ -90,6 +90,25 @@ class IAnimationEvent {
   virtual void EventTrigger() = 0;
 };
 
+// Stands for a behaviour on one state of its object's animator: when the animator leaves that state
+// (`m_StateName`), the object's IAnimationEvent component, when there is one, is triggered.
+class AnimationEventOnStateExit : public engine::Component {
+  PF_OBJECT(AnimationEventOnStateExit, engine::Component)
+
+ public:
+  static void DeclareFields(engine::Fields<AnimationEventOnStateExit>& f);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  std::string m_StateName;
+  int m_StateHash = 0;
+  engine::Ref<engine::SpriteAnimator> m_Animator;
+  engine::EventToken m_Token;
+};
+
 // Deactivates an object (it is not destroyed).
 class DisableSceneObjectAnimationEvent : public engine::Component, public IAnimationEvent {
   PF_OBJECT(DisableSceneObjectAnimationEvent, engine::Component)

@@ -15,6 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/scene_object_utils.h"
 #include "game/story/animation_events.h"
 #include "tests/support/data_folder_test.h"
 
@@ -32,6 +33,9 @@ parameters:
   - {name: Go, type: Trigger}
 states:
   - {name: Idle, frames: [c0]}
+  - {name: Opening, frames: [c0]}
+transitions:
+  - {from: Idle, to: Opening, conditions: [{parameter: Go, mode: Trigger}]}
 )";
 
 class AnimationEventsTest : public engine::DataFolderTest {
@@ -160,6 +164,36 @@ TEST_F(AnimationEventsTest, TheMultiTriggerStartsOverWhenAskedTo) {
   EXPECT_TRUE(a0->GetTrigger("Go"));
   EXPECT_FALSE(a1->GetTrigger("Go"));
   EXPECT_EQ(multi->Count(), 1);
+}
+
+TEST_F(AnimationEventsTest, LeavingAStateTriggersTheObjectsAnimationEvent) {
+  SpriteAnimator* a = Animator("Door", false);
+  GameObject* door = a->gameObject();
+  GameObject* leaf = GameObject::Create("Leaf");
+  refs = {nullptr, leaf};
+  Authored<DisableSceneObjectAnimationEvent>(door, "{sceneObjectToDestroy: 1}");
+  Authored<AnimationEventOnStateExit>(door, "{m_StateName: Idle}");
+  door->SetActive(true);
+  a->Advance(0.1f);
+  EXPECT_TRUE(leaf->activeSelf());
+  a->SetTrigger("Go");
+  a->Advance(0.1f);
+  EXPECT_EQ(a->currentStateName(), "Opening");
+  EXPECT_FALSE(leaf->activeSelf()) << "leaving Idle deactivated the leaf";
+  leaf->SetActive(true);
+  a->Play("Idle");  // leaves Opening: not the state the component stands on
+  EXPECT_TRUE(leaf->activeSelf());
+}
+
+TEST_F(AnimationEventsTest, PaperVisibilityOutsideALevelSideIsReportedOnce) {
+  GameObject* o = GameObject::Create("Loose");
+  o->AddComponent<EventWithPaperVisibility>();
+  engine::World::Get().RunPendingStarts();
+  engine::World::Get().RunPendingStarts();
+  EXPECT_EQ(log.Messages(engine::LogLevel::Error),
+            (std::vector<std::string>{"EventWithPaperVisibility is only for level side objects \n" +
+                                      SceneObjectUtils::GetHierarchyPath(&o->transform(), true)}));
+  EXPECT_NE(log.Messages(engine::LogLevel::Error)[0].find(".Loose"), std::string::npos);
 }
 
 }  // namespace
