@@ -251,6 +251,9 @@ double SpriteAnimator::StartTime(const SpriteAnimatorState& s) const {
 }
 
 void SpriteAnimator::Enter(int state, double time) {
+  // The state it leaves is announced first, so a listener still reads the old state's values.
+  if (m_State >= 0 && size_t(m_State) < m_Controller->states().size())
+    stateExited.Raise(m_Controller->states()[size_t(m_State)]);
   m_State = state;
   m_Time = time;
   m_EntryPending = false;

@@ -104,6 +104,8 @@ class SpriteAnimator : public Component {
 
   // Every clip event, after the methods of its name ran.
   Event<const AnimationClipEvent&> clipEvent;
+  // The state being left, as a transition or Play enters another (or the same one again).
+  Event<const SpriteAnimatorState&> stateExited;
 
   static void DeclareFields(Fields<SpriteAnimator>& f);
 

@@ -5,9 +5,8 @@
 #include <initializer_list>
 
 #include "engine/base/log.h"
-#include "engine/runtime/application.h"
+#include "engine/runtime/data_file_cache.h"
 #include "engine/runtime/render_assets.h"
-#include "engine/serialize/data_path.h"
 #include "engine/serialize/scene_io.h"
 
 namespace engine {
@@ -369,29 +368,13 @@ std::unique_ptr<SpriteAnimatorController> SpriteAnimatorController::Load(const s
 }
 
 const SpriteAnimatorController* SpriteAnimatorController::Find(std::string_view dataPath) {
-  struct Entry {
-    std::string file;  // the full path: tests point the data folder elsewhere between runs
-    std::unique_ptr<SpriteAnimatorController> controller;
-  };
-  static std::vector<Entry> s_Loaded;
-  std::string normal;
-  if (!NormalizeDataPath(std::string(dataPath), normal)) {
-    static std::vector<std::string> s_Refused;
-    if (std::find(s_Refused.begin(), s_Refused.end(), dataPath) == s_Refused.end()) {
-      s_Refused.emplace_back(dataPath);
-      Log::Error("Animator '{0}' not loaded: the name is not a path inside the data folder", dataPath);
-    }
-    return nullptr;
-  }
-  const std::string& root = Application::dataPath();
-  const std::string file = root.empty() ? normal : root + "/" + normal;
-  for (const Entry& e : s_Loaded)
-    if (e.file == file) return e.controller.get();
-  std::string error;
-  auto c = Load(file, error, normal);
-  if (!c) Log::Error("{0}", error);  // once: the failure is kept as a null entry
-  s_Loaded.push_back({file, std::move(c)});
-  return s_Loaded.back().controller.get();
+  static DataFileCache<SpriteAnimatorController> s_Loaded;
+  return s_Loaded.Find(dataPath, "Animator", [](const std::string& file, const std::string& name) {
+    std::string error;
+    auto c = Load(file, error, name);
+    if (!c) Log::Error("{0}", error);
+    return c;
+  });
 }
 
 }  // namespace engine

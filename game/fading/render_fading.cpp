@@ -8,6 +8,7 @@
 #include "game/host/global_managers.h"
 
 PF_REGISTER_TYPE(RenderFading, "Project.RenderFading", engine::Component)
+PF_REGISTER_TYPE(RenderFadingMarker, "Project.RenderFadingMarker", engine::MarkerWithOptions)
 
 void RenderFading::DeclareFields(engine::Fields<RenderFading>& f) {
   f.Add("m_OverrideDefaultState", &RenderFading::m_OverrideDefaultState)
@@ -41,7 +42,11 @@ void RenderFading::SnapOut() {
   SnapAlpha();
 }
 
-void RenderFading::OnNotify(const TimelineNotification& notification) {
+void RenderFadingMarker::DeclareFields(engine::Fields<RenderFadingMarker>& f) {
+  f.Add("visible", &RenderFadingMarker::visible);
+}
+
+void RenderFading::OnNotify(engine::Playable*, const engine::INotification& notification, engine::Object*) {
   if (const auto* marker = dynamic_cast<const RenderFadingMarker*>(&notification)) {
     m_isTargetInOrOut = marker->visible;
     StartFade();

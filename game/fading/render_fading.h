@@ -9,6 +9,7 @@
 #include "engine/event/scene_event.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
+#include "engine/timeline/playable.h"
 #include "game/fading/fade_steps.h"
 
 namespace engine {
@@ -16,28 +17,16 @@ template <class C>
 class Fields;
 }
 
-// A point on a timeline that tells the faders bound to its track what to do. Interim: the timeline
-// that places and delivers markers comes with the story timeline; until then a marker is a plain
-// value handed to OnNotify.
-class TimelineNotification {
- public:
-  virtual ~TimelineNotification() = default;
-};
+// A point on a timeline that tells the faders bound to its track to fade in (`visible`) or out.
+class RenderFadingMarker : public engine::MarkerWithOptions {
+  PF_OBJECT(RenderFadingMarker, engine::MarkerWithOptions)
 
-class RenderFadingMarker : public TimelineNotification {
  public:
   bool visible = true;  // fade in when set, out otherwise
-  bool retroactive() const { return m_Retroactive; }
-  bool emitOnce() const { return m_EmitOnce; }
-  void SetRetroactive(bool value) { m_Retroactive = value; }
-  void SetEmitOnce(bool value) { m_EmitOnce = value; }
-
- private:
-  bool m_Retroactive = false;
-  bool m_EmitOnce = false;
+  static void DeclareFields(engine::Fields<RenderFadingMarker>& f);
 };
 
-class RenderFading : public engine::Component {
+class RenderFading : public engine::Component, public engine::INotificationReceiver {
   PF_OBJECT(RenderFading, engine::Component)
 
  public:
@@ -60,7 +49,7 @@ class RenderFading : public engine::Component {
   bool isFading() const { return m_IsFading; }
 
   // A timeline notification: a fade marker starts a fade toward its `visible`; others are ignored.
-  void OnNotify(const TimelineNotification& notification);
+  void OnNotify(engine::Playable* origin, const engine::INotification& notification, engine::Object* context) override;
 
   // The ease factor of one frame: the share of the remaining distance covered this frame. The
   // target is not used; the progress along the curve comes from current / defaultAlpha.

@@ -1,5 +1,6 @@
 #include "game/input/action_prompt_text.h"
 
+#include "engine/localization/localization_service.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/ui/inline_sprite_text.h"
@@ -10,17 +11,19 @@
 PF_REGISTER_TYPE(ActionPromptText, "Project.ActionPromptText", engine::Component)
 
 void ActionPromptText::DeclareFields(engine::Fields<ActionPromptText>& f) {
-  f.Add("m_Text", &ActionPromptText::m_Text);
+  f.Add("m_Text", &ActionPromptText::m_Text).Add("m_LocalizationTerm", &ActionPromptText::m_LocalizationTerm);
 }
 
 void ActionPromptText::OnEnable() {
   m_UIText = GetComponent<engine::InlineSpriteText>();
   if (InputManager* input = GlobalManagers::inputManager())
     m_DeviceToken = input->onChangeInputDevice.Add([this] { Refresh(); }, this);
+  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { Refresh(); }, this);
   Refresh();
 }
 
 void ActionPromptText::OnDisable() {
+  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
   if (!GlobalManagers::isPlaying()) return;
   if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
 }
@@ -35,5 +38,6 @@ void ActionPromptText::Refresh() {
     return;
   }
   std::string formatted = m_Text;
+  if (!m_LocalizationTerm.empty()) engine::LocalizationService::TryGetTranslation(m_LocalizationTerm, formatted);
   ControllerIconMapping::FormatAction(formatted, text);
 }

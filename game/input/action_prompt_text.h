@@ -1,8 +1,8 @@
 #pragma once
 // ActionPromptText: a text with action tokens ("Hold {action:Interact} to grab") on a text with
 // inline sprites, formatted again whenever the device in use changes, so the token shows the
-// button of the controller in hand. Interim: stands for the menus' localised-text routines, which
-// format their texts the same way once the menus exist.
+// button of the controller in hand. The text is the translation of `m_LocalizationTerm` (the
+// authored `m_Text` when it has no term), taken again when the language changes.
 
 #include <string>
 
@@ -28,6 +28,8 @@ class ActionPromptText : public engine::Component {
 
  private:
   std::string m_Text;  // the authored text, tokens and all
+  std::string m_LocalizationTerm;  // the term of the text; `m_Text` when empty
   engine::Ref<engine::InlineSpriteText> m_UIText;
   engine::EventToken m_DeviceToken;
+  engine::EventToken m_LanguageToken;
 };

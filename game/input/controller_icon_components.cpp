@@ -1,5 +1,6 @@
 #include "game/input/controller_icon_components.h"
 
+#include "engine/localization/localization_service.h"
 #include "engine/render/sprite_sheet.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/render_assets.h"
@@ -35,10 +36,13 @@ const engine::ControllerIconEntry* LibraryEntry(const std::string& action, int p
 engine::InlineSpriteText* InlineTextIconReplacement::uiText() const { return m_UIText.Get(); }
 
 void InlineTextIconReplacement::Awake() {
-  // Interim: texts are not localised yet; with the localisation component this also rewrites each
-  // translation it is about to assign.
+  // A text that is a term shows its translation, its action tokens replaced.
   m_UIText = GetComponent<engine::InlineSpriteText>();
-  if (engine::InlineSpriteText* text = m_UIText.Get()) text->SetText(FormatText(text->text));
+  if (engine::InlineSpriteText* text = m_UIText.Get()) {
+    std::string shown = text->text;
+    if (engine::LocalizationService::HasTerm(shown)) engine::LocalizationService::TryGetTranslation(text->text, shown);
+    text->SetText(FormatText(shown));
+  }
 }
 
 void InlineTextIconReplacement::GetMapping(const std::string& text, Mapping& out) {

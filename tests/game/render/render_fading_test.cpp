@@ -200,7 +200,7 @@ TEST_F(RenderFadingTest, FirstFrameSnapOutFadeInOnEnableAndMarkers) {
   RenderFadingMarker marker;
   marker.visible = true;
   hidden->events.clear();
-  hidden->OnNotify(marker);
+  hidden->OnNotify(nullptr, marker, nullptr);
   EXPECT_TRUE(hidden->isFading());
   EXPECT_TRUE(hidden->isInOrOut());
 
