@@ -3,6 +3,7 @@
 // back however its drag ends, and the ripple a stopping drag leaves.
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/draggable_actor.h"
 #include "game/actors/draggable_ripple.h"
@@ -91,6 +92,27 @@ TEST_F(DraggableTest, TheReleaseMovesTheTileAndTheCharacterOnItToTheSnappedNode)
   EXPECT_EQ(NodeOf(*tile), engine::Vector2Int(3, 0));
   EXPECT_EQ(node(), engine::Vector2Int(3, 0));
   EXPECT_EQ(tile->mapModifier()->walkFlags(), NodeWalkFlags::Player | NodeWalkFlags::Pushable);
+}
+
+TEST_F(DraggableTest, AReleaseTheMapRefusesMovesNeitherTheTileNorTheCharacterOnIt) {
+  DraggableActor* tile = Tile({1, 0});
+  Frame();
+  players().SetPlayerPosition({{1, 0}, WorldSide::Paper}, 0);
+  ASSERT_TRUE(MovesEnd());
+  Frame();
+  ASSERT_EQ(tile->topGameActor(), player());
+  // A move of the tile that is not issued yet: the release move is refused.
+  ASSERT_NE(tile->MoveToPosition({2, 0}), nullptr);
+  engine::LogCapture log;
+  tile->CheckAndDoMove({3, 0});
+  EXPECT_TRUE(log.Contains("An actor may have only one transaction active at the same time, ignoring...",
+                           engine::LogLevel::Warning));
+  EXPECT_FALSE(log.Contains("dragged to node"));
+  EXPECT_EQ(map().mapTransactions()->FindActorTransactionByActor(player(), true), nullptr)
+      << "the character is not carried to where the tile is not going";
+  ASSERT_TRUE(MovesEnd());
+  EXPECT_EQ(NodeOf(*tile), engine::Vector2Int(2, 0));
+  EXPECT_EQ(node(), engine::Vector2Int(1, 0));
 }
 
 TEST_F(DraggableTest, ATileReleasedOffTheGridGetsItsWalkFlagsBack) {

@@ -29,8 +29,8 @@ TEST(DemoMap, AScriptedFoldChangesWhereOneCanWalk) {
   options.inputScript = FixturePath("app/demo_fold_and_unfold.input");
   EXPECT_EQ(app::RunGame(options), 0);
   EXPECT_TRUE(log.Contains("Paper 'Demo_SectionA' folded at point 1 by (3, -3)", engine::LogLevel::Info));
-  // 174: the two fronts' 177 cells the player may walk less the three that the demo's box and
-  // crate take.
+  // 174: the two fronts' 177 cells the player may walk less the four that the demo's box, crate
+  // and boulder take, and the river cell the floating crate gives the walkers.
   EXPECT_TRUE(log.Contains("Map rebuilt: 174 cells walkable before, 168 after", engine::LogLevel::Info))
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
   EXPECT_TRUE(log.Contains("Map rebuilt: 168 cells walkable before, 174 after", engine::LogLevel::Info));
