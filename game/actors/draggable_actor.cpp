@@ -145,17 +145,11 @@ void DraggableActor::OnDeactivateBySection() {
 }
 
 void DraggableActor::SubscribeDrag(bool subscribe) {
-  if (InputManager* input = m_DragInput.Get()) {
-    input->onDragStarted.Remove(m_DragStartedToken);
-    input->onDragEnded.Remove(m_DragEndedToken);
-  }
-  m_DragInput = {};
-  if (!subscribe) return;
-  if (InputManager* input = Input()) {
-    m_DragInput = engine::Ref<InputManager>(input);
-    m_DragStartedToken = input->onDragStarted.Add([this] { OnPlayerDragStarted(); }, this);
-    m_DragEndedToken = input->onDragEnded.Add([this] { OnPlayerDragEnded(); }, this);
-  }
+  if (subscribe)
+    m_DragEvents.Subscribe(
+        this, [this] { OnPlayerDragStarted(); }, [this] { OnPlayerDragEnded(); });
+  else
+    m_DragEvents.Unsubscribe();
 }
 
 // ---- Grab and drag ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/actors/game_actor.h"
+#include "game/actors/input_drag_subscription.h"
 #include "game/core/cursor_constrain.h"
 
 namespace engine {
@@ -113,8 +114,7 @@ class DraggableActor : public GameActor, public ICursorConstrain {
   engine::EventToken m_CursorDownToken, m_CursorUpToken;
   engine::Ref<MapManager> m_LateMap;
   engine::EventToken m_LateMapToken;
-  engine::Ref<InputManager> m_DragInput;
-  engine::EventToken m_DragStartedToken, m_DragEndedToken;
+  InputDragSubscription m_DragEvents;
 };
 
 class DraggableAnimator : public engine::Component {

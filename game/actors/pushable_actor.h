@@ -17,6 +17,7 @@
 #include "engine/event/event_token.h"
 #include "engine/math/matrix4x4.h"
 #include "game/actors/game_actor.h"
+#include "game/actors/input_drag_subscription.h"
 #include "game/core/list_pool.h"
 
 class GamepadInterface;
@@ -49,6 +50,8 @@ class PushableActor : public GameActor {
   PushableActorUIHandle* highlighter() const;
   // The valid targets while selected (the own node first); empty otherwise.
   const std::vector<engine::Vector2Int>& pushPullPositions() const;
+  // Interim: the light beams' blocker interface (ILightBeamBlocker) comes with the beams; the faces
+  // that stop a beam are authored already.
   MapNodeDirectionFlag GetBeamBlockingSides() const { return m_BlockedIncomingDirectionFlag; }
 
   virtual void UpdateHighlightInfo();
@@ -115,8 +118,7 @@ class PushableActor : public GameActor {
 
   engine::Ref<InputManager> m_InteractInput;
   engine::EventToken m_InteractDownToken, m_InteractUpToken;
-  engine::Ref<InputManager> m_DragInput;
-  engine::EventToken m_DragStartedToken, m_DragEndedToken;
+  InputDragSubscription m_DragEvents;
   engine::Ref<InputManager> m_JoyInput;
   engine::EventToken m_JoyDragToken;
 };

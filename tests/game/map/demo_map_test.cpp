@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/runtime/mesh_renderer.h"
 #include "engine/scene/game_object.h"
@@ -59,6 +60,9 @@ TEST(DemoMap, SolidSceneryStandsOnOneCellThatThePlayerCannotEnter) {
       {"Scenes/Demo/Demo_SectionB", "Front", "Tree"},    {"Scenes/Demo/Demo_SectionB", "Back", "Rock"},
   };
   ResetGlobalState();
+  // The scenes name assets (the floating crate's ripple template) that the database finds.
+  std::string error;
+  ASSERT_TRUE(engine::AssetDatabase::Get().Init(PF_TEST_DATA_DIR, error)) << error;
   engine::YamlSceneSource source{PF_TEST_DATA_DIR};
   engine::World::Get().SetSceneSource(&source);
   engine::LogCapture log;
