@@ -804,6 +804,10 @@ void GameActor::RestoreState(const SaveRecords::ActorState& state) {
     return;
   }
   m_FoldChange = FoldChangeType::None;
+  RestoreActorData(d);
+}
+
+void GameActor::RestoreActorData(const GameActorData& d) {
   m_CoveredByFold = d.isCoveredByFold;
   if (MapTransform* m = mapTransform()) m->SetSide(d.worldSide);
   TeleportToPosition(d.nodePosition(), d.rotation);

@@ -218,6 +218,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   void SetCoveredByFold(bool covered) { m_CoveredByFold = covered; }
   // The plain record of the actor as it stands; false without a map transform.
   bool FillActorData(GameActorData& data) const;
+  // Takes the record's coverage and side, then teleports to its node and rotation (a pending fold
+  // change is kept).
+  void RestoreActorData(const GameActorData& data);
   void SetFoldChange(FoldChangeType change) { m_FoldChange = change; }
 
  private:

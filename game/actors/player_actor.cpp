@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_utils.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
+#include "game/actors/pushable_actor.h"
 #include "game/core/math_utils.h"
 #include "game/host/game_manager.h"
 #include "game/input/input_manager.h"
@@ -15,6 +18,7 @@
 #include "game/map/map_manager.h"
 #include "game/map/map_modifier.h"
 #include "game/map/map_transform.h"
+#include "game/map/map_utils.h"
 
 PF_REGISTER_TYPE(PlayerActor, "Project.PlayerActor", GameActor)
 
@@ -66,6 +70,14 @@ void PlayerActor::DeclareFields(engine::Fields<PlayerActor>& f) {
 }
 
 PlayerActor::PlayerActor() { SetWalkMask(NodeWalkFlags::Player); }
+
+PushableActor* PlayerActor::pushableActor() const { return m_PushableActor.Get(); }
+
+bool PlayerActor::isMoving() const {
+  return m_IsMovingToTargetPosition && (!pushableActor() || m_MovingToPushPullPosition);
+}
+
+bool PlayerActor::isLeaning() const { return !m_MovingToPushPullPosition && pushableActor() && m_BeforeLeanTime <= 0; }
 
 PlayerAnimationController* PlayerActor::animationController() const { return m_AnimationController.Get(); }
 PlayerAnimationEvents* PlayerActor::animationEvents() const { return m_PlayerAnimationEvents.Get(); }
@@ -154,10 +166,13 @@ void PlayerActor::MovementStep() {
     CancelTargetPosition();
   }
 
+  if (pushableActor()) PushAndPullStep();
+
   MapTransactions* moves = map->mapTransactions();
   const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
   // A move's last slide stops short of its node by up to a frame: standing, it is drawn there.
-  if (!live && m->visualNodePosition() != engine::Vector2(p)) m->ValidateVisualTransform();
+  // (Carried by a dragged tile, it is drawn where the tile is.)
+  if (!live && !userMoving() && m->visualNodePosition() != engine::Vector2(p)) m->ValidateVisualTransform();
 
   if (!MoveGateOpen() || !isMoving()) return;
   if (live && !live->isFinishing()) return;
@@ -177,6 +192,123 @@ void PlayerActor::MovementStep() {
     m_IsClimbing = false;
     CancelTargetPosition();
     if (animation) animation->EndClimbing(false);
+  }
+}
+
+// ---- push and pull -----------------------------------------------------------------------------------
+
+void PlayerActor::StartPushOrPull(PushableActor* pushable, engine::Vector2Int nodePosition) {
+  const MapTransform* m = mapTransform();
+  if (!pushable || !m) return;
+  const engine::Vector2Int p = m->mapPosition().nodePosition;
+  if (pushable == pushableActor()) {
+    if (nodePosition == m_TargetPushPullPosition) return;
+    // On the way to the lean node the push target may move along the same line.
+    if (m_MovingToPushPullPosition &&
+        MapUtils::VectorIntToNodeDir(nodePosition - p) == MapUtils::VectorIntToNodeDir(m_TargetPushPullPosition - p)) {
+      m_TargetPushPullPosition = nodePosition;
+      return;
+    }
+  }
+  CancelPushOrPull();
+  engine::Log::Info("Player goes to lean on '{0}' to move it to node ({1}, {2})", pushable->gameObject()->Name(),
+                    nodePosition.x, nodePosition.y);
+  m_BeforeLeanTime = JoystickCursor() ? 0 : leaningTime;
+  m_PushableActor = engine::Ref<PushableActor>(pushable);
+  m_MovingToPushPullPosition = true;
+  m_TargetPushPullPosition = nodePosition;
+}
+
+void PlayerActor::FinishPushOrPull() {
+  if (!pushableActor()) return;
+  m_PushableActor = {};
+  m_MovingToPushPullPosition = false;
+  if (const MapTransform* m = mapTransform()) m_TargetPushPullPosition = m->mapPosition().nodePosition;
+}
+
+void PlayerActor::CancelPushOrPull() {
+  if (!pushableActor()) return;
+  FinishPushOrPull();
+  MapManager* map = Map();
+  MapTransactions* moves = map ? map->mapTransactions() : nullptr;
+  if (ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, false) : nullptr) live->WishCancel();
+}
+
+void PlayerActor::IssuePushStep(engine::Vector2Int step) {
+  PushableActor* pushable = pushableActor();
+  MapManager* map = Map();
+  MapTransactions* moves = map ? map->mapTransactions() : nullptr;
+  const MapTransform* m = mapTransform();
+  const MapTransform* a = pushable ? pushable->mapTransform() : nullptr;
+  if (!moves || !m || !a) return;
+  const float d = GetDefaultMovementDuration();
+  MoveInfo mine = GameActor::GetMoveInfo(m->mapPosition().nodePosition + step);
+  mine.moveType = MoveType::Pushing;
+  mine.isMainActorTransaction = true;
+  mine.issueDuration = 0.75f * d;
+  mine.multipleActor = engine::Ref<MapActor>(pushable);
+  // A refused step (another move of the character still running) pairs nothing.
+  if (!moves->IssueActorChange(this, mine)) return;
+  MoveInfo theirs = pushable->GetMoveInfo(a->mapPosition().nodePosition + step);
+  theirs.moveType = MoveType::Pushing;
+  theirs.issueDuration = 0.75f * d;
+  theirs.duration = d;
+  theirs.multipleActor = engine::Ref<MapActor>(this);
+  if (!moves->IssueActorChange(pushable, theirs))
+    if (ActorTransaction* live = moves->FindActorTransactionByActor(this, false)) live->WishCancel();
+}
+
+void PlayerActor::PushAndPullStep() {
+  PushableActor* pushable = pushableActor();
+  MapTransform* m = mapTransform();
+  const MapTransform* pm = pushable ? pushable->mapTransform() : nullptr;
+  MapManager* map = Map();
+  if (!m || !pm || !map) return;
+  const engine::Vector2Int p = m->mapPosition().nodePosition;
+  const engine::Vector2Int a = pm->mapPosition().nodePosition;
+  const engine::Vector2Int g = m_TargetPushPullPosition;
+  const engine::Vector2 toward = engine::Vector2(g - a).Normalized();
+  const engine::Vector2Int d(int(std::nearbyint(toward.x)), int(std::nearbyint(toward.y)));
+  PlayerAnimationController* animation = animationController();
+  auto cancelAll = [this] {
+    CancelPushOrPull();
+    CancelTargetPosition();
+  };
+
+  if (!m_MovingToPushPullPosition && pushable->CanLeanAt(p)) {
+    m_BeforeLeanTime -= engine::Time::deltaTime();
+    if (animation) animation->ChangeBodyDirection(engine::Vector2(a - p));
+    if (a == g || m_IsClimbing) {
+      if (a == g) engine::Log::Info("'{0}' reached node ({1}, {2})", pushable->gameObject()->Name(), a.x, a.y);
+      FinishPushOrPull();
+    } else if (m_BeforeLeanTime <= 0) {
+      m_TargetMovePosition = p + d;
+      FindPortalShortcut();
+      m_IsMovingToTargetPosition = true;
+      MapTransactions* moves = map->mapTransactions();
+      const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
+      if (!live || live->isFinishing()) IssuePushStep(d);
+    }
+  } else if (!m_MovingToPushPullPosition) {
+    // The pushable no longer takes a lean from here.
+    cancelAll();
+    return;
+  } else {
+    const MapNodeDirection lean = ActorUtils::FindClosestPushPullLeanDirection(g, a, p, walkMask(), *pushable);
+    const engine::Vector2Int leanNode = a + MapUtils::NodeDirToVectorInt(lean);
+    // The pad pushes only from where the character stands.
+    if (lean == MapNodeDirection::None || (JoystickCursor() && leanNode != p)) {
+      cancelAll();
+      return;
+    }
+    m_TargetMovePosition = leanNode;
+    FindPortalShortcut();
+    m_IsMovingToTargetPosition = true;
+  }
+
+  if (m_MovingToPushPullPosition && m_TargetMovePosition == p) {
+    if (animation) animation->ChangeBodyDirection(engine::Vector2(a - p));
+    m_MovingToPushPullPosition = false;
   }
 }
 

@@ -5,7 +5,11 @@
 // step to the path's first node. Climbable nodes make the step a climb; an unreachable target
 // turns the character toward it and ends the walk.
 //
-// Doors, keys, portals, pushing and companions reach it through the hooks marked Interim in
+// It leans against, pushes and pulls pushable actors: a pushable hands it the node it is to
+// reach (StartPushOrPull); the character walks to the side it must lean on, leans for a moment,
+// then moves with the pushable one node at a time, each step a pair of Pushing moves.
+//
+// Doors, keys, portals and companions reach it through the hooks marked Interim in
 // player_actor.cpp until those actors exist.
 
 #include <vector>
@@ -23,6 +27,7 @@ class MapModifier;
 class MapNode;
 class PlayerAnimationController;
 class PlayerAnimationEvents;
+class PushableActor;
 
 class PlayerActor : public GameActor {
   PF_OBJECT(PlayerActor, GameActor)
@@ -44,7 +49,8 @@ class PlayerActor : public GameActor {
 
   engine::Vector2Int targetMovePosition() const { return m_TargetMovePosition; }
   bool isMovingToTargetPosition() const { return m_IsMovingToTargetPosition; }
-  bool isMoving() const { return m_IsMovingToTargetPosition; }
+  // Walking to the target; while a pushable is set only on the way to the lean node.
+  bool isMoving() const;
   // Target := node, walking on.
   void SetTargetPosition(engine::Vector2Int node);
   // When walking: the target becomes the current node and walking stops.
@@ -52,11 +58,22 @@ class PlayerActor : public GameActor {
   void ChangeFacingDirection(engine::Vector2 direction);
 
   bool isClimbing() const { return m_IsClimbing; }
-  bool isLeaning() const { return false; }
-  bool isPushing() const { return false; }
-  // Interim: pushing and pulling come with the pushables.
-  void CancelPushOrPull() {}
-  void FinishPushOrPull() {}
+  // At the lean node with the lean time run out.
+  bool isLeaning() const;
+  bool isPushing() const { return isLeaning() && m_BeforeLeanTime < leaningTime; }
+
+  // ---- push and pull ----------------------------------------------------------------------------
+
+  PushableActor* pushableActor() const;
+  bool isInteracting() const { return pushableActor() != nullptr; }
+  engine::Vector2Int targetPushPullPosition() const { return m_TargetPushPullPosition; }
+  bool isMovingToPushPullPosition() const { return m_MovingToPushPullPosition; }
+  // The user chose where the pushable goes: walk to the lean node, lean, then push or pull.
+  void StartPushOrPull(PushableActor* pushable, engine::Vector2Int nodePosition);
+  // The pushable is forgotten and the push target is the character's node.
+  void FinishPushOrPull();
+  // Finishes, and asks the character's live move to cancel.
+  void CancelPushOrPull();
   // Interim: the portal shortcut comes with the portals.
   void FindPortalShortcut() {}
 
@@ -91,6 +108,9 @@ class PlayerActor : public GameActor {
   friend struct TestAccess;
 
   void MovementStep();
+  void PushAndPullStep();
+  // The paired Pushing moves of one step: the character to its node + step, the pushable to its.
+  void IssuePushStep(engine::Vector2Int step);
   void OnUpdateAnimationValues();
   // The climb's from-top flag: the step, turned back by the rotation, points downward.
   static bool ClimbsFromTop(const MoveInfo& info, float rotation);
@@ -106,6 +126,9 @@ class PlayerActor : public GameActor {
   bool m_IsMovingToPortalShortcut = false;
   bool m_IsClimbing = false;
   float m_BeforeLeanTime = 0;
+  engine::Ref<PushableActor> m_PushableActor;
+  engine::Vector2Int m_TargetPushPullPosition;
+  bool m_MovingToPushPullPosition = false;
   float m_MovementDuration = 0.525f;
   // The path search's result, kept so a search allocates nothing once warm.
   std::vector<MapNode*> m_Path;

@@ -85,9 +85,11 @@ class UIHighlighter : public engine::Component {
   virtual void OnHighlight();
   virtual void OnDehighlight();
 
- private:
+ protected:
+  // No overlap, the largest closeness, back on its object's origin and dehighlighted.
   void NotHoverable();
 
+ private:
   bool m_Highlighted = false;
   bool m_SoftHighlighted = false;
   bool m_Selected = false;

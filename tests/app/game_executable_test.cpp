@@ -99,9 +99,34 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_NE(refused, std::string::npos) << r.output;
   EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 1"), std::string::npos) << r.output;
-  // The two fronts' 177 cells the player may walk less the box's one and the crate's two.
+  // The two fronts' 177 cells the player may walk less the box's one, the crate's two and the
+  // boulder's one, and the river cell the floating crate gives the walkers.
   EXPECT_NE(r.output.find("Map rebuilt: 174 cells walkable before"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
+TEST(GameExecutable, AScriptedDragPushesTheDemoBoulderOntoTheFlapAndSlidesTheFloatingCrate) {
+  // After the fold of section A's corner, a press on the boulder dragged to the flap's cell
+  // (-4, 2): the character walks round to lean on it and pushes it onto the flap, where it holds
+  // the fold; then the crate on section B's river is dragged two cells along it.
+  RunResult r = RunGame("--headless --frames 720 --fixed-dt 0.016 --level Demo --input '" +
+                        FixturePath("app/demo_push_and_drag.input") + "' --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t folded = r.output.find("[info] Paper 'Demo_SectionA' folded at point 1 by (3, -3)");
+  const size_t leans = r.output.find("[info] Player goes to lean on 'Pushable Boulder' to move it to node (-4, 2)");
+  const size_t held = r.output.find("[info] Actor 'Pushable Boulder' holds the handle of point 1 of 'Demo_SectionA'");
+  const size_t pushed = r.output.find("[info] 'Pushable Boulder' reached node (-4, 2)");
+  const size_t dragged = r.output.find("[info] 'Floating Crate' dragged to node (14, 0)");
+  EXPECT_NE(folded, std::string::npos) << r.output;
+  EXPECT_NE(leans, std::string::npos) << r.output;
+  EXPECT_NE(held, std::string::npos) << r.output;
+  EXPECT_NE(pushed, std::string::npos) << r.output;
+  EXPECT_NE(dragged, std::string::npos) << r.output;
+  EXPECT_LT(folded, leans);
+  EXPECT_LT(leans, pushed);
+  EXPECT_LT(pushed, dragged);
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
 }
 
 TEST(GameExecutable, AFingerOrTheGamepadCursorFoldsADemoSheet) {
@@ -501,6 +526,28 @@ TEST(GameExecutable, TheCrateUnderAFlapIsDrawnUnderIt) {
   ASSERT_TRUE(p.loaded) << p.error;
   EXPECT_TRUE(p.Near(778, 222, {179, 199, 163}));  // the flap's back, 0.7, 0.78, 0.64
   EXPECT_TRUE(p.Near(778, 277, {107, 69, 41}));  // the crate, 0.42, 0.27, 0.16
+}
+
+// The push and the drag of the run above in a window: the boulder's grey stone lies on the flap's
+// cell (-4, 2), around pixel (169, 221), and the crate's wood floats on the river at (14, 0), around
+// pixel (1166, 332), where it was dragged.
+TEST(GameExecutable, ThePushedBoulderAndTheDraggedCrateShowWhereTheyWent) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("app/demo_push_and_drag.input", "1280x720", 700);
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  auto stone = [](const uint8_t* c) {
+    return std::abs(c[0] - 148) <= 12 && std::abs(c[1] - 143) <= 12 && std::abs(c[2] - 138) <= 12;
+  };
+  auto wood = [](const uint8_t* c) {
+    return std::abs(c[0] - 168) <= 14 && std::abs(c[1] - 115) <= 14 && std::abs(c[2] - 64) <= 14;
+  };
+  EXPECT_GT(CountPixels(p, {145, 197, 48, 48}, stone), 200) << "the boulder on the flap";
+  // (The character stands there now: a few of its pixels come near the stone's grey.)
+  EXPECT_LT(CountPixels(p, {145, 253, 48, 48}, stone), 20) << "nothing left where it stood";
+  EXPECT_GT(CountPixels(p, {1141, 307, 50, 50}, wood), 200) << "the crate at the river's end";
+  EXPECT_EQ(CountPixels(p, {1030, 307, 50, 50}, wood), 0) << "nothing left where it floated";
 }
 
 // The character walked onto the flap stands on it: its red hood shows over the flap's back around

@@ -3,9 +3,12 @@
 // state its own code reaches only through a whole level change or a subsystem not built yet. Each
 // manager names this struct as its friend; nothing in the game uses it.
 
+#include "game/actors/draggable_actor.h"
+#include "game/actors/draggable_ripple.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/node_modifier_actor.h"
 #include "game/actors/player_manager.h"
+#include "game/actors/pushable_actor.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
@@ -33,6 +36,14 @@ struct TestAccess {
   static bool& considerNeighbourSetActiveSection(GameActor& a) { return a.m_ConsiderNeighbourSetActiveSection; }
   static int activePaperSheetLookups(const GameActor& a) { return a.m_ActivePaperSheetLookups; }
   static bool& modifierStartEnabled(NodeModifierActor& a) { return a.m_ModifierStartEnabled; }
+
+  static engine::Ref<PushableActorUIHandle>& highlighter(PushableActor& a) { return a.m_Highlighter; }
+  static engine::Ref<UIHighlighter>& highlighter(DraggableActor& a) { return a.m_Highlighter; }
+  static bool& canMoveHorizontally(DraggableActor& a) { return a.m_CanMoveHorizontally; }
+  static bool& canMoveVertically(DraggableActor& a) { return a.m_CanMoveVertically; }
+  static void DragEnded(DraggableActor& a) { a.OnPlayerDragEnded(); }
+  static void DragStarted(DraggableActor& a) { a.OnPlayerDragStarted(); }
+  static engine::Ref<engine::GameObject>& visuals(DraggableRipple& r) { return r.m_Visuals; }
 
   static float& timeOnGameplayLevel(PlayerManager& m) { return m.m_TimeOnGameplayLevel; }
   static bool& mainGameCompleted(PlayerManager& m) { return m.m_MainGameCompleted; }

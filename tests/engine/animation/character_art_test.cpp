@@ -20,41 +20,21 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
+#include "tests/support/generated_art.h"
 #include "tests/support/global_state.h"
 
 namespace engine {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const fs::path kTool = fs::path(PF_SOURCE_DIR) / "tools/character";
-const fs::path kData = fs::path(PF_TEST_DATA_DIR) / "Actors/Player";
-
 TEST(CharacterArtTest, TheShippedSheetIsWhatTheGeneratorDrew) {
-  for (const char* file : {"Player.png", "Player.sheet"}) {
-    SCOPED_TRACE(file);
-    const std::string drawn = Bytes(kTool / file);
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn, Bytes(kData / file)) << "copy tools/character/" << file << " into data/Actors/Player/";
-  }
 #ifdef PF_CHARACTER_TOOL
-  const fs::path out = fs::temp_directory_path() / ("pf_character_" + std::to_string(::getpid()));
-  fs::create_directories(out);
-  const std::string command = std::string("\"") + PF_CHARACTER_TOOL + "\" \"" + out.string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  for (const char* file : {"Player.png", "Player.sheet"}) {
-    SCOPED_TRACE(file);
-    EXPECT_EQ(Bytes(out / file), Bytes(kTool / file)) << "the generator draws something else now: run character_art";
-  }
-  fs::remove_all(out);
+  const char* tool = PF_CHARACTER_TOOL;
+#else
+  const char* tool = nullptr;
 #endif
+  ExpectShippedArt(std::filesystem::path(PF_SOURCE_DIR) / "tools/character",
+                   std::filesystem::path(PF_TEST_DATA_DIR) / "Actors/Player", {"Player.png", "Player.sheet"}, tool,
+                   "character_art");
 }
 
 class PlayerAnimatorTest : public ::testing::Test {

@@ -42,6 +42,13 @@ class PlayerTestBed : public LevelTestBed {
   PlayerAnimationController& animation() const { return *player()->animationController(); }
   MapManager& map() const { return *GlobalManagers::mapManager(); }
   engine::Vector2Int node() const { return player()->mapTransform()->mapPosition().nodePosition; }
+  // The live node at p (a failure, and a blank node, where there is none).
+  const MapNode& Node(engine::Vector2Int p) const {
+    MapNode* n = nullptr;
+    EXPECT_TRUE(map().mapGraph()->HasNode(p, n)) << p.x << ", " << p.y;
+    static MapNode missing({0, 0}, nullptr);
+    return n ? *n : missing;
+  }
   // Steps until the character stands still on its target (at most `limit` frames).
   bool WalkEnds(int limit = 200) {
     for (int i = 0; i < limit; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/runtime/mesh_renderer.h"
 #include "engine/scene/game_object.h"
@@ -29,8 +30,8 @@ TEST(DemoMap, AScriptedFoldChangesWhereOneCanWalk) {
   options.inputScript = FixturePath("app/demo_fold_and_unfold.input");
   EXPECT_EQ(app::RunGame(options), 0);
   EXPECT_TRUE(log.Contains("Paper 'Demo_SectionA' folded at point 1 by (3, -3)", engine::LogLevel::Info));
-  // 174: the two fronts' 177 cells the player may walk less the three that the demo's box and
-  // crate take.
+  // 174: the two fronts' 177 cells the player may walk less the four that the demo's box, crate
+  // and boulder take, and the river cell the floating crate gives the walkers.
   EXPECT_TRUE(log.Contains("Map rebuilt: 174 cells walkable before, 168 after", engine::LogLevel::Info))
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
   EXPECT_TRUE(log.Contains("Map rebuilt: 168 cells walkable before, 174 after", engine::LogLevel::Info));
@@ -59,6 +60,9 @@ TEST(DemoMap, SolidSceneryStandsOnOneCellThatThePlayerCannotEnter) {
       {"Scenes/Demo/Demo_SectionB", "Front", "Tree"},    {"Scenes/Demo/Demo_SectionB", "Back", "Rock"},
   };
   ResetGlobalState();
+  // The scenes name assets (the floating crate's ripple template) that the database finds.
+  std::string error;
+  ASSERT_TRUE(engine::AssetDatabase::Get().Init(PF_TEST_DATA_DIR, error)) << error;
   engine::YamlSceneSource source{PF_TEST_DATA_DIR};
   engine::World::Get().SetSceneSource(&source);
   engine::LogCapture log;

@@ -1,0 +1,44 @@
+#pragma once
+// ActorUtils: the grid rules by which the player pushes and pulls a pushable actor. To push, the
+// player leans on the side away from the way of travel and both step that way; to pull, it leans
+// on the side toward it and steps back with the pushable following. The rules answer, on the live
+// map graph, which nodes along the pushable's four lines it may be moved to, and on which side the
+// player should lean to move it toward a chosen node.
+
+#include <span>
+#include <vector>
+
+#include "engine/math/vector2.h"
+#include "game/map/map_types.h"
+
+class PushableActor;
+
+class ActorUtils {
+ public:
+  ActorUtils() = delete;
+
+  // Appends the pushable's own node, then the valid targets of each direction in the given order.
+  // With includeOtherLean false the line toward the side the player stands on is pull-only.
+  static void GetPushPullPositions(std::vector<engine::Vector2Int>& list, const PushableActor& pushable,
+                                   bool includeOtherLean, std::span<const MapNodeDirection> directions);
+  // All four directions, the other lean included.
+  static void GetPushPullPositions(std::vector<engine::Vector2Int>& list, const PushableActor& pushable);
+
+  // Whether the player at playerNode can lean on side direction of the pushable at actorNode.
+  static bool EvalPushPullLeanDirectionSimple(MapNodeDirection direction, engine::Vector2Int target,
+                                              engine::Vector2Int actorNode, engine::Vector2Int playerNode,
+                                              NodeWalkFlags walkMask, const PushableActor& pushable);
+  // The same, and the player still stands on a usable node once the pushable reached target.
+  static bool EvalPushPullLeanDirection(MapNodeDirection direction, engine::Vector2Int target,
+                                        engine::Vector2Int actorNode, engine::Vector2Int playerNode,
+                                        NodeWalkFlags walkMask, const PushableActor& pushable);
+  // The bit 1 << d of every side the full lean test allows.
+  static MapNodeDirectionFlag FindPushPullLeanDirections(engine::Vector2Int target, engine::Vector2Int actorNode,
+                                                         engine::Vector2Int playerNode, NodeWalkFlags walkMask,
+                                                         const PushableActor& pushable);
+  // The allowed side whose lean node is nearest the player (Up, Down, Left, Right on ties); None
+  // when no side is allowed.
+  static MapNodeDirection FindClosestPushPullLeanDirection(engine::Vector2Int target, engine::Vector2Int actorNode,
+                                                           engine::Vector2Int playerNode, NodeWalkFlags walkMask,
+                                                           const PushableActor& pushable);
+};
