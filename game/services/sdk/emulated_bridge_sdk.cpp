@@ -122,7 +122,11 @@ JavaRef MakeSdk() {
     s_Record.accessButtonShown = false;
     return JavaValue();
   });
-  simple("setLocale");
+  simple("setLocale", [](const JavaArgs& args) {
+    std::lock_guard lock(s_Mutex);
+    s_Record.locale = args.at(0).AsString() + "-" + args.at(1).AsString() + "-" + args.at(2).AsString();
+    return JavaValue();
+  });
   simple("getCrashReporterConfig", [](const JavaArgs&) {
     auto config = NewJavaRecord("com.ostrel.bridge.api.CrashReporterConfig");
     config->Def("getProjectId", [](const JavaArgs&) { return JavaValue("emulated-project"); });

@@ -24,6 +24,7 @@ class EmulatedBridgeSdk {
     std::map<std::string, int64_t> stats;  // stat name -> aggregate
     std::vector<std::pair<std::string, std::string>> inGameEvents;
     bool accessButtonShown = false;
+    std::string locale;  // the last one set: language, country and variant joined by '-'
   };
   static Record record();
   // While false the SDK takes calls but never calls a callback back.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <regex>
 
 #include "engine/base/format.h"
@@ -42,12 +41,16 @@ fs::path SlotFile(const fs::path& folder, const std::string& slotId) { return fo
 }  // namespace
 
 LocalCloudStore& LocalCloudStore::Shared() {
-  // Follows the data folder, so the one a run (or a test) sets up is the one used.
-  static std::mutex s_Mutex;
-  static std::unique_ptr<LocalCloudStore> s_Store;
-  std::lock_guard lock(s_Mutex);
+  // Follows the data folder, so the one a run (or a test) sets up is the one used. Never freed: a
+  // write the SDK worker still finishes at the program's end needs it.
+  static std::mutex* s_Mutex = new std::mutex;
+  static LocalCloudStore* s_Store = nullptr;
+  std::lock_guard lock(*s_Mutex);
   const fs::path root = fs::path(engine::Application::persistentDataPath()) / "OstrelCloud";
-  if (!s_Store || s_Store->root() != root) s_Store = std::make_unique<LocalCloudStore>(root);
+  if (!s_Store || s_Store->root() != root) {
+    delete s_Store;
+    s_Store = new LocalCloudStore(root);
+  }
   return *s_Store;
 }
 

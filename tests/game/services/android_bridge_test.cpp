@@ -1,5 +1,7 @@
 // The Android bridge, run on the emulated Java side: start-up, events through the event
 // callback, the families' calls and the reading of their answers, and callbacks that never come.
+#include "engine/localization/localization_service.h"
+#include "game/services/ostrel_helper.h"
 #include "game/services/sdk/local_cloud_store.h"
 #include "game/services/sdk/ostrel_sdk_android_impl.h"
 #include "tests/game/services/sdk_test_support.h"
@@ -117,6 +119,25 @@ TEST_F(AndroidBridgeTest, AchievementsStatsLeaderboardsAndIdentitiesAreRecordedA
   EXPECT_EQ(ids.identities->at("tester").playerIdentity->playerId, "tester");
   EXPECT_EQ(ids.identities->at("notfound").status, PlayerIdentityStatus::NotFound);
   EXPECT_FALSE(ids.identities->at("notfound").playerIdentity);
+}
+
+TEST_F(AndroidBridgeTest, TheHelperSignsInThroughTheBridgeAndReportsTheGamesLanguage) {
+  StartAndroid();
+  OstrelHelper* helper = OstrelHelper::Instance();
+  ASSERT_TRUE(helper->IsReady());
+  OstrelHelper::ReportLanguageChange();
+  EXPECT_EQ(EmulatedBridgeSdk::record().locale, "") << "nobody is signed in yet";
+  DispatchEvents();
+  EXPECT_EQ(helper->CurrentPlayerID(), "tester");
+  struct Case {
+    const char* code;
+    const char* reported;
+  };
+  for (const Case& c : {Case{"zh-CN", "zh--"}, Case{"en", "en--"}, Case{"-pt-BR", "pt--"}}) {
+    engine::LocalizationService::SetCurrentLanguageCode(c.code);
+    OstrelHelper::ReportLanguageChange();
+    EXPECT_EQ(EmulatedBridgeSdk::record().locale, c.reported) << c.code;
+  }
 }
 
 // A Java side of the test's own: each call answers with the object the test gives it.
