@@ -1,6 +1,7 @@
 #include "game/services/sdk/local_cloud_store.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,8 +57,13 @@ LocalCloudStore& LocalCloudStore::Shared() {
 
 fs::path LocalCloudStore::PlayerFolder(const std::string& playerId) const {
   if (IsPlainName(playerId) && playerId.find("..") == std::string::npos) return m_Root / playerId;
-  size_t hash = std::hash<std::string>{}(playerId);
-  return m_Root / engine::Format("player-{0:016x}", hash);
+  // Any other id gets a folder named by its digest, the same in every run and build.
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(playerId.data(), playerId.size(), digest, &length, EVP_sha256(), nullptr);
+  std::string name = "player-";
+  for (unsigned int i = 0; i < 8 && i < length; ++i) name += engine::Format("{0:02x}", digest[i]);
+  return m_Root / name;
 }
 
 std::optional<std::pair<LocalCloudStore::Status, std::string>> LocalCloudStore::TakeFailure(Operation operation) {

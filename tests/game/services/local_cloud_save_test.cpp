@@ -108,6 +108,18 @@ TEST_F(LocalCloudSaveTest, AScriptedConflictOffersBothCopiesUntilTheChoiceIsSent
       << "nothing to settle";
 }
 
+TEST_F(LocalCloudSaveTest, APlayerIdThatIsNoPlainNameGetsAFolderOfItsDigest) {
+  const LocalCloudStore a(Outside() / "store"), b(Outside() / "store");
+  for (const char* id : {"../../etc", "a b/c", ".hidden", ""}) {
+    const fs::path folder = a.PlayerFolder(id);
+    EXPECT_EQ(folder.parent_path(), Outside() / "store") << id;
+    EXPECT_EQ(folder.filename().string().rfind("player-", 0), 0u) << id;
+    EXPECT_EQ(folder, b.PlayerFolder(id)) << "the same folder in every run";
+  }
+  EXPECT_NE(a.PlayerFolder("a b/c"), a.PlayerFolder("a b/d"));
+  EXPECT_EQ(a.PlayerFolder("tester"), Outside() / "store" / "tester");
+}
+
 TEST_F(LocalCloudSaveTest, TheLogNamesSlotsAndSizesButNeverTheirContent) {
   const std::string body = "playerData: {secretPuzzleState: 42}";
   Await(CS::SaveSlot("save0", CS::SlotInfo(BytesOf(body))));
