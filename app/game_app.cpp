@@ -24,6 +24,7 @@
 #include "game/levels/level_section_reference.h"
 #include "game/render/dynamic_resolution.h"
 #include "game/render/paper_render_feature.h"
+#include "game/services/sdk/emulated_bridge_sdk.h"
 
 namespace app {
 
@@ -98,7 +99,13 @@ int RunGame(const AppOptions& options) {
   if (!LoadLayerTable(dataDir, error)) return Fail(error);
   Application::SetDataPath(dataDir);
   Application::SetSystemLanguage(Application::DetectSystemLanguage());
-  if (options.platform == "android") Application::SetPlatform(RuntimePlatform::Android);
+  if (options.platform == "android") {
+    Application::SetPlatform(RuntimePlatform::Android);
+    // The service's Android SDK is played in process, so the Android bridge runs whole here.
+    static EmulatedJavaRuntime s_JavaRuntime;
+    EmulatedBridgeSdk::Install(s_JavaRuntime);
+    JavaRuntime::SetCurrent(&s_JavaRuntime);
+  }
 
   YamlSceneSource scenes(dataDir);
   if (!scenes.Exists(kStartScene))

@@ -1,14 +1,20 @@
 #pragma once
 // OstrelHelper: the game's account component of the Ostrel online service, a persistent object
-// that follows whether the service's SDK has initialised and whether a user is signed in.
-// Interim: the SDK layer is not built yet, so its initialised state is a flag that stands in for
-// it (set, as the desktop SDK is ready at once); sign-in and the language report come with it.
+// that follows whether the service's SDK has initialised and who is signed in. Once the SDK is
+// initialised it registers as the receiver of the SDK's events (and takes itself out when it goes)
+// and follows the signed-in profile: whether a user is signed in, the user's player id and locale,
+// and whether the service's overlay shows. Interim: applying the profile's language, loading the
+// user's settings file and the return to the title on a change of user come with the account
+// session issue.
 
+#include <optional>
 #include <string>
 
+#include "engine/event/event.h"
 #include "engine/scene/component.h"
+#include "game/services/sdk/sdk_events.h"
 
-class OstrelHelper : public engine::Component {
+class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver {
   PF_OBJECT(OstrelHelper, engine::Component)
 
  public:
@@ -19,22 +25,37 @@ class OstrelHelper : public engine::Component {
   // False until the SDK reports itself initialised; tested on creation and every frame.
   bool IsReady() const { return m_IsReady; }
   bool IsOstrelUserLoggedIn() const { return m_IsLoggedIn; }
+  bool IsReadyAndLoggedIn() const { return m_IsReady && m_IsLoggedIn; }
+  // The signed-in user's player id; none while signed out.
+  const std::optional<std::string>& CurrentPlayerID() const { return m_CurrentPlayerID; }
+  // The locale of the last signed-in profile, kept after a sign-out.
+  const OstrelSdk::Locale& CurrentLocale() const { return m_CurrentLocale; }
+  bool IsShowingOstrelMenu() const { return m_IsShowingOstrelMenu; }
+
+  // Raised after every user-state change has been applied.
+  engine::Event<const OstrelSdk::OstrelSdkState&> OstrelUserStateChanged;
 
   // When a user is signed in, tells the service the language part (before the first '-') of the
   // game's text-language code.
   static void ReportLanguageChange();
 
-  // Stands in for the SDK's own initialised state until the SDK layer exists.
-  static inline bool sdkInitialized = true;
+  void OnOstrelUIVisible() override { m_IsShowingOstrelMenu = true; }
+  void OnOstrelUIHidden() override { m_IsShowingOstrelMenu = false; }
+  void OnUserStateChange(const OstrelSdk::OstrelSdkState& state) override;
 
  protected:
-  void Update() override { CheckReady(); }
+  void Update() override { CheckIfReady(); }
+  void OnDestroy() override;
 
  private:
-  void CheckReady() { m_IsReady = sdkInitialized; }
+  void CheckIfReady();
 
   bool m_IsReady = false;
   bool m_IsLoggedIn = false;
+  bool m_IsShowingOstrelMenu = false;
+  std::optional<std::string> m_CurrentPlayerID;
+  std::optional<std::string> m_PreviousPlayerID;
+  OstrelSdk::Locale m_CurrentLocale;
   // Reads null once the component is destroyed, which is what clears readiness.
   static inline engine::Ref<OstrelHelper> s_Instance;
 };

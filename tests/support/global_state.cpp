@@ -12,7 +12,8 @@
 #include "engine/scene/world.h"
 #include "engine/text/typewriter_database.h"
 #include "game/core/bound_interface.h"
-#include "game/services/ostrel_helper.h"
+#include "game/services/sdk/sdk_provider.h"
+#include "tests/support/test_access.h"
 
 void ResetGlobalState() {
   engine::World::Get().Shutdown();
@@ -30,6 +31,8 @@ void ResetGlobalState() {
   engine::TypewriterDatabase::Reset();
   engine::ControllerIconLibrary::SetInstance(nullptr);
   BoundInterfaces::UnbindAll();
-  // Game: the online service's SDK counts as ready, as it is on the platforms without one.
-  OstrelHelper::sdkInitialized = true;
+  // Game: a fresh SDK layer, ready (its local implementation, as on the platforms without the
+  // service's own SDK) with the local player's sign-in queued.
+  TestAccess::ResetOstrelSdk();
+  SdkProvider::GetSdk();
 }

@@ -13,8 +13,13 @@
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
 #include "game/save/save_manager.h"
+#include "game/services/sdk/sdk_provider.h"
 
 struct TestAccess {
+  // Forgets the online service's SDK implementation, its queues and its bridge, as a new process
+  // starts (the game keeps them for the whole run).
+  static void ResetOstrelSdk() { SdkProvider::ResetForTests(); }
+
   static bool& isInMenuScene(LevelManager& m) { return m.m_IsInMenuScene; }
   static bool& isLoadingScene(LevelManager& m) { return m.m_IsLoadingScene; }
   static bool& isPreparingLevelScene(LevelManager& m) { return m.m_IsPreparingLevelScene; }

@@ -95,11 +95,18 @@ class DependencyOrder {
          {std::tuple{Layer::Engine, "engine/", &m_Engine}, std::tuple{Layer::Game, "game/", &m_Game}}) {
       const std::string p = prefix;
       if (path.rfind(p, 0) != 0) continue;
-      const size_t slash = path.find('/', p.size());
-      if (slash == std::string::npos) return {layer, -1};
-      const std::string folder = path.substr(p.size(), slash - p.size());
-      auto it = std::find(order->begin(), order->end(), folder);
-      return {layer, it == order->end() ? -1 : int(it - order->begin())};
+      // The longest declared folder the path lies in: a module may sit inside another's folder
+      // (services/sdk inside services).
+      int best = -1;
+      size_t bestLength = 0;
+      for (size_t i = 0; i < order->size(); ++i) {
+        const std::string folder = p + (*order)[i] + "/";
+        if (path.rfind(folder, 0) == 0 && folder.size() > bestLength) {
+          best = int(i);
+          bestLength = folder.size();
+        }
+      }
+      return {layer, best};
     }
     return {Layer::None, -1};
   }
@@ -109,8 +116,9 @@ class DependencyOrder {
 };
 
 TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
-  const DependencyOrder order({"base", "math", "scene", "serialize", "event"},
-                              {"core", "host", "levels", "paper", "render", "save", "boot"});
+  const DependencyOrder order(
+      {"base", "math", "scene", "serialize", "event"},
+      {"core", "services/sdk", "host", "levels", "paper", "render", "save", "services", "boot"});
   struct Case {
     const char* from;
     const char* included;
@@ -147,6 +155,10 @@ TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
       {"game/elsewhere/x.cpp", "game/core/list_pool.h", false},
       {"app/game_app.cpp", "game/render/polygon_mesh.h", true},
       {"game/core/list_pool.h", "vector", true},
+      // A module inside another's folder is placed by its own declaration.
+      {"game/save/save_manager.cpp", "game/services/sdk/ostrel_cloud_save.h", true},
+      {"game/save/save_manager.cpp", "game/services/analytics_manager.h", false},
+      {"game/services/sdk/sdk_provider.cpp", "game/services/ostrel_helper.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!order.Check(c.from, c.included).has_value(), c.allowed) << c.from << " -> " << c.included;

@@ -22,7 +22,9 @@
 #include "game/save/save_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/ostrel_helper.h"
+#include "game/services/sdk/sdk_provider.h"
 #include "tests/support/manager_host_fixture.h"
+#include "tests/support/test_access.h"
 
 using engine::GameObject;
 using engine::Image;
@@ -171,14 +173,14 @@ TEST_F(StartUpTest, StartGameWaitsForTheServiceAndThenOneMillisecond) {
   WriteManagers();
   StartDriver();
   GlobalManagers::CreateInstance();
-  OstrelHelper::sdkInitialized = false;
+  TestAccess::ResetOstrelSdk();  // no SDK implementation yet
   GlobalManagers::StartGame();
   Frame(5);
   EXPECT_FALSE(log.Contains(kFlowStarted));
   ASSERT_NE(OstrelHelper::Instance(), nullptr);
   EXPECT_FALSE(OstrelHelper::Instance()->IsReady());
 
-  OstrelHelper::sdkInitialized = true;
+  SdkProvider::GetSdk();
   Frame();  // the helper sees the SDK ready; the wait sees the helper ready and starts the 1 ms
   EXPECT_FALSE(log.Contains(kFlowStarted));
   Frame();
