@@ -77,7 +77,13 @@ bool ReadRecord(std::string_view bytes, const std::string& source, T& out, std::
   }
   SaveYaml::Reader reader;
   T read;
-  if (!SaveYaml::Read(root, read, reader, "")) {
+  bool ok = false;
+  try {
+    ok = SaveYaml::Read(root, read, reader, "");
+  } catch (const YAML::Exception& e) {
+    reader.Fail("", e.what());
+  }
+  if (!ok) {
     error = engine::Format("{0}: {1}", source, reader.error);
     return false;
   }

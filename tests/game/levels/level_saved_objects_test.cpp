@@ -36,6 +36,7 @@ class LevelSavedObjectsTest : public FlowTestBed {
  protected:
   engine::GameObject* Find(const char* name) const { return engine::World::Get().Find(name); }
 
+  // Finds active objects only.
   // The level records as the save text carries them.
   SaveManager::LevelsData ThroughText(const SaveManager::LevelsData& levelsData) {
     SaveManager::SaveSlot slot;
@@ -61,7 +62,11 @@ TEST_F(LevelSavedObjectsTest, SaveableObjectsAndDialogueVariablesComeBackFromThe
   instance().dialogueVariables().floats.Set("$coins", -0.5f);
   instance().dialogueVariables().strings.Set("$name", "Fox \"the\" Red");
   instance().dialogueVariables().bools.Set("$metFox", true);
-  Find("Gate")->SetActive(false);
+  engine::GameObject* door = Find("Door");
+  engine::GameObject* gate = Find("Gate");
+  ASSERT_NE(door, nullptr);
+  ASSERT_NE(gate, nullptr);
+  gate->SetActive(false);
 
   SaveManager::LevelsData saved;
   levels().CaptureSaveState(saved);
@@ -69,13 +74,13 @@ TEST_F(LevelSavedObjectsTest, SaveableObjectsAndDialogueVariablesComeBackFromThe
   EXPECT_TRUE(log.Contains("Saving Gate as enabled: False"));
   const SaveManager::LevelsData read = ThroughText(saved);
 
-  Find("Door")->SetActive(false);
-  Find("Gate")->SetActive(true);
+  door->SetActive(false);
+  gate->SetActive(true);
   const SerializationUtils::DialogueVariables before = instance().dialogueVariables();
   instance().dialogueVariables() = {};
   levels().RestoreSaveState(read, "");
-  EXPECT_TRUE(Find("Door")->activeSelf()) << "the door was shown when saved";
-  EXPECT_FALSE(Find("Gate")->activeSelf());
+  EXPECT_TRUE(door->activeSelf()) << "the door was shown when saved";
+  EXPECT_FALSE(gate->activeSelf());
   EXPECT_EQ(instance().dialogueVariables(), before);
 
   // Variables that do not read are logged and skipped; the saveable objects are still restored.
@@ -83,10 +88,10 @@ TEST_F(LevelSavedObjectsTest, SaveableObjectsAndDialogueVariablesComeBackFromThe
   broken.levelsData["Alpha"].levelStateData.dialogueVariableStorage =
       R"({"floatKeys": ["a", "b"], "floatValues": [1], "stringKeys": [], "stringValues": [],)"
       R"( "boolKeys": [], "boolValues": []})";
-  Find("Door")->SetActive(false);
+  door->SetActive(false);
   levels().RestoreSaveState(broken, "");
   EXPECT_TRUE(log.Contains("Number of keys and values of numeric variables does not match", engine::LogLevel::Error));
-  EXPECT_TRUE(Find("Door")->activeSelf());
+  EXPECT_TRUE(door->activeSelf());
   EXPECT_EQ(instance().dialogueVariables(), before);
   instance().SetDialogueRunner(nullptr);
 }
