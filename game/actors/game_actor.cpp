@@ -51,7 +51,22 @@ bool LiveNode(engine::Vector2Int p, MapNode*& node) {
 
 // ---- Saved record ---------------------------------------------------------------------------------
 
+std::vector<StateField> GameActor::GameActorData::StateFields() {
+  using Kind = StateField::Kind;
+  return {{"isCoveredByFold", Kind::Bool, {}},
+          {"worldSide", Kind::Enum, {{"Front", 0}, {"Back", 1}, {"Paper", 2}}},
+          {"xNodePosition", Kind::Int, {}},
+          {"yNodePosition", Kind::Int, {}},
+          {"rotation", Kind::Float, {}}};
+}
+
+namespace {
+const bool kGameActorDataRegistered =
+    StateTypes::RegisterRecord(GameActor::GameActorData::kTypeName, GameActor::GameActorData::StateFields());
+}
+
 void GameActor::GameActorData::WriteTo(SaveRecords::ActorState& state) const {
+  state.type = kTypeName;
   state.Set("isCoveredByFold", isCoveredByFold);
   state.Set("worldSide", int64_t(worldSide));
   state.Set("xNodePosition", int64_t(xNodePosition));

@@ -51,6 +51,7 @@ class GameActor : public MapActor, public GamepadInteractionActor {
 
   // The saved state of a plain actor; the field names are the keys of its save entry.
   struct GameActorData {
+    static constexpr const char* kTypeName = "Project.GameActor+GameActorData";
     bool isCoveredByFold = false;
     WorldSide worldSide = WorldSide::Front;
     int32_t xNodePosition = 0;
@@ -61,6 +62,8 @@ class GameActor : public MapActor, public GamepadInteractionActor {
     void WriteTo(SaveRecords::ActorState& state) const;
     // False when a field is missing or of the wrong kind (the record is then left as it was).
     bool ReadFrom(const SaveRecords::ActorState& state);
+    // The fields as the save registers them, in writing order.
+    static std::vector<StateField> StateFields();
   };
 
   GameActor();

@@ -7,8 +7,24 @@
 
 PF_REGISTER_TYPE(NodeModifierActor, "Project.NodeModifierActor", GameActor)
 
+std::vector<StateField> NodeModifierActor::NodeModifierActorData::StateFields() {
+  using Kind = StateField::Kind;
+  std::vector<StateField> fields = GameActorData::StateFields();
+  fields.push_back({"modifierIsEnabled", Kind::Bool, {}});
+  fields.push_back({"modifierType", Kind::Enum, {{"Override", 0}, {"Combine", 1}, {"Ignore", 2}}});
+  fields.push_back(
+      {"walkFlags", Kind::Flags, {{"None", 0}, {"Player", 1}, {"Pushable", 2}, {"Draggable", 4}, {"All", -1}}});
+  return fields;
+}
+
+namespace {
+const bool kNodeModifierActorDataRegistered = StateTypes::RegisterRecord(
+    NodeModifierActor::NodeModifierActorData::kTypeName, NodeModifierActor::NodeModifierActorData::StateFields());
+}
+
 void NodeModifierActor::NodeModifierActorData::WriteTo(SaveRecords::ActorState& state) const {
   GameActorData::WriteTo(state);
+  state.type = kTypeName;
   state.Set("modifierIsEnabled", modifierIsEnabled);
   state.Set("modifierType", int64_t(modifierType));
   state.Set("walkFlags", int64_t(walkFlags));

@@ -11,12 +11,14 @@ class NodeModifierActor : public GameActor {
 
  public:
   struct NodeModifierActorData : GameActorData {
+    static constexpr const char* kTypeName = "Project.NodeModifierActor+NodeModifierActorData";
     bool modifierIsEnabled = true;
     NodeModifierType modifierType = NodeModifierType::Override;
     NodeWalkFlags walkFlags = NodeWalkFlags::None;
 
     void WriteTo(SaveRecords::ActorState& state) const;
     bool ReadFrom(const SaveRecords::ActorState& state);
+    static std::vector<StateField> StateFields();
   };
 
   static void DeclareFields(engine::Fields<NodeModifierActor>& f);

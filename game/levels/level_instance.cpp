@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/saveable_object.h"
 #include "game/host/game_manager.h"
 #include "game/levels/level_actors.h"
 #include "game/levels/level_analytics.h"
@@ -196,6 +201,11 @@ void LevelInstance::CaptureLevelStateData(SaveRecords::LevelStateData& state) {
   if (LevelActors* actors = LevelActors::Bound()) actors->CaptureSaveState(state);
   if (LevelPlayer* player = LevelPlayer::Bound()) player->CaptureLevelSaveState(state);
   m_LevelCollectables.Capture(state.levelCollectablesData);
+  if (m_DialogueRunner)
+    state.dialogueVariableStorage = SerializationUtils::SerializeDialogueVariables(m_DialogueVariables);
+  state.saveableObjects = {};
+  for (const auto& saveable : SaveableObject::saveableObjects())
+    if (saveable) state.saveableObjects.SetState(saveable->GUID(), saveable->CaptureState());
   state.valid = true;
 }
 
@@ -226,10 +236,38 @@ void LevelInstance::RestoreLevelStateData(const SaveRecords::LevelStateData& sta
   if (!state.valid) return;
   ChangeCheckpoint(state.name, false);
   LevelManager* levels = GlobalManagers::levelManager();
-  if (!levels || !levels->isInGameplayLevel()) return;
-  m_LevelCollectables.Restore(state.levelCollectablesData);
-  if (LevelPaper* paper = LevelPaper::Bound()) paper->RestoreSaveState(state);
-  if (LevelActors* actors = LevelActors::Bound()) actors->RestoreSaveState(state);
-  if (LevelPlayer* player = LevelPlayer::Bound()) player->RestoreLevelSaveState(state);
-  if (LevelMap* map = LevelMap::Bound()) map->SetAllMapDirty();
+  if (levels && levels->isInGameplayLevel()) {
+    m_LevelCollectables.Restore(state.levelCollectablesData);
+    if (LevelPaper* paper = LevelPaper::Bound()) paper->RestoreSaveState(state);
+    if (LevelActors* actors = LevelActors::Bound()) actors->RestoreSaveState(state);
+    if (LevelPlayer* player = LevelPlayer::Bound()) player->RestoreLevelSaveState(state);
+    if (LevelMap* map = LevelMap::Bound()) map->SetAllMapDirty();
+  }
+  RestoreDialogueVariables(state.dialogueVariableStorage);
+  RestoreSaveableObjects(state.saveableObjects);
+}
+
+void LevelInstance::RestoreDialogueVariables(const std::string& json) {
+  if (!m_DialogueRunner || json.empty()) return;
+  SerializationUtils::DialogueVariables variables;
+  std::string error;
+  if (!SerializationUtils::DeserializeDialogueVariables(json, variables, error)) {
+    engine::Log::Error("The saved dialogue variables of '{0}' are not restored: {1}", gameObject()->Name(), error);
+    return;
+  }
+  m_DialogueVariables = std::move(variables);
+}
+
+void LevelInstance::RestoreSaveableObjects(const SaveRecords::SaveableObjectsData& data) const {
+  // Every saveable object of the loaded scenes that is active, started or not yet.
+  std::vector<SaveableObject*> found;
+  engine::World& world = engine::World::Get();
+  for (size_t i = 0; i < world.sceneCount(); ++i)
+    for (engine::GameObject* root : world.GetSceneAt(i)->GetRootGameObjects()) {
+      found.clear();
+      root->GetComponentsInChildren(found);
+      YAMLTypeObjectMap state;
+      for (SaveableObject* saveable : found)
+        if (data.GetState(saveable->GUID(), state)) saveable->RestoreState(state);
+    }
 }

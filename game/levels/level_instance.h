@@ -12,6 +12,7 @@
 #include "engine/event/event_token.h"
 #include "engine/scene/component.h"
 #include "game/core/save_records.h"
+#include "game/core/serialization_utils.h"
 #include "game/levels/level_collectables.h"
 
 namespace engine {
@@ -76,6 +77,9 @@ class LevelInstance : public engine::Component {
   // For levels built in code (tests, tools): what the scene file would author.
   void SetCheckpoints(std::vector<CheckpointDescrption> checkpoints) { m_Checkpoints = std::move(checkpoints); }
   void SetDialogueRunner(engine::DialogueRunner* runner);
+  // Interim: the level keeps the dialogue variables itself until the dialogue runtime has its
+  // variable storage; a level with a dialogue runner saves and restores them.
+  SerializationUtils::DialogueVariables& dialogueVariables() { return m_DialogueVariables; }
 
   static void DeclareFields(engine::Fields<LevelInstance>& f);
 
@@ -88,6 +92,9 @@ class LevelInstance : public engine::Component {
   bool DeclaresCheckpoint(const std::string& name) const;
   std::vector<std::string> CheckpointNames() const;
   void ResetFigures();
+  // A text that is not such a record is logged and skipped; the rest of the state is restored.
+  void RestoreDialogueVariables(const std::string& json);
+  void RestoreSaveableObjects(const SaveRecords::SaveableObjectsData& data) const;
 
   std::vector<CheckpointDescrption> m_Checkpoints;
   engine::Ref<engine::DialogueRunner> m_DialogueRunner;
@@ -96,6 +103,7 @@ class LevelInstance : public engine::Component {
   int m_CheckpointFrameCount = 0;
   bool m_IsCapturingCheckpoint = false;
   LevelCollectables m_LevelCollectables;
+  SerializationUtils::DialogueVariables m_DialogueVariables;
   int m_ReversePerCheckpoint = 0;
   int m_FoldPerCheckpoint = 0;
   int m_HintsPerCheckpoint = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // SaveManager: the manager of the save slots, the settings file, autosave and cloud input and
-// output. Interim: only the settings record and the autosave countdown exist yet; the slots, the
-// settings file and the autosave itself come with the save system.
+// output. Interim: the slots live in memory and the autosave only counts down; the settings file,
+// disk and cloud storage come with the save system. What it stores goes through SerializeStruct
+// and DeserializeStruct (the records' YAML text, converted on a worker thread).
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,36 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   using LevelsData = SaveRecords::LevelsData;
   using GameData = SaveRecords::GameData;
   using SaveSlot = SaveRecords::SaveSlot;
+  using PaperData = SaveRecords::PaperData;
+  using ActorsData = SaveRecords::ActorsData;
+  using SaveableObjectsData = SaveRecords::SaveableObjectsData;
+
+  static constexpr const char* k_Version = SaveRecords::kSlotVersion;
+
+  // What a read gave: the record (all zero when nothing could be read) and, when it was refused,
+  // why, in one line naming the source.
+  template <class T>
+  struct Deserialized {
+    T record;
+    std::string error;
+  };
+
+  // The record's UTF-8 YAML text, written on a worker thread from the copy it is given (give it a
+  // copy of the live slot: the slot may change meanwhile). Values mended on the way are logged as
+  // warnings. `encoded` has no effect: saves are plain text.
+  template <class T>
+  static engine::Task<std::vector<uint8_t>> SerializeStruct(T record, bool encoded = false);
+  // The record read from the bytes on a worker thread; all zero for no bytes, and, for bytes that
+  // are refused, with the error logged as "DeserializeStruct error: ...". The caller keeps the bytes.
+  template <class T>
+  static engine::Task<T> DeserializeStruct(std::vector<uint8_t> buffer, bool encoded = false);
+  // As DeserializeStruct, with the reason of a refusal given back rather than logged; `source`
+  // names the bytes in it ("Save slot 'save0'").
+  template <class T>
+  static engine::Task<Deserialized<T>> TryDeserializeStruct(std::vector<uint8_t> buffer, std::string source);
+
+  // The local date and time now as 100-nanosecond ticks since 1 January of the year 1.
+  static int64_t LocalTimeTicks();
 
   // Raised once a slot's data has been captured and written.
   engine::Event<> onEndSavingSlotData;

@@ -136,7 +136,7 @@ TEST_F(ActorRegistryTest, CaptureAndRestoreRoundTripThePreservableActors) {
   actors().CaptureSaveState(saved);
   // Static actors and actors never active are left out; the later twin's state wins; the actor
   // without a GUID is stored under the empty GUID (and never restored).
-  EXPECT_EQ(saved.actorsData.states.size(), 3u);
+  EXPECT_EQ(saved.actorsData.gameActorsData.Count(), 3u);
   SaveRecords::ActorState state;
   EXPECT_FALSE(saved.actorsData.GetState(never->GUID(), state));
   EXPECT_FALSE(saved.actorsData.GetState(off->GUID(), state));

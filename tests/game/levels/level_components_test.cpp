@@ -144,7 +144,7 @@ TEST_F(LevelComponentsTest, CompletedEventsFollowTheNewestSaveAndTheMainGame) {
       SaveManager::SaveSlot& s = TestAccess::saveSlots(save)[size_t(index)];
       s = {};
       s.valid = true;
-      s.lastSaveTime = time;
+      s.lastSave = int64_t(time);
       SaveManager::LevelReferenceData alpha;
       alpha.valid = true;
       alpha.completed = completed;

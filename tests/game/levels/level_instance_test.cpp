@@ -173,7 +173,7 @@ TEST_F(LevelInstanceTest, RestoreTakesTheCheckpointSnapshotOrTheLatestStateAndRe
     ASSERT_TRUE(Enter("Beta"));
     ASSERT_TRUE(Enter("Alpha"));
     SaveManager::LevelsData copy = d;
-    copy.levelReferences["Alpha"].completed = row.completed;
+    copy.levelsData["Alpha"].completed = row.completed;
     if (row.resetFlag) levels().LoadNextGameplayLevelWithoutSave();
     TestAccess::changeAllMap(*GlobalManagers::mapManager()) = false;
     levels().RestoreSaveState(copy, row.checkpoint);
@@ -189,7 +189,7 @@ TEST_F(LevelInstanceTest, RestoreTakesTheCheckpointSnapshotOrTheLatestStateAndRe
 
   // A level whose checkpoint list changed since the save restores only the checkpoint.
   SaveManager::LevelsData changed = d;
-  changed.levelReferences["Alpha"].checkpoints.pop_back();
+  changed.levelsData["Alpha"].checkpoints.pop_back();
   ASSERT_TRUE(Enter("Alpha"));
   levels().RestoreSaveState(changed, "A");
   EXPECT_EQ(instance().GetCurrentCheckpoint(), "A");
@@ -219,7 +219,7 @@ TEST_F(LevelInstanceTest, GameWideListsRoundTripAndUnknownCutscenesAreDropped) {
   EXPECT_EQ(levels().GetCurrentLevelCollectables(), nullptr);
   SaveManager::LevelsData menu;
   levels().CaptureSaveState(menu);
-  EXPECT_TRUE(menu.levelReferences.empty());
+  EXPECT_TRUE(menu.levelsData.empty());
 }
 
 TEST_F(LevelInstanceTest, SetCompleteMarksTheLevelAndReportsItOnce) {

@@ -1,0 +1,7 @@
+// A save slot's text, read by the slot reader (see save_fuzz.h).
+#include "fuzz/fuzz_support.h"
+#include "fuzz/save_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz::ReadWriteRead<SaveRecords::SaveSlot>(data, size, "save0");
+}
