@@ -28,7 +28,10 @@
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
+#include "game/paper/paper_manager.h"
+#include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
 
 namespace fs = std::filesystem;
 using engine::Format;
@@ -203,6 +206,42 @@ void BM_FoldCommitToRebuiltMap(benchmark::State& state) {
   if (folded) commit();
 }
 BENCHMARK(BM_FoldCommitToRebuiltMap)->Arg(1)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+// The same commit as the paper manager makes it (it marks the map dirty where the folds change
+// it), on one section's 20 x 20 sheet with no other fold, or with its three other corners folded.
+void BM_FoldCommitThroughPaperManager(benchmark::State& state) {
+  PaperSheet* sheet = Activate(state, 1);
+  if (!sheet) return;
+  MapManager& map = *GlobalManagers::mapManager();
+  PaperManager* paper = GlobalManagers::paperManager();
+  if (!paper) return state.SkipWithError("no paper manager");
+  const engine::Vector2Int others[3] = {{4, -4}, {4, 4}, {-4, 4}};
+  for (int i = 1; i <= 3; ++i) {
+    sheet->GetPointAt(i)->SetGameplayPositionOffset(state.range(0) ? others[i - 1] : engine::Vector2Int());
+    paper->NotifyChangePaperPoint(sheet, i);
+  }
+  map.UpdateMapGraph();
+  bool folded = false;
+  auto commit = [&] {
+    folded = !folded;
+    sheet->GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
+    paper->NotifyChangePaperPoint(sheet, 0);
+    map.UpdateMapGraph();
+  };
+  commit();
+  commit();
+  bench::AllocationMeter allocations;
+  for (auto _ : state) commit();
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  state.counters["folds"] = double(sheet->collisions()->gameplayCollisionFolds->size());
+  if (folded) commit();
+  for (int i = 1; i <= 3; ++i) {
+    sheet->GetPointAt(i)->SetGameplayPositionOffset({});
+    paper->NotifyChangePaperPoint(sheet, i);
+  }
+  map.UpdateMapGraph();
+}
+BENCHMARK(BM_FoldCommitThroughPaperManager)->ArgName("others")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // One section; a dirty square of k x k cells in its middle.
 void BM_DirtyArea(benchmark::State& state) {

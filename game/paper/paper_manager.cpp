@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/list_pool.h"
 #include "game/core/routine_starter.h"
 #include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
@@ -19,6 +20,7 @@
 #include "game/paper/paper_links.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
 #include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
@@ -145,10 +147,26 @@ int PaperManager::adjacentFPSCap() const {
 
 // ---- Notifications ------------------------------------------------------------------------------
 
+void PaperManager::MarkFoldAreasDirty(PaperSheet& sheet) {
+  const PaperSheetCollisions* collisions = sheet.collisions();
+  if (!collisions) {
+    PaperLinks::SetMapDirty(sheet.boundsRect(), false);
+    return;
+  }
+  ListPool<MathUtils::SimpleRectInt>::List areas = ListPool<MathUtils::SimpleRectInt>::Get();
+  collisions->AppendGameplayFoldAreas(*areas);
+  // With a ring: the cells beside a flap share their edges with it.
+  for (const MathUtils::SimpleRectInt& area : *areas) PaperLinks::SetMapDirty(area, true);
+  ListPool<MathUtils::SimpleRectInt>::Release(areas);
+}
+
 void PaperManager::NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex) {
   if (!sheet) return;
-  PaperLinks::SetMapDirty(sheet->boundsRect(), false);
+  // Only the cells the folds change are rebuilt: where the flaps lay before the solve and where
+  // they lie after it.
+  MarkFoldAreasDirty(*sheet);
   sheet->UpdateGameplayColliders();
+  MarkFoldAreasDirty(*sheet);
   onPaperChange.Raise(sheet, paperPointIndex);
 }
 

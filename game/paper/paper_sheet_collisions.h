@@ -114,6 +114,10 @@ class PaperSheetCollisions {
   PaperPositionEnumerator allCachedPositionsWithin();
   // The cell stays covered by the front after the gameplay folds.
   bool NodePointInsideGameplayFrontPolygon(engine::Vector2Int cell) const;
+  // Appends, per valid gameplay fold, the cells it changes: the box round its flap as it lies and
+  // as it lay unfolded (the flap mirrored back across the fold line). A commit changes no cell
+  // outside the areas of its folds before and after it.
+  void AppendGameplayFoldAreas(std::vector<MathUtils::SimpleRectInt>& areas) const;
 
   // ---- Point tests: 1 inside, 0 on the outline within radius, -1 outside ---------------------
 
