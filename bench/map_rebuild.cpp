@@ -185,25 +185,35 @@ void BM_DirtyPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DirtyPass)->DenseRange(1, kSections)->Unit(benchmark::kMicrosecond);
 
-// A whole commit as a release makes it, then its pass: fold or unfold a corner in turn.
+// Folds and unfolds corner 0 in turn: the offset, the commit `commit` makes of it, then its pass.
+template <class Commit>
+void TimeCommits(benchmark::State& state, PaperSheet& sheet, Commit commit) {
+  MapManager& map = *GlobalManagers::mapManager();
+  bool folded = false;
+  auto one = [&] {
+    folded = !folded;
+    sheet.GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
+    commit();
+    map.UpdateMapGraph();
+  };
+  one();
+  one();
+  bench::AllocationMeter allocations;
+  for (auto _ : state) one();
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  if (folded) one();
+}
+
+// A whole commit as a release makes it (the sheet's bounds marked, the gameplay solve), then its
+// pass.
 void BM_FoldCommitToRebuiltMap(benchmark::State& state) {
   PaperSheet* sheet = Activate(state, int(state.range(0)));
   if (!sheet) return;
   MapManager& map = *GlobalManagers::mapManager();
-  bool folded = false;
-  auto commit = [&] {
-    folded = !folded;
-    sheet->GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
+  TimeCommits(state, *sheet, [&] {
     map.SetMapDirty(sheet->boundsRect(), false);
     sheet->UpdateGameplayColliders();
-    map.UpdateMapGraph();
-  };
-  commit();
-  commit();
-  bench::AllocationMeter allocations;
-  for (auto _ : state) commit();
-  allocations.Report(state, bench::Heap::MustNotAllocate);
-  if (folded) commit();
+  });
 }
 BENCHMARK(BM_FoldCommitToRebuiltMap)->Arg(1)->Arg(9)->Unit(benchmark::kMicrosecond);
 
@@ -211,35 +221,22 @@ BENCHMARK(BM_FoldCommitToRebuiltMap)->Arg(1)->Arg(9)->Unit(benchmark::kMicroseco
 // it), on one section's 20 x 20 sheet with no other fold, or with its three other corners folded.
 void BM_FoldCommitThroughPaperManager(benchmark::State& state) {
   PaperSheet* sheet = Activate(state, 1);
-  if (!sheet) return;
-  MapManager& map = *GlobalManagers::mapManager();
   PaperManager* paper = GlobalManagers::paperManager();
+  if (!sheet) return;
   if (!paper) return state.SkipWithError("no paper manager");
+  MapManager& map = *GlobalManagers::mapManager();
   const engine::Vector2Int others[3] = {{4, -4}, {4, 4}, {-4, 4}};
-  for (int i = 1; i <= 3; ++i) {
-    sheet->GetPointAt(i)->SetGameplayPositionOffset(state.range(0) ? others[i - 1] : engine::Vector2Int());
-    paper->NotifyChangePaperPoint(sheet, i);
-  }
-  map.UpdateMapGraph();
-  bool folded = false;
-  auto commit = [&] {
-    folded = !folded;
-    sheet->GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
-    paper->NotifyChangePaperPoint(sheet, 0);
+  auto foldOthers = [&](bool fold) {
+    for (int i = 1; i <= 3; ++i) {
+      sheet->GetPointAt(i)->SetGameplayPositionOffset(fold ? others[i - 1] : engine::Vector2Int());
+      paper->NotifyChangePaperPoint(sheet, i);
+    }
     map.UpdateMapGraph();
   };
-  commit();
-  commit();
-  bench::AllocationMeter allocations;
-  for (auto _ : state) commit();
-  allocations.Report(state, bench::Heap::MustNotAllocate);
-  state.counters["folds"] = double(sheet->collisions()->gameplayCollisionFolds->size());
-  if (folded) commit();
-  for (int i = 1; i <= 3; ++i) {
-    sheet->GetPointAt(i)->SetGameplayPositionOffset({});
-    paper->NotifyChangePaperPoint(sheet, i);
-  }
-  map.UpdateMapGraph();
+  foldOthers(state.range(0) != 0);
+  TimeCommits(state, *sheet, [&] { paper->NotifyChangePaperPoint(sheet, 0); });
+  state.counters["other folds"] = double(state.range(0));
+  foldOthers(false);
 }
 BENCHMARK(BM_FoldCommitThroughPaperManager)->ArgName("others")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -44,13 +44,26 @@ void KeepWalking(PlayerActor& player, int& end) {
   player.SetTargetPosition(kWalkEnds[end]);
 }
 
-void BM_PlayerWalkingFrame(benchmark::State& state) {
-  ShippedGame game(false);
-  if (!game.unavailable().empty()) return bench::NotRunHere(state, game.unavailable());
-  if (!game.error().empty() || !game.ReachDemo()) return state.SkipWithError(game.error().c_str());
+// The demo level reached and its character, or null with the benchmark skipped.
+PlayerActor* DemoPlayer(benchmark::State& state, ShippedGame& game) {
+  if (!game.unavailable().empty()) {
+    bench::NotRunHere(state, game.unavailable());
+    return nullptr;
+  }
+  if (!game.error().empty() || !game.ReachDemo()) {
+    state.SkipWithError(game.error().c_str());
+    return nullptr;
+  }
   PlayerManager* players = GlobalManagers::playerManager();
   PlayerActor* player = players ? players->playerActor() : nullptr;
-  if (!player) return state.SkipWithError("the demo level has no player");
+  if (!player) state.SkipWithError("the demo level has no player");
+  return player;
+}
+
+void BM_PlayerWalkingFrame(benchmark::State& state) {
+  ShippedGame game(false);
+  PlayerActor* player = DemoPlayer(state, game);
+  if (!player) return;
   PlaceTestActors();
   int end = 0;
   // One walk each way first, so every list has grown to its size.
@@ -95,11 +108,8 @@ void ClickWhenStill(engine::ScriptedInput& script, PlayerActor& player, int& end
 
 void BM_PlayerClickWalkFrame(benchmark::State& state) {
   ShippedGame game(false);
-  if (!game.unavailable().empty()) return bench::NotRunHere(state, game.unavailable());
-  if (!game.error().empty() || !game.ReachDemo()) return state.SkipWithError(game.error().c_str());
-  PlayerManager* players = GlobalManagers::playerManager();
-  PlayerActor* player = players ? players->playerActor() : nullptr;
-  if (!player) return state.SkipWithError("the demo level has no player");
+  PlayerActor* player = DemoPlayer(state, game);
+  if (!player) return;
   engine::ScriptedInput script;
   game.driver().SetScriptedInput(&script);
   script.MousePresent(engine::Time::frameCount() + 1, true);

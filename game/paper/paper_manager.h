@@ -104,8 +104,8 @@ class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   bool cachedAdjacentPapers() const { return m_CachedAdjacentPapers; }
 
   // ---- Notifications (from the handles) -----------------------------------------------------
-  // The commit of a point offset the caller has written: the map dirty over the cells of the
-  // sheet's gameplay folds before and after, the gameplay solution, onPaperChange.
+  // The commit of a point offset the caller has written: the gameplay solution, the map dirty over
+  // the cells of each gameplay fold it changed (before and after), onPaperChange.
   void NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex);
   void NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPointIndex);
   void NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle);
@@ -180,8 +180,6 @@ class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   void OnEndPlay() override { LevelPaper::Unbind(this); }
 
  private:
-  // Marks the cells each of the sheet's gameplay folds covers, as the folds are now.
-  static void MarkFoldAreasDirty(PaperSheet& sheet);
   bool IsLockedPoint(bool activeSection, int index) const;
   engine::Routine UnfoldAnimated(PaperSheet* sheet, float speed, bool wasActive);
 

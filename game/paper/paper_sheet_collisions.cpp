@@ -308,7 +308,16 @@ PaperPositionEnumerator PaperSheetCollisions::allCachedPositionsWithin() {
   return m_PaperPositionEnumerator.GetEnumerator();
 }
 
-void PaperSheetCollisions::AppendGameplayFoldAreas(std::vector<MathUtils::SimpleRectInt>& areas) const {
+bool PaperSheetCollisions::FoldArea::operator==(const FoldArea& other) const {
+  const PaperCollisionFold& a = fold;
+  const PaperCollisionFold& b = other.fold;
+  return index == other.index && cells == other.cells && a.pointIndex == b.pointIndex &&
+         a.halfPosition == b.halfPosition && a.foldPerpEnd == b.foldPerpEnd &&
+         a.fromIntersectionPoint == b.fromIntersectionPoint && a.toIntersectionPoint == b.toIntersectionPoint &&
+         a.fromEdgeIndex == b.fromEdgeIndex && a.toEdgeIndex == b.toEdgeIndex;
+}
+
+void PaperSheetCollisions::AppendGameplayFoldAreas(std::vector<FoldArea>& areas) const {
   const auto& folds = *gameplayCollisionFolds;
   const auto& flaps = *gameplayPolylineFolds;
   for (size_t k = 0; k < folds.size() && k < flaps.size(); ++k) {
@@ -322,8 +331,10 @@ void PaperSheetCollisions::AppendGameplayFoldAreas(std::vector<MathUtils::Simple
       hi = Vector2::Max(hi, Vector2::Max(p, mirrored));
     }
     // Cells are whole positions: every one the box reaches, its far edge excluded.
-    areas.push_back({int32_t(std::floor(lo.x)), int32_t(std::ceil(hi.x)) + 1, int32_t(std::floor(lo.y)),
-                     int32_t(std::ceil(hi.y)) + 1});
+    areas.push_back({int(k),
+                     fold,
+                     {int32_t(std::floor(lo.x)), int32_t(std::ceil(hi.x)) + 1, int32_t(std::floor(lo.y)),
+                      int32_t(std::ceil(hi.y)) + 1}});
   }
 }
 

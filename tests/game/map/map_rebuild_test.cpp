@@ -416,7 +416,13 @@ TEST_F(MapRebuildTest, AFoldCommitRebuildsOnlyItsFlapsAndGivesTheGraphAFullPassG
     const std::vector<std::string> afterCommit = GraphLines(live());
     map().SetAllMapDirty();
     Frame();
-    EXPECT_EQ(afterCommit, GraphLines(live()));
+    const std::vector<std::string> full = GraphLines(live());
+    ASSERT_EQ(afterCommit.size(), full.size());
+    int differences = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+      if (afterCommit[i] != full[i] && ++differences <= 3)
+        ADD_FAILURE() << afterCommit[i] << "\n  full pass: " << full[i];
+    EXPECT_EQ(differences, 0);
   }
   // The small folds rebuild part of the sheet only.
   EXPECT_GE(partial, 4);
