@@ -28,7 +28,10 @@
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
+#include "game/paper/paper_manager.h"
+#include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
 
 namespace fs = std::filesystem;
 using engine::Format;
@@ -182,27 +185,60 @@ void BM_DirtyPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DirtyPass)->DenseRange(1, kSections)->Unit(benchmark::kMicrosecond);
 
-// A whole commit as a release makes it, then its pass: fold or unfold a corner in turn.
+// Folds and unfolds corner 0 in turn: the offset, the commit `commit` makes of it, then its pass.
+template <class Commit>
+void TimeCommits(benchmark::State& state, PaperSheet& sheet, Commit commit) {
+  MapManager& map = *GlobalManagers::mapManager();
+  bool folded = false;
+  auto one = [&] {
+    folded = !folded;
+    sheet.GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
+    commit();
+    map.UpdateMapGraph();
+  };
+  one();
+  one();
+  bench::AllocationMeter allocations;
+  for (auto _ : state) one();
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  if (folded) one();
+}
+
+// A whole commit as a release makes it (the sheet's bounds marked, the gameplay solve), then its
+// pass.
 void BM_FoldCommitToRebuiltMap(benchmark::State& state) {
   PaperSheet* sheet = Activate(state, int(state.range(0)));
   if (!sheet) return;
   MapManager& map = *GlobalManagers::mapManager();
-  bool folded = false;
-  auto commit = [&] {
-    folded = !folded;
-    sheet->GetPointAt(0)->SetGameplayPositionOffset(folded ? engine::Vector2Int(-6, -6) : engine::Vector2Int());
+  TimeCommits(state, *sheet, [&] {
     map.SetMapDirty(sheet->boundsRect(), false);
     sheet->UpdateGameplayColliders();
-    map.UpdateMapGraph();
-  };
-  commit();
-  commit();
-  bench::AllocationMeter allocations;
-  for (auto _ : state) commit();
-  allocations.Report(state, bench::Heap::MustNotAllocate);
-  if (folded) commit();
+  });
 }
 BENCHMARK(BM_FoldCommitToRebuiltMap)->Arg(1)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+// The same commit as the paper manager makes it (it marks the map dirty where the folds change
+// it), on one section's 20 x 20 sheet with no other fold, or with its three other corners folded.
+void BM_FoldCommitThroughPaperManager(benchmark::State& state) {
+  PaperSheet* sheet = Activate(state, 1);
+  PaperManager* paper = GlobalManagers::paperManager();
+  if (!sheet) return;
+  if (!paper) return state.SkipWithError("no paper manager");
+  MapManager& map = *GlobalManagers::mapManager();
+  const engine::Vector2Int others[3] = {{4, -4}, {4, 4}, {-4, 4}};
+  auto foldOthers = [&](bool fold) {
+    for (int i = 1; i <= 3; ++i) {
+      sheet->GetPointAt(i)->SetGameplayPositionOffset(fold ? others[i - 1] : engine::Vector2Int());
+      paper->NotifyChangePaperPoint(sheet, i);
+    }
+    map.UpdateMapGraph();
+  };
+  foldOthers(state.range(0) != 0);
+  TimeCommits(state, *sheet, [&] { paper->NotifyChangePaperPoint(sheet, 0); });
+  state.counters["other folds"] = double(state.range(0));
+  foldOthers(false);
+}
+BENCHMARK(BM_FoldCommitThroughPaperManager)->ArgName("others")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // One section; a dirty square of k x k cells in its middle.
 void BM_DirtyArea(benchmark::State& state) {

@@ -1,16 +1,22 @@
 // One gameplay frame of the shipped demo level, headless, with the player walking back and forth
 // between two nodes of section A and 50 test actors standing on section B: the manager host's
 // frame step (input, player manager and camera, the player's path step) and the late steps (the
-// map's moves and rebuilds, the animation controller). Steady frames must allocate nothing.
+// map's moves and rebuilds, the animation controller). Then the same walks asked for as a player
+// asks, by scripted mouse clicks on the two nodes through the input manager: click frames and walk
+// frames alike. Steady frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
 #include "bench/shipped_game.h"
+#include "engine/input/scripted_input.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/physics_2d_raycaster.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/static_actor.h"
 #include "game/map/map_transform.h"
+#include "game/map/map_utils.h"
+#include "game/paper/paper_links.h"
 
 namespace {
 
@@ -38,13 +44,26 @@ void KeepWalking(PlayerActor& player, int& end) {
   player.SetTargetPosition(kWalkEnds[end]);
 }
 
-void BM_PlayerWalkingFrame(benchmark::State& state) {
-  ShippedGame game(false);
-  if (!game.unavailable().empty()) return bench::NotRunHere(state, game.unavailable());
-  if (!game.error().empty() || !game.ReachDemo()) return state.SkipWithError(game.error().c_str());
+// The demo level reached and its character, or null with the benchmark skipped.
+PlayerActor* DemoPlayer(benchmark::State& state, ShippedGame& game) {
+  if (!game.unavailable().empty()) {
+    bench::NotRunHere(state, game.unavailable());
+    return nullptr;
+  }
+  if (!game.error().empty() || !game.ReachDemo()) {
+    state.SkipWithError(game.error().c_str());
+    return nullptr;
+  }
   PlayerManager* players = GlobalManagers::playerManager();
   PlayerActor* player = players ? players->playerActor() : nullptr;
-  if (!player) return state.SkipWithError("the demo level has no player");
+  if (!player) state.SkipWithError("the demo level has no player");
+  return player;
+}
+
+void BM_PlayerWalkingFrame(benchmark::State& state) {
+  ShippedGame game(false);
+  PlayerActor* player = DemoPlayer(state, game);
+  if (!player) return;
   PlaceTestActors();
   int end = 0;
   // One walk each way first, so every list has grown to its size.
@@ -69,5 +88,53 @@ void BM_PlayerWalkingFrame(benchmark::State& state) {
   if (!game.error().empty()) state.SkipWithError(game.error().c_str());
 }
 BENCHMARK(BM_PlayerWalkingFrame)->Unit(benchmark::kMicrosecond);
+
+// Where the player camera shows a node of the paper, in screen pixels.
+engine::Vector2 NodeOnScreen(Vector2Int node) {
+  engine::Camera* camera = PaperLinks::PlayerCamera();
+  const engine::Vector3 world = MapUtils::GetWorldNodePosition(engine::Vector2(node), WorldSide::Paper, nullptr);
+  return camera ? engine::CameraWorldToScreen(*camera, {world.x, world.y}) : engine::Vector2();
+}
+
+// A click on the other end whenever the character stands still. The script holds one click at a
+// time (cleared, its list keeps its room), so scripting it allocates nothing once warm.
+void ClickWhenStill(engine::ScriptedInput& script, PlayerActor& player, int& end) {
+  if (player.isMovingToTargetPosition() || !script.Finished()) return;
+  end = 1 - end;
+  const uint64_t frame = engine::Time::frameCount() + 1;
+  script.Clear();
+  script.MouseMove(frame, NodeOnScreen(kWalkEnds[end])).MouseDown(frame + 1).MouseUp(frame + 2);
+}
+
+void BM_PlayerClickWalkFrame(benchmark::State& state) {
+  ShippedGame game(false);
+  PlayerActor* player = DemoPlayer(state, game);
+  if (!player) return;
+  engine::ScriptedInput script;
+  game.driver().SetScriptedInput(&script);
+  script.MousePresent(engine::Time::frameCount() + 1, true);
+  int end = 0, walks = 0, walked = 0;
+  for (int i = 0; i < 600; ++i) {
+    ClickWhenStill(script, *player, end);
+    game.Frame();
+  }
+  const engine::LogLevel level = engine::Log::Level();
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  bench::AllocationMeter allocations;
+  for (auto _ : state) {
+    const bool still = !player->isMovingToTargetPosition() && script.Finished();
+    ClickWhenStill(script, *player, end);
+    walks += still ? 1 : 0;
+    game.Frame();
+    walked += player->visualVelocity() > 0 ? 1 : 0;
+  }
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  engine::Log::SetLevel(level);
+  game.driver().SetScriptedInput(nullptr);
+  state.counters["clicks"] = double(walks);
+  state.counters["walking"] = benchmark::Counter(double(walked), benchmark::Counter::kAvgIterations);
+  if (!game.error().empty()) state.SkipWithError(game.error().c_str());
+}
+BENCHMARK(BM_PlayerClickWalkFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -114,6 +114,7 @@ class ShippedGame {
 
   void Frame() { m_Driver->Step(kDt); }
   Platform& platform() { return *m_Platform; }
+  FrameDriver& driver() { return *m_Driver; }
 
   // The title screen of the default flow.
   bool ReachTitle() { return StepUntil("the title screen", TitleIsUp) && Hold("the title screen", TitleIsUp); }

@@ -1,8 +1,10 @@
 // The polygon triangulators side by side with two established peers, the GLU tessellator and
 // CGAL's constrained Delaunay triangulation (both used only here, never by the game), on the
-// same random simple polygons of 8 to 256 points, convex and concave; then the paper mesh of a
-// sheet with four folds, as one frame of a drag rebuilds it. After the runs a table gives each
-// method's time as a multiple of the faster peer's. Allocations are reported per call: the
+// same random simple polygons of 8 to 256 points, convex and concave; the paper mesh (inside,
+// border band) of outlines of 16 to 512 points beside GLU filling the same outline, whose time
+// per point must stay flat; then the paper mesh of a sheet with four folds, as one frame of a drag
+// rebuilds it. After the runs a table gives each method's time as a multiple of the faster peer's,
+// and one the paper mesh's time per point. Allocations are reported per call: the
 // working lists come from the pools, so a warm triangulation makes none.
 #include <benchmark/benchmark.h>
 
@@ -226,6 +228,46 @@ void Triangulate(benchmark::State& state, const Entry& entry, bool concave, int 
   state.counters["triangles/call"] = double(triangles) / double(state.iterations());
 }
 
+// ---- The paper mesh by outline size --------------------------------------------------------------
+
+const int kMeshSizes[] = {16, 32, 64, 128, 256, 512};
+
+// The outline's internal path: the points drawn toward the centre, which keeps a star-shaped
+// outline's inset inside it.
+const Path& Inset(const Path& outer) {
+  static std::map<const Path*, Path> s_Insets;
+  Path& inner = s_Insets[&outer];
+  if (inner.empty())
+    for (const PolylinePoint& p : outer) inner.emplace_back(p.position.x * 0.9f, p.position.y * 0.9f);
+  return inner;
+}
+
+void PaperMeshBySize(benchmark::State& state, bool concave, int n, bool peer) {
+  const std::vector<Path>& set = Polygons(concave, n);
+  PolygonMeshDefinition mesh;
+  auto one = [&](const Path& outer) {
+    if (peer) return Glu(outer);
+    mesh.Clear();
+    PaperMeshGen::GenerateMesh(mesh, outer, Inset(outer), 0);
+    return mesh.triangles(0).size() / 3;
+  };
+  for (const Path& p : set) benchmark::DoNotOptimize(one(p));
+  size_t i = 0, triangles = 0;
+  bench::AllocationMeter allocations;
+  for (auto _ : state) {
+    triangles += one(set[i]);
+    if (++i == set.size()) i = 0;
+  }
+  allocations.Report(state, peer ? bench::Heap::MayAllocate : bench::Heap::MustNotAllocate);
+  state.counters["triangles/call"] = double(triangles) / double(state.iterations());
+  state.counters["per point"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::string MeshName(bool peer, bool concave, int n) {
+  return engine::Format("PaperMesh/{0}/{1}/{2}", peer ? "GLU" : "PaperMeshGen", concave ? "concave" : "convex", n);
+}
+
 // ---- The paper mesh of one drag frame -----------------------------------------------------------
 
 PaperSheet* FoldedSquare() {
@@ -346,6 +388,21 @@ void PrintRatios(const RunTimes& times) {
       }
       std::printf(" %10.2f %10.2f\n", glu / 1e3, cgal / 1e3);
     }
+  std::printf("\nPaper mesh time per outline point in nanoseconds (GLU filling the outline beside it)\n");
+  for (bool concave : {false, true}) {
+    double lo = 1e300, hi = 0;
+    for (int n : kMeshSizes) {
+      auto time = [&](bool peer) {
+        auto it = times.find(MeshName(peer, concave, n));
+        return it == times.end() ? -1.0 : it->second / double(n);
+      };
+      const double ours = time(false), glu = time(true);
+      if (ours > 0) lo = std::min(lo, ours), hi = std::max(hi, ours);
+      std::printf("%-8s %5d %10.1f %10.1f %8.2fx\n", concave ? "concave" : "convex", n, ours, glu,
+                  glu > 0 ? ours / glu : 0.0);
+    }
+    if (hi > 0) std::printf("%-8s largest / smallest per point: %.2f\n", concave ? "concave" : "convex", hi / lo);
+  }
 }
 
 }  // namespace
@@ -360,6 +417,12 @@ int main(int argc, char** argv) {
           Triangulate(s, e, concave, n);
         })->Unit(benchmark::kMicrosecond);
     }
+  for (bool peer : {false, true})
+    for (bool concave : {false, true})
+      for (int n : kMeshSizes)
+        benchmark::RegisterBenchmark(MeshName(peer, concave, n).c_str(), [peer, concave, n](benchmark::State& s) {
+          PaperMeshBySize(s, concave, n, peer);
+        })->Unit(benchmark::kMicrosecond);
   RunTimes times;
   const int result = bench::RunBenchmarks(argc, argv, [&times](const benchmark::BenchmarkReporter::Run& run) {
     using Run = benchmark::BenchmarkReporter::Run;

@@ -144,7 +144,27 @@ bool PlayerActor::FindPathToTarget(engine::Vector2Int from, engine::Vector2Int t
   MapManager* map = Map();
   // An unreachable target leaves the way to the nearest node in the list: no path for a walk.
   if (!map || !AIMapGraphBehaviour::FindPath(map->mapGraph(), m_Path, from, to, walkMask(), false)) m_Path.clear();
+  m_Route.clear();
+  for (const MapNode* n : m_Path) m_Route.push_back(n->position());
+  m_RouteStart = from;
+  m_RouteTarget = to;
+  m_RouteRevision = map ? map->mapRevision() : 0;
+  m_RouteStep = 0;
   return !m_Path.empty();
+}
+
+bool PlayerActor::NextOnRoute(engine::Vector2Int from, engine::Vector2Int to, engine::Vector2Int& next) const {
+  MapManager* map = Map();
+  const MapGraph* graph = map ? map->mapGraph() : nullptr;
+  if (!graph || to != m_RouteTarget || map->mapRevision() != m_RouteRevision || m_RouteStep == 0 ||
+      m_RouteStep >= m_Route.size() || from != m_Route[m_RouteStep - 1])
+    return false;
+  next = m_Route[m_RouteStep];
+  // The map may also be written between passes: a step that no search would take now ends the
+  // route.
+  MapNode* node;
+  return graph->HasNode(next, node) && !node->isOutsidePaper && !node->isFoldBlocked &&
+         (node->isClimbable || node->IsMaskWalkable(walkMask()));
 }
 
 void PlayerActor::MovementStep() {
@@ -177,8 +197,15 @@ void PlayerActor::MovementStep() {
   if (!MoveGateOpen() || !isMoving()) return;
   if (live && !live->isFinishing()) return;
 
-  if (FindPathToTarget(p, t)) {
-    MoveToPosition(m_Path.front()->position());
+  engine::Vector2Int next;
+  bool onRoute = NextOnRoute(p, t, next);
+  if (!onRoute && FindPathToTarget(p, t)) {
+    next = m_Route.front();
+    onRoute = true;
+  }
+  if (onRoute) {
+    ++m_RouteStep;
+    MoveToPosition(next);
   } else if (t != p) {
     if (!JoystickCursor() && engine::Vector2(t - p).Magnitude() <= kNearInteractDistance) InteractAt(t);
     if (animation) animation->ChangeBodyDirection(engine::Vector2(t - p));

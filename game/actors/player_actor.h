@@ -1,8 +1,9 @@
 #pragma once
 // PlayerActor: the character the user guides. It stands on the live map like every actor and
 // moves only by move transactions, but it keeps a target node of its own (set by the player
-// manager) and, each frame while it is idle, searches the shortest path there and issues one
-// step to the path's first node. Climbable nodes make the step a climb; an unreachable target
+// manager) and, each frame while it is idle, issues one step along the shortest path there: the
+// path is searched again only when the target or the map (its revision) changed, or the walk left
+// it. Climbable nodes make the step a climb; an unreachable target
 // turns the character toward it and ends the walk.
 //
 // It leans against, pushes and pulls pushable actors: a pushable hands it the node it is to
@@ -116,6 +117,9 @@ class PlayerActor : public GameActor {
   static bool ClimbsFromTop(const MoveInfo& info, float rotation);
   // The path from the current node to the target, empty when there is none.
   bool FindPathToTarget(engine::Vector2Int from, engine::Vector2Int to);
+  // The next node of the route last found, when it still leads from `from` to `to` on the same
+  // map; false when the route must be searched again.
+  bool NextOnRoute(engine::Vector2Int from, engine::Vector2Int to, engine::Vector2Int& next) const;
 
   engine::Ref<PlayerAnimationController> m_AnimationController;
   engine::Ref<PlayerAnimationEvents> m_PlayerAnimationEvents;
@@ -132,5 +136,11 @@ class PlayerActor : public GameActor {
   float m_MovementDuration = 0.525f;
   // The path search's result, kept so a search allocates nothing once warm.
   std::vector<MapNode*> m_Path;
+  // The route being walked: its nodes by position (the graph's nodes may go), its start and
+  // target, the map revision it was found at, and the next step's index.
+  std::vector<engine::Vector2Int> m_Route;
+  engine::Vector2Int m_RouteStart, m_RouteTarget;
+  uint32_t m_RouteRevision = 0;
+  size_t m_RouteStep = 0;
   std::vector<MapModifier*> m_Modifiers;
 };

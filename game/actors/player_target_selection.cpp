@@ -32,8 +32,11 @@ void InvokeCellHighlight(const MapPosition& position) { (void)position; }
 void OverrideTargetByActors(engine::Vector2Int& selected) {
   ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
   if (!actors) return;
-  for (GameActor* actor : actors->GetVisibleActors())
-    if (actor->OverrideTargetNodePosition(selected)) return;
+  // Walked in place (the visible-actor list would be a new list per click).
+  for (size_t i = 0; i < actors->actorCount(); ++i) {
+    GameActor* actor = actors->GetActor(i);
+    if (actor && actor->IsVisibleByCamera(false) && actor->OverrideTargetNodePosition(selected)) return;
+  }
 }
 
 // Rounds to the nearest integer, halves to even.

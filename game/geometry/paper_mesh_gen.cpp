@@ -1,7 +1,9 @@
 #include "game/geometry/paper_mesh_gen.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "engine/render/ear_clipper.h"
 #include "game/core/math_utils.h"
 #include "game/geometry/geometry_utils.h"
 #include "game/geometry/polygon_mesh_definition.h"
@@ -14,6 +16,73 @@ namespace {
 constexpr int kEarStepMinimum = 501;
 constexpr int kZipperStepMinimum = 101;
 constexpr int kSplitFaceLimit = 10;
+
+// The face of the internal path's inside: the outer path's loop is face 0.
+constexpr int kInsideFace = 1;
+
+// The working lists of one generation, kept per thread so steady use allocates nothing.
+struct Scratch {
+  engine::EarClipper clipper;
+  std::vector<Vector2> positions;
+  std::vector<uint32_t> inside;  // the inside's triangles, as indices into the internal path
+  std::vector<uint64_t> diagonals;  // an open-addressed set of the zipper's vertex pairs, 0 for empty
+  bool insideClipped = false;
+  bool insideClockwise = false;
+};
+
+Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// The set of diagonals the zipper has drawn, by their two vertices in either order.
+class DiagonalSet {
+ public:
+  DiagonalSet(std::vector<uint64_t>& slots, int capacity) : m_Slots(slots) {
+    size_t size = 16;
+    while (size < size_t(capacity) * 2) size *= 2;
+    m_Slots.assign(size, 0);
+    m_Mask = size - 1;
+  }
+  void Add(int a, int b) {
+    const uint64_t key = Key(a, b);
+    for (size_t i = Hash(key);; i = (i + 1) & m_Mask) {
+      if (m_Slots[i] == key) return;
+      if (m_Slots[i] == 0) {
+        m_Slots[i] = key;
+        if (++m_Count * 2 > m_Slots.size()) Grow();
+        return;
+      }
+    }
+  }
+  bool Contains(int a, int b) const {
+    const uint64_t key = Key(a, b);
+    for (size_t i = Hash(key);; i = (i + 1) & m_Mask) {
+      if (m_Slots[i] == key) return true;
+      if (m_Slots[i] == 0) return false;
+    }
+  }
+
+ private:
+  // Vertices are non-negative: one past each keeps the empty slot's 0 out of the keys.
+  static uint64_t Key(int a, int b) {
+    const uint64_t lo = uint64_t(std::min(a, b)) + 1, hi = uint64_t(std::max(a, b)) + 1;
+    return (hi << 32) | lo;
+  }
+  size_t Hash(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & m_Mask; }
+  void Grow() {
+    std::vector<uint64_t> old;
+    old.swap(m_Slots);
+    m_Slots.assign(old.size() * 2, 0);
+    m_Mask = m_Slots.size() - 1;
+    m_Count = 0;
+    for (uint64_t key : old)
+      if (key != 0) Add(int(uint32_t(key) - 1), int((key >> 32) - 1));
+  }
+  std::vector<uint64_t>& m_Slots;
+  size_t m_Mask = 0;
+  size_t m_Count = 0;
+};
 
 // The half-edges of a face, counted up to the limit.
 int CountFace(Description& d, int representative, int limit) {
@@ -146,45 +215,23 @@ void PaperMeshGen::PopulateHalfEdges(int pointOffset, std::span<const PolylinePo
   description.AddFace(A(length - 1));
 }
 
-bool PaperMeshGen::ValidateTriangle(std::span<const PolylinePoint> points, int start, int end, int mid, float epsilon) {
-  const int n = int(points.size());
-  if (n < 2) return false;
-  const Vector2 a = points[size_t(start)].position, b = points[size_t(end)].position, m = points[size_t(mid)].position;
-  if (MathUtils::Cross(a - m, b - m) <= 0) return true;
-  for (int k = 0; k < n; ++k) {
-    const int i = (start + 1 + k) % n, j = (i + 1) % n;
-    if (i == end || j == start || j == end || i == start) continue;
-    const Vector2 pi = points[size_t(i)].position, pj = points[size_t(j)].position;
-    if (MathUtils::PointInsideTriangle(a, b, m, pi, 0.001f, 0.001f, 0.001f)) return true;
-    if (MathUtils::LineIntersectionInfo(a, b, pi, pj, epsilon).isSegmentIntersection()) return true;
-  }
-  return false;
-}
-
 void PaperMeshGen::FillPath(Description& description, int pathOffset, std::span<const PolylinePoint> path) {
-  int from = 2 * pathOffset;
-  if (from >= description.halfEdgeCount()) return;
-  int h = from, counter = 0;
-  const int budget = EarStepBudget(int(path.size()));
-  for (int step = 0; step < budget; ++step) {
-    h = description.GetEdge(h).nextEdge;
-    const int fromVertex = description.GetEdge(from).pointIndex;
-    if (description.GetEdge(h).pointIndex == fromVertex) return;  // the loop is closed
-    if (++counter < 2) continue;
-    if (description.GetEdge(description.GetEdge(h).nextEdge).pointIndex == fromVertex) return;  // a triangle is left
-    const int start = fromVertex - pathOffset;
-    const int mid = description.GetEdge(description.GetEdge(h).prevEdge).pointIndex - pathOffset;
-    const int end = description.GetEdge(h).pointIndex - pathOffset;
-    if (ValidateTriangle(path, start, end, mid, 0.001f)) {
-      from = description.GetEdge(h).prevEdge;
-      counter = 1;
-    } else {
-      // The ear is cut off as a face; the walk goes on from the diagonal that replaced it.
-      from = description.ConnectEdges(from, h);
-      h = from;
-      counter = 0;
-    }
-  }
+  // The inside is ear clipped by the engine's clipper, which tests each ear against the reflex
+  // corners alone; its triangles are written out in place of the inside's face.
+  Scratch& scratch = ThreadScratch();
+  scratch.inside.clear();
+  scratch.insideClipped = false;
+  if (2 * pathOffset >= description.halfEdgeCount() || path.size() < 3 || description.faceCount() <= kInsideFace)
+    return;
+  scratch.positions.clear();
+  for (const PolylinePoint& p : path) scratch.positions.push_back(p.position);
+  const bool clockwise = GeometryUtils::PolygonSignedArea(path) > 0;
+  engine::EarClipper::Settings settings;
+  settings.stepBudget = EarStepBudget(int(path.size()));
+  settings.cutWithoutEar = true;  // a degenerate inset still covers what it can
+  scratch.clipper.Clip(scratch.positions, clockwise, settings, scratch.inside);
+  scratch.insideClipped = true;
+  scratch.insideClockwise = clockwise;
 }
 
 void PaperMeshGen::FillEdges(Description& description, std::span<const PolylinePoint> outerPath,
@@ -217,53 +264,59 @@ void PaperMeshGen::FillEdges(Description& description, std::span<const PolylineP
   const int bridge = description.ConnectEdgesSimple(from, fromTo);
 
   // The zipper: each step adds the shortest of the four diagonals that close the next triangle
-  // or quadrilateral of the band on either side.
-  auto runs = [&](int v1, int v2) {
-    for (int k = bridge; k < description.halfEdgeCount(); ++k) {
-      const PolylineHalfEdge& h = description.GetEdge(k);
-      int a = h.pointIndex, b = description.GetEdge(h.nextEdge).pointIndex;
-      if ((a == v1 && b == v2) || (a == v2 && b == v1)) return true;
-    }
-    return false;
+  // or quadrilateral of the band on either side. A half-edge's two vertices never change once
+  // drawn, so the diagonals drawn so far are a set of vertex pairs.
+  const int budget = ZipperStepBudget(int(outerPath.size()), int(internalPath.size()));
+  DiagonalSet drawn(ThreadScratch().diagonals, budget + 1);
+  auto draw = [&](int halfEdge) {
+    const PolylineHalfEdge& h = description.GetEdge(halfEdge);
+    drawn.Add(h.pointIndex, description.GetEdge(h.nextEdge).pointIndex);
+    return halfEdge;
   };
+  draw(bridge);
+  auto runs = [&](int v1, int v2) { return drawn.Contains(v1, v2); };
   constexpr float kMax = 3.4028235e38f;
   int edge = description.GetEdge(bridge).prevEdge;
   int edge2 = description.GetEdge(bridge).nextEdge;
   int last = bridge;
-  const int budget = ZipperStepBudget(int(outerPath.size()), int(internalPath.size()));
-  for (int step = 0; step < budget; ++step) {
+  // The band cut open at the bridge is a polygon of every vertex of both paths and the bridge's
+  // two ends once more: its n + m triangles take n + m - 1 diagonals. One more would cut a
+  // triangle already closed, and its faces would cover the band twice.
+  int diagonals = int(outerPath.size() + internalPath.size()) - 1;
+  for (int step = 0; step < budget && diagonals > 0; ++step) {
     const int fromTo2 = description.GetEdge(edge2).nextEdge;
     const int from2 = description.GetEdge(edge).prevEdge;
     const int X = description.GetEdge(edge).pointIndex, Y = description.GetEdge(edge2).pointIndex;
     const int Z = description.GetEdge(fromTo2).pointIndex, W = description.GetEdge(from2).pointIndex;
     float m[4] = {MathUtils::SqrDistance(position(X), position(Y)), MathUtils::SqrDistance(position(X), position(Z)),
                   MathUtils::SqrDistance(position(W), position(Y)), MathUtils::SqrDistance(position(W), position(Z))};
-    if (runs(X, Y)) m[0] = kMax;
-    if (runs(X, Z)) m[1] = kMax;
-    if (runs(W, Y)) m[2] = kMax;
-    if (runs(W, Z)) m[3] = kMax;
+    // A diagonal drawn before, or one from a vertex to itself (where the band closes), is no way on.
+    if (X == Y || runs(X, Y)) m[0] = kMax;
+    if (X == Z || runs(X, Z)) m[1] = kMax;
+    if (W == Y || runs(W, Y)) m[2] = kMax;
+    if (W == Z || runs(W, Z)) m[3] = kMax;
     if (m[0] == kMax && m[1] == kMax && m[2] == m[3]) break;
+    // The shortest, the first of equals: a tie (a symmetric band) must not stall the zipper, or
+    // what it leaves is fanned across the band's slit and covers it twice.
     int best = 0;
     for (int k = 1; k < 4; ++k)
       if (m[k] < m[best]) best = k;
-    bool tie = false;
-    for (int k = 0; k < 4; ++k)
-      if (k != best && m[k] == m[best]) tie = true;
-    if (!tie) {
-      switch (best) {
-        case 0: last = description.ConnectEdges(edge, edge2); break;
-        case 1: last = description.ConnectEdges(edge, fromTo2); break;
-        case 2: last = description.ConnectEdges(from2, edge2); break;
-        default: last = description.ConnectEdges(from2, fromTo2); break;
-      }
+    if (m[best] == kMax) break;
+    switch (best) {
+      case 0: last = draw(description.ConnectEdges(edge, edge2)); break;
+      case 1: last = draw(description.ConnectEdges(edge, fromTo2)); break;
+      case 2: last = draw(description.ConnectEdges(from2, edge2)); break;
+      default: last = draw(description.ConnectEdges(from2, fromTo2)); break;
     }
+    --diagonals;
     edge = last;
     edge2 = description.GetEdge(last).nextEdge;
   }
 
-  // What the zipper left as small polygons is cut into triangles.
+  // What the zipper left as small polygons is cut into triangles (the clipped inside apart).
   const int faces = description.faceCount();
   for (int f = 0; f < faces; ++f) {
+    if (f == kInsideFace && ThreadScratch().insideClipped) continue;
     for (int guard = 0; guard < kSplitFaceLimit; ++guard) {
       const int representative = description.GetFace(f);
       const int count = CountFace(description, representative, kSplitFaceLimit);
@@ -314,7 +367,18 @@ void PaperMeshGen::GenerateMesh(PolygonMeshDefinition& definition, std::span<con
   for (const PolylinePoint& p : outerPath) definition.AddVertex(p);
   for (const PolylinePoint& p : internalPath) definition.AddVertex(p);
   std::vector<int>& indices = definition.AddTriangles();
+  // The clipped inside, wound as the faces are (as a clockwise outline runs).
+  const Scratch& scratch = ThreadScratch();
+  const int inner = int(outerPath.size()) + vertexOffset;
+  for (size_t i = 0; scratch.insideClipped && i + 2 < scratch.inside.size(); i += 3) {
+    const bool keep = scratch.insideClockwise;
+    const int a = int(scratch.inside[i]), b = int(scratch.inside[i + 1]), c = int(scratch.inside[i + 2]);
+    indices.push_back(inner + (keep ? a : c));
+    indices.push_back(inner + b);
+    indices.push_back(inner + (keep ? c : a));
+  }
   for (int f = 0; f < description.faceCount(); ++f) {
+    if (f == kInsideFace && scratch.insideClipped) continue;
     // A loop of one or two half-edges has no inside: the slit the bridge leaves once the
     // band is stitched, or the loop of an internal path of one or two points.
     if (CountFace(description, description.GetFace(f), 3) < 3) continue;

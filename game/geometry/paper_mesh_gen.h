@@ -1,7 +1,8 @@
 #pragma once
 // PaperMeshGen: the triangulation of one paper polygon, an outer path with its internal path
-// (the outline inset by the border width). The inside of the internal path is ear clipped, the
-// border band between the two is stitched by a zipper of shortest diagonals, and without a
+// (the outline inset by the border width). The inside of the internal path is ear clipped (by the
+// engine's one ear clipper), the border band between the two is stitched by a zipper of shortest
+// diagonals (each step a constant-time look-up of the diagonals drawn), and without a
 // usable internal path the outer path alone is cut into small triangles. It works on a
 // half-edge description of the two loops; every face of it becomes one triangle.
 
@@ -75,6 +76,4 @@ class PaperMeshGen {
                         std::span<const PolylinePoint> internalPath);
   static void FillPathUsingSmallTriangles(PolylineMeshDescription& description, int pathOffset,
                                           std::span<const PolylinePoint> path);
-  // True when the candidate ear (start, mid, end) must be rejected.
-  static bool ValidateTriangle(std::span<const PolylinePoint> points, int start, int end, int mid, float epsilon);
 };

@@ -26,6 +26,7 @@ struct SearchState {
   uint32_t stamp = 0;
   const MapGraph* graph = nullptr;
   int32_t minX = 0, minY = 0, sizeX = 0, sizeY = 0;
+  uint64_t searches = 0;
 
   void Begin(const MapGraph& g) {
     graph = &g;
@@ -119,9 +120,9 @@ int AIMapGraphBehaviour::TransversalNodeCost(const AIMapNode&, const AIMapNode& 
 
 int AIMapGraphBehaviour::HeuristicGridCost(const AIMapNode& startNode, const AIMapNode& endNode, bool) {
   if (!startNode.mapNode || !endNode.mapNode) return 0;
-  const Vector2Int d = startNode.mapNode->position() - endNode.mapNode->position();
-  const int a = std::abs(d.x), b = std::abs(d.y);
-  return kStraightStep * std::max(a, b) + (kDiagonalStep - kStraightStep) * std::min(a, b);
+  const MapGraph* graph = startNode.mapNode->graph();
+  return GridDistance(startNode.mapNode->position() - endNode.mapNode->position(),
+                      !graph || graph->stairNodeCount() > 0);
 }
 
 const AIMapNode* AIMapGraphBehaviour::KnownNode(Vector2Int position) {
@@ -129,36 +130,18 @@ const AIMapNode* AIMapGraphBehaviour::KnownNode(Vector2Int position) {
   return s.graph ? s.Find(position) : nullptr;
 }
 
-bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
-                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable) {
-  const MapManager* map = GlobalManagers::mapManager();
-  const MapTransform* player = map ? map->playerTransform() : nullptr;
-  return FindPath(graph, outList, startPosition, endPosition, walkMask, ignoreClimbable,
-                  player ? player->rotationRounded() : 0.0f);
-}
+uint64_t AIMapGraphBehaviour::searchCount() { return State().searches; }
 
-bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
-                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable,
-                                   float playerRotation) {
-  if (!graph) {
-    outList.clear();
-    return false;
-  }
-  return FindPath(graph, outList, startPosition, endPosition, walkMask, ignoreClimbable, playerRotation,
-                  &TransversalNodeCost, &HeuristicGridCost);
-}
+namespace {
 
-bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
-                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable,
-                                   float playerRotation, CostFunction stepCost, DistanceCostFunction heuristic) {
-  outList.clear();
-  MapNode* startNode = nullptr;
-  MapNode* endNode = nullptr;
-  if (!graph || !stepCost || !heuristic || !graph->HasNode(startPosition, startNode) ||
-      !graph->HasNode(endPosition, endNode))
-    return false;
+// The search itself, with the cost rules inlined where they are the game's own.
+template <class StepCost, class Heuristic>
+bool Search(const MapGraph& graph, std::vector<MapNode*>& outList, MapNode* startNode, MapNode* endNode,
+            NodeWalkFlags walkMask, bool ignoreClimbable, float playerRotation, StepCost stepCost,
+            Heuristic heuristic) {
   SearchState& state = State();
-  state.Begin(*graph);
+  state.Begin(graph);
+  ++state.searches;
   AIMapNode* target = state.Get(endNode);
   AIMapNode* start = state.Get(startNode);
   if (target == start) return false;
@@ -167,6 +150,9 @@ bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>&
   const float half = engine::Mathf::kPi / 2;
   const MapNodeDirection s1 = MapUtils::AngleToNodeDir(playerRotation - half);
   const MapNodeDirection s2 = MapUtils::AngleToNodeDir(playerRotation + half);
+  // Diagonal steps go only into or out of a stair node: without one there are none to try.
+  const bool diagonals = !ignoreClimbable && graph.stairNodeCount() > 0;
+  const bool edges = graph.containEdges();
 
   AIMapNode* closest = nullptr;
   int closestH = 0;
@@ -198,12 +184,11 @@ bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>&
     const Vector2Int p = here->position();
     for (const MapNodeDirection step : kStraight) {
       MapNode* n;
-      if (!graph->HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked) continue;
+      if (!graph.HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked) continue;
       const bool accepts = n->IsMaskWalkable(walkMask);
       MapEdge* edge;
-      if (accepts && graph->containEdges() && graph->HasEdge(p, step, edge) && !edge->IsMaskWalkable(walkMask))
-        continue;
-      if (!StraightAxesAllow(here->axis, n->axis, step)) continue;
+      if (accepts && edges && graph.HasEdge(p, step, edge) && !edge->IsMaskWalkable(walkMask)) continue;
+      if (!StraightAxesAllow(here->axis(), n->axis(), step)) continue;
       const bool side = step == s1 || step == s2;
       bool allowed;
       if (ignoreClimbable || (!here->isClimbable && !n->isClimbable))
@@ -216,12 +201,12 @@ bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>&
         allowed = true;
       if (allowed) relax(current, n, false);
     }
-    if (!ignoreClimbable)
+    if (diagonals)
       for (const MapNodeDiagonalDirection step : kDiagonal) {
         MapNode* n;
-        if (!graph->HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked)
+        if (!graph.HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked)
           continue;
-        if (!DiagonalAllowed(here->axis, n->axis, step) || !n->IsMaskWalkable(walkMask)) continue;
+        if (!DiagonalAllowed(here->axis(), n->axis(), step) || !n->IsMaskWalkable(walkMask)) continue;
         relax(current, n, true);
       }
     // An open set run dry: the route to the node that came closest.
@@ -231,4 +216,46 @@ bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>&
     }
     current = state.open.PopFirst();
   }
+}
+
+bool FindEnds(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition, Vector2Int endPosition,
+              MapNode*& startNode, MapNode*& endNode) {
+  outList.clear();
+  return graph && graph->HasNode(startPosition, startNode) && graph->HasNode(endPosition, endNode);
+}
+
+}  // namespace
+
+bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
+                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable) {
+  const MapManager* map = GlobalManagers::mapManager();
+  const MapTransform* player = map ? map->playerTransform() : nullptr;
+  return FindPath(graph, outList, startPosition, endPosition, walkMask, ignoreClimbable,
+                  player ? player->rotationRounded() : 0.0f);
+}
+
+bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
+                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable,
+                                   float playerRotation) {
+  MapNode *startNode = nullptr, *endNode = nullptr;
+  if (!FindEnds(graph, outList, startPosition, endPosition, startNode, endNode)) return false;
+  const bool octile = graph->stairNodeCount() > 0;
+  const Vector2Int targetPosition = endNode->position();
+  return Search(
+      *graph, outList, startNode, endNode, walkMask, ignoreClimbable, playerRotation,
+      [](const AIMapNode&, const AIMapNode& other, bool diagonal) {
+        return (diagonal ? kDiagonalStep : kStraightStep) + 2 * std::max(0, other.mapNode->cost);
+      },
+      [octile, targetPosition](const AIMapNode&, const AIMapNode& node, bool) {
+        return GridDistance(node.mapNode->position() - targetPosition, octile);
+      });
+}
+
+bool AIMapGraphBehaviour::FindPath(const MapGraph* graph, std::vector<MapNode*>& outList, Vector2Int startPosition,
+                                   Vector2Int endPosition, NodeWalkFlags walkMask, bool ignoreClimbable,
+                                   float playerRotation, CostFunction stepCost, DistanceCostFunction heuristic) {
+  MapNode *startNode = nullptr, *endNode = nullptr;
+  if (!stepCost || !heuristic || !FindEnds(graph, outList, startPosition, endPosition, startNode, endNode))
+    return false;
+  return Search(*graph, outList, startNode, endNode, walkMask, ignoreClimbable, playerRotation, stepCost, heuristic);
 }

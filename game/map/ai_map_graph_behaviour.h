@@ -6,9 +6,11 @@
 // that came closest to it.
 //
 // Every step costs at least kStraightStep (kDiagonalStep for a stair diagonal), plus twice the
-// cost of the node it enters when that is positive; the heuristic is the octile distance in
-// those units, which never overestimates and drops by at most one step's cost per step, so the
-// first time the target leaves the open set its route is a shortest one.
+// cost of the node it enters when that is positive. The heuristic fits the graph: the Manhattan
+// distance in those units on a graph without stair nodes (only straight steps exist there), the
+// octile distance where stairs give diagonal steps. Either never overestimates and drops by at
+// most one step's cost per step, so the first time the target leaves the open set its route is a
+// shortest one.
 //
 // The records and the open set are kept between searches (one dense table stamped per search),
 // so a search allocates nothing once they have grown to the graph's size. Main thread only: the
@@ -69,9 +71,18 @@ class AIMapGraphBehaviour {
                        float playerRotation, CostFunction transversalCostFunction,
                        DistanceCostFunction heuristicCostFunction);
 
+  // The grid distance of an offset in step units: octile where diagonal steps exist, else Manhattan.
+  static int GridDistance(engine::Vector2Int offset, bool diagonalSteps) {
+    const int a = offset.x < 0 ? -offset.x : offset.x, b = offset.y < 0 ? -offset.y : offset.y;
+    if (!diagonalSteps) return kStraightStep * (a + b);
+    return kStraightStep * (a > b ? a : b) + (kDiagonalStep - kStraightStep) * (a < b ? a : b);
+  }
+
   static int TransversalNodeCost(const AIMapNode& node, const AIMapNode& other, bool diagonal);
   static int HeuristicGridCost(const AIMapNode& startNode, const AIMapNode& endNode, bool diagonal);
 
   // The record of a node position in the last search, null when it did not meet it.
   static const AIMapNode* KnownNode(engine::Vector2Int position);
+  // The searches run so far (each FindPath that reached the search itself).
+  static uint64_t searchCount();
 };

@@ -45,12 +45,12 @@ void MapDebugOverlay::Draw(engine::RenderDevice& device) {
     const float h = 0.3f;
     m_Points.assign({{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}});
     const bool canWalk =
-        n->IsMaskWalkable(NodeWalkFlags::Player) && !n->isFoldBlocked && n->axis != MapNodeAxis::Horizontal;
+        n->IsMaskWalkable(NodeWalkFlags::Player) && !n->isFoldBlocked && n->axis() != MapNodeAxis::Horizontal;
     device.DrawPolygon(m_Points, !canWalk ? blocked : (n->hasFold() ? folded : walkable));
-    if (n->axis != MapNodeAxis::HorizontalNVertical) {
+    if (n->axis() != MapNodeAxis::HorizontalNVertical) {
       float v, hz;
       bool forward;
-      MapUtils::GetDirectionsFromNodeAxis(n->axis, v, hz, forward);
+      MapUtils::GetDirectionsFromNodeAxis(n->axis(), v, hz, forward);
       m_Points.assign({c, c + Vector2(hz, v) * 0.4f});
       device.DrawLines(m_Points, false, axisColor, 0.06f);
     }

@@ -13,8 +13,20 @@ MapNode::MapNode(const MapNode& other, MapGraph* graph) : m_Position(other.m_Pos
   Override(other);
 }
 
+MapNode::~MapNode() { CountStair(m_GraphReference, -1); }
+
+void MapNode::CountStair(MapGraph* graph, int change) const {
+  if (graph && (m_Axis == MapNodeAxis::ForwardUp || m_Axis == MapNodeAxis::BackUp)) graph->m_StairNodeCount += change;
+}
+
+void MapNode::SetAxis(MapNodeAxis axis) {
+  CountStair(m_GraphReference, -1);
+  m_Axis = axis;
+  CountStair(m_GraphReference, 1);
+}
+
 void MapNode::Override(const MapNode& other) {
-  axis = other.axis;
+  SetAxis(other.m_Axis);
   walkMask = other.walkMask;
   isClimbable = other.isClimbable;
   cost = other.cost;
@@ -22,7 +34,7 @@ void MapNode::Override(const MapNode& other) {
 }
 
 void MapNode::OverrideAsDefault() {
-  axis = MapNodeAxis::HorizontalNVertical;
+  SetAxis(MapNodeAxis::HorizontalNVertical);
   walkMask = NodeWalkFlags::All;
   isClimbable = false;
   cost = 0;
@@ -115,6 +127,10 @@ void MapNodeTable::Clear() {
 
 MapNode* MapNodeTable::Add(std::unique_ptr<MapNode> node) {
   if (!node) return nullptr;
+  if (node->m_GraphReference != m_MapGraph) {
+    node->CountStair(node->m_GraphReference, -1);
+    node->CountStair(m_MapGraph, 1);
+  }
   node->m_GraphReference = m_MapGraph;
   const Vector2Int p = node->m_Position;
   return StoreInSlot(m_MapNodes, Slot(p), std::move(node), m_NodeCount,

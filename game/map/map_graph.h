@@ -37,10 +37,12 @@ class MapNode {
   MapNode(const MapNode& other, MapGraph* graph);
   MapNode(const MapNode&) = delete;
   MapNode& operator=(const MapNode&) = delete;
-  virtual ~MapNode() = default;
+  virtual ~MapNode();
 
-  // Authored content: the five fields every copy between graphs carries.
-  MapNodeAxis axis = MapNodeAxis::HorizontalNVertical;
+  // Authored content: the five fields every copy between graphs carries (the axis through its
+  // setter, so the graph knows whether any stair step exists).
+  MapNodeAxis axis() const { return m_Axis; }
+  void SetAxis(MapNodeAxis axis);
   NodeWalkFlags walkMask = NodeWalkFlags::All;
   bool isWalkable = false;  // stored with authored data, read by nothing
   // Computed by the rebuild.
@@ -69,8 +71,10 @@ class MapNode {
 
  private:
   friend class MapNodeTable;
+  void CountStair(MapGraph* graph, int change) const;
   engine::Vector2Int m_Position;
   MapGraph* m_GraphReference = nullptr;
+  MapNodeAxis m_Axis = MapNodeAxis::HorizontalNVertical;
   LinkedEdges m_LinkedEdges;
 };
 
@@ -248,6 +252,8 @@ class MapGraph {
 
   bool containEdges() const { return m_ContainEdges; }
   int nodeCount() const { return m_NodeTable.Count(); }
+  // The nodes with a stair axis (ForwardUp, BackUp): only they take or give diagonal steps.
+  int stairNodeCount() const { return m_StairNodeCount; }
   int edgeCount() const { return m_EdgeTable.Count(); }
   int32_t minX() const { return m_MinX; }
   int32_t minY() const { return m_MinY; }
@@ -309,6 +315,9 @@ class MapGraph {
   std::string ToString() const;
 
  private:
+  friend class MapNode;
+  // Before the tables: the nodes they destroy still count themselves out of it.
+  int m_StairNodeCount = 0;
   MapNodeTable m_NodeTable;
   MapEdgeTable m_EdgeTable;
   int32_t m_MinX = 0, m_MinY = 0, m_SizeX = 0, m_SizeY = 0;

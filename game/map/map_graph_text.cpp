@@ -204,7 +204,7 @@ bool Codec<MapGraph>::Read(const YAML::Node& n, MapGraph& graph, ReadContext& ct
       const Legend& l = legend[rows[size_t(i)][size_t(x)]];
       if (!l.hasNode) continue;
       MapNode* node = graph.GetOrCreateNode({origin.x + x, y});
-      node->axis = l.axis;
+      node->SetAxis(l.axis);
       node->walkMask = l.walk;
       node->isClimbable = l.climbable;
       node->cost = l.cost;
@@ -236,7 +236,7 @@ YAML::Node Codec<MapGraph>::Write(const MapGraph& graph, WriteContext&) {
   const Content kDefault{MapNodeAxis::HorizontalNVertical, NodeWalkFlags::All, false, 0, 0};
   static constexpr const char* kCodes = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   auto codeOf = [&](const MapNode& node) -> char {
-    const Content c{node.axis, node.walkMask, node.isClimbable, node.cost, node.surfaceTypeID};
+    const Content c{node.axis(), node.walkMask, node.isClimbable, node.cost, node.surfaceTypeID};
     if (c == kDefault) return kDefaultNode;
     for (const auto& [code, content] : codes)
       if (content == c) return code;

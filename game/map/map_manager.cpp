@@ -85,6 +85,10 @@ MapManager::~MapManager() { PaperMap::Unbind(this); }
 void MapManager::SetMapDirty(const MathUtils::SimpleRectInt& area, bool extend) {
   MathUtils::SimpleRectInt r = area;
   if (extend && r.width() > 0 && r.height() > 0) r = {r.xMin - 1, r.xMax + 1, r.yMin - 1, r.yMax + 1};
+  m_MapDirty = true;
+  // A commit marks a fold's cells before and after it, often the same: each cell scans the list.
+  for (const MathUtils::SimpleRectInt& known : m_DirtySections)
+    if (known == r) return;
   if (m_DirtySections.size() < kMaxDirtyRects)
     m_DirtySections.push_back(r);
   else
@@ -175,6 +179,7 @@ void MapManager::UpdateMapGraph() {
   const float rotation = player ? player->rotationRounded() : 0.0f;
   for (LevelSectionReference* s : *sections) RebuildSection(s, rotation);
   PatchLiveGraph();
+  NoteTouchedCells();
   m_DirtySections.clear();
   m_ChangeAllMap = false;
   ListPool<LevelSectionReference*>::Release(sections);
@@ -244,6 +249,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
     if (!IsDirty(p)) continue;
     MapNode* node = live.GetOrCreateNode(p);
     if (!node) continue;
+    m_TouchedCells.push_back(p);
     const Vector2Int l = p - min;
     node->Reset();
     MapEdge* around[4] = {};  // up, right, down, left
@@ -265,9 +271,9 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
         MapEdge* from;
         if (around[d] && front->HasEdge(l, kDirections[d], from)) around[d]->walkMask = from->walkMask;
       }
-    if (quarterTurned && (node->axis == MapNodeAxis::Horizontal || node->axis == MapNodeAxis::Vertical))
-      node->axis = SwapTwoWay(node->axis);
-    if (upBlocked && (node->axis == MapNodeAxis::ForwardUp || node->axis == MapNodeAxis::BackUp))
+    if (quarterTurned && (node->axis() == MapNodeAxis::Horizontal || node->axis() == MapNodeAxis::Vertical))
+      node->SetAxis(SwapTwoWay(node->axis()));
+    if (upBlocked && (node->axis() == MapNodeAxis::ForwardUp || node->axis() == MapNodeAxis::BackUp))
       node->walkMask = NodeWalkFlags::None;
     if (f != -1) {
       const int pointIndex = collisions->GetPointIndexWithGameplayFoldIndex(f);
@@ -297,14 +303,14 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
       node->OverrideAsDefault();
     const Vector2 t = folds[size_t(f)].foldPerpenDir();
 
-    if (node->axis == MapNodeAxis::Horizontal || node->axis == MapNodeAxis::Vertical) {
-      if (std::fabs(Dot({a, sn}, Mirror({0, 1}, t))) <= kTurnTolerance) node->axis = SwapTwoWay(node->axis);
-    } else if (IsOneWay(node->axis)) {
+    if (node->axis() == MapNodeAxis::Horizontal || node->axis() == MapNodeAxis::Vertical) {
+      if (std::fabs(Dot({a, sn}, Mirror({0, 1}, t))) <= kTurnTolerance) node->SetAxis(SwapTwoWay(node->axis()));
+    } else if (IsOneWay(node->axis())) {
       bool forward;
-      const Vector2 e = Mirror(OneWayDirection(node->axis, forward), t);
+      const Vector2 e = Mirror(OneWayDirection(node->axis(), forward), t);
       const Vector2 g = Mirror({(a + sn) * kHalfDiagonal, (sn - a) * kHalfDiagonal}, t);
       const Vector2 lane = forward ? Vector2(1, 1) : Vector2(1, -1);
-      node->axis = MapUtils::GetNodeAxisFromDirections(e.y, e.x, std::fabs(Dot(g, lane)) > kTurnTolerance);
+      node->SetAxis(MapUtils::GetNodeAxisFromDirections(e.y, e.x, std::fabs(Dot(g, lane)) > kTurnTolerance));
     }
 
     if (!edges) continue;
@@ -329,6 +335,48 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
   ListPool<Vector2Int>::Release(backs);
 }
 
+namespace {
+
+// What the path search reads of a cell: the node's walking fields and its four edges' masks; 0
+// is kept for "not recorded yet".
+uint64_t CellDigest(const MapGraph& graph, Vector2Int p) {
+  MapNode* n;
+  if (!graph.HasNode(p, n)) return 1;
+  auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; };
+  uint64_t h = mix(0xCBF29CE484222325ull, uint64_t(uint32_t(n->axis())) | uint64_t(uint32_t(n->walkMask)) << 32);
+  h = mix(h, uint64_t(uint32_t(n->cost)) | uint64_t(n->isOutsidePaper) << 32 | uint64_t(n->isClimbable) << 33 |
+                 uint64_t(n->isFoldBlocked) << 34);
+  for (const MapNodeDirection d : kDirections) {
+    MapEdge* e;
+    h = mix(h, graph.HasEdge(p, d, e) ? uint64_t(uint32_t(e->walkMask)) : 0x1234567ull);
+  }
+  return h | 2;
+}
+
+}  // namespace
+
+void MapManager::NoteTouchedCells() {
+  const MapGraph& live = *m_CurrentGraph;
+  const size_t cells = size_t(live.sizeX()) * size_t(live.sizeY());
+  bool changed = false;
+  if (m_CellDigests.size() != cells) {
+    m_CellDigests.assign(cells, 0);
+    changed = true;
+  }
+  for (const Vector2Int p : m_TouchedCells) {
+    const int64_t x = int64_t(p.x) - live.minX(), y = int64_t(p.y) - live.minY();
+    if (x < 0 || y < 0 || x >= live.sizeX() || y >= live.sizeY()) continue;
+    uint64_t& digest = m_CellDigests[size_t(x + y * live.sizeX())];
+    const uint64_t now = CellDigest(live, p);
+    // A neighbour's edges are in its digest too: a cell whose edge changed under a touched
+    // neighbour may count as changed once more later, never as unchanged when it changed.
+    if (now != digest) changed = true;
+    digest = now;
+  }
+  m_TouchedCells.clear();
+  if (changed) ++m_MapRevision;
+}
+
 // ---- Reset, counts, play ---------------------------------------------------------------------
 
 void MapManager::ResetMapGraph() {
@@ -350,6 +398,9 @@ void MapManager::ResetMapGraph() {
   }
   ListPool<LevelSectionReference*>::Release(sections);
   m_CurrentGraph->Reset(engine::RectInt(rect.xMin, rect.yMin, rect.width(), rect.height()));
+  // Every node is new: no route found before holds.
+  ++m_MapRevision;
+  m_CellDigests.assign(size_t(m_CurrentGraph->sizeX()) * size_t(m_CurrentGraph->sizeY()), 0);
   m_MapDirty = true;
   m_ChangeAllMap = true;
   UpdateMapGraph();
@@ -360,7 +411,7 @@ int MapManager::CountWalkableNodes(NodeWalkFlags mask) const {
   if (!m_CurrentGraph) return 0;
   int count = 0;
   for (const MapNode* n : m_CurrentGraph->nodes())
-    if (!n->isOutsidePaper && !n->isFoldBlocked && n->axis != MapNodeAxis::Horizontal && n->IsMaskWalkable(mask))
+    if (!n->isOutsidePaper && !n->isFoldBlocked && n->axis() != MapNodeAxis::Horizontal && n->IsMaskWalkable(mask))
       ++count;
   return count;
 }
@@ -376,11 +427,6 @@ void MapManager::OnBeginPlay() {
     // The copies belong to the faces of the level being left.
     m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { ClearRuntimeMaps(); });
   }
-  // The paper manager begins play after this one, but its events exist from its creation.
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    m_PaperChangeToken = paper->onPaperChange.Add([this](PaperSheet* sheet, int) {
-      if (engine::IsAlive(sheet)) SetMapDirty(sheet->boundsRect(), false);
-    });
   m_DebugObject = engine::Ref<engine::GameObject>(MapDebugOverlay::Create());
   m_MapTransactions = std::make_unique<MapTransactions>(
       [this](Vector2Int from, Vector2Int to, NodeWalkFlags mask, engine::GameObject* ignore) {
@@ -397,7 +443,6 @@ void MapManager::OnEndPlay() {
     levels->onAfterLoadGameplayLevel.Remove(m_AfterLoadToken);
     levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
   }
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperChange.Remove(m_PaperChangeToken);
   m_DirtySections.clear();
   ClearRuntimeMaps();
   if (engine::GameObject* debug = m_DebugObject.Get()) engine::Destroy(debug);
@@ -504,7 +549,10 @@ void MapManager::PatchLiveGraph() {
     if (!Applies(m) || OwnerSide(*m) != WorldSide::Paper) continue;
     for (const Vector2Int p : Moved(m->GetCollisionsRect(), m->ownerNodePosition()).allPositionsWithin()) {
       MapNode* node;
-      if (m_CurrentGraph->HasNode(p, node) && !node->isFoldBlocked) m->ApplyToNode(*node, p);
+      if (m_CurrentGraph->HasNode(p, node) && !node->isFoldBlocked) {
+        m->ApplyToNode(*node, p);
+        m_TouchedCells.push_back(p);
+      }
     }
   }
 }
@@ -522,7 +570,7 @@ bool TargetAdmits(const MapGraph& g, Vector2Int from, Vector2Int to, NodeWalkFla
       !edge->IsMaskWalkable(mask))
     return false;
   return target->IsMaskWalkable(mask) && !target->isOutsidePaper && !target->isFoldBlocked &&
-         target->axis != MapNodeAxis::Horizontal;
+         target->axis() != MapNodeAxis::Horizontal;
 }
 
 bool IsDiagonalStep(Vector2Int d) { return (d.x == 1 || d.x == -1) && (d.y == 1 || d.y == -1); }

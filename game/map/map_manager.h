@@ -51,6 +51,10 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
 
   // The live graph; null outside play.
   MapGraph* mapGraph() const { return m_CurrentGraph.get(); }
+  // Changes whenever a pass or a reset changes what a path search reads of the live graph (a
+  // node's axis, walk mask, climbing, paper, fold block and cost, the walk masks of its edges):
+  // a route found at one revision stays a shortest one while the revision holds.
+  uint32_t mapRevision() const { return m_MapRevision; }
   bool mapDirty() const override { return m_MapDirty; }
   // A move transaction is live.
   bool hasTransactions() const override { return m_MapTransactions && m_MapTransactions->hasTransactions(); }
@@ -154,6 +158,8 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
                        bool templateRule) const;
   bool NodeContainsBy(const MapNode* node, const engine::GameObject* gameObject, bool modifying) const;
   void DropDirtyAreas();
+  // Compares what the search reads of the cells the pass touched with the last pass's record.
+  void NoteTouchedCells();
 
   std::vector<engine::Ref<SurfaceType>> m_SurfaceTypes;
   std::unique_ptr<MapGraph> m_CurrentGraph;
@@ -167,9 +173,12 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
   engine::Ref<engine::GameObject> m_DebugObject;
   engine::EventToken m_AfterLoadToken;
   engine::EventToken m_BeforeUnloadToken;
-  engine::EventToken m_PaperChangeToken;
   // The walkable count after the last pass, for the rebuild's log line.
   int m_WalkableCount = 0;
+  uint32_t m_MapRevision = 0;
+  // The cells a pass rebuilt or patched, and per live cell a digest of what the search reads.
+  std::vector<engine::Vector2Int> m_TouchedCells;
+  std::vector<uint64_t> m_CellDigests;
   std::vector<engine::Ref<MapModifier>> m_MapModifers;
   std::unique_ptr<MapTransactions> m_MapTransactions;
   engine::EventToken m_ActorChangedToken;

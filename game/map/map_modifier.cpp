@@ -117,7 +117,7 @@ void MapModifier::ApplyToNode(MapNode& node, engine::Vector2Int cell) const {
   else if (m_ModifierType == NodeModifierType::Combine)
     node.walkMask = node.walkMask | m_WalkFlags;
   if (m_ModifyClimbable) node.isClimbable = m_IsClimbable;
-  if (m_ModifyNodeAxis) node.axis = m_NodeAxis;
+  if (m_ModifyNodeAxis) node.SetAxis(m_NodeAxis);
   if (m_ModifySurfaceType) {
     node.cost = m_Cost;
     node.surfaceTypeID = uint8_t(m_SurfaceTypeID & 0xFF);

@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
+#include "game/core/list_pool.h"
 #include "game/core/routine_starter.h"
 #include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
@@ -19,6 +20,7 @@
 #include "game/paper/paper_links.h"
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
 #include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
 
@@ -147,8 +149,44 @@ int PaperManager::adjacentFPSCap() const {
 
 void PaperManager::NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex) {
   if (!sheet) return;
-  PaperLinks::SetMapDirty(sheet->boundsRect(), false);
+  const PaperSheetCollisions* collisions = sheet->collisions();
+  if (!collisions) {
+    PaperLinks::SetMapDirty(sheet->boundsRect(), false);
+    sheet->UpdateGameplayColliders();
+    onPaperChange.Raise(sheet, paperPointIndex);
+    return;
+  }
+  // Only the cells the commit changes are rebuilt: those of each fold that is not the same after
+  // the solve as before it, where it lay and where it lies, with a ring (the cells beside a flap
+  // share their edges with it). The ring must lie under no fold, or a cell there would write its
+  // shared edge with its own fold where a full pass has the neighbour's: the area of any fold
+  // within two cells of a marked one is marked too.
+  using FoldArea = PaperSheetCollisions::FoldArea;
+  ListPool<FoldArea>::List areas = ListPool<FoldArea>::Get();
+  ListPool<uint8_t>::List marked = ListPool<uint8_t>::Get();
+  collisions->AppendGameplayFoldAreas(*areas);
+  const size_t before = areas->size();
   sheet->UpdateGameplayColliders();
+  collisions->AppendGameplayFoldAreas(*areas);
+  const std::vector<FoldArea>& all = *areas;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const auto others = i < before ? all.begin() + std::ptrdiff_t(before) : all.begin();
+    const auto othersEnd = i < before ? all.end() : all.begin() + std::ptrdiff_t(before);
+    marked->push_back(std::find(others, othersEnd, all[i]) == othersEnd);
+  }
+  auto near = [](const MathUtils::SimpleRectInt& a, const MathUtils::SimpleRectInt& b) {
+    return a.xMin - 2 < b.xMax && b.xMin < a.xMax + 2 && a.yMin - 2 < b.yMax && b.yMin < a.yMax + 2;
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = 0; j < all.size() && !(*marked)[i]; ++j)
+        if ((*marked)[j] && near(all[i].cells, all[j].cells)) (*marked)[i] = grew = true;
+  }
+  for (size_t i = 0; i < all.size(); ++i)
+    if ((*marked)[i]) PaperLinks::SetMapDirty(all[i].cells, true);
+  ListPool<uint8_t>::Release(marked);
+  ListPool<FoldArea>::Release(areas);
   onPaperChange.Raise(sheet, paperPointIndex);
 }
 

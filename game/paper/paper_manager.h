@@ -104,8 +104,8 @@ class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   bool cachedAdjacentPapers() const { return m_CachedAdjacentPapers; }
 
   // ---- Notifications (from the handles) -----------------------------------------------------
-  // The commit of a point offset the caller has written: the map dirty over the sheet, the
-  // gameplay solution, onPaperChange.
+  // The commit of a point offset the caller has written: the gameplay solution, the map dirty over
+  // the cells of each gameplay fold it changed (before and after), onPaperChange.
   void NotifyChangePaperPoint(PaperSheet* sheet, int paperPointIndex);
   void NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPointIndex);
   void NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle);

@@ -3,6 +3,7 @@
 #include "game/paper/paper_sheet_collisions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
 #include "game/paper/paper_point.h"
@@ -305,6 +306,36 @@ PaperPositionEnumerator PaperSheetCollisions::allCachedPositionsWithin() {
   m_PaperPositionEnumerator.Solve();
   m_PaperPositionEnumerator.Reset();
   return m_PaperPositionEnumerator.GetEnumerator();
+}
+
+bool PaperSheetCollisions::FoldArea::operator==(const FoldArea& other) const {
+  const PaperCollisionFold& a = fold;
+  const PaperCollisionFold& b = other.fold;
+  return index == other.index && cells == other.cells && a.pointIndex == b.pointIndex &&
+         a.halfPosition == b.halfPosition && a.foldPerpEnd == b.foldPerpEnd &&
+         a.fromIntersectionPoint == b.fromIntersectionPoint && a.toIntersectionPoint == b.toIntersectionPoint &&
+         a.fromEdgeIndex == b.fromEdgeIndex && a.toEdgeIndex == b.toEdgeIndex;
+}
+
+void PaperSheetCollisions::AppendGameplayFoldAreas(std::vector<FoldArea>& areas) const {
+  const auto& folds = *gameplayCollisionFolds;
+  const auto& flaps = *gameplayPolylineFolds;
+  for (size_t k = 0; k < folds.size() && k < flaps.size(); ++k) {
+    const PaperCollisionFold& fold = folds[k];
+    if (!fold.isValid() || !flaps[k] || flaps[k]->empty()) continue;
+    const Vector2 h = fold.halfPosition, t = fold.foldPerpenDir();
+    Vector2 lo = (*flaps[k])[0], hi = lo;
+    for (const Vector2 p : *flaps[k]) {
+      const Vector2 d = p - h, mirrored = h + t * (2 * Vector2::Dot(d, t)) - d;
+      lo = Vector2::Min(lo, Vector2::Min(p, mirrored));
+      hi = Vector2::Max(hi, Vector2::Max(p, mirrored));
+    }
+    // Cells are whole positions: every one the box reaches, its far edge excluded.
+    areas.push_back({int(k),
+                     fold,
+                     {int32_t(std::floor(lo.x)), int32_t(std::ceil(hi.x)) + 1, int32_t(std::floor(lo.y)),
+                      int32_t(std::ceil(hi.y)) + 1}});
+  }
 }
 
 bool PaperSheetCollisions::NodePointInsideGameplayFrontPolygon(Vector2Int cell) const {

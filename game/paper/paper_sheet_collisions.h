@@ -114,6 +114,17 @@ class PaperSheetCollisions {
   PaperPositionEnumerator allCachedPositionsWithin();
   // The cell stays covered by the front after the gameplay folds.
   bool NodePointInsideGameplayFrontPolygon(engine::Vector2Int cell) const;
+  // The cells one gameplay fold changes: the box round its flap as it lies and as it lay unfolded
+  // (the flap mirrored back across the fold line), with the fold that makes it.
+  struct FoldArea {
+    int index = 0;  // the fold's place in the list, which the cells under its flap carry
+    PaperCollisionFold fold;
+    MathUtils::SimpleRectInt cells;
+    bool operator==(const FoldArea& other) const;
+  };
+  // Appends the area of every valid gameplay fold. A commit changes no cell outside the areas it
+  // adds or takes away: those of folds that are not the same before and after it.
+  void AppendGameplayFoldAreas(std::vector<FoldArea>& areas) const;
 
   // ---- Point tests: 1 inside, 0 on the outline within radius, -1 outside ---------------------
 

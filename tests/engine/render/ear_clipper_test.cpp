@@ -31,8 +31,27 @@ std::vector<Vector2> Reversed(std::vector<Vector2> v) {
 struct PolygonCase {
   const char* name;
   std::vector<Vector2> outline;
-  double area;  // worked out by hand
+  double area;  // worked out by hand; -1 for the outline's shoelace sum
 };
+
+// Corners on one circle, so close together that neighbours are nearly collinear.
+std::vector<Vector2> Circle(int points, float radius) {
+  std::vector<Vector2> v;
+  for (int i = 0; i < points; ++i) {
+    float a = 2 * std::numbers::pi_v<float> * float(i) / float(points);
+    v.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  return v;
+}
+
+// A square of side 4 with three straight points on each edge.
+std::vector<Vector2> SquareWithStraightPoints() {
+  std::vector<Vector2> v;
+  const Vector2 corners[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 4; ++k) v.push_back(corners[c] + (corners[(c + 1) % 4] - corners[c]) * (float(k) / 4.0f));
+  return v;
+}
 
 std::vector<PolygonCase> Cases() {
   std::vector<Vector2> l = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
@@ -53,6 +72,12 @@ std::vector<PolygonCase> Cases() {
       {"square with a straight point", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 4.0},
       // The reflex vertex (1, 1) touches the diagonal (0, 0)-(2, 2), which must not be cut.
       {"arrow", {{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}}, 3.0},  // 4 minus the 2 x 1 notch triangle
+      // Straight points everywhere: none may be dropped, every one is a corner of some triangle.
+      {"square with straight points on every edge", SquareWithStraightPoints(), 16.0},
+      {"square with straight points, clockwise", Reversed(SquareWithStraightPoints()), 16.0},
+      // The corners are rounded to floats: their area is the outline's own (the shoelace sum).
+      {"64 corners on a circle", Circle(64, 10), -1},
+      {"256 corners on a circle", Circle(256, 10), -1},
   };
 }
 
@@ -75,7 +100,7 @@ TEST(EarClipperTest, ConcaveAndConvexOutlinesGiveNMinus2TrianglesCoveringTheArea
       }
     }
     // Triangles inside the outline that add up to its area cover it without overlap.
-    EXPECT_NEAR(covered, c.area, 1e-4);
+    EXPECT_NEAR(covered, c.area >= 0 ? c.area : std::fabs(EarClipper::SignedArea2(c.outline)) / 2, 1e-4);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/runtime/drawable.h"
+#include "game/map/ai_map_graph_behaviour.h"
 #include "tests/game/actors/player_test_bed.h"
 
 namespace {
@@ -58,6 +59,30 @@ TEST_F(PlayerTestBed, ATapWalksTheShortestWayOneMoveAtATimeOnTime) {
   EXPECT_TRUE(log.Contains("Player arrived at node (3, 0)", engine::LogLevel::Info));
   // Once it stands, it is drawn on its node.
   EXPECT_EQ(player()->mapTransform()->visualNodePosition(), Vector2(3, 0));
+}
+
+TEST_F(PlayerTestBed, AWalkSearchesAgainOnlyWhenTheMapChanged) {
+  // Each step rebuilds the cells the character left and entered, but they come out the same: the
+  // walk keeps the route it found.
+  const uint64_t before = AIMapGraphBehaviour::searchCount();
+  const uint32_t revision = map().mapRevision();
+  players().SelectTargetPlayerPosition({3, 0});
+  for (int i = 0; i < 40; ++i) Frame();
+  ASSERT_EQ(node(), Vector2Int(3, 0));
+  EXPECT_EQ(AIMapGraphBehaviour::searchCount() - before, 1u);
+  EXPECT_EQ(map().mapRevision(), revision);
+  // A rebuild of everything that changes nothing keeps it too; a reset of the map is a change,
+  // and the walk searches again from where it stands.
+  players().SelectTargetPlayerPosition({0, 0});
+  for (int i = 0; i < 10; ++i) Frame();
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_EQ(AIMapGraphBehaviour::searchCount() - before, 2u);
+  map().ResetMapGraph();
+  EXPECT_NE(map().mapRevision(), revision);
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_EQ(node(), Vector2Int(0, 0));
+  EXPECT_EQ(AIMapGraphBehaviour::searchCount() - before, 3u);
 }
 
 TEST_F(PlayerTestBed, ATapOutsideTheMapChangesNothingAndAWallTurnsTheCharacterAway) {

@@ -47,7 +47,7 @@ TEST(MapAuthoringTest, RowsLegendAndEdgesBecomeTheGraph) {
   EXPECT_FALSE(g.ContainsPosition({3, 3}));
   MapNode* n = nullptr;
   ASSERT_TRUE(g.HasNode({2, 3}, n));  // the top row is the last y
-  EXPECT_EQ(n->axis, MapNodeAxis::ForwardUp);
+  EXPECT_EQ(n->axis(), MapNodeAxis::ForwardUp);
   EXPECT_EQ(n->cost, 2);
   ASSERT_TRUE(g.HasNode({1, 2}, n));
   EXPECT_EQ(n->walkMask, NodeWalkFlags::None);

@@ -101,7 +101,7 @@ TEST(MapGraphTest, ACopyOwnsItsOwnNodesAndEdges) {
   MapGraph source;
   Graph(source, {0, 0, 3, 3}, true);
   MapNode* n = source.GetOrCreateNode({1, 1});
-  n->axis = MapNodeAxis::ForwardUp;
+  n->SetAxis(MapNodeAxis::ForwardUp);
   n->cost = 4;
   n->foldIndex = 2;  // fold state is not authored content: not copied
   source.GetOrCreateEdge({1, 1}, MapEdgeDirection::Right)->walkMask = NodeWalkFlags::None;
@@ -114,7 +114,7 @@ TEST(MapGraphTest, ACopyOwnsItsOwnNodesAndEdges) {
   ASSERT_TRUE(copy.HasNode({1, 1}, c));
   EXPECT_NE(c, n);
   EXPECT_EQ(c->graph(), &copy);
-  EXPECT_EQ(c->axis, MapNodeAxis::ForwardUp);
+  EXPECT_EQ(c->axis(), MapNodeAxis::ForwardUp);
   EXPECT_EQ(c->cost, 4);
   EXPECT_EQ(c->foldIndex, -1);
   MapEdge *se = nullptr, *ce = nullptr;

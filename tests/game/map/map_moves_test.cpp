@@ -245,10 +245,10 @@ TEST_F(MapMovesTest, ModifiersPatchTheLiveGraphInOwnerPriorityOrder) {
   shaped->footprint = {0, 0, 2, 2};
   MapModifier* s = Modifier(shaped);
   s->templateGraph().Reset({0, 0, 2, 2});
-  s->templateGraph().GetOrCreateNode({1, 1})->axis = MapNodeAxis::Vertical;
+  s->templateGraph().GetOrCreateNode({1, 1})->SetAxis(MapNodeAxis::Vertical);
   s->SetIsBlocker(true);
   Step();
-  EXPECT_EQ(Node({-1, -1}).axis, MapNodeAxis::Vertical);
+  EXPECT_EQ(Node({-1, -1}).axis(), MapNodeAxis::Vertical);
   EXPECT_FALSE(Node({-1, -1}).hasActorBlocker);
   EXPECT_TRUE(s->IsBlockingNode());
   EXPECT_EQ(map().GetMapModifiersCountAtPosition({-2, -2}), 1);  // counted without the template rule
@@ -303,11 +303,11 @@ TEST_F(MapMovesTest, StepTests) {
   EXPECT_TRUE(map().DoesNodePositionIsModifiedByModifier({2, 0}));
   // A Horizontal target: refused by both full forms, admitted by the simple one.
   MapNode* n = live().Item({3, 3});
-  n->axis = MapNodeAxis::Horizontal;
+  n->SetAxis(MapNodeAxis::Horizontal);
   EXPECT_FALSE(map().CanMoveFromTo({3, 2}, {3, 3}, p, nullptr));
   EXPECT_FALSE(map().CanMoveFromTo({3, 2}, {3, 3}, p, std::span<engine::GameObject* const>()));
   EXPECT_TRUE(map().CanMoveFromToSimple({3, 2}, {3, 3}, p, nullptr));
-  n->axis = MapNodeAxis::HorizontalNVertical;
+  n->SetAxis(MapNodeAxis::HorizontalNVertical);
   // An edge that refuses the mask refuses the step both ways: the Up edge of (0, 0).
   ASSERT_TRUE(live().containEdges());
   live().GetOrCreateEdge({0, 0}, MapEdgeDirection::Up)->walkMask = NodeWalkFlags::Pushable;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/format.h"
 #include "engine/math/mathf.h"
 #include "engine/render/null_render_device.h"
 #include "engine/scene/game_object.h"
@@ -51,7 +52,7 @@ void ExpectCells(std::initializer_list<CellRow> rows, const std::function<const 
     EXPECT_EQ(!n.isOutsidePaper, r.onPaper);
     if (!r.onPaper) continue;
     EXPECT_EQ(n.foldIndex, r.fold);
-    EXPECT_EQ(n.axis, r.axis) << ToString(n.axis);
+    EXPECT_EQ(n.axis(), r.axis) << ToString(n.axis());
     EXPECT_EQ(n.walkMask, r.walk) << WalkFlagsText(n.walkMask);
   }
 }
@@ -160,7 +161,7 @@ TEST_F(MapRebuildTest, AHeldPointBlocksItsFlapAndThePlayersQuarterTurnTurnsTheAx
     t->SetRotationRounded(r.degrees * engine::Mathf::kDeg2Rad);
     map().SetAllMapDirty();
     Frame();
-    EXPECT_EQ(Node({0, -1}).axis, r.vertical);
+    EXPECT_EQ(Node({0, -1}).axis(), r.vertical);
     EXPECT_EQ(Node({1, -1}).walkMask, r.upWalk);
   }
   map().SetPlayerTransform(nullptr);
@@ -351,16 +352,78 @@ TEST_F(MapLevelsTest, ACutsceneDropsDirtWithoutAPassAndAMenuFreezesTheMap) {
   map.onUpdateMapChanged.Remove(token);
 }
 
-TEST_F(MapRebuildTest, ThePaperManagersChangeMarksTheSheetDirty) {
-  // A commit as the paper manager makes it: offset, gameplay solve, then its paper change.
+TEST_F(MapRebuildTest, ThePaperManagersCommitMarksTheFoldsCellsDirty) {
+  // A commit as the paper manager makes it, through the map it is bound to: the cells of the fold
+  // as it lies after the solve (the flap and where it came from, with a ring); there was none
+  // before it.
   sheet->GetPointAt(2)->SetGameplayPositionOffset({0, 4});
-  sheet->UpdateGameplayColliders();
   EXPECT_FALSE(map().mapDirty());
-  GlobalManagers::paperManager()->onPaperChange.Raise(sheet, 2);
+  GlobalManagers::paperManager()->NotifyChangePaperPoint(sheet, 2);
   EXPECT_TRUE(map().mapDirty());
   ASSERT_EQ(TestAccess::dirtySections(map()).size(), 1u);
-  EXPECT_EQ(TestAccess::dirtySections(map())[0], sheet->boundsRect());
+  const MathUtils::SimpleRectInt area = TestAccess::dirtySections(map())[0];
+  for (Vector2Int p : {Vector2Int(-5, -5), Vector2Int(4, -5), Vector2Int(0, -2), Vector2Int(0, -1)})
+    EXPECT_TRUE(area.Contains(p)) << p.x << ", " << p.y;
+  EXPECT_FALSE(area.Contains(Vector2Int(0, 2)));
   Frame();
   EXPECT_TRUE(Node({0, -5}).isOutsidePaper);
   EXPECT_EQ(Node({0, -3}).foldIndex, 0);
+}
+
+namespace {
+
+// Everything a pass writes into the live graph, one line per node and edge.
+std::vector<std::string> GraphLines(const MapGraph& g) {
+  std::vector<std::string> lines;
+  for (const MapNode* n : g.nodes())
+    lines.push_back(engine::Format(
+        "node {0},{1} axis {2} walk {3} out {4} climb {5} blocked {6} surface {7} cost {8} "
+        "fold {9} actor {10}",
+        n->position().x, n->position().y, int(n->axis()), int(n->walkMask), n->isOutsidePaper, n->isClimbable,
+        n->isFoldBlocked, int(n->surfaceTypeID), n->cost, n->foldIndex, n->hasActorBlocker));
+  for (const MapEdge* e : g.edges())
+    lines.push_back(engine::Format("edge {0},{1} {2} walk {3} fold {4}", e->edgeKey().position.x,
+                                   e->edgeKey().position.y, int(e->edgeKey().direction), int(e->walkMask),
+                                   e->foldIndex));
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(MapRebuildTest, AFoldCommitRebuildsOnlyItsFlapsAndGivesTheGraphAFullPassGives) {
+  // Commits as a release makes them, through the paper manager: each marks the cells its folds
+  // changed (the flaps before and after), and the partial pass must leave the graph a pass over
+  // the whole sheet gives.
+  const struct {
+    int point;
+    Vector2Int offset;
+  } commits[] = {{2, {0, 4}},   {0, {-4, -4}}, {0, {-2, -2}}, {2, {0, 2}}, {2, {0, 0}},
+                 {0, {-6, -6}}, {2, {0, 6}},   {0, {0, 0}},   {2, {0, 0}}};
+  PaperManager& paper = *GlobalManagers::paperManager();
+  const MathUtils::SimpleRectInt bounds = sheet->boundsRect();
+  const int cells = bounds.width() * bounds.height();
+  int partial = 0;
+  for (const auto& c : commits) {
+    SCOPED_TRACE(engine::Format("point {0} by ({1}, {2})", c.point, c.offset.x, c.offset.y));
+    sheet->GetPointAt(c.point)->SetGameplayPositionOffset(c.offset);
+    paper.NotifyChangePaperPoint(sheet, c.point);
+    ASSERT_TRUE(map().mapDirty());
+    int marked = 0;
+    for (int y = bounds.yMin; y < bounds.yMax; ++y)
+      for (int x = bounds.xMin; x < bounds.xMax; ++x) marked += map().IsDirty({x, y});
+    partial += marked < cells;
+    Frame();
+    const std::vector<std::string> afterCommit = GraphLines(live());
+    map().SetAllMapDirty();
+    Frame();
+    const std::vector<std::string> full = GraphLines(live());
+    ASSERT_EQ(afterCommit.size(), full.size());
+    int differences = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+      if (afterCommit[i] != full[i] && ++differences <= 3)
+        ADD_FAILURE() << afterCommit[i] << "\n  full pass: " << full[i];
+    EXPECT_EQ(differences, 0);
+  }
+  // The small folds rebuild part of the sheet only.
+  EXPECT_GE(partial, 4);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,10 +30,10 @@ std::unique_ptr<MapGraph> Grid(const std::vector<std::string>& rows) {
       MapNode* n = g->GetOrCreateNode({x, h - 1 - r});
       n->isOutsidePaper = false;
       if (c == 'w') n->walkMask = NodeWalkFlags::None;
-      if (c == 'H') n->axis = MapNodeAxis::Horizontal;
+      if (c == 'H') n->SetAxis(MapNodeAxis::Horizontal);
       if (c == 'c') n->isClimbable = true;
-      if (c == 'u') n->axis = MapNodeAxis::ForwardUp;
-      if (c == 'b') n->axis = MapNodeAxis::BackUp;
+      if (c == 'u') n->SetAxis(MapNodeAxis::ForwardUp);
+      if (c == 'b') n->SetAxis(MapNodeAxis::BackUp);
       if (c == '9') n->cost = 30;
     }
   return g;
@@ -210,4 +211,79 @@ TEST(PathFindingTest, TheOpenSetPopsTheBestFirstAndKeepsTheOrderOfTies) {
   EXPECT_GT(b.CompareTo(a), 0);
   b.GCost = 30;
   EXPECT_GT(a.CompareTo(b), 0);
+}
+
+namespace {
+
+// The route's cost by the game's step rule (stair diagonals are the steps that move both ways).
+int RouteCost(const std::vector<MapNode*>& route, Vector2Int from) {
+  int cost = 0;
+  Vector2Int prev = from;
+  for (MapNode* n : route) {
+    const Vector2Int d = n->position() - prev;
+    const bool diagonal = d.x != 0 && d.y != 0;
+    cost +=
+        (diagonal ? AIMapGraphBehaviour::kDiagonalStep : AIMapGraphBehaviour::kStraightStep) + 2 * std::max(0, n->cost);
+    prev = n->position();
+  }
+  return cost;
+}
+
+int NoHeuristic(const AIMapNode&, const AIMapNode&, bool) { return 0; }
+
+}  // namespace
+
+TEST(PathFindingTest, TheHeuristicFitsTheGraphAndRoutesStayShortest) {
+  // Without a stair node there is no diagonal step: the Manhattan distance is exact on an open
+  // grid, so corner to corner the search closes little more than the route itself.
+  auto open = Grid(std::vector<std::string>(24, std::string(24, '#')));
+  std::vector<MapNode*> route;
+  ASSERT_TRUE(AIMapGraphBehaviour::FindPath(open.get(), route, {0, 0}, {23, 23}, NodeWalkFlags::Player, false, 0));
+  int closed = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x)
+      if (const AIMapNode* r = AIMapGraphBehaviour::KnownNode({x, y}); r && r->visited) ++closed;
+  EXPECT_EQ(route.size(), 46u);
+  EXPECT_LE(closed, 2 * 46);
+  // The graph counts its stair nodes as they come and go: one stair brings the octile distance.
+  EXPECT_EQ(open->stairNodeCount(), 0);
+  MapNode* n = open->Item({5, 5});
+  n->SetAxis(MapNodeAxis::ForwardUp);
+  EXPECT_EQ(open->stairNodeCount(), 1);
+  MapGraph copy;
+  copy.CopyContents(*open);
+  EXPECT_EQ(copy.stairNodeCount(), 1);
+  n->SetAxis(MapNodeAxis::BackUp);
+  EXPECT_EQ(open->stairNodeCount(), 1);
+  open->RemoveNodeAt({5, 5});
+  EXPECT_EQ(open->stairNodeCount(), 0);
+  copy.MoveNodesByOffset({1, 1});
+  EXPECT_EQ(copy.stairNodeCount(), 1);
+  copy.Reset(copy.rect());
+  EXPECT_EQ(copy.stairNodeCount(), 0);
+
+  // Over a table of grids with walls, costly cells and stairs, every route costs what an
+  // uninformed search (no heuristic) finds: the heuristic never overestimates.
+  const std::vector<std::vector<std::string>> grids = {
+      {"##########", "#wwwww#w##", "#9999#####", "###w###w##", "##u###b###", "##########"},
+      {"wwwu######", "#####9####", "##w#####u#", "##########"},
+      {"#w#w#w#w#w", "##########", "w#w#w#w#w#", "##b####u##", "####9#####"},
+      {"##########", "##########", "##########", "##########"},
+  };
+  for (size_t i = 0; i < grids.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto g = Grid(grids[i]);
+    const int w = g->sizeX(), h = g->sizeY();
+    for (Vector2Int from : {Vector2Int(0, 0), Vector2Int(w - 1, h - 1), Vector2Int(w / 2, 0)})
+      for (Vector2Int to : {Vector2Int(w - 1, 0), Vector2Int(0, h - 1), Vector2Int(w - 2, h - 2)}) {
+        std::vector<MapNode*> informed, reference;
+        const bool a = AIMapGraphBehaviour::FindPath(g.get(), informed, from, to, NodeWalkFlags::Player, false, 0);
+        const bool b = AIMapGraphBehaviour::FindPath(g.get(), reference, from, to, NodeWalkFlags::Player, false, 0,
+                                                     &AIMapGraphBehaviour::TransversalNodeCost, &NoHeuristic);
+        EXPECT_EQ(a, b);
+        if (a && b) {
+          EXPECT_EQ(RouteCost(informed, from), RouteCost(reference, from));
+        }
+      }
+  }
 }

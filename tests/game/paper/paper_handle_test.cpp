@@ -256,12 +256,13 @@ TEST_F(PaperHandleTest, TheGrabAndTheReleaseRaiseTheirEventsInOrder) {
   Draw(corner, sheet->GetPointAt(0), {-2.6f, -3.4f});
   s_Trace.clear();
   Grab(corner);
+  // The map is marked where the gameplay folds the solve changed lay and lie: none, no mark.
   EXPECT_EQ(s_Trace, (Lines{"sound play Paper/Fold", "onPaperHandleBeginDrag", "player locked", "onGrab",
-                            "map dirty [-5, 5) x [-5, 5)", "onPaperChange 0 folds 0"}));
+                            "onPaperChange 0 folds 0"}));
   s_Trace.clear();
   corner->Release();
   EXPECT_EQ(s_Trace, (Lines{"player unlocked", "sound stop Paper/Fold", "sound play Paper/PlacePaper",
-                            "onPaperHandleEndDrag held false", "onFold (-3, -3)", "map dirty [-5, 5) x [-5, 5)",
+                            "onPaperHandleEndDrag held false", "onFold (-3, -3)", "map dirty [2, 7) x [2, 7)",
                             "onPaperChange 0 folds 1", "onPaperHandleFold"}));
   EXPECT_TRUE(log.Contains("Paper 'Sheet' folded at point 0 by (-3, -3)", engine::LogLevel::Info));
 
@@ -273,9 +274,8 @@ TEST_F(PaperHandleTest, TheGrabAndTheReleaseRaiseTheirEventsInOrder) {
   s_Trace.clear();
   bottom->Release();
   EXPECT_EQ(s_Trace, (Lines{"player unlocked", "sound stop Paper/Fold", "sound play Paper/PlacePaper",
-                            "onPaperHandleEndDrag held false", "onUnfold", "map dirty [-5, 5) x [-5, 5)",
-                            "onPaperChange 2 folds 1", "map dirty [-5, 5) x [-5, 5)", "onPaperChange 3 folds 1",
-                            "onPaperHandleUnfold"}));
+                            "onPaperHandleEndDrag held false", "onUnfold", "onPaperChange 2 folds 1",
+                            "onPaperChange 3 folds 1", "onPaperHandleUnfold"}));
   // The default adjust curve (1 at every time) reaches the committed offset in its first step.
   EXPECT_EQ(Text(sheet->GetPointAt(2)->visualPositionOffset()), "(0, 0)");
   EXPECT_FALSE(bottom->isAdjustingAnimation());

@@ -98,6 +98,34 @@ TEST_F(PaperMeshGenTest, FoldedFrontsAndFlapsAreCovered) {
   }
 }
 
+TEST_F(PaperMeshGenTest, FoldShadowsAddUpToTheirOutline) {
+  // Overlapping triangles would darken the shadow twice where they meet: the triangles' areas
+  // add up to the shadow outline's, for corners and edges folded by different amounts.
+  const struct {
+    int point;
+    engine::Vector2 offset;
+  } folds[] = {{1, {-2, 2}}, {4, {0, -2}}, {1, {-1, 1}}, {4, {0, -3}}};
+  for (const auto& fold : folds) {
+    PaperSheet* sheet = paper_test::MakeL();
+    ASSERT_TRUE(sheet);
+    sheet->GetPointAt(fold.point)->SetVisualPositionOffset(fold.offset);
+    PaperMeshDefinition& d = *sheet->meshDefinition();
+    d.Update();
+    ASSERT_GT(d.foldsCount(), 0);
+    for (int f = 0; f < d.foldsCount(); ++f) {
+      const Path outer = d.GetContourFoldShadowPoints(f, 0.4f), inner = d.GetInternalFoldShadowPoints(f);
+      PolygonMeshDefinition mesh;
+      PaperMeshGen::GenerateMesh(mesh, outer, inner, 0);
+      double sum = 0;
+      for (const Triangle& t : MeshTriangles(mesh)) sum += std::fabs(geometry_test::Area2(t.a, t.b, t.c));
+      EXPECT_NEAR(sum / std::fabs(GeometryUtils::PolygonSignedArea(outer)), 1.0, 1e-3)
+          << "point " << fold.point << " fold " << f;
+    }
+    engine::Destroy(sheet->gameObject());
+    paper_test::Frame();
+  }
+}
+
 TEST_F(PaperMeshGenTest, WithoutAnInsideTheOuterPathIsCutIntoSmallTriangles) {
   // A flap of five points (a folded corner with its bevels) and no usable internal path.
   // Laid over it runs clockwise; the same outline unfolded runs counter-clockwise.
