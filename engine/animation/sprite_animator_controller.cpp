@@ -374,17 +374,17 @@ const SpriteAnimatorController* SpriteAnimatorController::Find(std::string_view 
     std::unique_ptr<SpriteAnimatorController> controller;
   };
   static std::vector<Entry> s_Loaded;
-  std::string normal;
-  if (!NormalizeDataPath(std::string(dataPath), normal)) {
+  std::string normal, file, why;
+  const std::string& root = Application::dataPath();
+  if (!NormalizeDataPath(std::string(dataPath), normal) || !ResolveDataFile(root, normal, file, why)) {
     static std::vector<std::string> s_Refused;
     if (std::find(s_Refused.begin(), s_Refused.end(), dataPath) == s_Refused.end()) {
       s_Refused.emplace_back(dataPath);
-      Log::Error("Animator '{0}' not loaded: the name is not a path inside the data folder", dataPath);
+      Log::Error("Animator '{0}' not loaded: {1}", dataPath,
+                 why.empty() ? std::string("the name is not a path inside the data folder") : why);
     }
     return nullptr;
   }
-  const std::string& root = Application::dataPath();
-  const std::string file = root.empty() ? normal : root + "/" + normal;
   for (const Entry& e : s_Loaded)
     if (e.file == file) return e.controller.get();
   std::string error;
