@@ -163,7 +163,7 @@ int RunGame(const AppOptions& options) {
       run.fixedDt = options.fixedDt;
       run.screenshotPath = options.screenshot;
       exitCode = driver.Run(run);
-      if (levelFailed) exitCode = 1;
+      if (levelFailed || (levels && levels->menuSceneFailed())) exitCode = 1;
     }
     driver.Shutdown();
     DynamicResolution::SetTimingSource(nullptr);

@@ -72,9 +72,12 @@ bool AssetDatabase::Init(const std::string& root, std::string& error) {
 }
 
 std::unique_ptr<Asset> AssetDatabase::ReadAssetFile(const std::string& relativePath) {
-  std::string file = (fs::path(m_Root) / relativePath).string();
+  std::string file, error;
+  if (!ResolveDataFile(m_Root, relativePath, file, error)) {
+    Log::Error("Asset '{0}' not loaded: {1}", relativePath, error);
+    return nullptr;
+  }
   YAML::Node root;
-  std::string error;
   if (!ParseYamlFile(file, root, error)) {
     Log::Error("{0}", error);
     return nullptr;

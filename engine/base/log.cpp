@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace engine {
 
@@ -16,6 +17,49 @@ LogState& State() {
   static LogState s_State;
   return s_State;
 }
+
+// Bytes from a bad file or a host reach messages as they came: control bytes (which could move a
+// terminal's cursor or hide the line) and bytes that are not UTF-8 are written as "\xNN".
+// Line breaks and tabs stay: messages of several lines use them.
+size_t Utf8Length(std::string_view s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  // Overlong forms, surrogates and code points past U+10FFFF.
+  if ((c == 0xE0 && byte(i + 1) < 0xA0) || (c == 0xED && byte(i + 1) >= 0xA0) || (c == 0xF0 && byte(i + 1) < 0x90) ||
+      (c == 0xF4 && byte(i + 1) >= 0x90))
+    return 0;
+  return n;
+}
+
+std::string EscapeRawBytes(std::string message) {
+  auto plain = [](unsigned char c) { return c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F); };
+  if (std::all_of(message.begin(), message.end(), [&](char c) { return plain(static_cast<unsigned char>(c)); }))
+    return message;
+  std::string out;
+  out.reserve(message.size() + 16);
+  for (size_t i = 0; i < message.size();) {
+    const auto c = static_cast<unsigned char>(message[i]);
+    if (plain(c)) {
+      out += char(c);
+      ++i;
+    } else if (const size_t n = c >= 0x80 ? Utf8Length(message, i) : 0; n > 0) {
+      out.append(message, i, n);
+      i += n;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -58,7 +102,7 @@ void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 void Log::Write(LogLevel level, std::string message) {
   LogState& state = State();
   if (level < state.level) return;
-  LogEntry entry{level, std::move(message)};
+  LogEntry entry{level, EscapeRawBytes(std::move(message))};
   std::lock_guard lock(state.mutex);
   if (state.console) std::fprintf(stderr, "[%s] %s\n", ToString(level), entry.message.c_str());
   for (LogSink* sink : state.sinks) sink->Write(entry);

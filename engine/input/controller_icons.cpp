@@ -4,6 +4,7 @@
 
 #include "engine/base/format.h"
 #include "engine/input/name_table.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/scene_io.h"
 
 namespace engine {
@@ -62,7 +63,8 @@ bool ReadSheetCells(const std::string& file, std::vector<std::string>& cells, st
 
 bool ControllerIconLibrary::Load(const std::string& dataRoot, const std::string& path, ControllerIconLibrary& out,
                                  std::string& error, std::vector<std::string>& warnings) {
-  const std::string file = dataRoot.empty() ? path : dataRoot + "/" + path;
+  std::string file;
+  if (!ResolveDataFile(dataRoot, path, file, error)) return false;
   YAML::Node root;
   if (!ParseYamlFile(file, root, error)) return false;
   const YAML::Node sets = root.IsMap() ? root["sets"] : YAML::Node();
@@ -81,8 +83,12 @@ bool ControllerIconLibrary::Load(const std::string& dataRoot, const std::string&
     }
     std::vector<std::string> cells;
     std::string sheetError;
-    const std::string sheetFile = dataRoot.empty() ? set.textSpriteSheet : dataRoot + "/" + set.textSpriteSheet;
-    if (!ReadSheetCells(sheetFile, cells, sheetError)) {
+    std::string sheetFile;
+    if (!ResolveDataFile(dataRoot, set.textSpriteSheet, sheetFile, sheetError)) {
+      sheetError = Format("{0}: field 'sheet': {1}", file, sheetError);
+      set.textSpriteSheet.clear();
+    }
+    if (sheetFile.empty() || !ReadSheetCells(sheetFile, cells, sheetError)) {
       warnings.push_back(Format("Icon set '{0}' has no icons: {1}", set.name, sheetError));
       cells.clear();
     }

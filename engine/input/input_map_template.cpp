@@ -2,11 +2,12 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "engine/base/format.h"
 #include "engine/input/name_table.h"
+#include "engine/serialize/data_path.h"
+#include "engine/serialize/scene_io.h"
 
 namespace engine {
 
@@ -136,8 +137,10 @@ int InputMapTemplate::GetActionId(std::string_view name) const {
 
 bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, InputMapTemplate& out,
                              std::string& error) {
+  YAML::Node root;
+  if (!ParseYaml(std::string(yaml), file, root, error)) return false;
   try {
-    return ReadTemplate(YAML::Load(std::string(yaml)), file, out, error);
+    return ReadTemplate(root, file, out, error);
   } catch (const YAML::Exception& e) {
     error = Format("{0}: {1}", file, e.what());
     return false;
@@ -145,14 +148,13 @@ bool InputMapTemplate::Parse(std::string_view yaml, const std::string& file, Inp
 }
 
 bool InputMapTemplate::Load(const std::string& path, InputMapTemplate& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
     error = Format("{0}: cannot be read", path);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, out, error);
+  std::string text;
+  return ReadRegularFile(path, kDataFileMaxBytes, text, error) && Parse(text, path, out, error);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "engine/input/name_table.h"
 
 namespace engine {
@@ -114,7 +115,14 @@ void InputState::SetTouch(int64_t fingerId, TouchPhase phase, Vector2 screen, To
     if (i >= 0) {
       m_Touches.erase(m_Touches.begin() + i);
       m_TouchExtras.erase(m_TouchExtras.begin() + i);
+    } else if (m_Touches.size() >= size_t(kMaxTouches)) {
+      if (!m_TouchesRefused)
+        Log::Warning("Input: more than {0} fingers down at once; finger {1} and any further are ignored", kMaxTouches,
+                     fingerId);
+      m_TouchesRefused = true;
+      return;
     }
+    m_TouchesRefused = false;
     m_Touches.push_back({fingerId, screen, {}, TouchPhase::Began, type});
     m_TouchExtras.push_back({screen});
     return;
@@ -143,7 +151,18 @@ const Touch* InputState::FindTouch(int64_t fingerId) const {
 Gamepad& InputState::ConnectGamepad(int32_t id, std::string_view name, GamepadType type, uint16_t vendorId,
                                     uint16_t productId) {
   Gamepad* g = FindGamepadMutable(id);
-  if (!g) g = &m_Gamepads.emplace_back();
+  if (!g && m_Gamepads.size() >= size_t(kMaxGamepads)) {
+    if (!m_GamepadsRefused)
+      Log::Warning("Input: more than {0} game controllers connected; '{1}' and any further are ignored", kMaxGamepads,
+                   name);
+    m_GamepadsRefused = true;
+    m_RefusedGamepad = Gamepad{};
+    return m_RefusedGamepad;
+  }
+  if (!g) {
+    m_GamepadsRefused = false;
+    g = &m_Gamepads.emplace_back();
+  }
   *g = Gamepad{};
   g->id = id;
   g->name = std::string(name);

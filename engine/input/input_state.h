@@ -52,7 +52,13 @@ class InputState {
   void AddScroll(Vector2 delta) { m_Scroll += delta; }
   // Began, Moved, Ended or Canceled for one finger. A touch that begins and ends in the same frame
   // is reported as Began in that frame and Ended in the next, so no tap goes unseen.
+  // At most kMaxTouches fingers are down at once (screens report ten or so); a further finger is
+  // refused, with one warning until the count falls again.
+  static constexpr int kMaxTouches = 32;
   void SetTouch(int64_t fingerId, TouchPhase phase, Vector2 screen, TouchType type = TouchType::Direct);
+  // At most kMaxGamepads are connected at once (hosts offer a handful); past that a connection is
+  // refused the same way, and the pad returned is a stand-in that nothing reads.
+  static constexpr int kMaxGamepads = 16;
   void AddText(std::string_view utf8) { m_Text.append(utf8); }
   Gamepad& ConnectGamepad(int32_t id, std::string_view name, GamepadType type, uint16_t vendorId = 0,
                           uint16_t productId = 0);
@@ -111,6 +117,8 @@ class InputState {
   std::vector<Touch> m_Touches;
   std::vector<TouchExtra> m_TouchExtras;
   std::vector<Gamepad> m_Gamepads;
+  Gamepad m_RefusedGamepad;
+  bool m_TouchesRefused = false, m_GamepadsRefused = false;  // said once until there is room again
   std::string m_Text;
 };
 

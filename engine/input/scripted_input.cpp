@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/format.h"
 #include "engine/input/name_table.h"
+#include "engine/serialize/data_path.h"
+#include "engine/serialize/scene_io.h"
 
 namespace engine {
 
@@ -320,8 +320,9 @@ std::string ParseLine(std::string_view line, ScriptedInput& script) {
 
 }  // namespace
 
-bool ScriptedInput::Parse(std::string_view script, std::string& error) {
+bool ScriptedInput::Parse(std::string_view script, std::string& error, const std::string& file) {
   error.clear();
+  std::vector<std::string> errors;
   int lineNumber = 0;
   while (!script.empty()) {
     size_t end = script.find('\n');
@@ -335,12 +336,15 @@ bool ScriptedInput::Parse(std::string_view script, std::string& error) {
     std::string reason = ParseLine(line, parsed);
     if (reason.empty()) {
       for (InputEvent& e : parsed.m_Events) Add(std::move(e));
+    } else if (file.empty()) {
+      errors.push_back(Format("Input script line {0}: {1}", lineNumber, reason));
     } else {
-      if (!error.empty()) error += '\n';
-      error += Format("Input script line {0}: {1}", lineNumber, reason);
+      errors.push_back(Format("Input script '{0}' line {1}: {2}", file, lineNumber, reason));
     }
   }
-  return error.empty();
+  // A file of bad lines says what the first few are and how many more, not a line per line.
+  if (!errors.empty()) error = JoinReadErrors(errors, file.empty() ? std::string("Input script") : file);
+  return errors.empty();
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
@@ -350,14 +354,17 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
     error = Format("Input script '{0}' is a folder, not a file", path);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!std::filesystem::exists(path, ec)) {
     error = Format("Cannot read input script '{0}'", path);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), error);
+  // A device or a pipe would be read for ever (or waited on); a huge file would fill the memory.
+  std::string text, why;
+  if (!ReadRegularFile(path, kMaxScriptBytes, text, why)) {
+    error = Format("Input script '{0}' not read: {1}", path, why);
+    return false;
+  }
+  return Parse(text, error, path);
 }
 
 }  // namespace engine

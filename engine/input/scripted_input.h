@@ -91,7 +91,10 @@ class ScriptedInput {
   //   <frame> pad down|up <id> <Button>    <frame> pad axis <id> <Axis> <value>
   //   <frame> text <the rest of the line>
   // Lines that do not parse are skipped; `error` gets one line per skipped line and the result is false.
-  bool Parse(std::string_view script, std::string& error);
+  // Errors name `file` when given; past ten bad lines the rest are a count.
+  bool Parse(std::string_view script, std::string& error, const std::string& file = {});
+  // Only a regular file of at most kMaxScriptBytes is read.
+  static constexpr size_t kMaxScriptBytes = size_t(16) << 20;
   bool LoadFile(const std::string& path, std::string& error);
 
  private:

@@ -1,26 +1,16 @@
 #include "engine/localization/localization_service.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/log.h"
 #include "engine/runtime/application.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
 
 namespace engine {
 
 namespace {
-
-bool ReadText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
 
 std::string Folder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -114,9 +104,9 @@ void LocalizationService::Load() {
   s_DefaultCode = "en";
   const std::string& root = Application::dataPath();
   const std::string index = (root.empty() ? std::string() : root + "/") + kIndexPath;
-  std::string text;
-  if (!ReadText(index, text)) {
-    Log::Error("Languages '{0}' not loaded: the file can't be read; texts show their terms", kIndexPath);
+  std::string text, why;
+  if (!ReadRegularFile(index, kDataFileMaxBytes, text, why)) {
+    Log::Error("Languages '{0}' not loaded: {1}; texts show their terms", kIndexPath, why);
     return;
   }
   std::string error;
@@ -124,10 +114,11 @@ void LocalizationService::Load() {
   if (!ParseIndex(text, kIndexPath, s_Languages, s_DefaultCode, error, warnings)) Log::Error("{0}", error);
   for (const std::string& w : warnings) Log::Warning("{0}", w);
   for (LanguageData& l : s_Languages) {
+    // The table is named by data: it must stay inside the data folder like every other name.
     const std::string shown = Folder(kIndexPath) + l.table;
-    std::string tableText;
-    if (!ReadText(Folder(index) + l.table, tableText)) {
-      Log::Error("Terms '{0}' of '{1}' not loaded: the file can't be read", shown, l.code);
+    std::string file, tableText;
+    if (!ResolveDataFile(root, shown, file, why) || !ReadRegularFile(file, kDataFileMaxBytes, tableText, why)) {
+      Log::Error("Terms '{0}' of '{1}' not loaded: {2}", shown, l.code, why);
       continue;
     }
     std::vector<std::string> tableWarnings;

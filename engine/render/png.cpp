@@ -8,9 +8,17 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+// The reader copies an empty chunk (an IDAT of no bytes) into a buffer it has not made yet:
+// memcpy(nullptr, p, 0), which does nothing but is undefined. Its copies go through one that skips
+// empty ones (the fuzzer's finding in fuzz/findings/png).
+namespace {
+inline void* CopyBytes(void* to, const void* from, size_t n) { return n ? std::memcpy(to, from, n) : to; }
+}  // namespace
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define memcpy(to, from, n) CopyBytes(to, from, n)
 #include <stb/stb_image.h>
+#undef memcpy
 
 namespace engine {
 

@@ -7,6 +7,8 @@
 #include "engine/base/format.h"
 #include "engine/render/png.h"
 #include "engine/render/render_device.h"
+#include "engine/serialize/data_path.h"
+#include "engine/serialize/scene_io.h"
 
 namespace engine {
 
@@ -85,26 +87,28 @@ TextureHandle SpriteSheet::Texture(RenderDevice& device) const {
   return m_Texture;
 }
 
-std::unique_ptr<SpriteSheet> SpriteSheet::Load(const std::string& path, std::string& error) {
+std::unique_ptr<SpriteSheet> SpriteSheet::Load(const std::string& dataRoot, const std::string& path,
+                                               std::string& error) {
+  namespace fs = std::filesystem;
   auto fail = [&](const std::string& why) {
     error = Format("Sprite sheet '{0}' not loaded: {1}", path, why);
     return nullptr;
   };
   YAML::Node root;
-  try {
-    root = YAML::LoadFile(path);
-  } catch (const YAML::BadFile&) {
-    return fail("the file cannot be read");
-  } catch (const YAML::Exception& e) {
-    return fail(e.what());
-  }
+  std::string text, why;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return fail("the file cannot be read");
+  if (!ReadRegularFile(path, kDataFileMaxBytes, text, why) || !ParseYaml(text, path, root, why)) return fail(why);
   try {
     if (!root.IsMap()) return fail("the file is not a map of fields");
     if (!root["image"] || !root["image"].IsScalar()) return fail("'image' must name the PNG");
-    const std::string image = (std::filesystem::path(path).parent_path() / root["image"].Scalar()).string();
+    // The image is named from the sheet's own folder; as a data name it must stay in the data folder.
+    const fs::path folder = fs::path(path).parent_path().lexically_relative(dataRoot.empty() ? "." : dataRoot);
+    std::string image;
+    if (!ResolveDataFile(dataRoot, (folder / root["image"].Scalar()).generic_string(), image, why))
+      return fail(Format("field 'image': {0}", why));
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    std::string why;
     if (!LoadPng(image, rgba, w, h, why)) return fail(why);
     const float ppu = root["pixelsPerUnit"] ? root["pixelsPerUnit"].as<float>() : 100.0f;
     if (!(ppu > 0)) return fail("'pixelsPerUnit' must be above 0");

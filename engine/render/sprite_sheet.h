@@ -44,8 +44,10 @@ struct Sprite {
 
 class SpriteSheet {
  public:
-  // Reads a description and its image. On failure returns null and says why, naming the file.
-  static std::unique_ptr<SpriteSheet> Load(const std::string& path, std::string& error);
+  // Reads the description at `path` (a file below the data folder `dataRoot`) and its image, which
+  // it names relative to its own folder and which must stay inside the data folder too. On failure
+  // returns null and says why, naming the file.
+  static std::unique_ptr<SpriteSheet> Load(const std::string& dataRoot, const std::string& path, std::string& error);
   // A sheet from pixels already in memory (RGBA, top row first).
   static std::unique_ptr<SpriteSheet> FromPixels(std::string name, std::vector<uint8_t> rgba, int width, int height,
                                                  float pixelsPerUnit, TextureFilter filter = TextureFilter::Point);

@@ -19,14 +19,13 @@ T* RenderAssets::Find(std::vector<Entry<T>>& entries, std::string_view path, con
   for (const auto& e : entries) {
     if (e.path == path) return e.value.get();
   }
-  std::string normal, error;
+  std::string file, error;
   std::unique_ptr<T> value;
-  if (!NormalizeDataPath(std::string(path), normal)) {
-    error = Format("{0} '{1}' not loaded: the name is not a path inside the data folder", kind, path);
-  } else {
-    const std::string& root = Application::dataPath();
-    value = load(root.empty() ? normal : root + "/" + normal, error);
-  }
+  const std::string& root = Application::dataPath();
+  if (!ResolveDataFile(root, std::string(path), file, error))
+    error = Format("{0} '{1}' not loaded: {2}", kind, path, error);
+  else
+    value = load(root, file, error);
   if (!value) Log::Error("{0}", error);  // once: the failure is kept as a null entry
   entries.push_back({std::string(path), std::move(value)});
   return entries.back().value.get();
@@ -34,12 +33,13 @@ T* RenderAssets::Find(std::vector<Entry<T>>& entries, std::string_view path, con
 
 const Material* RenderAssets::FindMaterial(std::string_view path) {
   return Find(m_Materials, path, "Material",
-              [](const std::string& p, std::string& e) { return Material::LoadFile(p, e); });
+              [](const std::string&, const std::string& file, std::string& e) { return Material::LoadFile(file, e); });
 }
 
 const SpriteSheet* RenderAssets::FindSpriteSheet(std::string_view path) {
-  return Find(m_Sheets, path, "Sprite sheet",
-              [](const std::string& p, std::string& e) { return SpriteSheet::Load(p, e); });
+  return Find(m_Sheets, path, "Sprite sheet", [](const std::string& root, const std::string& file, std::string& e) {
+    return SpriteSheet::Load(root, file, e);
+  });
 }
 
 Material* RenderAssets::AddMaterial(std::string path, std::unique_ptr<Material> material) {

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/render/driver_allocations.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/x11_window_watch.h"
 
 namespace engine {
 
@@ -136,6 +137,7 @@ bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
     Close();
     return false;
   }
+  x11::WatchWindow(m_Window);
   {
     DriverAllocations quiet;
     m_Context = SDL_GL_CreateContext(m_Window);
@@ -167,6 +169,7 @@ void SdlPlatform::Close() {
   m_Context = nullptr;
   if (m_Window) SDL_DestroyWindow(m_Window);
   m_Window = nullptr;
+  x11::StopWatching();
   if (m_Subsystems) {
     SDL_QuitSubSystem(m_Subsystems);
     m_Subsystems = 0;
@@ -189,6 +192,11 @@ void SdlPlatform::PollEvents(InputState& input) {
   input.SetMousePresent(true);  // a desktop always has a pointer
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, input);
+  // Destroyed by another program: the game ends as on a close.
+  if (x11::WindowLost() && !m_QuitRequested) {
+    Log::Info("The window was destroyed from outside the game; shutting down");
+    m_QuitRequested = true;
+  }
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e, InputState& input) {

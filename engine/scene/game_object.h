@@ -68,6 +68,8 @@ class GameObject : public Object {
 
   Transform m_Transform;
   Scene* m_Scene = nullptr;
+  size_t m_SceneSlot = 0;  // where its scene lists it, so leaving is no search
+  size_t m_RootSlot = 0;  // where its scene lists it among the roots, while it is one
   bool m_ActiveSelf = true;
   bool m_PendingDestroy = false;
   bool m_Destroying = false;  // its destroy is running its hooks: a nested destroy of it is a no-op

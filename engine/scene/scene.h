@@ -25,9 +25,9 @@ class Scene : public Object {
   int handle() const { return int(InstanceId()); }
   bool IsPersistent() const { return m_IsPersistent; }
 
-  const std::vector<GameObject*>& GetRootGameObjects() const { return m_Roots; }
-  size_t rootCount() const { return m_Roots.size(); }
-  size_t objectCount() const { return m_Objects.size(); }
+  const std::vector<GameObject*>& GetRootGameObjects() const;
+  size_t rootCount() const { return m_Roots.size() - m_RootHoles; }
+  size_t objectCount() const { return m_Objects.size() - m_ObjectHoles; }
 
  private:
   friend class World;
@@ -38,13 +38,18 @@ class Scene : public Object {
   std::unique_ptr<GameObject> Release(GameObject* object);
   void AddRoot(GameObject* object, int index = -1);
   void RemoveRoot(GameObject* object);
+  void CompactRoots() const;
 
   std::string m_Path;
   bool m_IsLoaded = false;
   bool m_IsPersistent = false;
   bool m_Unloading = false;  // its objects are being destroyed; objects made in it meanwhile don't wake
+  // Leaving leaves a hole (a scene unloads oldest root first, so erasing in place would make the
+  // unload quadratic); the lists close up once half of them is holes, and the roots whenever asked for.
   std::vector<std::unique_ptr<GameObject>> m_Objects;
-  std::vector<GameObject*> m_Roots;
+  size_t m_ObjectHoles = 0;
+  mutable std::vector<GameObject*> m_Roots;
+  mutable size_t m_RootHoles = 0;
 };
 
 }  // namespace engine

@@ -340,7 +340,8 @@ bool World::DestroyRoots(Scene& scene) {
   bool any = false;
   for (bool progress = true; progress;) {
     progress = false;
-    roots.assign(scene.m_Roots.begin(), scene.m_Roots.end());
+    const std::vector<GameObject*>& listed = scene.GetRootGameObjects();
+    roots.assign(listed.begin(), listed.end());
     for (Ref<GameObject>& ref : roots) {
       GameObject* o = ref.Get();
       if (!o || o->m_Destroying) continue;

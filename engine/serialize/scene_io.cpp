@@ -176,14 +176,8 @@ std::string JoinReadErrors(const std::vector<std::string>& errors, const std::st
 }
 
 bool ParseYamlFile(const std::string& path, YAML::Node& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = Format("{0}: can't open the file", path);
-    return false;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return ParseYaml(buffer.str(), path, out, error);
+  std::string text;
+  return ReadRegularFile(path, kDataFileMaxBytes, text, error) && ParseYaml(text, path, out, error);
 }
 
 std::string YamlSceneSource::FileOf(const std::string& path) const {
@@ -197,12 +191,15 @@ bool YamlSceneSource::Exists(const std::string& path) const {
 }
 
 bool YamlSceneSource::Read(const std::string& path, Scene& into, std::string& error) {
-  std::string name;
+  std::string name, file, why;
   if (!NormalizeDataPath(path, name)) {
     error = Format("Scene '{0}' couldn't be loaded because it was not found", path);
     return false;
   }
-  std::string file = FileOf(name);
+  if (!ResolveDataFile(m_Root, name + ".scene", file, why)) {
+    error = Format("Scene '{0}' couldn't be loaded: {1}", path, why);
+    return false;
+  }
   YAML::Node root;
   return ParseYamlFile(file, root, error) && ReadSceneDocument(root, file, into, error);
 }

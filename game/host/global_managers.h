@@ -11,6 +11,8 @@
 // and ending them, and starting the game: the members marked "game/boot") is defined by the
 // composition root, declared last: game/boot/global_managers_boot.cpp.
 
+#include <filesystem>
+
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/routine.h"
@@ -153,7 +155,11 @@ T* GlobalManagers::FindManager() {
   engine::AssetDatabase& assets = engine::AssetDatabase::Get();
   if (std::vector<T*> loaded = assets.FindObjectsOfType<T>(); !loaded.empty()) return loaded.front();
   if (std::vector<T*> stored = assets.LoadAll<T>("Managers"); !stored.empty()) return stored.front();
-  engine::Log::Error("Can't find, or is not loaded '{0}' in Resources: no asset of that type loads from {1}",
-                     engine::TypeOf<T>().fullName, assets.root() + "/Managers");
+  // Named after the file it would be (a missing one), or the one there that did not load (mistyped).
+  const std::string file = assets.root() + "/Managers/" + engine::TypeOf<T>().shortName + ".asset";
+  std::error_code ec;
+  engine::Log::Error("Can't find, or is not loaded '{0}' in Resources: no asset of that type loads from {1} ({2} {3})",
+                     engine::TypeOf<T>().fullName, assets.root() + "/Managers", file,
+                     std::filesystem::exists(file, ec) ? "is not one" : "is missing");
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "engine/base/format.h"
 #include "engine/input/name_table.h"
 #include "engine/render/utf8.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/scene_io.h"
 #include "game/input/controller_icon_mapping.h"
 
@@ -107,7 +108,8 @@ const engine::Sprite* ControllerIconMap::GetSprite(std::string_view name, Contro
 std::unique_ptr<ControllerIconMap> ControllerIconMap::Load(const std::string& dataRoot, const std::string& path,
                                                            const engine::ControllerIconLibrary& library,
                                                            std::string& error, int depth) {
-  const std::string file = dataRoot.empty() ? path : dataRoot + "/" + path;
+  std::string file;
+  if (!engine::ResolveDataFile(dataRoot, path, file, error)) return nullptr;
   YAML::Node root;
   if (!engine::ParseYamlFile(file, root, error)) return nullptr;
   if (!root.IsMap()) {
@@ -138,9 +140,12 @@ std::unique_ptr<ControllerIconMap> ControllerIconMap::Load(const std::string& da
       error = engine::Format("{0}: the fallback chain is longer than {1} maps (a loop?); it is cut here", file,
                              kMaxFallbackDepth);
     } else {
-      std::string fallbackError;
-      map->m_Fallback = Load(dataRoot, fb.as<std::string>(), library, fallbackError, depth + 1);
-      if (!fallbackError.empty()) error = fallbackError;
+      std::string fallbackError, fallbackFile;
+      if (!engine::ResolveDataFile(dataRoot, fb.as<std::string>(), fallbackFile, fallbackError))
+        error = engine::Format("{0}: field 'fallback': {1}", file, fallbackError);
+      else
+        map->m_Fallback = Load(dataRoot, fb.as<std::string>(), library, fallbackError, depth + 1);
+      if (!fallbackError.empty() && error.empty()) error = fallbackError;
     }
   }
   return map;

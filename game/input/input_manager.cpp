@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/platform_target.h"
 #include "game/host/game_manager.h"
@@ -138,24 +139,27 @@ void InputManager::InitializeInputBinder() {
   if (!m_Mapper) {
     // The template of the running platform, else the general one.
     std::string path = m_InputBinderTemplate;
-    auto pick = [&](const std::string& p) {
-      if (!p.empty()) path = p;
+    const char* field = "m_InputBinderTemplate";
+    auto pick = [&](const std::string& p, const char* name) {
+      if (!p.empty()) path = p, field = name;
     };
     if (IsTarget(PlatformTarget::Mobile))
-      pick(m_InputBinderTemplate_Mobile);
+      pick(m_InputBinderTemplate_Mobile, "m_InputBinderTemplate_Mobile");
     else if (IsTarget(PlatformTarget::PS4 | PlatformTarget::PS5))
-      pick(m_InputBinderTemplate_Playstation);
+      pick(m_InputBinderTemplate_Playstation, "m_InputBinderTemplate_Playstation");
     else if (IsTarget(PlatformTarget::XboxOne | PlatformTarget::XboxSeries))
-      pick(m_InputBinderTemplate_Xbox);
+      pick(m_InputBinderTemplate_Xbox, "m_InputBinderTemplate_Xbox");
     else if (IsTarget(PlatformTarget::Switch))
-      pick(m_InputBinderTemplate_Switch);
+      pick(m_InputBinderTemplate_Switch, "m_InputBinderTemplate_Switch");
     // Without its map the game runs with no actions: nothing reads as pressed.
     engine::InputMapTemplate mapTemplate;
     std::string error;
-    const std::string root = engine::AssetDatabase::Get().root();
-    const std::string file = root.empty() ? path : root + "/" + path;
-    if (path.empty()) error = "the input manager names no input map file";
-    if (path.empty() || !engine::InputMapTemplate::Load(file, mapTemplate, error))
+    std::string file;
+    if (path.empty())
+      error = "the input manager names no input map file";
+    else if (!engine::ResolveDataFile(engine::AssetDatabase::Get().root(), path, file, error))
+      error = engine::Format("{0}: field '{1}': {2}", AssetFile(), field, error);
+    if (file.empty() || !engine::InputMapTemplate::Load(file, mapTemplate, error))
       engine::Log::Error("Input map not loaded: {0}; the game runs without actions", error);
     m_Mapper = std::make_unique<engine::InputMapper>();
     m_Mapper->Initialize(mapTemplate);
@@ -173,13 +177,18 @@ void InputManager::InitializeInputBinder() {
   }
 }
 
+std::string InputManager::AssetFile() const { return assetPath().empty() ? Name() : assetPath(); }
+
 void InputManager::LoadControllerIcons() {
   const std::string root = engine::AssetDatabase::Get().root();
   if (!engine::ControllerIconLibrary::instance() && !m_ControllerIconLibrary.empty()) {
     auto library = std::make_unique<engine::ControllerIconLibrary>();
     std::string error;
     std::vector<std::string> warnings;
-    if (engine::ControllerIconLibrary::Load(root, m_ControllerIconLibrary, *library, error, warnings)) {
+    std::string file;
+    if (!engine::ResolveDataFile(root, m_ControllerIconLibrary, file, error)) {
+      engine::Log::Error("Controller icons not loaded: {0}: field 'm_ControllerIconLibrary': {1}", AssetFile(), error);
+    } else if (engine::ControllerIconLibrary::Load(root, m_ControllerIconLibrary, *library, error, warnings)) {
       for (const std::string& w : warnings) engine::Log::Warning("{0}", w);
       engine::ControllerIconLibrary::SetInstance(std::move(library));
     } else {
@@ -189,7 +198,11 @@ void InputManager::LoadControllerIcons() {
   if (m_ControllerIconMapData || m_ControllerIconMap.empty()) return;
   const engine::ControllerIconLibrary* library = engine::ControllerIconLibrary::instance();
   if (!library) return;
-  std::string error;
+  std::string error, file;
+  if (!engine::ResolveDataFile(root, m_ControllerIconMap, file, error)) {
+    engine::Log::Error("Controller icon map: {0}: field 'm_ControllerIconMap': {1}", AssetFile(), error);
+    return;
+  }
   m_ControllerIconMapData = ControllerIconMap::Load(root, m_ControllerIconMap, *library, error);
   if (!error.empty()) engine::Log::Error("Controller icon map: {0}", error);
 }

@@ -210,6 +210,8 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
 
   void InitializeInputBinder();
   void LoadControllerIcons();
+  // The asset file these settings came from, for messages about its fields.
+  std::string AssetFile() const;
   void SetupInputBinder();
   void UpdateCursorModeUsingInputBinder();
   void ReadKeyboardMouseActions();

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "engine/assets/object_template.h"
 #include "engine/async/routine.h"
 #include "engine/base/error_text.h"
 #include "engine/base/log.h"
+#include "engine/runtime/application.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
@@ -318,6 +321,19 @@ Routine LevelManager::LoadMenuSceneRoutine(SceneReference scene) {
   co_await engine::WaitWhile{[this] { return ScreenIsOpen(); }};
   co_await LoadSingleScene(scene);
   m_IsLoadingScene = false;
+  // A menu scene that did not load, or holds nothing, leaves nothing to show and nothing that moves on:
+  // the run ends, as a failure, rather than idling on a blank screen.
+  if (!scene.scenePath().empty()) {
+    const engine::Scene* loaded = FindLoadedScene(scene.scenePath());
+    if (!loaded || loaded->rootCount() == 0) {
+      Log::Error("Menu scene '{0}' {1}{2}; the game can't go on", scene.scenePath(),
+                 loaded ? "is empty" : "couldn't be loaded",
+                 scene.origin().empty() ? "" : "; " + scene.origin() + " names it");
+      m_MenuSceneFailed = true;
+      engine::Application::Quit();
+      co_return;
+    }
+  }
   OpenScreen();
 }
 
@@ -383,8 +399,12 @@ Routine LevelManager::LoadLevel(engine::Ref<LevelReference> levelRef, std::strin
   level = levelRef.Get();
   if (!level) co_return;
 
+  for (int i = 0; i < m_Sections.count(); ++i)
+    if (const LevelSectionReference* section = m_Sections.GetByIndex(i)) section->CheckSceneReference();
   if (m_Sections.count() == 0) {
     Log::Error("Level Sections on {0} are empty", level->Name());
+    Log::Error("{0}: no scene of the level holds a level section reference",
+               level->assetPath().empty() ? level->Name() : level->assetPath());
     // Leaving the loading flag set would refuse every later change for the rest of the run.
     m_IsLoadingScene = false;
     OpenScreen();
@@ -424,9 +444,20 @@ Routine LevelManager::LoadLevelScenes(engine::Ref<LevelReference> levelRef) {
   const SceneReference* main = level->GetSceneReferenceAt(0);
   if (main && !main->scenePath().empty() && !FindLoadedScene(main->scenePath()) && main->CheckFound())
     world.LoadScene(main->scenePath(), engine::LoadSceneMode::Additive);
+  // A scene listed twice would be loaded twice, and every section of each copy sorted into the map's
+  // lists: loaded once, and the level's author told.
+  std::unordered_set<std::string> listed, repeated;
+  if (main) listed.insert(main->scenePath());
   for (int i = 1; i < level->sceneCount(); ++i) {
     const SceneReference* s = level->GetSceneReferenceAt(i);
-    if (s && !s->scenePath().empty() && !FindLoadedScene(s->scenePath()) && s->CheckFound())
+    if (!s || s->scenePath().empty()) continue;
+    if (!listed.insert(s->scenePath()).second) {
+      if (repeated.insert(s->scenePath()).second)
+        Log::Warning("{0}: the scene '{1}' is listed more than once; it is loaded once",
+                     level->assetPath().empty() ? level->Name() : level->assetPath(), s->scenePath());
+      continue;
+    }
+    if (!FindLoadedScene(s->scenePath()) && s->CheckFound())
       ops.push_back(world.LoadSceneAsync(s->scenePath(), engine::LoadSceneMode::Additive));
   }
   co_await WaitForOperations(std::move(ops));

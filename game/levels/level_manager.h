@@ -70,6 +70,8 @@ class LevelManager : public GlobalManagers::Manager, public GameLevel {
   TransitionController* transitionController() const { return m_TransitionController.Get(); }
   bool isInMenuScene() const override { return m_IsInMenuScene; }
   bool isLoadingScene() const { return m_IsLoadingScene; }
+  // A menu scene (the title, say) that did not load or was empty: the run was asked to end, as a failure.
+  bool menuSceneFailed() const { return m_MenuSceneFailed; }
   bool isUnloadingScene() const { return m_IsUnloadingScene; }
   bool isPreparingLevelScene() const { return m_IsPreparingLevelScene; }
   bool skippingLevelSave() const { return m_ResetNextLoadLevelData; }
@@ -197,6 +199,7 @@ class LevelManager : public GlobalManagers::Manager, public GameLevel {
   friend struct TestAccess;
 
   bool m_IsInMenuScene = false;
+  bool m_MenuSceneFailed = false;
   bool m_IsLoadingScene = false;
   bool m_IsUnloadingScene = false;
   bool m_IsPreparingLevelScene = false;

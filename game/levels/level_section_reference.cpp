@@ -1,5 +1,7 @@
 #include "game/levels/level_section_reference.h"
 
+#include <cctype>
+
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -73,6 +75,28 @@ LevelSection* LevelSectionReference::levelSection() const {
 
 void LevelSectionReference::Awake() {
   if (LevelManager* levels = GlobalManagers::levelManager()) levels->RegisterLevelSection(*this);
+}
+
+bool LevelSectionReference::CheckSceneReference() const {
+  // A section finds its reference by its scene's path: a reference naming none, or a path no scene has,
+  // would leave the level without this section's map and say nothing.
+  const std::string& path = m_SceneReference.scenePath();
+  const std::string where = m_SceneReference.origin().empty()
+                                ? engine::Format("object '{0}', field 'm_SceneReference'", gameObject()->Name())
+                                : m_SceneReference.origin();
+  auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  if (path.empty()) {
+    engine::Log::Error("{0}: the level section reference names no scene; its section has no map", where);
+    return false;
+  }
+  if (isSpace(path.front()) || isSpace(path.back())) {
+    engine::Log::Error(
+        "{0}: the level section reference names '{1}', with a space at an end: no section scene has "
+        "that path, so its section has no map",
+        where, path);
+    return false;
+  }
+  return true;
 }
 
 void LevelSectionReference::OnDestroy() {

@@ -45,6 +45,10 @@ class LevelSectionReference : public engine::Component {
   // Whether some neighbour is one of the active sections.
   bool AnyNeighborIsActive() const;
 
+  // False, with an error naming where it was authored, when the scene path is empty or has a space at
+  // an end (no section scene could ever link to it).
+  bool CheckSceneReference() const;
+
   void Link(LevelSection* section);
   void Unlink() { m_LevelSection = nullptr; }
   // The loaded section, or null while its scene is not loaded (a warning during play, outside

@@ -323,9 +323,56 @@ void PaperManager::CaptureSaveState(SaveRecords::LevelStateData& levelData) {
   }
 }
 
+namespace {
+
+// Why a paper record can't be restored onto its sheet, or empty when it can. A point restored where
+// no fold could have put it (a record edited, or damaged) would leave the sheet in a shape that its
+// solver, meshes and map were never made for.
+std::string PaperRecordFault(const SaveRecords::PaperData& record, PaperSheet& sheet) {
+  if (int(record.paperPoints.size()) != sheet.pointsCount())
+    return engine::Format("has {0} points where its sheet has {1}", record.paperPoints.size(), sheet.pointsCount());
+  // A fold lays a point over the sheet: its place stays within the sheet's rectangle grown by its own size.
+  const engine::RectInt& r = sheet.boundsRect_raw();
+  const int64_t width = std::max(1, r.width), height = std::max(1, r.height);
+  for (size_t i = 0; i < record.paperPoints.size(); ++i) {
+    const auto& e = record.paperPoints[i];
+    if (e.index != int(i)) return engine::Format("lists point {0} in place {1}", e.index, i);
+    const PaperPoint* p = sheet.GetPointAt(int(i));
+    const int64_t x = int64_t(p->startPosition().x) + e.xOffset, y = int64_t(p->startPosition().y) + e.yOffset;
+    if (x < int64_t(r.x) - width || x > int64_t(r.x) + 2 * width || y < int64_t(r.y) - height ||
+        y > int64_t(r.y) + 2 * height)
+      return engine::Format("moves point {0} by ({1}, {2}), off its sheet", i, e.xOffset, e.yOffset);
+  }
+  return {};
+}
+
+}  // namespace
+
 void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData) {
   if (!levelData.paperData) return;
   LevelManager* levels = GlobalManagers::levelManager();
+  // A drag under way would commit its fold over the restored paper when it ends.
+  for (int s = 0; levels && s < levels->levelSectionReferenceCount(); ++s) {
+    LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(s);
+    PaperSheet* sheet = section ? section->paperSheet() : nullptr;
+    if (PaperSheetUI* ui = sheet ? PaperSheetController::UIOf(sheet) : nullptr) ui->CancelDrags();
+  }
+  // Every record is checked before any is applied: a bad one leaves the paper as the level starts.
+  std::vector<std::string> names;
+  for (const SaveRecords::PaperData& record : *levelData.paperData) {
+    LevelSectionReference* section = levels ? levels->GetLevelSectionReferenceByName(record.name) : nullptr;
+    PaperSheet* sheet = section ? section->paperSheet() : nullptr;
+    std::string fault = sheet ? PaperRecordFault(record, *sheet) : std::string();
+    if (section && std::find(names.begin(), names.end(), record.name) != names.end()) fault = "is given twice";
+    names.push_back(record.name);
+    if (!fault.empty()) {
+      engine::Log::Error("RestoreSaveState: the paper record of {0} {1}; the level's paper starts fresh", record.name,
+                         fault);
+      UnfoldAllPapers(true);
+      PaperLinks::UpdateMapNow();
+      return;
+    }
+  }
   for (const SaveRecords::PaperData& record : *levelData.paperData) {
     LevelSectionReference* section = levels ? levels->GetLevelSectionReferenceByName(record.name) : nullptr;
     if (!section) {
@@ -336,11 +383,7 @@ void PaperManager::RestoreSaveState(const SaveRecords::LevelStateData& levelData
     PaperSheet* sheet = section->paperSheet();
     if (!sheet) continue;
     // Both offsets of every point, then the handles reset (which re-commits every unblocked one).
-    if (int(record.paperPoints.size()) == sheet->pointsCount()) {
-      if (PaperSheetController* controller = sheet->controller()) controller->RestoreSaveData(record);
-    } else {
-      engine::Log::Warning("RestoreSaveState: {0} has a different number of paper points; not restored", record.name);
-    }
+    if (PaperSheetController* controller = sheet->controller()) controller->RestoreSaveData(record);
     sheet->UpdateVisualColliders(true);
     sheet->UpdateGameplayColliders();
   }

@@ -273,6 +273,15 @@ void PaperSheetUI::ForEachHandle(F&& f) const {
 void PaperSheetUI::RestoreStates() {
   ForEachHandle([](PaperHandle& h) { h.RestoreHandleState(); });
 }
+
+void PaperSheetUI::CancelDrags() {
+  ForEachHandle([](PaperHandle& h) {
+    if (h.isDragged())
+      h.CancelDrag(nullptr);
+    else if (h.isHolding())
+      h.LinkedEndDrag();
+  });
+}
 void PaperSheetUI::SetDirty() {
   ForEachHandle([](PaperHandle& h) { h.SetColliderDirty(); });
 }

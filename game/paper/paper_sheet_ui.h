@@ -70,6 +70,8 @@ class PaperSheetUI : public engine::Component {
   // ---- Every handle: corners, then edges ------------------------------------------------------
   // Reset from the point(s): unblocked handles re-commit.
   void RestoreStates();
+  // Lets go of a handle being dragged (or held through a link), as if the drag were cancelled.
+  void CancelDrags();
   void SetDirty();
   void RecalculateUIHandles();
   void UpdateUIHandles();

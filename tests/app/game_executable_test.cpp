@@ -264,6 +264,32 @@ TEST(GameExecutable, WrongKindOfPathOrUnreadableLevelManagerExitsOneSayingWhy) {
   }
 }
 
+// The title scene missing or empty: nothing would ever show or move on, so the run ends at once
+// with 1 and says which scene, rather than idling to its last frame and ending with 0. And the
+// input script given as a device or a pipe is refused before the first frame.
+TEST(GameExecutable, AMissingOrEmptyTitleSceneEndsTheRunWithOne) {
+  const std::string title = "Scenes/Menus/Title.scene";
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing" : "empty");
+    const TestDataFolder dir;
+    fs::copy(PF_TEST_DATA_DIR, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (missing)
+      dir.Remove(title);
+    else
+      dir.Write(title, FixtureText("bad_data/empty_title.scene"));
+    RunResult r = RunGame("--headless --frames 2000 --fixed-dt 0.016 --data '" + dir.path().string() + "'");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(
+        r.output.find(std::string("Menu scene 'Scenes/Menus/Title' ") + (missing ? "couldn't be loaded" : "is empty")),
+        std::string::npos)
+        << r.output;
+  }
+  RunResult r = RunGame("--headless --frames 1 --input /dev/zero --data '" PF_TEST_DATA_DIR "'");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("Input script '/dev/zero' not read: /dev/zero: not a regular file"), std::string::npos)
+      << r.output;
+}
+
 // Without a screen the game never plays on unseen (SDL would fall back on its offscreen driver):
 // one line says so and the run ends with 1, whether a driver was asked for or not, and whether
 // Wayland has a runtime folder to look in or not.

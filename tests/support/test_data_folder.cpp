@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -59,3 +60,10 @@ void TestDataFolder::AddShipped(const std::string& rel) const {
 }
 
 std::string FixturePath(const std::string& rel) { return (fs::path(PF_FIXTURES_DIR) / rel).string(); }
+
+std::string FixtureText(const std::string& rel) {
+  std::ifstream in(FixturePath(rel), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(text.empty()) << rel;
+  return text;
+}

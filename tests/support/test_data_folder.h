@@ -34,3 +34,5 @@ class TestDataFolder {
 
 // The path of a file or folder under tests/fixtures/.
 std::string FixturePath(const std::string& rel);
+// The whole text of a file under tests/fixtures/ (a failure when it is missing or empty).
+std::string FixtureText(const std::string& rel);

@@ -1,5 +1,12 @@
 // Raw input: held states carry over, edges last one frame, scripts drive it frame by frame.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/base/log.h"
 
 #include "engine/input/input_state.h"
 #include "engine/input/scripted_input.h"
@@ -375,4 +382,61 @@ TEST(KeyTest, NamesRoundTrip) {
 }
 
 }  // namespace
+}  // namespace engine
+
+// ---- Hostile hosts and scripts -------------------------------------------------------------------
+
+namespace engine {
+namespace {
+std::string BadDataPath(const char* name) { return std::string(PF_FIXTURES_DIR) + "/bad_data/" + name; }
+}  // namespace
+
+// Every finger and pad is looked up one by one each frame, so their numbers are bounded: past the
+// bound the rest are refused with one line each kind, not one per finger.
+TEST(InputStateTest, FingersAndPadsPastTheBoundAreRefusedWithOneLineEach) {
+  ScriptedInput script;
+  std::string error;
+  ASSERT_TRUE(script.LoadFile(BadDataPath("many_fingers_and_pads.input"), error)) << error;
+  InputState input;
+  LogCapture log;
+  input.BeginFrame();
+  script.Apply(1, input);
+  EXPECT_EQ(input.TouchCount(), InputState::kMaxTouches);
+  EXPECT_EQ(int(input.Gamepads().size()), InputState::kMaxGamepads);
+  EXPECT_EQ(log.Messages(LogLevel::Warning),
+            (std::vector<std::string>{
+                "Input: more than 32 fingers down at once; finger 33 and any further are ignored",
+                "Input: more than 16 game controllers connected; 'Pad 17' and any further are ignored"}));
+  EXPECT_EQ(input.FindTouch(33), nullptr);
+  EXPECT_EQ(input.FindGamepad(17), nullptr);
+  input.SetGamepadButton(17, GamepadButton::South, true);  // a refused pad's input goes nowhere
+  EXPECT_EQ(input.FindGamepad(17), nullptr);
+  // Room again once a lifted finger is gone (its end shows for a frame): the next finger is taken.
+  input.SetTouch(1, TouchPhase::Ended, {});
+  input.BeginFrame();
+  input.BeginFrame();
+  input.SetTouch(50, TouchPhase::Began, {});
+  EXPECT_NE(input.FindTouch(50), nullptr);
+}
+
+// A script of bad lines names its file, shows the first ten and counts the rest; a device or a pipe
+// given as a script is refused at once (it would fill the memory, or wait for ever).
+TEST(ScriptedInputTest, BadScriptsAreNamedCountedAndOnlyRegularFilesRead) {
+  ScriptedInput script;
+  std::string error;
+  const std::string file = BadDataPath("many_bad_lines.input");
+  EXPECT_FALSE(script.LoadFile(file, error));
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 10) << error;
+  EXPECT_EQ(error.rfind("Input script '" + file + "' line 2: unknown key 'NoSuchKey1'", 0), 0u) << error;
+  EXPECT_NE(error.find("\n" + file + ": 3 more errors"), std::string::npos) << error;
+
+  const std::string fifo = std::filesystem::temp_directory_path() / ("pf_fifo_" + std::to_string(getpid()));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    EXPECT_FALSE(script.LoadFile(path, error)) << path;
+    EXPECT_EQ(error, "Input script '" + path + "' not read: " + path + ": not a regular file");
+  }
+  std::filesystem::remove(fifo);
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,17 @@ TEST_F(LocalizationServiceTest, BadFilesAreNamedAndTheRestIsKept) {
       EXPECT_EQ(code, "en");
     }
   }
+
+  // A table named by the index must stay inside the data folder.
+  std::filesystem::create_directories(Data().parent_path() / "outside");
+  std::ofstream(Data().parent_path() / "outside" / "Terms.yaml") << "Hello: Outside\n";
+  Write("Localization/Languages.yaml", "languages:\n  - {code: en, table: ../../outside/Terms.yaml}\n");
+  LocalizationService::Reset();
+  EXPECT_FALSE(LocalizationService::HasTerm("Hello")) << "the table outside is not read";
+  EXPECT_TRUE(
+      log.Contains("Terms 'Localization/../../outside/Terms.yaml' of 'en' not loaded: "
+                   "'Localization/../../outside/Terms.yaml' is not a path inside the data folder",
+                   LogLevel::Error));
 
   // Without an index every text shows its term.
   std::filesystem::remove(Data() / "Localization" / "Languages.yaml");

@@ -159,6 +159,27 @@ TEST_F(SceneRenderTest, AMalformedSheetIsNamed) {
   EXPECT_TRUE(log.Contains("not a path inside the data folder"));
 }
 
+// A sheet that is a folder (the animator target aborted on one), one whose image climbs out of the
+// data folder (a fixture), and one of a key given twice (the sheets go through the one YAML reader).
+TEST_F(SceneRenderTest, AFolderAnImageOutsideTheDataOrATwiceGivenKeyIsNamed) {
+  LogCapture log;
+  std::filesystem::create_directories(m_Dir / "Sprites/Folder.sheet");
+  std::filesystem::create_directories(m_Dir / "Sheets");
+  std::filesystem::copy(std::string(PF_FIXTURES_DIR) + "/bad_data/outside_image.sheet", m_Dir / "Sheets/Out.sheet");
+  std::ofstream(m_Dir / "Sprites/Twice.sheet") << "image: Cells.png\nimage: Cells.png\n";
+  for (const char* sheet : {"Sprites/Folder.sheet", "Sheets/Out.sheet", "Sprites/Twice.sheet"})
+    EXPECT_EQ(RenderAssets::Get().FindSpriteSheet(sheet), nullptr) << sheet;
+  const std::string folder = (m_Dir / "Sprites/Folder.sheet").string();
+  EXPECT_TRUE(
+      log.Contains(Format("Sprite sheet '{0}' not loaded: {0}: is a folder, not a file", folder), LogLevel::Error));
+  EXPECT_TRUE(log.Contains(Format("Sprite sheet '{0}' not loaded: field 'image': 'Sheets/../../outside/Secret.png' is "
+                                  "not a path inside the data folder",
+                                  (m_Dir / "Sheets/Out.sheet").string()),
+                           LogLevel::Error));
+  EXPECT_TRUE(log.Contains("the key 'image' is given twice in one map", LogLevel::Error));
+  EXPECT_EQ(log.Count(LogLevel::Error), 3u);
+}
+
 TEST_F(SceneRenderTest, MaskedSpritesTestTheStencilTheMaskWrites) {
   MakeCamera();
   GameObject* m = GameObject::Create("Mask");

@@ -11,6 +11,8 @@
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/scene_io.h"
@@ -28,6 +30,20 @@ std::string Fixture(const std::string& name) {
 }
 
 class BadDataFixtureTest : public DataFolderTest {};
+
+// Names the objects whose destroy hook ran, in order.
+class DestroyRecorder : public Component {
+  PF_OBJECT(DestroyRecorder, Component)
+ public:
+  static std::vector<std::string>& Order() {
+    static std::vector<std::string> s_Order;
+    return s_Order;
+  }
+
+ protected:
+  void OnDestroy() override { Order().push_back(gameObject()->Name()); }
+};
+PF_DEFINE_TYPE(DestroyRecorder, "Test.DestroyRecorder", Component)
 
 TEST_F(BadDataFixtureTest, ScenesAreRefusedWithTheirReason) {
   const BadFile cases[] = {
@@ -81,6 +97,42 @@ TEST_F(BadDataFixtureTest, AReadFailingOnEveryOneOfManyObjectsIsReportedOnceWith
   EXPECT_NE(message.find(File("Many.scene") + ": 111101 more errors"), std::string::npos)
       << message.substr(message.rfind('\n'));
   EXPECT_EQ(World::Get().sceneCount(), 0u);
+}
+
+// A file's raw bytes reach the log escaped, through the scene reader's own message.
+TEST_F(BadDataFixtureTest, RawBytesOfABadFileAreEscapedInTheLog) {
+  Write("Raw.scene", Fixture("raw_bytes.scene"));
+  LogCapture log;
+  EXPECT_EQ(World::Get().LoadScene("Raw", LoadSceneMode::Additive), nullptr);
+  ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+  const std::string message = log.Messages(LogLevel::Error)[0];
+  EXPECT_NE(message.find("\\x1b[2Jbad\\x07\\xff\\xfe"), std::string::npos) << message;
+  EXPECT_EQ(message.find('\x1b'), std::string::npos);
+}
+
+// A hundred and twenty thousand objects from six aliased lines unload in one go: each leaves the
+// scene without a search or a shift of the ones after it (this took minutes, oldest root first),
+// and the destroy hooks keep their order, oldest root first and each tree from the top.
+TEST_F(BadDataFixtureTest, AHugeAliasedSceneUnloadsInLinearTimeAndHooksKeepTheirOrder) {
+  Write("Aliased.scene", Fixture("large/aliased_objects.scene"));
+  Scene* scene = World::Get().LoadScene("Aliased", LoadSceneMode::Additive);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->objectCount(), 123456u);
+  EXPECT_EQ(scene->rootCount(), 6u);
+  EXPECT_TRUE(World::Get().UnloadScene(scene));
+  EXPECT_EQ(World::Get().sceneCount(), 0u);
+
+  Write("Order.scene",
+        "objects:\n"
+        "  - {name: First, components: [{type: Test.DestroyRecorder}],\n"
+        "     children: [{name: Child, components: [{type: Test.DestroyRecorder}]}]}\n"
+        "  - {name: Second, components: [{type: Test.DestroyRecorder}]}\n"
+        "  - {name: Third, components: [{type: Test.DestroyRecorder}]}\n");
+  DestroyRecorder::Order().clear();
+  scene = World::Get().LoadScene("Order", LoadSceneMode::Additive);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(World::Get().UnloadScene(scene));
+  EXPECT_EQ(DestroyRecorder::Order(), (std::vector<std::string>{"First", "Child", "Second", "Third"}));
 }
 
 }  // namespace

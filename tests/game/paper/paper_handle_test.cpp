@@ -4,6 +4,7 @@
 // the edge's active point, the locks, a new grab taking over from the adjust animation, unfold-all
 // (and a sheet unloaded mid-ease), and the paper's save capture and restore.
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <cmath>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "paper_test_support.h"
+#include "tests/support/test_data_folder.h"
 #include "tests/support/test_paper_links.h"
 
 using engine::Vector2;
@@ -461,6 +463,54 @@ TEST_F(PaperSectionTest, ASaveRestoreRecommitsEveryHandle) {
   s_Trace.clear();
   paper->RestoreSaveState(SaveRecords::LevelStateData{});
   EXPECT_TRUE(s_Trace.empty());
+}
+
+// Restored records are checked before any is applied: a bad one is one error, and the paper starts
+// fresh rather than in a shape no fold could make (a point 2^31 cells away, records out of order).
+TEST_F(PaperSectionTest, ABadPaperRecordIsRefusedWithOneLineAndThePaperStartsFresh) {
+  PaperSheet* a = Section("SectionA");
+  const YAML::Node cases = YAML::LoadFile(FixturePath("bad_data/bad_paper_records.yaml"));
+  ASSERT_EQ(cases.size(), 4u);
+  for (const YAML::Node& c : cases) {
+    SCOPED_TRACE(c["what"].as<std::string>());
+    Fold(Corner(a, 0), {-3, -3});
+    ASSERT_EQ(Text(a->GetPointAt(0)->gameplayPositionOffset()), "(-3, -3)");
+    SaveRecords::LevelStateData state;
+    state.paperData.emplace();
+    for (const YAML::Node& r : c["records"]) {
+      SaveRecords::PaperData record{r["name"].as<std::string>(), {}};
+      for (const YAML::Node& p : r["points"])
+        record.paperPoints.push_back({p[0].as<int>(), p[1].as<int>(), p[2].as<int>()});
+      state.paperData->push_back(record);
+    }
+    engine::LogCapture errors;
+    paper->RestoreSaveState(state);
+    EXPECT_EQ(errors.Messages(engine::LogLevel::Warning),
+              std::vector<std::string>{"RestoreSaveState: the paper record of SectionA " + c["says"].as<std::string>() +
+                                       "; the level's paper starts fresh"});
+    EXPECT_EQ(Text(a->GetPointAt(0)->gameplayPositionOffset()), "(0, 0)");
+    EXPECT_EQ(Text(a->GetPointAt(0)->visualPositionOffset()), "(0, 0)");
+  }
+}
+
+// A restore during a drag lets go of the handle first: its fold would otherwise be committed over
+// the restored paper when the pointer is lifted, leaving both folds standing.
+TEST_F(PaperSectionTest, ARestoreDuringADragCancelsTheDrag) {
+  PaperSheet* a = Section("SectionA");
+  GlobalManagers::levelManager()->GetLevelSectionReferenceByName("SectionA")->SetVisited();
+  Fold(Corner(a, 1), {3, -3});
+  SaveRecords::LevelStateData state;
+  paper->CaptureSaveState(state);
+  paper->UnfoldAllPapers();
+
+  Grab(Corner(a, 0));
+  Corner(a, 0)->UpdateGrabPointer(Corner(a, 0)->startPosition() + Vector2(-3, -3), true);
+  ASSERT_TRUE(Corner(a, 0)->isDragged());
+  paper->RestoreSaveState(state);
+  EXPECT_FALSE(Corner(a, 0)->isDragged());
+  Corner(a, 0)->Release();  // the pointer lifted late: nothing left to commit
+  EXPECT_EQ(Text(a->GetPointAt(0)->gameplayPositionOffset()), "(0, 0)");
+  EXPECT_EQ(Text(a->GetPointAt(1)->gameplayPositionOffset()), "(3, -3)");
 }
 
 TEST_F(PaperSectionTest, TheEasedUnfoldEndsWithItsSheet) {
