@@ -18,6 +18,7 @@
 #include "game/levels/level_collectables.h"
 #include "game/levels/level_instance.h"
 #include "game/map/map_modifier.h"
+#include "tests/game/actors/actor_test_bed.h"
 #include "tests/game/actors/player_test_bed.h"
 
 using engine::Vector2Int;
@@ -81,11 +82,7 @@ class SwitchesTest : public PlayerTestBed {
   template <class T>
   T* Make(const std::string& name, Vector2Int node, bool blocker, WorldSide side = WorldSide::Front, float rotation = 0,
           bool wall = false) {
-    engine::GameObject* o = engine::GameObject::Create(name);
-    o->SetActive(false);
-    MapTransform* m = o->AddComponent<MapTransform>();
-    m->SetMapPosition({node, side});
-    m->SetRotationRounded(rotation);
+    engine::GameObject* o = NewActorObject(name, node, side, rotation);
     T* actor = o->AddComponent<T>();
     actor->SetGUIDString(name);
     MapModifier* modifier = o->AddComponent<MapModifier>();
