@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/audio/audio_middleware.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/pushable_actor.h"
 #include "game/core/list_pool.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
 #include "game/map/map_graph.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_modifier.h"
 #include "game/map/map_utils.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
 
 using engine::Vector2Int;
 
@@ -184,4 +188,29 @@ void ActorUtils::GetPushPullPositions(std::vector<Vector2Int>& list, const Pusha
       break;
     }
   }
+}
+
+void ActorUtils::PostSound(std::string_view eventName) {
+  if (eventName.empty()) return;
+  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  if (levels && levels->isPreparingLevelScene()) return;
+  // Interim: the middleware posts by name only; playing on the actor's audio reference object
+  // comes with the sound backend.
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) audio->PostEvent(std::string(eventName));
+}
+
+ActorUtils::CellSight ActorUtils::SeeCell(const GameActor& actor, Vector2Int& cell) {
+  const MapTransform* t = actor.mapTransform();
+  const WorldSide side = t ? t->mapPosition().worldSide : WorldSide::Paper;
+  if (side == WorldSide::Paper) return CellSight::Seen;
+  const PaperSheet* sheet = actor.activePaperSheet();
+  const PaperSheetCollisions* folds = sheet ? sheet->collisions() : nullptr;
+  if (!folds) return CellSight::NoSheet;
+  if (side == WorldSide::Back) {
+    const int fold = folds->GetGameplayFoldIndexOfBackNodePosition(cell, -0.1f);
+    if (fold == -1) return CellSight::BackNotTurnedUp;
+    cell = folds->ReflectGameplayFoldNodePosition(cell, fold);
+    return CellSight::Seen;
+  }
+  return folds->GetGameplayFoldIndexOfFrontNodePosition(cell) == -1 ? CellSight::Seen : CellSight::FrontUnderFlap;
 }

@@ -6,11 +6,13 @@
 // player should lean to move it toward a chosen node.
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/vector2.h"
 #include "game/map/map_types.h"
 
+class GameActor;
 class PushableActor;
 
 class ActorUtils {
@@ -41,4 +43,14 @@ class ActorUtils {
   static MapNodeDirection FindClosestPushPullLeanDirection(engine::Vector2Int target, engine::Vector2Int actorNode,
                                                            engine::Vector2Int playerNode, NodeWalkFlags walkMask,
                                                            const PushableActor& pushable);
+
+  // Posts an actor's sound by name; nothing for an empty name or while a level is restored (so a
+  // restore is silent).
+  static void PostSound(std::string_view eventName);
+
+  // How an actor sees one of its cells on the folded paper (the switches, triggers and collectables
+  // look at the cells they stand on): a back-side actor's cell is replaced by where a gameplay fold
+  // turns it up.
+  enum class CellSight { Seen, NoSheet, BackNotTurnedUp, FrontUnderFlap };
+  static CellSight SeeCell(const GameActor& actor, engine::Vector2Int& cell);
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_utils.h"
+#include "game/actors/door_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/pushable_actor.h"
@@ -26,6 +27,8 @@ namespace {
 
 // A gamepad-driven cursor walks this much faster.
 constexpr float kJoystickSpeedUp = 1.25f;
+// A step through a key door takes this much longer.
+constexpr float kDoorPassSlowDown = 2.6f;
 // Unreachable targets this close (the eight neighbours) are interacted with instead.
 constexpr float kNearInteractDistance = 1.8f;
 
@@ -55,12 +58,35 @@ bool IsClimbableNode(engine::Vector2Int position) {
   return graph && graph->HasNode(position, node) && node && node->isClimbable;
 }
 
-// Interim: key doors and multi-key doors on the next node (opened on the way, a slow pass or a
-// cancelled step) come with the doors; until then every step goes as described.
-void ApplyDoorPass(engine::Vector2Int node, MoveInfo& info, bool& cancelStep) {
-  (void)node;
-  (void)info;
+// A step onto a node a closed key door modifies: a door the carried key unlocks opens and the step
+// becomes a slow pass through it; a multi-key door opens when the keys suffice, and the character
+// does not step into it either way. An open door, or anything else, lets the scan go on.
+void ApplyDoorPass(engine::Vector2Int node, MoveInfo& info, bool& cancelStep, const engine::AnimationCurve& curve) {
   cancelStep = false;
+  MapManager* map = Map();
+  if (!map) return;
+  static std::vector<MapModifier*> s_Modifiers;
+  s_Modifiers.clear();
+  map->GetMapModifierModifyingPosition(node, s_Modifiers);
+  for (MapModifier* m : s_Modifiers) {
+    if (!m || m->isOwnerCoveredByFold()) continue;
+    if (auto* door = dynamic_cast<KeyDoorActor*>(m->actor()); door && !door->isOpen()) {
+      if (door->CanBeUnlockedByKey()) {
+        door->OpenDoor();
+        info.issueDuration *= kDoorPassSlowDown;
+        info.duration *= kDoorPassSlowDown;
+        info.specialEvalTime = true;
+        info.animCurve = curve;
+      }
+      break;
+    }
+    if (auto* door = dynamic_cast<MultiKeyDoorActor*>(m->actor()); door && !door->isOpen()) {
+      if (door->CanBeUnlockedByKeys()) door->OpenDoor();
+      cancelStep = true;
+      break;
+    }
+  }
+  s_Modifiers.clear();
 }
 
 }  // namespace
@@ -371,7 +397,7 @@ ActorTransaction* PlayerActor::MoveToPosition(engine::Vector2Int node) {
   }
   if (IsClimbableNode(node)) info.moveType = MoveType::Climb;
   bool cancelStep = false;
-  ApplyDoorPass(node, info, cancelStep);
+  ApplyDoorPass(node, info, cancelStep, m_DoorPassAnimationCurve);
   ActorTransaction* t = moves->IssueActorChange(this, info);
   if (t && cancelStep) t->WishCancel();
   return t;

@@ -8,13 +8,14 @@
 //
 // It leans against, pushes and pulls pushable actors: a pushable hands it the node it is to
 // reach (StartPushOrPull); the character walks to the side it must lean on, leans for a moment,
-// then moves with the pushable one node at a time, each step a pair of Pushing moves.
-//
-// Doors, keys, portals and companions reach it through the hooks marked Interim in
+// then moves with the pushable one node at a time, each step a pair of Pushing moves. A step onto
+// a closed key door it can open opens it and passes slowly; a multi-key door opens instead of
+// being entered. Portals and companions reach it through the hooks marked Interim in
 // player_actor.cpp until those actors exist.
 
 #include <vector>
 
+#include "engine/math/animation_curve.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "game/actors/game_actor.h"
@@ -134,6 +135,8 @@ class PlayerActor : public GameActor {
   engine::Vector2Int m_TargetPushPullPosition;
   bool m_MovingToPushPullPosition = false;
   float m_MovementDuration = 0.525f;
+  // The time curve of the slow step through a key door.
+  engine::AnimationCurve m_DoorPassAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
   // The path search's result, kept so a search allocates nothing once warm.
   std::vector<MapNode*> m_Path;
   // The route being walked: its nodes by position (the graph's nodes may go), its start and

@@ -62,14 +62,7 @@ const std::vector<engine::Vector2Int>& PushableActor::pushPullPositions() const 
   return m_PushPullPositions ? *m_PushPullPositions : kNoPositions;
 }
 
-void PushableActor::PostSound(const char* eventName) const {
-  // Restoring a level is silent.
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
-  if (levels && levels->isPreparingLevelScene()) return;
-  // Interim: the middleware posts by name only; playing on the audio reference object comes with
-  // the sound backend.
-  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) audio->PostEvent(eventName);
-}
+void PushableActor::PostSound(const char* eventName) const { ActorUtils::PostSound(eventName); }
 
 // ---- Life --------------------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 #pragma once
-// IRemoteActivable: what a lever or a fading sequence switches remotely, on one of the components of
-// the actor's object. Interim: the doors and platforms that implement it come with remote activation.
+// IRemoteActivable: what a lever, a pressure pad or a fading sequence switches remotely, on one of
+// the components of the actor's object (doors; rising platforms and beam emitters later). The
+// quick pair applies a saved state at once when a level is restored; the normal pair is a switch
+// made while playing.
 
 namespace engine {
 class GameObject;

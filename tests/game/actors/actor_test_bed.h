@@ -13,6 +13,18 @@
 #include "game/paper/paper_sheet_ui.h"
 #include "tests/game/map/square_map_test.h"
 
+// An inactive object placed on a node and side, to be put together before it is activated: the
+// actor wakes with its modifier beside it.
+inline engine::GameObject* NewActorObject(const std::string& name, engine::Vector2Int node, WorldSide side,
+                                          float rotation) {
+  engine::GameObject* o = engine::GameObject::Create(name);
+  o->SetActive(false);
+  MapTransform* m = o->AddComponent<MapTransform>();
+  m->SetMapPosition({node, side});
+  m->SetRotationRounded(rotation);
+  return o;
+}
+
 // A plain actor kind that is saved.
 class SavedBoxActor : public GameActor {
   PF_OBJECT(SavedBoxActor, GameActor)
@@ -26,12 +38,7 @@ class ActorTestBed : public SquareMapTest {
   template <class T = StaticActor>
   T* Box(const std::string& name, engine::Vector2Int node, WorldSide side = WorldSide::Paper,
          engine::RectInt footprint = {0, 0, 1, 1}, bool blocker = true, float rotation = 0) {
-    engine::GameObject* o = engine::GameObject::Create(name);
-    // Inactive while it is put together: the actor wakes with its modifier beside it.
-    o->SetActive(false);
-    MapTransform* m = o->AddComponent<MapTransform>();
-    m->SetMapPosition({node, side});
-    m->SetRotationRounded(rotation);
+    engine::GameObject* o = NewActorObject(name, node, side, rotation);
     T* actor = o->AddComponent<T>();
     actor->SetGUIDString(name);
     actor->SetCollisionRect(footprint);

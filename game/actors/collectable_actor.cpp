@@ -1,0 +1,179 @@
+#include "game/actors/collectable_actor.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/animation/sprite_animator.h"
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "game/actors/actor_utils.h"
+#include "game/actors/player_actor.h"
+#include "game/actors/player_manager.h"
+#include "game/levels/level_collectables.h"
+#include "game/levels/level_instance.h"
+#include "game/levels/level_manager.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_modifier.h"
+#include "game/map/map_utils.h"
+
+PF_REGISTER_TYPE(CollectableActor, "Project.CollectableActor", GameActor)
+PF_DEFINE_TYPE(PersistentCollectableActor, "Project.PersistentCollectableActor", CollectableActor)
+PF_REGISTER_TYPE(KeyCollectableActor, "Project.KeyCollectableActor", CollectableActor)
+
+namespace {
+
+std::vector<StateField> CollectedFields() { return {{"collected", StateField::Kind::Bool, {}}}; }
+const bool kOrigamiStateRegistered =
+    StateTypes::RegisterRecord(CollectableActor::CollectedState::kTypeName, CollectedFields());
+const bool kKeyStateRegistered = StateTypes::RegisterRecord(KeyCollectableActor::kStateTypeName, CollectedFields());
+
+LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
+
+}  // namespace
+
+void CollectableActor::DeclareFields(engine::Fields<CollectableActor>& f) {
+  f.Add("m_Animator", &CollectableActor::m_Animator).Add("collectSfx", &CollectableActor::collectSfx);
+}
+
+LevelCollectables* CollectableActor::Collectables() {
+  LevelManager* levels = Levels();
+  LevelInstance* level = levels ? levels->levelInstance() : nullptr;
+  return level ? &level->levelCollectables() : nullptr;
+}
+
+void CollectableActor::OnEnable() {
+  CheckCollected();
+  if (!m_Collected) GameActor::OnEnable();
+}
+
+void CollectableActor::OnEarlyMapChanged() {
+  GameActor::OnEarlyMapChanged();
+  if (m_Collected || isCoveredByFold() || !GlobalManagers::isPlaying()) return;
+  const PlayerActor* player = GlobalManagers::playerManager()->playerActor();
+  const MapManager* map = GlobalManagers::mapManager();
+  const MapTransform* t = mapTransform();
+  if (!player || !map || !t) return;
+  const engine::RectInt rect = GetCollisionsRect();
+  const engine::Vector2Int node = t->mapPosition().nodePosition;
+  static std::vector<MapModifier*> s_Modifiers;
+  for (int y = rect.yMin(); y < rect.yMax(); ++y)
+    for (int x = rect.xMin(); x < rect.xMax(); ++x) {
+      engine::Vector2Int cell = node + engine::Vector2Int{x, y};
+      const ActorUtils::CellSight sight = ActorUtils::SeeCell(*this, cell);
+      if (sight == ActorUtils::CellSight::NoSheet) continue;
+      if (sight != ActorUtils::CellSight::Seen) return;
+      s_Modifiers.clear();
+      map->GetMapModifiersAtPosition(cell, s_Modifiers);
+      for (const MapModifier* m : s_Modifiers)
+        if (m && m->actor() == player) {
+          s_Modifiers.clear();
+          Collect();
+          return;
+        }
+    }
+  s_Modifiers.clear();
+}
+
+void CollectableActor::Collect() {
+  if (engine::SpriteAnimator* a = m_Animator.Get()) a->SetTrigger("Collect");
+  OnCollect();
+}
+
+void CollectableActor::OnCollect() {
+  m_Collected = true;
+  PlayerInteract();
+  // Not posted while a level is restored, nor for an empty name.
+  ActorUtils::PostSound(collectSfx);
+  LevelManager* levels = Levels();
+  if (levels && levels->isPreparingLevelScene()) return;
+  // Interim: the origami-found notice, the save of the slot and the analytics of a collection come
+  // with the menus' notices and a bound save request.
+}
+
+bool CollectableActor::CaptureState(SaveRecords::ActorState& state) const {
+  state = {};
+  state.type = stateTypeName();
+  state.Set("collected", m_Collected);
+  return true;
+}
+
+bool CollectableActor::ReadCollected(const SaveRecords::ActorState& state) const {
+  bool collected = false;
+  if (state.type != stateTypeName() || !state.Get("collected", collected)) {
+    engine::Log::Warning("Actor state of '{0}' is not a collectable's record, ignoring...", gameObject()->Name());
+    return false;
+  }
+  return collected;
+}
+
+// ---- PersistentCollectableActor ----------------------------------------------------------------
+
+void PersistentCollectableActor::Record() const {
+  if (LevelCollectables* records = Collectables()) records->AddLevelCollectable(guidString());
+  if (LevelManager* levels = Levels()) levels->AddPersistentCollectable(guidString());
+}
+
+void PersistentCollectableActor::CheckCollected() {
+  LevelManager* levels = Levels();
+  if (levels && levels->ContainsPersistentCollectable(guidString())) {
+    SetCollected(true);
+    gameObject()->SetActive(false);
+  }
+}
+
+void PersistentCollectableActor::OnCollect() {
+  Record();
+  CollectableActor::OnCollect();
+}
+
+void PersistentCollectableActor::RestoreState(const SaveRecords::ActorState& state) {
+  const bool collected = ReadCollected(state);
+  SetCollected(collected);
+  if (collected) Record();
+  CheckCollected();
+}
+
+// ---- KeyCollectableActor -----------------------------------------------------------------------
+
+void KeyCollectableActor::DeclareFields(engine::Fields<KeyCollectableActor>& f) {
+  f.Add("visuals", &KeyCollectableActor::visuals);
+}
+
+void KeyCollectableActor::CheckCollected() {
+  const LevelCollectables* keys = Collectables();
+  if (keys && keys->HasKey(guidString())) {
+    SetCollected(true);
+    gameObject()->SetActive(false);
+  }
+}
+
+void KeyCollectableActor::OnCollect() {
+  if (LevelCollectables* keys = Collectables()) keys->AddKey(guidString());
+  const MapTransform* t = mapTransform();
+  const float a = t ? MapUtils::GetWorldRotation(*t) : 0.0f;
+  m_LiftUp = {-std::sin(a), std::cos(a)};
+  m_LiftTime = 0;
+  m_Lifting = true;
+  CollectableActor::OnCollect();
+}
+
+void KeyCollectableActor::Update() {
+  GameActor::Update();
+  engine::GameObject* picture = visuals.Get();
+  if (!m_Lifting || !picture) return;
+  // The curve is a speed: the lift is the same at any frame rate.
+  const float dt = engine::Time::deltaTime();
+  m_LiftTime += dt;
+  const engine::Vector2 step = m_LiftUp * (translationOverTime.Evaluate(m_LiftTime) * dt);
+  engine::Vector3 p = picture->transform().position();
+  picture->transform().SetPosition({p.x + step.x, p.y + step.y, p.z});
+}
+
+void KeyCollectableActor::RestoreState(const SaveRecords::ActorState& state) {
+  const bool collected = ReadCollected(state);
+  SetCollected(collected);
+  if (LevelCollectables* keys = Collectables(); collected && keys) keys->AddKey(guidString());
+  CheckCollected();
+}

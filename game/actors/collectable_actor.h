@@ -1,0 +1,92 @@
+#pragma once
+// Collectables: actors the character picks up by reaching one of their cells as the folded paper
+// shows them (a front-side one only where no flap hides it, a back-side one where a fold turns it
+// up). Keys are recorded in the level's keys (collected, not yet used); origami in the level's
+// collectables and the game-wide list. Each is saved once collected and hides itself whenever it
+// is enabled collected.
+
+#include <string>
+
+#include "engine/math/animation_curve.h"
+#include "game/actors/game_actor.h"
+
+namespace engine {
+class SpriteAnimator;
+}
+class LevelCollectables;
+
+class CollectableActor : public GameActor {
+  PF_OBJECT(CollectableActor, GameActor)
+
+ public:
+  struct CollectedState {
+    static constexpr const char* kTypeName = "Project.PersistentCollectableActor+PersistantCollectableState";
+    bool collected = false;
+  };
+  static void DeclareFields(engine::Fields<CollectableActor>& f);
+
+  bool collected() const { return m_Collected; }
+  std::string collectSfx;
+
+  void OnEarlyMapChanged() override;
+  bool CaptureState(SaveRecords::ActorState& state) const override;
+
+ protected:
+  void OnEnable() override;
+  // Decides from the level's records whether it was collected, and hides the actor if so.
+  virtual void CheckCollected() = 0;
+  virtual void OnCollect();
+  void Collect();
+  void SetCollected(bool value) { m_Collected = value; }
+  // The saved flag, false (and a warning) for a record of another kind.
+  bool ReadCollected(const SaveRecords::ActorState& state) const;
+  virtual const char* stateTypeName() const = 0;
+  static LevelCollectables* Collectables();
+
+ private:
+  engine::Ref<engine::SpriteAnimator> m_Animator;
+  bool m_Collected = false;
+};
+
+// An origami figure, counted across the whole game.
+class PersistentCollectableActor : public CollectableActor {
+  PF_OBJECT(PersistentCollectableActor, CollectableActor)
+
+ public:
+  bool ShouldSerialize() const override { return true; }
+  void RestoreState(const SaveRecords::ActorState& state) override;
+
+ protected:
+  void CheckCollected() override;
+  void OnCollect() override;
+  const char* stateTypeName() const override { return CollectedState::kTypeName; }
+
+ private:
+  void Record() const;
+};
+
+class KeyCollectableActor : public CollectableActor {
+  PF_OBJECT(KeyCollectableActor, CollectableActor)
+
+ public:
+  static constexpr const char* kStateTypeName = "Project.KeyCollectableActor+KeyCollectableState";
+  static void DeclareFields(engine::Fields<KeyCollectableActor>& f);
+
+  // Lift of the key's picture after collection, in cells per second, by the time since collection.
+  engine::AnimationCurve translationOverTime = engine::AnimationCurve::Constant(0, 0, 1);
+
+  bool ShouldSerialize() const override { return collected(); }
+  void RestoreState(const SaveRecords::ActorState& state) override;
+
+ protected:
+  void Update() override;
+  void CheckCollected() override;
+  void OnCollect() override;
+  const char* stateTypeName() const override { return kStateTypeName; }
+
+ private:
+  engine::Ref<engine::GameObject> visuals;
+  bool m_Lifting = false;
+  float m_LiftTime = 0;
+  engine::Vector2 m_LiftUp;
+};
