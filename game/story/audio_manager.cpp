@@ -56,35 +56,20 @@ void AudioManager::PostSound(const std::string& event, PaperSoundAction action, 
 
 // ---- Volumes -----------------------------------------------------------------------------------------
 
-void AudioManager::SendVolume(const std::string& parameter, float v, float offsetDecibels) {
+void AudioManager::SetVolume(float& field, const std::string& parameter, float v, float offsetDecibels) {
+  field = v;
   if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
     audio->SetMixerParameter(parameter, engine::AudioVolume::LinearToDecibels(v, offsetDecibels));
 }
 
 void AudioManager::SetMasterVolume(float v) {
-  m_MasterVolume = v;
-  SendVolume(k_MasterVolumeParam, v, kMasterOffsetDecibels);
+  SetVolume(m_MasterVolume, k_MasterVolumeParam, v, kMasterOffsetDecibels);
 }
-void AudioManager::SetMusicVolume(float v) {
-  m_MusicVolume = v;
-  SendVolume(k_MusicVolumeParam, v);
-}
-void AudioManager::SetAmbienceVolume(float v) {
-  m_AmbienceVolume = v;
-  SendVolume(k_AmbienceVolumeParam, v);
-}
-void AudioManager::SetVoiceoverVolume(float v) {
-  m_VoiceoverVolume = v;
-  SendVolume(k_VoiceoverVolumeParam, v);
-}
-void AudioManager::SetSFXVolume(float v) {
-  m_SFXVolume = v;
-  SendVolume(k_SFXVolumeParam, v);
-}
-void AudioManager::SetUIVolume(float v) {
-  m_UIVolume = v;
-  SendVolume(k_UIVolumeParam, v);
-}
+void AudioManager::SetMusicVolume(float v) { SetVolume(m_MusicVolume, k_MusicVolumeParam, v); }
+void AudioManager::SetAmbienceVolume(float v) { SetVolume(m_AmbienceVolume, k_AmbienceVolumeParam, v); }
+void AudioManager::SetVoiceoverVolume(float v) { SetVolume(m_VoiceoverVolume, k_VoiceoverVolumeParam, v); }
+void AudioManager::SetSFXVolume(float v) { SetVolume(m_SFXVolume, k_SFXVolumeParam, v); }
+void AudioManager::SetUIVolume(float v) { SetVolume(m_UIVolume, k_UIVolumeParam, v); }
 
 void AudioManager::CaptureSettings(SaveRecords::GameSettings& settings) const {
   settings.masterVolume = m_MasterVolume;

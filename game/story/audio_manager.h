@@ -2,7 +2,8 @@
 // AudioManager: the game's manager of sound. It holds the player's six volumes and pushes them to
 // the mixer in decibels (at begin play and on every change), moves the mixer to the "Paused"
 // snapshot while the game is paused, advances the audio layer each frame, and is the paper's way to
-// the sound layer (it binds itself as PaperSound while it plays).
+// the sound layer (it binds itself as PaperSound while it plays). Interim: the voice-over queue
+// ("Speech/Dialog" with its clip set) and its captions come with the HUD's subtitle line.
 
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ class AudioManager : public GlobalManagers::Manager, public PaperSound {
 
  private:
   void OnPauseChange();
-  void SendVolume(const std::string& parameter, float v, float offsetDecibels = 0);
+  // Stores a linear volume and sends it to the mixer.
+  void SetVolume(float& field, const std::string& parameter, float v, float offsetDecibels = 0);
 
   float m_MasterVolume = 1, m_MusicVolume = 1, m_AmbienceVolume = 1, m_VoiceoverVolume = 1, m_SFXVolume = 1,
         m_UIVolume = 1;
