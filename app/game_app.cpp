@@ -6,6 +6,7 @@
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/routine_runner.h"
+#include "engine/audio/event_audio.h"
 #include "engine/base/log.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/application.h"
@@ -142,6 +143,9 @@ int RunGame(const AppOptions& options) {
 
   PlatformDisplay display(*platform);
   Screen::SetDisplay(&display);
+  // Sound: SDL2_mixer with a window, the null backend headless (or where no audio device opens).
+  std::unique_ptr<EventAudio> audio = EventAudio::Create(dataDir, options.headless);
+  AudioMiddleware::SetInstance(audio.get());
 
   int exitCode = 0;
   {
@@ -169,6 +173,8 @@ int RunGame(const AppOptions& options) {
     DynamicResolution::SetTimingSource(nullptr);
     World::Get().SetSceneSource(nullptr);
   }
+  AudioMiddleware::Reset();
+  audio.reset();
   Screen::SetDisplay(nullptr);
   platform->Close();
   if (exitCode == 0) Log::Info("Shut down cleanly");

@@ -18,6 +18,26 @@ void AudioMiddleware::Reset() {
   s_Instance = &DefaultMiddleware();
 }
 
+// A middleware that plays nothing answers the extended calls as silence.
+int AudioMiddleware::PostEventOn(const std::string& eventName, Object*, AudioNotify) {
+  PostEvent(eventName);
+  return 0;
+}
+void AudioMiddleware::StopEventOn(const std::string& eventName, Object*) { StopEvent(eventName); }
+bool AudioMiddleware::IsEventActive(const std::string&, Object*) const { return false; }
+void AudioMiddleware::PauseEvent(const std::string&, bool) {}
+void AudioMiddleware::SetEventClip(const std::string&, const std::string&) {}
+void AudioMiddleware::SetSwitch(const std::string&, const std::string&) {}
+void AudioMiddleware::SetEventSwitch(const std::string&, const std::string&) {}
+void AudioMiddleware::TransitionToSnapshot(const std::string&, float) {}
+void AudioMiddleware::SetMixerParameter(const std::string&, float) {}
+float AudioMiddleware::mixerParameter(const std::string&) const { return 0; }
+bool AudioMiddleware::IsPlaying(int) const { return false; }
+float AudioMiddleware::PlaybackTime(int) const { return 0; }
+float AudioMiddleware::PlayingLength(int) const { return 0; }
+float AudioMiddleware::ClipLength(const std::string&) { return 0; }
+void AudioMiddleware::Update(float) {}
+
 void RecordingAudioMiddleware::SetEventParameter(const std::string& eventName, const std::string& parameter,
                                                  float value) {
   for (Parameter& p : parameters) {
@@ -39,6 +59,23 @@ const float* RecordingAudioMiddleware::parameterValue(const std::string& eventNa
 void RecordingAudioMiddleware::SetCurrentLanguage(const std::string& languageName) {
   language = languageName;
   languagesSet.push_back(languageName);
+}
+
+void RecordingAudioMiddleware::SetSwitch(const std::string& group, const std::string& value) {
+  switches.push_back(group + "=" + value);
+}
+void RecordingAudioMiddleware::SetEventSwitch(const std::string& eventName, const std::string& value) {
+  SetSwitch(eventName, value);
+}
+void RecordingAudioMiddleware::TransitionToSnapshot(const std::string& snapshotName, float) {
+  snapshots.push_back(snapshotName);
+}
+void RecordingAudioMiddleware::SetMixerParameter(const std::string& parameter, float decibels) {
+  SetEventParameter("", parameter, decibels);
+}
+float RecordingAudioMiddleware::mixerParameter(const std::string& parameter) const {
+  const float* v = parameterValue("", parameter);
+  return v ? *v : 0;
 }
 
 }  // namespace engine

@@ -42,6 +42,31 @@ TEST(RunGame, LevelOptionStartsTheDemoAndReportsItsSections) {
   EXPECT_TRUE(log.Contains("Shut down cleanly", engine::LogLevel::Info));
 }
 
+// The headless run plays on the null audio backend, whose log shows the fold's sound.
+TEST(RunGame, AFoldInTheDemoPlaysThePaperSoundOnTheNullBackend) {
+  engine::LogCapture log;
+  app::AppOptions options = Headless(400, 0.016f);
+  options.level = "Demo";
+  options.logLevel = engine::LogLevel::Debug;
+  options.inputScript = FixturePath("app/demo_fold.input");
+  EXPECT_EQ(app::RunGame(options), 0);
+  const std::vector<std::string> messages = log.Messages();
+  auto at = [&](const char* text) {
+    for (size_t i = 0; i < messages.size(); ++i)
+      if (messages[i].find(text) != std::string::npos) return i;
+    return messages.size();
+  };
+  const size_t fold = at("Audio: play 'Paper/Fold'");
+  const size_t folded = at("Paper 'Demo_SectionA' folded at point 1 by (3, -3)");
+  const size_t placed = at("Audio: play 'Paper/PlacePaper'");
+  ASSERT_LT(fold, messages.size()) << ::testing::PrintToString(messages);
+  EXPECT_LT(fold, folded);
+  EXPECT_LT(placed, messages.size());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
+      << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
+}
+
 TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Nowhere", 2000), 2);
