@@ -287,6 +287,7 @@ engine::Task<bool> SaveManager::WriteSlotDataAsync(int index) {
       if (!life.expired()) --count;
     }
   } running{++m_WritesRunning[at], life};
+  const int seq = ++m_WriteSeq[at];
   std::vector<uint8_t> bytes = co_await SerializeStruct(SaveSlot(m_SaveSlots[at]));
   if (life.expired()) co_return false;
   if (bytes.empty()) {
@@ -303,6 +304,8 @@ engine::Task<bool> SaveManager::WriteSlotDataAsync(int index) {
   co_await WaitForDisk();
   if (life.expired()) co_return false;
   DiskHold hold;
+  // Writes of one slot may pass the guard in any order: only the newest copy is written.
+  if (seq != m_WriteSeq[at]) co_return true;
   CS::SaveSlotResult result = co_await SaveToCloud(id, std::move(bytes));
   if (life.expired()) co_return false;
   if (result.status == CS::CloudSaveStatus::SlotConflict && result.conflictResolution) {
@@ -508,7 +511,6 @@ engine::Task<> SaveManager::LoadSettingsData() {
 }
 
 void SaveManager::FlushSettings() {
-  if (!m_SettingsDirty && !m_SettingsWriteRunning) return;
   const std::string path = GetSettingsFilePath();
   GameSettings settings = ReadSettingsFile(path);
   const int saveSlot = settings.saveSlot;
@@ -578,8 +580,9 @@ engine::Task<> SaveManager::SaveSlotAsync() {
   slot.valid = true;
   slot.version = k_Version;
   slot.lastSave = LocalTimeTicks();
-  co_await WriteSlotDataAsync(index);
-  if (life.expired()) co_return;
+  // The write runs on (the copy goes to the worker now); it reports and retries its own failure,
+  // so neither the flow nor a frame waits on the cloud.
+  WriteSlotDataAsync(index);
   onEndSavingSlotData.Raise();
   if (SaveAccount* account = SaveAccount::Bound()) account->SetShouldExitToTitleOnNextUserChange(true);
 }

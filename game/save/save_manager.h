@@ -156,7 +156,7 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   engine::Task<> SaveSettingsIfDirty();
   engine::Task<> RetryFailedSave(int index);
   void ReportFailure(const std::string& line);
-  // Writes the dirty settings at once, on this thread (the end of play).
+  // Writes the settings at once, on this thread: the end of play, bounded by one local file.
   void FlushSettings();
 
   float m_AutosaveInterval = 60;
@@ -167,6 +167,7 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   std::array<std::optional<std::vector<uint8_t>>, 3> m_Unreadable;
   std::array<bool, 3> m_SlotDirty{};
   std::array<int, 3> m_WritesRunning{};
+  std::array<int, 3> m_WriteSeq{};
   float m_RetryTimer = 0;
   int m_SaveSlotIndex = -1;
   float m_AutosaveTimer = 0;
