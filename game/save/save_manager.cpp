@@ -3,17 +3,45 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 #include "engine/async/task_completion_source.h"
+#include "engine/async/wait.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/runtime/application.h"
 #include "engine/serialize/reflect.h"
+#include "game/host/game_manager.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
+#include "game/save/save_account.h"
+#include "game/save/save_files.h"
 #include "game/save/save_serializer.h"
+#include "game/services/sdk/ostrel_cloud_save.h"
+#include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(SaveManager, "Project.SaveManager", GlobalManagers::Manager)
+
+namespace {
+
+// Runs `work` on a thread of its own; the task completes with its result (or its error) and resumes
+// its awaiter on the main thread.
+template <class Result, class Work>
+engine::Task<Result> RunOnWorker(Work work) {
+  engine::TaskCompletionSource<Result> source;
+  std::thread([source, work = std::move(work)]() mutable {
+    try {
+      source.SetResult(work());
+    } catch (...) {
+      source.SetException(std::current_exception());
+    }
+  }).detach();
+  return source.GetTask();
+}
+
+}  // namespace
 
 void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) {
   f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule);
@@ -24,9 +52,474 @@ void SaveManager::OnBeginPlay() {
   m_AutosaveTimer = m_AutosaveInterval;
 }
 
-void SaveManager::OnEndPlay() { LevelSave::Unbind(this); }
+void SaveManager::OnEndPlay() {
+  LevelSave::Unbind(this);
+  FlushSettings();
+  for (int i = 0; i < int(m_SaveSlots.size()); ++i)
+    if (m_SlotDirty[size_t(i)])
+      engine::Log::Error("Save slot '{0}' not written before quitting: its last save failed", GetSaveSlotFilePath(i));
+  m_SaveSlots = {};
+  m_SlotStates.fill(SlotState::Unknown);
+  m_SlotDirty.fill(false);
+  m_IsLoadingSlotData = m_IsSavingSlotData = false;
+  s_IsReadingWriting = false;
+  m_SaveSlotIndex = -1;
+}
 
-void SaveManager::Update() { m_AutosaveTimer -= engine::Time::deltaTime(); }
+void SaveManager::Update() {
+  m_AutosaveTimer -= engine::Time::deltaTime();
+  if (isUsingDisk()) return;
+  if (m_SettingsDirty && !m_SettingsWriteRunning) SaveSettingsIfDirty();
+  m_RetryTimer -= engine::Time::unscaledDeltaTime();
+  if (m_RetryTimer > 0) return;
+  for (int i = 0; i < int(m_SaveSlots.size()); ++i)
+    if (m_SlotDirty[size_t(i)] && m_WritesRunning[size_t(i)] == 0) {
+      m_RetryTimer = kRetryDelay;
+      RetryFailedSave(i);
+      break;  // one at a time: it holds the saving flag
+    }
+}
+
+engine::Task<> SaveManager::RetryFailedSave(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  m_IsSavingSlotData = true;
+  const bool written = co_await WriteSlotDataAsync(index);
+  if (life.expired()) co_return;
+  m_IsSavingSlotData = false;
+  if (written) engine::Log::Info("Save slot '{0}' written on a retry", GetSaveSlotFilePath(index));
+}
+
+void SaveManager::ReportFailure(const std::string& line) {
+  engine::Log::Error("{0}", line);
+  onSaveFailed.Raise(line);
+}
+
+// --- the disk guard -------------------------------------------------------------------------------
+
+engine::Task<> SaveManager::WaitForDisk() {
+  // The test and the taking happen in one step of the main thread: two accesses never both pass.
+  while (!OstrelSdk::IsInitialized() || s_IsReadingWriting) co_await engine::NextFrame{};
+  s_IsReadingWriting = true;
+}
+
+namespace {
+// Gives the guard back on every way out of an access.
+struct DiskHold {
+  ~DiskHold() { SaveManager::ReleaseDisk(); }
+};
+using CS = OstrelCloudSave;
+}  // namespace
+
+std::string SaveManager::GetSaveSlotFilePath(int index) { return engine::Format("save{0}", index); }
+
+SaveManager::SlotState SaveManager::GetSlotState(int index) const {
+  return index >= 0 && index < int(m_SlotStates.size()) ? m_SlotStates[size_t(index)] : SlotState::Unknown;
+}
+
+bool SaveManager::HasUnsavedChanges(int index) const {
+  return index >= 0 && index < int(m_SlotDirty.size()) && m_SlotDirty[size_t(index)];
+}
+
+void SaveManager::ChangeSlot(int index) {
+  if (isUsingDisk() || (index == m_SaveSlotIndex && index != -1)) return;
+  m_SaveSlotIndex = std::clamp(index, 0, int(m_SaveSlots.size()) - 1);
+}
+
+// --- slots in the cloud ------------------------------------------------------------------------------
+
+struct SaveManager::CloudRead {
+  CS::CloudSaveStatus status = CS::CloudSaveStatus::ErrorUnknown;
+  std::optional<std::vector<uint8_t>> bytes;
+};
+
+namespace {
+
+// Lambdas are made in plain functions: a lambda made inside a coroutine has its captures live in
+// the coroutine's frame, which this compiler may free too early.
+std::function<void(int)> ChoiceInto(std::shared_ptr<int> choice) {
+  return [choice](int c) { *choice = c == 1 ? 1 : 0; };
+}
+
+// The player's choice between the device's copy (0) and the cloud's (1). Interim: until the menus
+// bind the conflict window, the device's copy is kept.
+engine::Task<int> SelectSlotCloudConflict(std::vector<uint8_t> local, std::vector<uint8_t> remote) {
+  SaveConflictWindow* window = SaveConflictWindow::Bound();
+  if (!window) {
+    engine::Log::Warning("A save slot differs on this device and in the cloud: the device's copy is kept");
+    co_return 0;
+  }
+  const SaveRecords::SaveSlot a = co_await SaveManager::DeserializeStruct<SaveRecords::SaveSlot>(std::move(local));
+  const SaveRecords::SaveSlot b = co_await SaveManager::DeserializeStruct<SaveRecords::SaveSlot>(std::move(remote));
+  auto choice = std::make_shared<int>(-1);
+  window->DisplayDialogueSlotWindow(a, b, "Keep Local", "Keep Cloud", ChoiceInto(choice));
+  while (*choice < 0) co_await engine::NextFrame{};
+  co_return *choice;
+}
+
+// The service's save, started outside the coroutines (see ChoiceInto).
+engine::Task<CS::SaveSlotResult> SaveToCloud(std::string id, std::vector<uint8_t> bytes) {
+  return CS::SaveSlot(id, CS::SlotInfo(std::move(bytes)));
+}
+
+std::vector<uint8_t> DataOf(const CS::SlotInfo& info) { return info.data.value_or(std::vector<uint8_t>{}); }
+
+}  // namespace
+
+engine::Task<SaveManager::CloudRead> SaveManager::ReadCloudSlot(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  const std::string id = GetSaveSlotFilePath(index);
+  co_await WaitForDisk();
+  if (life.expired()) co_return {};
+  DiskHold hold;
+  CloudRead read;
+  CS::ReadSlotResult result = co_await CS::ReadSlot(id);
+  if (life.expired()) co_return {};
+  read.status = result.status;
+  if (result.status == CS::CloudSaveStatus::Ok) {
+    if (result.slotInfo) read.bytes = DataOf(*result.slotInfo);
+  } else if (result.status == CS::CloudSaveStatus::SlotConflict && result.conflictResolution) {
+    const int choice = co_await SelectSlotCloudConflict(DataOf(result.conflictResolution->local),
+                                                        DataOf(result.conflictResolution->remote));
+    if (life.expired()) co_return {};
+    co_await CS::ResolveConflict(id, CS::CloudSaveResolution(choice));
+    if (life.expired()) co_return {};
+    read.bytes = DataOf(choice == 1 ? result.conflictResolution->remote : result.conflictResolution->local);
+    read.status = CS::CloudSaveStatus::Ok;
+  }
+  if (SaveAccount* account = SaveAccount::Bound()) account->SetLastCloudOperationStatus(int32_t(read.status));
+  co_return read;
+}
+
+engine::Task<SaveManager::SaveSlot> SaveManager::ReadSaveSlotAsync(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  CloudRead read = co_await ReadCloudSlot(index);
+  if (life.expired()) co_return {};
+  SaveSlot slot;
+  if (read.bytes && !read.bytes->empty()) {
+    Deserialized<SaveSlot> record = co_await TryDeserializeStruct<SaveSlot>(
+        *read.bytes, engine::Format("Save slot '{0}'", GetSaveSlotFilePath(index)));
+    if (life.expired()) co_return {};
+    slot = std::move(record.record);
+    if (slot.version != k_Version) slot.valid = false;
+  }
+  co_return slot;
+}
+
+engine::Task<> SaveManager::RetrieveAllSaveSlots() {
+  const std::weak_ptr<bool> life = m_Life;
+  // One slot per step of its own: the loop awaits only a flag.
+  for (int i = 0; i < int(m_SaveSlots.size()); ++i) {
+    const bool goOn = co_await RetrieveSaveSlot(i);
+    if (life.expired()) co_return;
+    if (!goOn) break;
+  }
+}
+
+engine::Task<bool> SaveManager::RetrieveSaveSlot(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  const size_t at = size_t(index);
+  const std::string id = GetSaveSlotFilePath(index);
+  CloudRead read = co_await ReadCloudSlot(index);
+  if (life.expired()) co_return false;
+  if (read.status == CS::CloudSaveStatus::ErrorUnknownSlotId ||
+      (read.status == CS::CloudSaveStatus::Ok && (!read.bytes || read.bytes->empty()))) {
+    m_SaveSlots[at] = SaveSlot{};
+    m_SlotStates[at] = SlotState::Empty;
+    co_return true;
+  }
+  if (read.status != CS::CloudSaveStatus::Ok) {
+    // Nothing stale is shown: this slot and the ones after it are unknown until read again.
+    engine::Log::Error("Save slot '{0}' not read: {1}", id, ToString(read.status));
+    for (size_t j = at; j < m_SaveSlots.size(); ++j)
+      if (!m_SlotDirty[j]) m_SlotStates[j] = SlotState::Unknown;
+    co_return false;
+  }
+  const std::string source = engine::Format("Save slot '{0}'", id);
+  Deserialized<SaveSlot> record = co_await TryDeserializeStruct<SaveSlot>(*read.bytes, source);
+  if (life.expired()) co_return false;
+  if (record.error.empty() && record.record.version == k_Version) {
+    m_SaveSlots[at] = std::move(record.record);
+    m_SlotStates[at] = SlotState::Loaded;
+    co_return true;
+  }
+  const std::string why =
+      record.error.empty() ? engine::Format("{0}: version '{1}' is not {2}", source, record.record.version, k_Version)
+                           : record.error;
+  m_SaveSlots[at] = SaveSlot{};
+  m_SlotStates[at] = SlotState::Unreadable;
+  m_Unreadable[at] = *read.bytes;
+  const bool kept = co_await SecureUnreadable(index);
+  if (life.expired()) co_return false;
+  ReportFailure(engine::Format("{0} could not be used; {1}", why,
+                               kept ? engine::Format("its bytes are kept as '{0}'", GetSaveSlotBackupFilePath(index))
+                                    : std::string("it is left as it is and not written over")));
+  co_return true;
+}
+
+engine::Task<bool> SaveManager::SecureUnreadable(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  const size_t at = size_t(index);
+  if (!m_Unreadable[at]) co_return true;
+  co_await WaitForDisk();
+  if (life.expired()) co_return false;
+  DiskHold hold;
+  if (!m_Unreadable[at]) co_return true;  // kept by another save while this one waited
+  const CS::SaveSlotResult result = co_await SaveToCloud(GetSaveSlotBackupFilePath(index), *m_Unreadable[at]);
+  if (life.expired()) co_return false;
+  const bool kept = result.status == CS::CloudSaveStatus::Ok;
+  if (kept)
+    m_Unreadable[at].reset();
+  else
+    engine::Log::Error("Save slot '{0}' not kept: {1}", GetSaveSlotBackupFilePath(index), ToString(result.status));
+  co_return kept;
+}
+
+engine::Task<bool> SaveManager::WriteSlotDataAsync(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  const size_t at = size_t(index);
+  const std::string id = GetSaveSlotFilePath(index);
+  // Dirty until the service holds it; the frame step tries a dirty slot again once no write runs.
+  m_SlotDirty[at] = true;
+  struct Running {
+    int& count;
+    std::weak_ptr<bool> life;
+    ~Running() {
+      if (!life.expired()) --count;
+    }
+  } running{++m_WritesRunning[at], life};
+  const int seq = ++m_WriteSeq[at];
+  std::vector<uint8_t> bytes = co_await SerializeStruct(SaveSlot(m_SaveSlots[at]));
+  if (life.expired()) co_return false;
+  if (bytes.empty()) {
+    ReportFailure(engine::Format("Save slot '{0}' not written: nothing to write", id));
+    co_return false;
+  }
+  const bool unreadableKept = co_await SecureUnreadable(index);
+  if (life.expired()) co_return false;
+  if (!unreadableKept) {
+    ReportFailure(
+        engine::Format("Save slot '{0}' not written: the slot there could not be read and is not kept yet", id));
+    co_return false;
+  }
+  co_await WaitForDisk();
+  if (life.expired()) co_return false;
+  DiskHold hold;
+  // Writes of one slot may pass the guard in any order: only the newest copy is written.
+  if (seq != m_WriteSeq[at]) co_return true;
+  CS::SaveSlotResult result = co_await SaveToCloud(id, std::move(bytes));
+  if (life.expired()) co_return false;
+  if (result.status == CS::CloudSaveStatus::SlotConflict && result.conflictResolution) {
+    const int choice = co_await SelectSlotCloudConflict(DataOf(result.conflictResolution->local),
+                                                        DataOf(result.conflictResolution->remote));
+    if (life.expired()) co_return false;
+    const CS::ResolveConflictResult resolved = co_await CS::ResolveConflict(id, CS::CloudSaveResolution(choice));
+    if (life.expired()) co_return false;
+    if (resolved.status == CS::CloudSaveStatus::Ok && choice == 1) {
+      // The cloud's copy becomes the live slot, so the next save does not undo the choice.
+      SaveSlot remote = co_await DeserializeStruct<SaveSlot>(DataOf(result.conflictResolution->remote));
+      if (life.expired()) co_return false;
+      if (remote.version != k_Version) remote.valid = false;
+      m_SaveSlots[at] = std::move(remote);
+    }
+    result.status = resolved.status;
+  }
+  if (result.status != CS::CloudSaveStatus::Ok) {
+    ReportFailure(engine::Format("Save slot '{0}' not written: {1}{2}", id, ToString(result.status),
+                                 result.errorDescription ? ": " + *result.errorDescription : std::string()));
+    m_RetryTimer = kRetryDelay;
+    co_return false;
+  }
+  m_SlotDirty[at] = false;
+  m_SlotStates[at] = m_SaveSlots[at].valid ? SlotState::Loaded : SlotState::Empty;
+  co_return true;
+}
+
+engine::Task<> SaveManager::DeleteSaveSlotData(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  // A save in flight ends first, so the deletion is not undone by its write.
+  while (isUsingDisk() || m_WritesRunning[size_t(index)] > 0) {
+    co_await engine::NextFrame{};
+    if (life.expired()) co_return;
+  }
+  co_await WaitForDisk();
+  if (life.expired()) co_return;
+  DiskHold hold;
+  const CS::DeleteSlotResult result = co_await CS::DeleteSlot(GetSaveSlotFilePath(index));
+  if (life.expired()) co_return;
+  engine::Log::Info("Deleting Save Slot {{{0}}}", index);
+  if (result.status != CS::CloudSaveStatus::Ok && result.status != CS::CloudSaveStatus::ErrorUnknownSlotId) {
+    ReportFailure(
+        engine::Format("Save slot '{0}' not deleted: {1}", GetSaveSlotFilePath(index), ToString(result.status)));
+    co_return;
+  }
+  m_SaveSlots[size_t(index)] = SaveSlot{};
+  m_SlotDirty[size_t(index)] = false;
+  m_SlotStates[size_t(index)] = SlotState::Empty;
+}
+
+engine::Task<bool> SaveManager::CreateNewSaveSlot(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  if (isUsingDisk()) {
+    engine::Log::Warning("Unable to CreateNewGame, isUsingDisk is true!");
+    co_return false;
+  }
+  if (GetSlotState(index) == SlotState::Unknown) {
+    // A slot that could not be read may hold a game: it is never replaced unseen.
+    ReportFailure(engine::Format("Save slot '{0}' not replaced: it could not be read", GetSaveSlotFilePath(index)));
+    co_return false;
+  }
+  m_IsSavingSlotData = true;
+  m_AutosaveTimer = m_AutosaveInterval;
+  SaveSlot& slot = m_SaveSlots[size_t(index)];
+  slot = SaveSlot{};
+  slot.valid = true;
+  slot.version = k_Version;
+  slot.lastSave = LocalTimeTicks();
+  if (LevelManager* levels = GlobalManagers::levelManager())
+    if (GameFlowController* flow = levels->gameFlowController())
+      slot.gameData.gameFlowPath = flow->GetNewSaveGameFlowPath();
+  const bool written = co_await WriteSlotDataAsync(index);
+  if (life.expired()) co_return false;
+  m_IsSavingSlotData = false;
+  co_return written;
+}
+
+// --- settings ---------------------------------------------------------------------------------------
+
+std::string SaveManager::SavePath() { return engine::Application::persistentDataPath() + "/"; }
+
+std::string SaveManager::GetSettingsFilePath() const {
+  const SaveAccount* account = SaveAccount::Bound();
+  const bool signedIn = account && account->IsReadyAndLoggedIn() && account->CurrentPlayerID();
+  return SavePath() + SaveFiles::SettingsFileName(signedIn ? account->CurrentPlayerID() : std::nullopt);
+}
+
+void SaveManager::CaptureSettings(GameSettings& settings) const {
+  // Interim: the audio manager's volumes join the record when it captures them.
+  if (const GameManager* game = GlobalManagers::gameManager()) game->CaptureSettings(settings);
+  settings.valid = true;
+}
+
+void SaveManager::RestoreSettings(const GameSettings& settings) const {
+  if (GameManager* game = GlobalManagers::gameManager()) game->RestoreSettings(settings, settings.valid);
+}
+
+SaveManager::GameSettings SaveManager::CreateNewGameSettings() const {
+  GameSettings settings;
+  CaptureSettings(settings);
+  settings.menuTextScale = settings.gameTextScale = settings.subtitleTextScale = 1;
+  settings.hintsAlwaysAvailable = settings.textAnimation = settings.cameraShake = settings.vsync = true;
+  return settings;
+}
+
+namespace {
+
+// The settings in the file, else in its backup; all zero when neither reads.
+SaveRecords::GameSettings ReadSettingsFile(const std::string& path) {
+  for (const std::string& candidate : {path, SaveFiles::BackupPath(path)}) {
+    std::string error;
+    std::vector<std::string> warnings;
+    std::optional<SaveFiles::Bytes> bytes = SaveFiles::Read(candidate, error);
+    if (!error.empty()) engine::Log::Error("DeserializeFileAsync error: {0}", error);
+    if (!bytes || bytes->empty()) continue;
+    SaveRecords::GameSettings settings;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (SaveSerializer::Read(text, candidate, settings, error, warnings)) return settings;
+    engine::Log::Error("DeserializeFileAsync error: {0}", error);
+  }
+  return {};
+}
+
+// The record's text written over the file; false with the reason.
+bool WriteSettingsFile(const std::string& path, const SaveRecords::GameSettings& settings, std::string& error) {
+  std::vector<std::string> warnings;
+  const std::string text = SaveSerializer::Write(settings, warnings);
+  return SaveFiles::WriteAtomically(path, SaveFiles::Bytes(text.begin(), text.end()), error);
+}
+
+engine::Task<SaveRecords::GameSettings> ReadSettingsOnWorker(std::string path) {
+  return RunOnWorker<SaveRecords::GameSettings>([path = std::move(path)] { return ReadSettingsFile(path); });
+}
+
+struct SettingsWritten {
+  bool written = false;
+  std::string error;
+};
+
+engine::Task<SettingsWritten> WriteSettingsOnWorker(std::string path, SaveRecords::GameSettings settings) {
+  return RunOnWorker<SettingsWritten>([path = std::move(path), settings = std::move(settings)] {
+    SettingsWritten o;
+    o.written = WriteSettingsFile(path, settings, o.error);
+    return o;
+  });
+}
+
+}  // namespace
+
+engine::Task<> SaveManager::SaveSettingsAsync() {
+  const std::weak_ptr<bool> life = m_Life;
+  m_SettingsDirty = true;
+  if (isUsingDisk() || m_SettingsWriteRunning) co_return;  // written by the frame step once free
+  co_await SaveSettingsIfDirty();
+  if (life.expired()) co_return;
+}
+
+engine::Task<> SaveManager::SaveSettingsIfDirty() {
+  const std::weak_ptr<bool> life = m_Life;
+  m_SettingsWriteRunning = true;
+  m_SettingsDirty = false;
+  const bool written = co_await SaveSettingsData(false);
+  if (life.expired()) co_return;
+  if (!written) {
+    m_SettingsDirty = true;
+    m_RetryTimer = kRetryDelay;
+  }
+  m_SettingsWriteRunning = false;
+}
+
+engine::Task<bool> SaveManager::SaveSettingsData(bool ignoreFile) {
+  const std::weak_ptr<bool> life = m_Life;
+  const std::string path = GetSettingsFilePath();
+  co_await WaitForDisk();
+  if (life.expired()) co_return false;
+  DiskHold hold;
+  GameSettings start = m_Settings;
+  if (!ignoreFile) start = co_await ReadSettingsOnWorker(path);
+  if (life.expired()) co_return false;
+  const int saveSlot = start.saveSlot;
+  CaptureSettings(start);
+  start.saveSlot = saveSlot;
+  const SettingsWritten outcome = co_await WriteSettingsOnWorker(path, start);
+  if (life.expired()) co_return false;
+  if (!outcome.written) ReportFailure("SerializeFileAsync error: " + outcome.error);
+  co_return outcome.written;
+}
+
+engine::Task<> SaveManager::LoadSettingsData() {
+  const std::weak_ptr<bool> life = m_Life;
+  const std::string path = GetSettingsFilePath();
+  co_await WaitForDisk();
+  if (life.expired()) co_return;
+  DiskHold hold;
+  m_Settings = co_await ReadSettingsOnWorker(path);
+  if (life.expired()) co_return;
+  if (!m_Settings.valid) {
+    m_Settings = CreateNewGameSettings();
+    m_Settings.saveSlot = m_SaveSlotIndex;
+  }
+  RestoreSettings(m_Settings);
+}
+
+void SaveManager::FlushSettings() {
+  const std::string path = GetSettingsFilePath();
+  GameSettings settings = ReadSettingsFile(path);
+  const int saveSlot = settings.saveSlot;
+  CaptureSettings(settings);
+  settings.saveSlot = saveSlot;
+  std::string error;
+  if (!WriteSettingsFile(path, settings, error)) ReportFailure("SerializeFileAsync error: " + error);
+  m_SettingsDirty = false;
+}
 
 // --- slots -------------------------------------------------------------------------------------------
 
@@ -46,6 +539,7 @@ int SaveManager::GetLastSaveSlotIndex() const {
 }
 
 engine::Task<> SaveManager::LoadLevelInstanceFromSaveSlotAsync(std::string checkpoint) {
+  const std::weak_ptr<bool> life = m_Life;
   if (m_SaveSlotIndex < 0 || m_SaveSlotIndex >= int(m_SaveSlots.size())) co_return;
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) co_return;
@@ -55,19 +549,42 @@ engine::Task<> SaveManager::LoadLevelInstanceFromSaveSlotAsync(std::string check
 }
 
 engine::Task<> SaveManager::SaveSlotAsync() {
+  const std::weak_ptr<bool> life = m_Life;
   if (m_SaveSlotIndex < 0 || m_SaveSlotIndex >= int(m_SaveSlots.size())) co_return;
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) co_return;
-  co_await levels->WaitForLevelReady();
+  // Saves queue: each waits until the level is ready and no other save or restore runs, and takes
+  // the flag in the same step, so a second save never runs beside the first or clears its flag.
+  for (;;) {
+    co_await levels->WaitForLevelReady();
+    if (life.expired()) co_return;
+    if (!isUsingDisk()) break;
+    co_await engine::NextFrame{};
+    if (life.expired()) co_return;
+  }
   // The slot is looked up again: the wait may have spanned a change of slot.
   if (m_SaveSlotIndex < 0 || m_SaveSlotIndex >= int(m_SaveSlots.size())) co_return;
-  SaveSlot& slot = m_SaveSlots[size_t(m_SaveSlotIndex)];
+  // Cleared on every way out (unless the manager went meanwhile).
+  struct SavingFlag {
+    bool& flag;
+    std::weak_ptr<bool> life;
+    ~SavingFlag() {
+      if (!life.expired()) flag = false;
+    }
+  } saving{m_IsSavingSlotData, life};
+  m_IsSavingSlotData = true;
+  const int index = m_SaveSlotIndex;
+  SaveSlot& slot = m_SaveSlots[size_t(index)];
   if (GameFlowController* flow = levels->gameFlowController()) flow->CaptureSaveData(slot.gameData);
   levels->CaptureSaveState(slot.levelsData);
   slot.valid = true;
   slot.version = k_Version;
   slot.lastSave = LocalTimeTicks();
+  // The write runs on (the copy goes to the worker now); it reports and retries its own failure,
+  // so neither the flow nor a frame waits on the cloud.
+  WriteSlotDataAsync(index);
   onEndSavingSlotData.Raise();
+  if (SaveAccount* account = SaveAccount::Bound()) account->SetShouldExitToTitleOnNextUserChange(true);
 }
 
 void SaveManager::LoadLastSaveSlot() {
@@ -97,21 +614,6 @@ int64_t SaveManager::LocalTimeTicks() {
 // --- the records as text -------------------------------------------------------------------------------
 
 namespace {
-
-// Runs `work` on a thread of its own; the task completes with its result (or its error) and resumes
-// its awaiter on the main thread.
-template <class Result, class Work>
-engine::Task<Result> RunOnWorker(Work work) {
-  engine::TaskCompletionSource<Result> source;
-  std::thread([source, work = std::move(work)]() mutable {
-    try {
-      source.SetResult(work());
-    } catch (...) {
-      source.SetException(std::current_exception());
-    }
-  }).detach();
-  return source.GetTask();
-}
 
 struct Written {
   std::string text;

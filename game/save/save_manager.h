@@ -1,11 +1,16 @@
 #pragma once
 // SaveManager: the manager of the save slots, the settings file, autosave and cloud input and
-// output. Interim: the slots live in memory and the autosave only counts down; the settings file,
-// disk and cloud storage come with the save system. What it stores goes through SerializeStruct
-// and DeserializeStruct (the records' YAML text, converted on a worker thread).
+// output. Slots "save0" to "save2" live in the online service's cloud save; the settings file in
+// the per-user data folder. What it stores goes through SerializeStruct and DeserializeStruct (the
+// records' YAML text, converted on a worker thread). Every disk or cloud access takes turns
+// through one guard; nothing it could not read is ever written over (such a slot's bytes are kept
+// as "save{n}.backup" first), a failed save stays dirty and is tried again, and the settings file
+// is written to a temporary file and renamed, its previous copy kept as a backup.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,11 +64,59 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
 
   // The local date and time now as 100-nanosecond ticks since 1 January of the year 1.
   static int64_t LocalTimeTicks();
+  // Gives the disk guard back.
+  static void ReleaseDisk() { s_IsReadingWriting = false; }
 
   // Raised once a slot's data has been captured and written.
   engine::Event<> onEndSavingSlotData;
 
   float autosaveTimer() const { return m_AutosaveTimer; }
+
+  // What is known of a slot's cloud copy: Unknown until read and after a storage error (screens
+  // show it as unknown, and New Game never replaces it), Empty, Loaded, or Unreadable (its bytes
+  // are kept as "save{n}.backup" before anything is written over them).
+  enum class SlotState { Unknown, Empty, Loaded, Unreadable };
+  SlotState GetSlotState(int index) const;
+  // True while the selected slot's last save failed and is waiting to be tried again.
+  bool HasUnsavedChanges(int index) const;
+  // Raised when a slot or the settings could not be written, with the line that was logged.
+  engine::Event<const std::string&> onSaveFailed;
+  static constexpr float kRetryDelay = 5;
+
+  static std::string GetSaveSlotFilePath(int index);
+  static std::string GetSaveSlotBackupFilePath(int index) { return GetSaveSlotFilePath(index) + ".backup"; }
+  // The per-user data folder followed by "/".
+  static std::string SavePath();
+  // SavePath and "settings.save", or "settings<player id>.save" while a player is signed in.
+  std::string GetSettingsFilePath() const;
+
+  // Writes the settings (the current values over what the file held); while a slot is being read
+  // or written the change is kept and written after it.
+  engine::Task<> SaveSettingsAsync();
+  engine::Task<bool> SaveSettingsData(bool ignoreFile);
+  // Reads the settings file and applies it (the default settings when there is none).
+  engine::Task<> LoadSettingsData();
+  void CaptureSettings(GameSettings& settings) const;
+  void RestoreSettings(const GameSettings& settings) const;
+  GameSettings CreateNewGameSettings() const;
+  const GameSettings& settings() const { return m_Settings; }
+
+  // Completes once the SDK is initialised and no other access runs, holding the guard: the access
+  // releases it (Release) on every exit.
+  static engine::Task<> WaitForDisk();
+  static bool isReadingWriting() { return s_IsReadingWriting; }
+  bool isUsingDisk() const { return m_IsLoadingSlotData || m_IsSavingSlotData; }
+  int slotIndex() const { return m_SaveSlotIndex; }
+  // Selects a slot; ignored while a slot is loaded or saved; -1 selects slot 0.
+  void ChangeSlot(int index);
+  // Replaces the slot with a new game and writes it; refused for a slot that could not be read.
+  engine::Task<bool> CreateNewSaveSlot(int index);
+  // Deletes the slot in the cloud and in memory, once a save in flight has ended.
+  engine::Task<> DeleteSaveSlotData(int index);
+  // Reads one slot from the cloud (the player settles a conflict); memory is not touched.
+  engine::Task<SaveSlot> ReadSaveSlotAsync(int index);
+  // Writes the slot's copy to the cloud; true once the service holds it.
+  engine::Task<bool> WriteSlotDataAsync(int index);
 
   bool GetSaveSlot(int index, SaveSlot& out) const override;
   // The valid slot saved last, else -1.
@@ -75,13 +128,14 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // With a slot selected: once the level is ready, captures the game flow and the levels into it,
   // then raises onEndSavingSlotData. Otherwise completes at once.
   engine::Task<> SaveSlotAsync() override;
-  // Interim: the slots are in memory already.
-  engine::Task<> RetrieveAllSaveSlots() override { co_return; }
+  // Reads the three slots in turn; a storage error stops there and leaves the rest unknown.
+  engine::Task<> RetrieveAllSaveSlots() override;
   // Interim: selects the newest slot and starts its flow.
   void LoadLastSaveSlot() override;
   engine::Event<>& endSavingEvent() override { return onEndSavingSlotData; }
 
-  // The host's frame step: counts the autosave timer down by the frame time.
+  // The host's frame step: counts the autosave timer down by the frame time and writes, once
+  // nothing else uses the disk, the settings changed meanwhile and a slot whose save failed.
   virtual void Update();
 
   static void DeclareFields(engine::Fields<SaveManager>& f);
@@ -93,10 +147,37 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
  private:
   friend struct TestAccess;
 
+  struct CloudRead;
+  engine::Task<CloudRead> ReadCloudSlot(int index);
+  // Reads one slot into memory; false when a storage error ends the retrieval.
+  engine::Task<bool> RetrieveSaveSlot(int index);
+  // Keeps an unreadable slot's bytes as its backup slot; false while they are not kept.
+  engine::Task<bool> SecureUnreadable(int index);
+  engine::Task<> SaveSettingsIfDirty();
+  engine::Task<> RetryFailedSave(int index);
+  void ReportFailure(const std::string& line);
+  // Writes the settings at once, on this thread: the end of play, bounded by one local file.
+  void FlushSettings();
+
   float m_AutosaveInterval = 60;
-  // Interim: slots live in memory only, filled by SaveSlotAsync and by tests; reading and writing
-  // them comes with the save system. -1: no slot selected, and saving and restoring do nothing.
+  // The slots in memory. -1: no slot selected, and saving and restoring do nothing.
   std::array<SaveSlot, 3> m_SaveSlots;
+  std::array<SlotState, 3> m_SlotStates{SlotState::Unknown, SlotState::Unknown, SlotState::Unknown};
+  // The bytes of a slot that could not be read, until they are kept as its backup.
+  std::array<std::optional<std::vector<uint8_t>>, 3> m_Unreadable;
+  std::array<bool, 3> m_SlotDirty{};
+  std::array<int, 3> m_WritesRunning{};
+  std::array<int, 3> m_WriteSeq{};
+  float m_RetryTimer = 0;
   int m_SaveSlotIndex = -1;
   float m_AutosaveTimer = 0;
+  bool m_IsLoadingSlotData = false;
+  bool m_IsSavingSlotData = false;
+  GameSettings m_Settings;
+  bool m_SettingsDirty = false;
+  bool m_SettingsWriteRunning = false;
+  static inline bool s_IsReadingWriting = false;
+  // Steps still in flight when the manager goes (its answers come on later frames) hold a weak
+  // reference to this and end without touching the manager.
+  std::shared_ptr<bool> m_Life = std::make_shared<bool>(true);
 };

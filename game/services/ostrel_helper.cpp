@@ -18,6 +18,8 @@ OstrelHelper* OstrelHelper::Instance() {
 }
 
 void OstrelHelper::CheckIfReady() {
+  // Bound again each frame: the host clears the bindings when play ends, and this helper outlives it.
+  if (SaveAccount::Bound() != this) SaveAccount::Bind(this);
   if (m_IsReady || !OstrelSdk::IsInitialized()) return;
   m_IsReady = true;
   Event::RegisterEventReceiver(this);
@@ -26,6 +28,7 @@ void OstrelHelper::CheckIfReady() {
 void OstrelHelper::OnDestroy() {
   // The layer keeps one receiver: it must not call a helper that is gone.
   Event::UnregisterEventReceiver(this);
+  SaveAccount::Unbind(this);
   m_IsReady = false;
 }
 

@@ -12,9 +12,10 @@
 
 #include "engine/event/event.h"
 #include "engine/scene/component.h"
+#include "game/save/save_account.h"
 #include "game/services/sdk/sdk_events.h"
 
-class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver {
+class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver, public SaveAccount {
   PF_OBJECT(OstrelHelper, engine::Component)
 
  public:
@@ -25,9 +26,14 @@ class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver
   // False until the SDK reports itself initialised; tested on creation and every frame.
   bool IsReady() const { return m_IsReady; }
   bool IsOstrelUserLoggedIn() const { return m_IsLoggedIn; }
-  bool IsReadyAndLoggedIn() const { return m_IsReady && m_IsLoggedIn; }
+  bool IsReadyAndLoggedIn() const override { return m_IsReady && m_IsLoggedIn; }
   // The signed-in user's player id; none while signed out.
-  const std::optional<std::string>& CurrentPlayerID() const { return m_CurrentPlayerID; }
+  const std::optional<std::string>& CurrentPlayerID() const override { return m_CurrentPlayerID; }
+  // What the save manager keeps here (it binds this helper as its SaveAccount while it exists).
+  int32_t LastCloudOperationStatus() const override { return m_LastCloudOperationStatus; }
+  void SetLastCloudOperationStatus(int32_t status) override { m_LastCloudOperationStatus = status; }
+  bool ShouldExitToTitleOnNextUserChange() const { return m_ShouldExitToTitleOnNextUserChange; }
+  void SetShouldExitToTitleOnNextUserChange(bool value) override { m_ShouldExitToTitleOnNextUserChange = value; }
   // The locale of the last signed-in profile, kept after a sign-out.
   const OstrelSdk::Locale& CurrentLocale() const { return m_CurrentLocale; }
   bool IsShowingOstrelMenu() const { return m_IsShowingOstrelMenu; }
@@ -55,6 +61,8 @@ class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver
   bool m_IsShowingOstrelMenu = false;
   std::optional<std::string> m_CurrentPlayerID;
   std::optional<std::string> m_PreviousPlayerID;
+  int32_t m_LastCloudOperationStatus = 0;
+  bool m_ShouldExitToTitleOnNextUserChange = false;
   OstrelSdk::Locale m_CurrentLocale;
   // Reads null once the component is destroyed, which is what clears readiness.
   static inline engine::Ref<OstrelHelper> s_Instance;

@@ -19,6 +19,7 @@
 #include "game/paper/paper_sheet.h"
 #include "game/save/save_manager.h"
 #include "game/save/save_serializer.h"
+#include "game/services/sdk/sdk_worker.h"
 #include "tests/support/game_test.h"
 #include "tests/support/test_access.h"
 #include "tests/support/test_data_folder.h"
@@ -71,7 +72,10 @@ TEST_F(DemoSlotRoundTripTest, ASlotSavedAfterFoldingWalkingAndCollectingReadsBac
   SaveManager* save = GlobalManagers::saveManager();
   TestAccess::saveSlotIndex(*save) = 0;
   auto saving = save->SaveSlotAsync();
-  for (int i = 0; i < 20 && !saving.IsDone(); ++i) Frame();
+  for (int i = 0; i < 2000 && !saving.IsDone(); ++i) {
+    SdkWorker::Flush();  // the slot goes to the cloud save, which answers on its worker
+    Frame();
+  }
   ASSERT_TRUE(saving.IsDone());
   const SaveManager::SaveSlot slot = TestAccess::saveSlots(*save)[0];
   ASSERT_TRUE(slot.valid);

@@ -1,0 +1,259 @@
+// The save manager of the shipped game over the local cloud save, with the account helper as the
+// game binds it: slots written, read back, deleted and replaced by a new game; a failed save
+// reported, kept and tried again; a slot it cannot read kept as its backup and never written over
+// unkept; a storage error that leaves the slots unknown; the conflict choice both ways; and the
+// settings file, named after the signed-in player, written after a slot operation that held it up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene/world.h"
+#include "game/save/save_account.h"
+#include "game/save/save_manager.h"
+#include "game/save/save_serializer.h"
+#include "game/services/ostrel_helper.h"
+#include "game/services/sdk/local_cloud_store.h"
+#include "tests/game/services/sdk_test_support.h"
+#include "tests/support/game_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CS = OstrelCloudSave;
+using Status = CS::CloudSaveStatus;
+using State = SaveManager::SlotState;
+
+class SaveManagerCloudTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ::setenv("PF_PLAYER_ID", "saver", 1);
+    m_SavedDataPath = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath((Outside() / "home" / "paperfold").string());
+    TestAccess::ResetOstrelSdk();
+    StartDriver(PF_TEST_DATA_DIR);
+    EXPECT_TRUE(engine::World::Get().LoadScene("Scenes/Start"));
+    dt = 0.016f;
+    for (int i = 0; i < 400 && !(SaveAccount::Bound() && SaveAccount::Bound()->IsReadyAndLoggedIn()); ++i) {
+      SdkWorker::Flush();
+      Frame();
+    }
+    save = GlobalManagers::saveManager();
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(SaveAccount::Bound(), static_cast<SaveAccount*>(OstrelHelper::Instance()))
+        << "the account helper binds itself for the save manager";
+    ASSERT_TRUE(SaveAccount::Bound()->IsReadyAndLoggedIn());
+    // Whatever the start-up wrote is set aside: each test starts from an empty cloud.
+    for (int i = 0; i < 3; ++i) Run(save->DeleteSaveSlotData(i));
+    LocalCloudStore::Shared().ClearScript();
+    log.Clear();
+  }
+  void TearDown() override {
+    LocalCloudStore::Shared().ClearScript();
+    SaveConflictWindow::Unbind(&window);
+    GameTest::TearDown();
+    ::unsetenv("PF_PLAYER_ID");
+    engine::Application::SetPersistentDataPath(m_SavedDataPath);
+  }
+
+  // Steps frames until `done` (the SDK and the writers answer on threads of their own).
+  template <class Done>
+  void Until(Done done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      SdkWorker::Flush();
+      Frame();
+      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  template <class T>
+  T Run(engine::Task<T> task) {
+    Until([&] { return task.IsDone(); });
+    EXPECT_TRUE(task.IsDone()) << "the save manager never finished";
+    if constexpr (!std::is_void_v<T>) return task.Result();
+  }
+  static SaveManager::SaveSlot Slot(const std::string& flow) {
+    SaveManager::SaveSlot slot;
+    slot.valid = true;
+    slot.version = SaveManager::k_Version;
+    slot.lastSave = 42;
+    slot.gameData.gameFlowPath = flow;
+    return slot;
+  }
+  static std::string TextOf(const SaveManager::SaveSlot& slot) {
+    std::vector<std::string> warnings;
+    return SaveSerializer::Write(slot, warnings);
+  }
+  std::string CloudText(const std::string& id) {
+    const CS::ReadSlotResult read = Await(CS::ReadSlot(id));
+    return read.slotInfo && read.slotInfo->data ? std::string(read.slotInfo->data->begin(), read.slotInfo->data->end())
+                                                : "<" + std::string(ToString(read.status)) + ">";
+  }
+  void PutInCloud(const std::string& id, const std::string& text) {
+    ASSERT_EQ(Await(CS::SaveSlot(id, CS::SlotInfo(BytesOf(text)))).status, Status::Ok);
+  }
+  std::array<SaveManager::SaveSlot, 3>& Slots() { return TestAccess::saveSlots(*save); }
+
+  // A conflict window that answers with a set choice.
+  struct Window : SaveConflictWindow {
+    void DisplayDialogueSlotWindow(const SaveRecords::SaveSlot& a, const SaveRecords::SaveSlot& b,
+                                   const std::string& labelA, const std::string& labelB,
+                                   std::function<void(int)> choose) override {
+      shown.push_back(a.gameData.gameFlowPath + "|" + b.gameData.gameFlowPath + "|" + labelA + "|" + labelB);
+      choose(choice);
+    }
+    int choice = 0;
+    std::vector<std::string> shown;
+  } window;
+
+  SaveManager* save = nullptr;
+
+ private:
+  std::string m_SavedDataPath;
+};
+
+TEST_F(SaveManagerCloudTest, SlotsAreWrittenReadBackDeletedAndReplacedByANewGame) {
+  Slots()[1] = Slot("Flows/Saved");
+  ASSERT_TRUE(Run(save->WriteSlotDataAsync(1)));
+  EXPECT_EQ(CloudText("save1"), TextOf(Slot("Flows/Saved")));
+  EXPECT_TRUE(fs::exists(Outside() / "home" / "paperfold" / "OstrelCloud" / "saver" / "save1.slot"));
+
+  Slots() = {};
+  Run(save->RetrieveAllSaveSlots());
+  EXPECT_EQ(Slots()[1], Slot("Flows/Saved"));
+  EXPECT_EQ(save->GetSlotState(0), State::Empty);
+  EXPECT_EQ(save->GetSlotState(1), State::Loaded);
+  EXPECT_EQ(save->GetSlotState(2), State::Empty);
+  EXPECT_EQ(SaveAccount::Bound()->LastCloudOperationStatus(), int32_t(Status::ErrorUnknownSlotId));
+
+  ASSERT_TRUE(Run(save->CreateNewSaveSlot(2)));
+  EXPECT_TRUE(Slots()[2].valid);
+  EXPECT_EQ(CloudText("save2"), TextOf(Slots()[2]));
+
+  Run(save->DeleteSaveSlotData(1));
+  EXPECT_TRUE(log.Contains("Deleting Save Slot {1}"));
+  EXPECT_EQ(CloudText("save1"), "<ErrorUnknownSlotId>");
+  EXPECT_FALSE(Slots()[1].valid);
+  EXPECT_EQ(save->GetSlotState(1), State::Empty);
+}
+
+TEST_F(SaveManagerCloudTest, AFailedSaveIsReportedKeptAndWrittenOnARetry) {
+  std::vector<std::string> failures;
+  save->onSaveFailed.Add([&](const std::string& line) { failures.push_back(line); });
+  LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Save, Status::ErrorNetwork, "offline");
+  Slots()[0] = Slot("Flows/Kept");
+  EXPECT_FALSE(Run(save->WriteSlotDataAsync(0))) << "a failure is no success";
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("save0"), std::string::npos) << failures[0];
+  EXPECT_TRUE(save->HasUnsavedChanges(0));
+  EXPECT_EQ(CloudText("save0"), "<ErrorUnknownSlotId>");
+
+  dt = 0.5f;
+  Until([&] { return !save->HasUnsavedChanges(0); });
+  EXPECT_FALSE(save->HasUnsavedChanges(0)) << "tried again once the delay passed";
+  EXPECT_EQ(CloudText("save0"), TextOf(Slot("Flows/Kept")));
+}
+
+TEST_F(SaveManagerCloudTest, ASlotThatCannotBeReadIsKeptAsItsBackupBeforeAnythingIsWrittenOverIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  SaveManager::SaveSlot old = Slot("Flows/Old");
+  old.version = "0.3.5";
+  for (const Case& c : {Case{"not YAML", "valid: [true\n"}, Case{"another version", TextOf(old)}}) {
+    SCOPED_TRACE(c.what);
+    PutInCloud("save0", c.text);
+    // The first attempt to keep the bytes fails: while they are not kept, nothing writes over them.
+    LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Save, Status::ErrorIO);
+    LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Save, Status::ErrorIO);
+    Run(save->RetrieveAllSaveSlots());
+    EXPECT_EQ(save->GetSlotState(0), State::Unreadable);
+    EXPECT_FALSE(Slots()[0].valid);
+    EXPECT_TRUE(log.Contains("it is left as it is and not written over"));
+    Slots()[0] = Slot("Flows/New");
+    EXPECT_FALSE(Run(save->WriteSlotDataAsync(0)));
+    EXPECT_EQ(CloudText("save0"), c.text);
+
+    // Once the backup holds the bytes, the next save may write.
+    EXPECT_TRUE(Run(save->WriteSlotDataAsync(0)));
+    EXPECT_EQ(CloudText("save0.backup"), c.text);
+    EXPECT_EQ(CloudText("save0"), TextOf(Slot("Flows/New")));
+    log.Clear();
+  }
+}
+
+TEST_F(SaveManagerCloudTest, AStorageErrorLeavesTheSlotsUnknownAndANewGameNeverReplacesOne) {
+  PutInCloud("save1", TextOf(Slot("Flows/Precious")));
+  LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Read, Status::ErrorUnknownSlotId);
+  LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Read, Status::ErrorNetwork);
+  Run(save->RetrieveAllSaveSlots());
+  EXPECT_EQ(save->GetSlotState(0), State::Empty);
+  EXPECT_EQ(save->GetSlotState(1), State::Unknown);
+  EXPECT_EQ(save->GetSlotState(2), State::Unknown) << "not read after the error";
+  EXPECT_EQ(SaveAccount::Bound()->LastCloudOperationStatus(), int32_t(Status::ErrorNetwork));
+
+  EXPECT_FALSE(Run(save->CreateNewSaveSlot(1)));
+  EXPECT_TRUE(log.Contains("Save slot 'save1' not replaced: it could not be read"));
+  EXPECT_EQ(CloudText("save1"), TextOf(Slot("Flows/Precious")));
+}
+
+TEST_F(SaveManagerCloudTest, TheConflictChoiceKeepsTheChosenCopyInTheCloudAndInMemory) {
+  SaveConflictWindow::Bind(&window);
+  struct Case {
+    int choice;
+    const char* kept;
+  };
+  for (const Case& c : {Case{0, "Flows/Device"}, Case{1, "Flows/Cloud"}}) {
+    SCOPED_TRACE(c.kept);
+    window.choice = c.choice;
+    window.shown.clear();
+    // On a write.
+    LocalCloudStore::Shared().ScriptConflict("save0", BytesOf(TextOf(Slot("Flows/Cloud"))));
+    Slots()[0] = Slot("Flows/Device");
+    EXPECT_TRUE(Run(save->WriteSlotDataAsync(0)));
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0], "Flows/Device|Flows/Cloud|Keep Local|Keep Cloud");
+    EXPECT_EQ(Slots()[0].gameData.gameFlowPath, c.kept) << "the live slot is the chosen copy";
+    EXPECT_EQ(CloudText("save0"), TextOf(Slot(c.kept)));
+    EXPECT_TRUE(Run(save->WriteSlotDataAsync(0)));
+    EXPECT_EQ(CloudText("save0"), TextOf(Slot(c.kept))) << "the next save does not undo the choice";
+
+    // On a read.
+    PutInCloud("save2", TextOf(Slot("Flows/Device")));
+    LocalCloudStore::Shared().ScriptConflict("save2", BytesOf(TextOf(Slot("Flows/Cloud"))));
+    Run(save->RetrieveAllSaveSlots());
+    EXPECT_EQ(Slots()[2].gameData.gameFlowPath, c.kept);
+    EXPECT_EQ(SaveAccount::Bound()->LastCloudOperationStatus(), int32_t(Status::Ok));
+    EXPECT_EQ(CloudText("save2"), TextOf(Slot(c.kept)));
+  }
+}
+
+TEST_F(SaveManagerCloudTest, TheSettingsFileOfTheSignedInPlayerIsWrittenOnceNoSlotOperationHoldsItUp) {
+  const fs::path file = Outside() / "home" / "paperfold" / "settingssaver.save";
+  EXPECT_EQ(save->GetSettingsFilePath(), file.string());
+
+  // No file: the defaults apply, with the selected slot, and nothing is written.
+  Run(save->LoadSettingsData());
+  EXPECT_TRUE(save->settings().valid);
+  EXPECT_EQ(save->settings().menuTextScale, 1);
+  EXPECT_EQ(save->settings().saveSlot, save->slotIndex());
+  EXPECT_FALSE(fs::exists(file));
+
+  TestAccess::savingSlotData(*save) = true;
+  Run(save->SaveSettingsAsync());
+  EXPECT_FALSE(fs::exists(file)) << "held while a slot is written";
+  TestAccess::savingSlotData(*save) = false;
+  Until([&] { return fs::exists(file); });
+  ASSERT_TRUE(fs::exists(file)) << "written once the slot operation ended";
+  SaveManager::GameSettings read;
+  std::string error;
+  std::vector<std::string> warnings;
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(SaveSerializer::Read(text, file.string(), read, error, warnings)) << error;
+  EXPECT_TRUE(read.valid);
+  EXPECT_EQ(read.saveSlot, 0) << "no file held a slot";
+}
+
+}  // namespace
