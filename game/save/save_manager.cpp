@@ -21,6 +21,7 @@
 #include "game/save/save_serializer.h"
 #include "game/services/sdk/ostrel_cloud_save.h"
 #include "game/services/sdk/ostrel_sdk.h"
+#include "game/story/audio_manager.h"
 
 PF_REGISTER_TYPE(SaveManager, "Project.SaveManager", GlobalManagers::Manager)
 
@@ -395,13 +396,14 @@ std::string SaveManager::GetSettingsFilePath() const {
 }
 
 void SaveManager::CaptureSettings(GameSettings& settings) const {
-  // Interim: the audio manager's volumes join the record when it captures them.
   if (const GameManager* game = GlobalManagers::gameManager()) game->CaptureSettings(settings);
+  if (const AudioManager* audio = GlobalManagers::audioManager()) audio->CaptureSettings(settings);
   settings.valid = true;
 }
 
 void SaveManager::RestoreSettings(const GameSettings& settings) const {
   if (GameManager* game = GlobalManagers::gameManager()) game->RestoreSettings(settings, settings.valid);
+  if (AudioManager* audio = GlobalManagers::audioManager()) audio->RestoreSettings(settings, settings.valid);
 }
 
 SaveManager::GameSettings SaveManager::CreateNewGameSettings() const {

@@ -14,6 +14,7 @@
 #include "game/save/save_serializer.h"
 #include "game/services/ostrel_helper.h"
 #include "game/services/sdk/local_cloud_store.h"
+#include "game/story/audio_manager.h"
 #include "tests/game/services/sdk_test_support.h"
 #include "tests/support/game_test.h"
 
@@ -254,6 +255,21 @@ TEST_F(SaveManagerCloudTest, TheSettingsFileOfTheSignedInPlayerIsWrittenOnceNoSl
   ASSERT_TRUE(SaveSerializer::Read(text, file.string(), read, error, warnings)) << error;
   EXPECT_TRUE(read.valid);
   EXPECT_EQ(read.saveSlot, 0) << "no file held a slot";
+}
+
+TEST_F(SaveManagerCloudTest, TheSettingsCarryTheSoundVolumesBothWays) {
+  AudioManager* audio = GlobalManagers::audioManager();
+  ASSERT_NE(audio, nullptr);
+  audio->SetMusicVolume(0.25f);
+  SaveManager::GameSettings captured;
+  save->CaptureSettings(captured);
+  EXPECT_FLOAT_EQ(captured.musicVolume, 0.25f);
+
+  captured.musicVolume = 0.75f;
+  captured.UIVolume = 0.5f;
+  save->RestoreSettings(captured);
+  EXPECT_FLOAT_EQ(audio->GetMusicVolume(), 0.75f);
+  EXPECT_FLOAT_EQ(audio->GetUIVolume(), 0.5f);
 }
 
 }  // namespace
