@@ -15,6 +15,11 @@ if(PF_FUZZ)
   target_compile_options(pf_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
+# In the sanitizer build every program would otherwise carry its own copy of the whole game and its
+# debug information (some 300 MB each, 60-odd programs): there the modules go into one shared
+# library that every program links instead. The release build links them statically.
+option(PF_SHARED_MODULES "Link programs against one shared library of every module" OFF)
+
 # pf_module(<target> <folder> [DEPS ...]): an object library of every .cpp in the folder.
 function(pf_module target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -49,10 +54,32 @@ endfunction()
 # modules are object libraries, and pf_link_modules(<exe>) links every module declared so far
 # directly (only direct links bring an object library's files into a program).
 function(pf_register_module target)
+  get_target_property(type ${target} TYPE)
+  if(PF_SHARED_MODULES AND type STREQUAL "OBJECT_LIBRARY")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
   set_property(GLOBAL APPEND PROPERTY PF_MODULES ${target})
 endfunction()
 
 function(pf_link_modules exe)
   get_property(modules GLOBAL PROPERTY PF_MODULES)
-  target_link_libraries(${exe} PRIVATE ${modules})
+  if(NOT PF_SHARED_MODULES)
+    target_link_libraries(${exe} PRIVATE ${modules})
+    return()
+  endif()
+  if(NOT TARGET pf_modules)
+    # Made at the first program; every module is linked into it once configuring ends, so one
+    # declared after that program is still in.
+    add_library(pf_modules SHARED)
+    set_target_properties(pf_modules PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL pf_link_shared_modules)
+  endif()
+  # --no-as-needed: a program that names nothing of the library still needs its registrations.
+  target_link_options(${exe} PRIVATE -Wl,--no-as-needed)
+  target_link_libraries(${exe} PRIVATE pf_modules)
+endfunction()
+
+function(pf_link_shared_modules)
+  get_property(modules GLOBAL PROPERTY PF_MODULES)
+  target_link_libraries(pf_modules PUBLIC ${modules})
 endfunction()
