@@ -1,5 +1,7 @@
 #include "engine/audio/audio_middleware.h"
 
+#include <cstdint>
+
 namespace engine {
 
 namespace {
@@ -16,6 +18,7 @@ void AudioMiddleware::SetInstance(AudioMiddleware* middleware) { s_Instance = mi
 void AudioMiddleware::Reset() {
   DefaultMiddleware() = RecordingAudioMiddleware();
   s_Instance = &DefaultMiddleware();
+  onAudioConfigurationChanged.Clear();
 }
 
 // A middleware that plays nothing answers the extended calls as silence.
@@ -37,6 +40,7 @@ float AudioMiddleware::PlaybackTime(int) const { return 0; }
 float AudioMiddleware::PlayingLength(int) const { return 0; }
 float AudioMiddleware::ClipLength(const std::string&) { return 0; }
 void AudioMiddleware::Update(float) {}
+int AudioMiddleware::EventId(const std::string&) const { return 0; }
 
 void RecordingAudioMiddleware::SetEventParameter(const std::string& eventName, const std::string& parameter,
                                                  float value) {
@@ -72,6 +76,13 @@ void RecordingAudioMiddleware::TransitionToSnapshot(const std::string& snapshotN
 }
 void RecordingAudioMiddleware::SetMixerParameter(const std::string& parameter, float decibels) {
   SetEventParameter("", parameter, decibels);
+}
+int RecordingAudioMiddleware::EventId(const std::string& eventName) const {
+  if (eventName.empty()) return 0;
+  uint32_t h = 2166136261u;
+  for (unsigned char c : eventName) h = (h ^ c) * 16777619u;
+  const int id = int(h & 0x7fffffff);
+  return id == 0 ? 1 : id;
 }
 float RecordingAudioMiddleware::mixerParameter(const std::string& parameter) const {
   const float* v = parameterValue("", parameter);

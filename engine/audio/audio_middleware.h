@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/object.h"
+#include "engine/event/event.h"
 
 namespace engine {
 
@@ -64,6 +65,12 @@ class AudioMiddleware {
   virtual float ClipLength(const std::string& clipReference);
   // Advances playback by a frame: ends, notifications, fades, followed objects.
   virtual void Update(float unscaledDt);
+  // The event's id (never 0 or -1 for an event the layer has; 0 for one it has not).
+  virtual int EventId(const std::string& eventName) const;
+
+  // The output device changed or was reset (true when it changed): the sounds that must go on
+  // (music, ambience) are posted again. Raised on the main thread.
+  static inline Event<bool> onAudioConfigurationChanged;
 
   // The middleware in use; null when there is none.
   static AudioMiddleware* instance();
@@ -100,6 +107,8 @@ class RecordingAudioMiddleware : public AudioMiddleware {
   void TransitionToSnapshot(const std::string& snapshotName, float seconds) override;
   void SetMixerParameter(const std::string& parameter, float decibels) override;
   float mixerParameter(const std::string& parameter) const override;
+  // Any named event has an id here (a hash of its name).
+  int EventId(const std::string& eventName) const override;
   // The last value set, or null.
   const float* parameterValue(const std::string& eventName, const std::string& parameter) const;
 };

@@ -113,14 +113,15 @@ int EventAudio::PostEventOn(const std::string& eventName, Object* object, AudioN
     p.sounds = SoundsOf(*def);
     p.sound = ChooseSound(*def, *p.sounds);
   }
-  if (p.sound < 0) return 0;  // an event of no sounds (a mixer event), or one whose file is broken
+  p.silent = p.sound < 0 && def->loop && !def->switchGroup.empty() && p.sounds && p.sounds->empty();
+  if (p.sound < 0 && !p.silent) return 0;  // an event of no sounds (a mixer event), or a broken file
   p.pitch = def->pitchMin;
   if (def->pitchMax > def->pitchMin) {
     m_Random ^= m_Random << 13, m_Random ^= m_Random >> 17, m_Random ^= m_Random << 5;
     p.pitch += (def->pitchMax - def->pitchMin) * float(m_Random % 1000u) / 999.0f;
   }
   StartVoice(p);
-  if (!p.voice) return 0;
+  if (!p.voice && !p.silent) return 0;
   const int id = p.id = m_NextId++;
   p.object = Ref<Object>(object);
   p.onObject = object != nullptr;
@@ -202,6 +203,7 @@ void EventAudio::SetSwitch(const std::string& group, const std::string& value) {
     p.sounds = sounds;
     p.sound = ChooseSound(*p.def, *sounds);
     StartVoice(p);
+    p.silent = !p.voice;  // a value with no sounds keeps it waiting, silent
   }
 }
 
@@ -263,6 +265,11 @@ void EventAudio::ApplyGains() {
   for (const Playing& p : m_Playing) m_Backend->SetGain(p.voice, VoiceGain(p));
 }
 
+int EventAudio::EventId(const std::string& eventName) const {
+  const AudioEventDef* def = m_Table.Find(eventName);
+  return def ? int(def - m_Table.events().data()) + 1 : 0;
+}
+
 // ---- Playback --------------------------------------------------------------------------------------
 
 const EventAudio::Playing* EventAudio::Find(int playingId) const {
@@ -308,7 +315,7 @@ void EventAudio::Update(float unscaledDt) {
           m_Backend->Stop(p.voice);
           return true;
         }
-        return !m_Backend->IsPlaying(p.voice);
+        return !p.silent && !m_Backend->IsPlaying(p.voice);
       },
       false);
 }

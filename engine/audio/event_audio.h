@@ -47,6 +47,8 @@ class EventAudio : public AudioMiddleware {
   float PlayingLength(int playingId) const override;
   float ClipLength(const std::string& clipReference) override;
   void Update(float unscaledDt) override;
+  // The event's place in the table plus one; 0 for a name the table lacks.
+  int EventId(const std::string& eventName) const override;
 
   AudioBackend& backend() { return *m_Backend; }
   const AudioEventTable& table() const { return m_Table; }
@@ -62,6 +64,9 @@ class EventAudio : public AudioMiddleware {
     const std::vector<std::string>* sounds = nullptr;  // the list the sound was chosen from
     Ref<Object> object;
     bool onObject = false, paused = false;
+    // A looping switch event posted while its switch selects no sound: it plays silently until a
+    // switch value with sounds is set (music posted before its track is chosen).
+    bool silent = false;
     float parameterGain = 1, pitch = 1;
     AudioNotify notify;
   };

@@ -2,9 +2,8 @@
 // SurfaceType: the sounds of a kind of ground, authored as an asset; a node's surfaceTypeID
 // indexes the map manager's table of them.
 
-#include <string>
-
 #include "engine/assets/asset.h"
+#include "engine/audio/audio_event_ref.h"
 
 namespace engine {
 template <class C>
@@ -17,7 +16,6 @@ class SurfaceType : public engine::Asset {
  public:
   static void DeclareFields(engine::Fields<SurfaceType>& f);
 
-  // Interim: the audio event names, until audio event references exist.
-  std::string footStepSoundEvent;
-  std::string draggSoundEvent;
+  engine::AudioEventRef footStepSoundEvent;
+  engine::AudioEventRef draggSoundEvent;
 };

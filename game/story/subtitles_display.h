@@ -1,0 +1,80 @@
+#pragma once
+// SubtitlesDisplay: the subtitle line. A caption is shown translated for its span, its characters
+// revealed as it goes (a typewriter, when animated), with a dark backdrop behind it; a new caption
+// replaces the one shown. While the game is paused the line is hidden and keeps its clock. All
+// times are game time.
+// Interim: until the HUD holds the line, the enabled display is the one the audio manager speaks
+// to (`current()`), and the text size follows the game manager's subtitle text step.
+
+#include <string>
+
+#include "engine/event/event_token.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+template <class C>
+class Fields;
+class Image;
+class InlineSpriteText;
+}  // namespace engine
+
+class SubtitlesDisplay : public engine::Component {
+  PF_OBJECT(SubtitlesDisplay, engine::Component)
+
+ public:
+  // The word-break characters of GetShowCharacters.
+  static constexpr char32_t spaceChars[7] = {U' ', U'\n', U'.', U',', U'!', U'?', U'\a'};
+  // Each text step makes the line this much larger.
+  static constexpr float kTextStepScale = 0.4f;
+
+  std::string localizationFontTerm = "Font-Regular";
+
+  // Shows the caption term's translation (the term itself when it has none) for `duration`
+  // seconds; `timeStamp` is the part of its span already gone (0..1). No term and no duration
+  // clears the line at once.
+  void DisplaySubtitle(const std::string& captionTerm, float timeStamp, float duration);
+  // The index of the first word-break at or after ceil(length · percentage) (clamped to the
+  // text), or the last index when none follows; 0 for an empty text. In characters.
+  static int GetShowCharacters(const std::string& text, float percentage);
+
+  // The backdrop's alpha; setting it makes the backdrop black with that alpha.
+  float backAlpha() const;
+  void SetBackAlpha(float alpha);
+
+  bool isShowing() const { return m_Showing; }
+  // Characters of the shown caption visible now.
+  int visibleCharacters() const { return m_Visible; }
+  // The enabled display (the last one enabled), or null.
+  static SubtitlesDisplay* current() { return s_Current; }
+
+  static void DeclareFields(engine::Fields<SubtitlesDisplay>& f);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void Evaluate();
+  void Translate();
+  void Hide();
+  void OnPauseChange();
+  void ApplyTextSize();
+  void SetShown(int characters);
+
+  engine::Ref<engine::InlineSpriteText> m_Text;
+  engine::Ref<engine::Image> m_Background;
+  bool m_AnimateCharacters = true;
+  bool m_NeedLocalizationUpdate = false;
+
+  bool m_Showing = false;
+  std::string m_Term, m_Translated;
+  double m_Start = 0;
+  float m_Duration = 0;
+  int m_Length = 0, m_Visible = -1;
+  float m_BaseFontSize = 0;
+  engine::EventToken m_LanguageToken, m_PauseToken, m_TextSizeToken;
+
+  static inline SubtitlesDisplay* s_Current = nullptr;
+};
