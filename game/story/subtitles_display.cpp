@@ -62,6 +62,16 @@ void SubtitlesDisplay::SetBackAlpha(float alpha) {
   if (engine::Image* back = m_Background.Get()) back->color = {0, 0, 0, alpha};
 }
 
+void SubtitlesDisplay::SetText(engine::InlineSpriteText* text) {
+  m_Text = engine::Ref<engine::InlineSpriteText>(text);
+  m_BaseFontSize = text ? text->fontSize : 0;
+  ApplyTextSize();
+}
+
+void SubtitlesDisplay::SetBackground(engine::Image* background) {
+  m_Background = engine::Ref<engine::Image>(background);
+}
+
 void SubtitlesDisplay::Awake() {
   if (engine::InlineSpriteText* text = m_Text.Get()) m_BaseFontSize = text->fontSize;
 }

@@ -41,6 +41,10 @@ class SubtitlesDisplay : public engine::Component {
   float backAlpha() const;
   void SetBackAlpha(float alpha);
 
+  // The line's text and backdrop (authored; set by code where the line is built in code).
+  void SetText(engine::InlineSpriteText* text);
+  void SetBackground(engine::Image* background);
+
   bool isShowing() const { return m_Showing; }
   // Characters of the shown caption visible now.
   int visibleCharacters() const { return m_Visible; }
