@@ -4,7 +4,6 @@
 // reaching the subtitle line timed to the playback under a fixed time step.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,27 +19,10 @@
 #include "game/story/audio_manager.h"
 #include "game/story/subtitles_display.h"
 #include "tests/support/manager_host_fixture.h"
+#include "tests/support/silent_wav.h"
 #include "tests/support/test_access.h"
 
 namespace {
-
-// A silent 16-bit mono WAV file of the length.
-std::string Wav(float seconds) {
-  const uint32_t bytes = uint32_t(seconds * 8000) * 2;
-  std::string w = "RIFF....WAVEfmt ";
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(char(v >> (8 * i) & 0xff));
-  };
-  auto u16 = [&](uint16_t v) {
-    w.push_back(char(v & 0xff));
-    w.push_back(char(v >> 8));
-  };
-  u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
-  w += "data";
-  u32(bytes);
-  w.append(bytes, '\0');
-  return w;
-}
 
 std::string Sub(const std::string& clip, const std::string& captions) {
   return "type: Project.AudioSub\naudioClipReference: " + clip + "\nsubs:\n" + captions;
@@ -55,7 +37,7 @@ class VoiceoverTest : public ManagerHostTest {
               "events:\n  Speech/Dialog: {bus: Voiceover, voice: true}\n  AudioMixer: {}\n"
               "snapshots:\n  Default: {fade: 1}\n  Paused: {fade: 1}\n");
     for (auto [clip, seconds] : {std::pair{"A", 1.0f}, {"B", 1.0f}, {"C", 2.0f}, {"NoCaptions", 1.0f}, {"Long", 10.0f}})
-      WriteFile(std::string("Audio/Voice/English/") + clip + ".wav", Wav(seconds));
+      WriteFile(std::string("Audio/Voice/English/") + clip + ".wav", SilentWav(seconds));
     const std::string one = "  - {languageCode: English, captions: [{name: l0, startTime: 0, endTime: 0.9}]}\n";
     WriteFile("Audio/Subs/A.asset", Sub("A", one));
     WriteFile("Audio/Subs/B.asset", Sub("B", one));
