@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_event_ref.h"
 #include "engine/audio/audio_volume.h"
 #include "engine/audio/event_audio.h"
 #include "engine/base/log.h"
+#include "tests/support/silent_wav.h"
 #include "tests/support/test_data_folder.h"
 
 namespace {
@@ -20,23 +22,8 @@ namespace {
 using engine::AudioNotifyType;
 using engine::AudioVolume;
 
-// A silent PCM WAV of `seconds` at 1000 samples a second.
-std::string Wav(float seconds) {
-  const uint32_t bytes = uint32_t(seconds * 1000) * 2;
-  std::string s;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += char(v >> (8 * i) & 0xff);
-  };
-  auto u16 = [&](uint16_t v) { s += char(v & 0xff), s += char(v >> 8); };
-  s += "RIFF";
-  u32(36 + bytes);
-  s += "WAVEfmt ";
-  u32(16), u16(1), u16(1), u32(1000), u32(2000), u16(2), u16(16);
-  s += "data";
-  u32(bytes);
-  s.append(bytes, '\0');
-  return s;
-}
+// Silent sounds at 1000 samples a second.
+std::string Wav(float seconds) { return SilentWav(seconds, 1000); }
 
 const char* kTable = R"(
 buses: [SoundEffects, Music, Voiceover]
@@ -45,6 +32,7 @@ events:
   Steps: {sounds: [a.wav, b.wav, c.wav], choice: sequential}
   Loop: {sounds: [long.wav], loop: true, volume: -6}
   Music: {bus: Music, loop: true, switch: Level, sounds: [a.wav], variants: {One: [b.wav], Two: [c.wav]}}
+  Track: {bus: Music, loop: true, switch: Track, variants: {One: [b.wav], Quiet: []}}
   Broken: {sounds: [broken.wav]}
   Missing: {sounds: [nowhere.wav]}
   Speech: {bus: Voiceover, voice: true}
@@ -142,6 +130,51 @@ TEST_F(EventAudioTest, ASwitchSelectsTheVariantAndChangesThePlayingOne) {
   m_Audio->SetSwitch("Level", "Two");
   m_Audio->PostEvent("Music");
   EXPECT_EQ(Played().back(), "c.wav");
+}
+
+TEST_F(EventAudioTest, ALoopingSwitchEventPostedBeforeItsTrackIsChosenWaitsSilently) {
+  const int id = m_Audio->PostEventOn("Track", nullptr);
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(Played().empty());
+  Steps(30);
+  EXPECT_TRUE(m_Audio->IsEventActive("Track", nullptr)) << "waiting for its switch, it does not end";
+  m_Audio->SetEventSwitch("Track", "One");
+  EXPECT_EQ(Played(), (std::vector<std::string>{"b.wav"}));
+  EXPECT_TRUE(m_Audio->IsPlaying(id));
+  m_Audio->SetSwitch("Track", "Quiet");  // a value of no sounds: silent again, still there
+  Steps(30);
+  EXPECT_TRUE(m_Audio->IsEventActive("Track", nullptr));
+  m_Audio->StopEvent("Track");
+  EXPECT_FALSE(m_Audio->IsEventActive("Track", nullptr));
+  EXPECT_EQ(m_Audio->PostEventOn("Hit", nullptr) != 0, true);
+  EXPECT_EQ(m_Audio->PostEventOn("Silent", nullptr), 0) << "an event of no sounds and no switch plays nothing";
+}
+
+TEST_F(EventAudioTest, AnEventReferenceReadsANameOrAMapAndAsksItsIdUntilTheLayerKnowsIt) {
+  struct Case {
+    const char* yaml;
+    const char* name;
+    bool ok;
+  } cases[] = {{"Hit", "Hit", true},  {"{name: Steps}", "Steps", true}, {"~", "", true}, {"{other: 1}", "", true},
+               {"[1, 2]", "", false}, {"{name: [x]}", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    engine::AudioEventRef ref("before");
+    engine::ReadContext ctx;
+    const bool ok = engine::Codec<engine::AudioEventRef>::Read(YAML::Load(c.yaml), ref, ctx, "footStepSoundEvent");
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(ref.name, ok ? std::string(c.name) : std::string("before")) << "a refused value leaves the name";
+  }
+  engine::AudioEventRef hit("Hit"), unknown("Nowhere");
+  engine::AudioMiddleware::SetInstance(m_Audio.get());
+  EXPECT_EQ(hit.id(), m_Audio->EventId("Hit"));
+  EXPECT_GT(hit.id(), 0);
+  EXPECT_NE(m_Audio->EventId("Steps"), hit.id());
+  EXPECT_EQ(unknown.id(), 0);
+  engine::AudioMiddleware::SetInstance(nullptr);
+  EXPECT_EQ(hit.id(), m_Audio->EventId("Hit")) << "kept once known";
+  engine::AudioMiddleware::Reset();
+  EXPECT_NE(unknown.id(), 0) << "asked again while 0: the recording layer knows every name";
 }
 
 TEST_F(EventAudioTest, UnknownEventsAndBrokenFilesAreSaidOnceAndPlayNothing) {
