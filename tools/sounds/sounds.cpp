@@ -97,6 +97,28 @@ std::vector<SoundDef> Sounds() {
   auto step1 = std::make_shared<LowPass>();
   auto step2 = std::make_shared<LowPass>();
   auto wind = std::make_shared<LowPass>();
+  auto debris = std::make_shared<LowPass>();
+  auto stone = std::make_shared<LowPass>();
+  auto padOn = std::make_shared<LowPass>();
+  auto padOff = std::make_shared<LowPass>();
+  auto nodeOn = std::make_shared<LowPass>();
+  auto domino1 = std::make_shared<LowPass>();
+  auto domino2 = std::make_shared<LowPass>();
+  // A tone gliding from one pitch to another over `length`, its phase carried from sample to sample.
+  auto glide = [](double from, double to, double length) {
+    auto phase = std::make_shared<double>(0);
+    return [=](double t) {
+      const double hz = from + (to - from) * std::min(1.0, t / length);
+      *phase += 2 * kPi * hz / kRate;
+      return std::sin(*phase);
+    };
+  };
+  auto squeakOpen = glide(700, 1300, 0.45);
+  auto squeakClose = glide(1250, 650, 0.4);
+  auto bubbleOpen = glide(420, 980, 0.12);
+  auto bubbleClose = glide(900, 380, 0.12);
+  auto padUp = glide(300, 600, 0.08);
+  auto padDown = glide(600, 260, 0.08);
   return {
       // A dragged sheet: crackling paper, a loop.
       {"Paper/Fold.wav", 0.8, 1,
@@ -150,6 +172,83 @@ std::vector<SoundDef> Sounds() {
          const double f = kNotes[i];
          return 0.25 * (Tone(t, f) + 0.3 * Tone(t, 2 * f)) * Envelope(local, 0.01, 0.25) * Edges(t, 4.0, 0.01);
        }},
+      // Stones falling from above: a few low knocks in a rattle of grit.
+      {"Gameplay/Environment/Debris.wav", 0.9, 15,
+       [=](double t, Noise& n) {
+         static const double kKnocks[] = {0.0, 0.12, 0.31, 0.47, 0.66};
+         double knock = 0;
+         for (double at : kKnocks)
+           if (t >= at) knock += Tone(t - at, 110 + 60 * at) * Envelope(t - at, 0.002, 0.03);
+         return 0.6 * debris->Step(n.Next(), 900) * Envelope(t, 0.01, 0.3) + 0.5 * knock;
+       }},
+      // A heavy stone door sliding: a grinding rumble that swells and settles.
+      {"Gameplay/Doors/LargeStoneDoor.wav", 1.2, 16,
+       [=](double t, Noise& n) {
+         const double grind = stone->Step(n.Next(), 260 + 80 * Tone(t, 9));
+         return (1.8 * grind + 0.2 * Tone(t, 48)) * std::sin(kPi * t / 1.2) * (0.8 + 0.2 * Tone(t, 13));
+       }},
+      // A pressure pad pressed (a thud and a rising blip) and let go (a falling one).
+      {"Gameplay/PressurePad/On.wav", 0.25, 17,
+       [=](double t, Noise& n) {
+         return 0.7 * padOn->Step(n.Next(), 500) * Envelope(t, 0.002, 0.03) +
+                0.3 * Tone(t, 520 + 300 * t) * Envelope(t, 0.01, 0.06);
+       }},
+      {"Gameplay/PressurePad/Off.wav", 0.25, 18,
+       [=](double t, Noise& n) {
+         return 0.5 * padOff->Step(n.Next(), 700) * Envelope(t, 0.002, 0.02) +
+                0.3 * Tone(t, 600 - 300 * t) * Envelope(t, 0.01, 0.06);
+       }},
+      // A wooden door on old hinges: a squeak up as it opens, down as it closes.
+      {"Gameplay/SqueakyDoor/Open.wav", 0.5, 19,
+       [=](double t, Noise& n) {
+         return (0.3 * squeakOpen(t) * (0.7 + 0.3 * Tone(t, 31)) + 0.05 * n.Next()) * std::sin(kPi * t / 0.5);
+       }},
+      {"Gameplay/SqueakyDoor/Close.wav", 0.45, 20,
+       [=](double t, Noise& n) {
+         const double shut = t > 0.38 ? Tone(t, 90) * Envelope(t - 0.38, 0.002, 0.02) : 0;
+         return (0.3 * squeakClose(t) * (0.7 + 0.3 * Tone(t, 27)) + 0.04 * n.Next()) *
+                    std::sin(kPi * std::min(t, 0.38) / 0.38 * 0.5) * 0.9 +
+                0.6 * shut;
+       }},
+      // The cathedral's power: a node humming awake, and a pad going down, up, on and off.
+      {"Cathedral/PowerNode/On.wav", 0.8, 21,
+       [=](double t, Noise& n) {
+         const double hum = Tone(t, 110) + 0.5 * Tone(t, 220) + 0.25 * Tone(t, 330 + 20 * t);
+         return (0.25 * hum + 0.1 * nodeOn->Step(n.Next(), 3000)) * Envelope(t, 0.25, 0.35);
+       }},
+      {"Cathedral/PowerPadDown.wav", 0.15, 22,
+       [=](double t, Noise&) { return 0.4 * padDown(t) * Envelope(t, 0.003, 0.04); }},
+      {"Cathedral/PowerPadUp.wav", 0.15, 23,
+       [=](double t, Noise&) { return 0.4 * padUp(t) * Envelope(t, 0.003, 0.04); }},
+      {"Cathedral/PowerPadOn.wav", 0.4, 24,
+       [](double t, Noise&) {
+         return 0.25 * (Tone(t, 660) + Tone(t, 990)) * (0.6 + 0.4 * Tone(t, 40)) * Envelope(t, 0.01, 0.12);
+       }},
+      {"Cathedral/PowerPadOff.wav", 0.4, 25,
+       [](double t, Noise&) {
+         return 0.3 * Tone(t, 440 - 200 * t) * (0.6 + 0.4 * Tone(t, 30)) * Envelope(t, 0.01, 0.1);
+       }},
+      // A domino tile linked (a bright clack) and unlinked (a duller one).
+      {"Gameplay/Domino/On.wav", 0.15, 26,
+       [=](double t, Noise& n) {
+         return (0.5 * domino1->Step(n.Next(), 3500) + 0.4 * Tone(t, 1800)) * Envelope(t, 0.001, 0.018);
+       }},
+      {"Gameplay/Domino/Off.wav", 0.15, 27,
+       [=](double t, Noise& n) {
+         return (0.5 * domino2->Step(n.Next(), 1500) + 0.4 * Tone(t, 900)) * Envelope(t, 0.001, 0.022);
+       }},
+      // A fold that did what was asked: two bell notes, a fifth apart.
+      {"UI/FoldSuccess.wav", 0.9, 28,
+       [](double t, Noise&) {
+         const double first = (Tone(t, 784) + 0.4 * Tone(t, 1568)) * Envelope(t, 0.005, 0.25);
+         const double second = t < 0.15 ? 0 : (Tone(t, 1175) + 0.4 * Tone(t, 2350)) * Envelope(t - 0.15, 0.005, 0.3);
+         return 0.25 * (first + second);
+       }},
+      // A speech bubble popping open and shut.
+      {"UI/SpeechBubbleOpen.wav", 0.14, 29,
+       [=](double t, Noise&) { return 0.4 * bubbleOpen(t) * Envelope(t, 0.004, 0.04); }},
+      {"UI/SpeechBubbleClose.wav", 0.14, 30,
+       [=](double t, Noise&) { return 0.4 * bubbleClose(t) * Envelope(t, 0.004, 0.04); }},
       // The demo's ambience: wind, a loop.
       {"Ambience/Demo.wav", 3.0, 14,
        [=](double t, Noise& n) {
