@@ -1,0 +1,52 @@
+// The shipped demo's sound under the whole game loop, on the audio layer's null backend: the level's
+// music and ambience play their "Demo" tracks, and the welcome voice-over that its timeline hands
+// the audio manager plays in the speech language with its captions on the subtitle line, translated
+// and timed to it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/event_audio.h"
+#include "engine/ui/inline_sprite_text.h"
+#include "game/story/audio_manager.h"
+#include "game/story/subtitles_display.h"
+
+#define PF_BENCH_DATA_DIR PF_TEST_DATA_DIR
+#include "bench/shipped_game.h"
+
+namespace {
+
+TEST(ShippedGame, TheDemoPlaysItsMusicAmbienceAndWelcomeWithCaptions) {
+  // Made before the game, so it outlives the game's shutdown, which stops what plays.
+  std::unique_ptr<engine::EventAudio> audio = engine::EventAudio::Create(PF_TEST_DATA_DIR, true);
+  bench::ShippedGame game(false);
+  ASSERT_TRUE(game.unavailable().empty()) << game.unavailable();
+  engine::AudioMiddleware::SetInstance(audio.get());
+  // From the start: the title leads to the demo by itself.
+  SubtitlesDisplay* line = nullptr;
+  // Each caption as it stood when it went (fully revealed by then), in order.
+  std::vector<std::string> captions;
+  std::string last;
+  for (int frame = 0; frame < 4000 && captions.size() < 3; ++frame) {
+    game.Frame();
+    if (!line) line = SubtitlesDisplay::current();
+    const engine::InlineSpriteText* text =
+        line ? line->gameObject()->GetComponent<engine::InlineSpriteText>() : nullptr;
+    if (!text) continue;
+    if (!last.empty() && text->text.rfind(last, 0) != 0) captions.push_back(last);  // not revealed further
+    last = text->text;
+  }
+  ASSERT_NE(line, nullptr) << "the demo's subtitle line";
+  EXPECT_TRUE(audio->IsEventActive("MusicSwitch", nullptr));
+  EXPECT_TRUE(audio->IsEventActive("AmbienceSwitch", nullptr));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Welcome, traveller.", "The paper is your road.",
+                                                "Fold it, and a new path opens."}));
+  AudioManager& manager = *GlobalManagers::audioManager();
+  for (int frame = 0; frame < 30 && manager.IsPlayingAnyVoiceover(); ++frame) game.Frame();
+  EXPECT_FALSE(manager.IsPlayingAnyVoiceover()) << "the line ends just after its last caption";
+  EXPECT_FALSE(line->isShowing());
+  EXPECT_EQ(manager.GetVoiceoverRemainingTime(), 0.0);
+}
+
+}  // namespace
