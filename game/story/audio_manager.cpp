@@ -169,7 +169,10 @@ void AudioManager::StartVoiceover(VoiceoverState& item) {
   }
   item.state = VoiceoverPlayState::Playing;
   engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
-  if (!audio) return;
+  if (!audio) {
+    EndCurrentVoiceover();
+    return;
+  }
   // One voice at a time: an instance still heard (the same clip enqueued again) gives way.
   if (m_VoiceoverPlayingId) {
     m_VoiceoverPlayingId = 0;
@@ -180,7 +183,9 @@ void AudioManager::StartVoiceover(VoiceoverState& item) {
   const int id = audio->PostEventOn(
       SpeechDialogue.name, m_AudioController.Get(),
       [this](engine::AudioNotifyType type, const engine::AudioNotifyInfo& info) { AudioEventNotify(type, info); });
-  if (id == 0 && m_VoiceoverPlayingId == -1) m_VoiceoverPlayingId = 0;  // nothing plays (no clip, no layer)
+  // Nothing plays (its clip is missing in the speech language): it ends at once rather than hold
+  // the queue forever.
+  if (id == 0 && m_CurrentVoiceover == &item) EndCurrentVoiceover();
 }
 
 void AudioManager::AudioEventNotify(engine::AudioNotifyType type, const engine::AudioNotifyInfo& info) {

@@ -42,6 +42,7 @@ class VoiceoverTest : public ManagerHostTest {
     WriteFile("Audio/Subs/A.asset", Sub("A", one));
     WriteFile("Audio/Subs/B.asset", Sub("B", one));
     WriteFile("Audio/Subs/C.asset", Sub("C", one));
+    WriteFile("Audio/Subs/Unspoken.asset", Sub("Unspoken", one));  // captions, but no clip
     // French first: an English speaker falls on the English entry, another language on French.
     WriteFile("Audio/Subs/Long.asset",
               Sub("Long",
@@ -54,7 +55,7 @@ class VoiceoverTest : public ManagerHostTest {
               "  - {name: French, code: fr, table: French.yaml}\n");
     WriteFile("Localization/English.yaml", "\"Voice/Long:first\": \"Fold the paper, then walk\"\n");
     WriteFile("Localization/French.yaml", "\"Voice/Long:first\": \"Plie le papier\"\n");
-    WriteManagers({{"AudioManager", "type: Project.AudioManager\nm_AudioLineSubs: [A, B, C, Long]\n"}});
+    WriteManagers({{"AudioManager", "type: Project.AudioManager\nm_AudioLineSubs: [A, B, C, Long, Unspoken]\n"}});
     StartDriver();
     engine::Application::SetDataPath(Data().string());  // where the captions' terms are read
     m_Audio = engine::EventAudio::Create(Data().string(), true);
@@ -146,7 +147,7 @@ TEST_F(VoiceoverTest, EnqueueingTheOnePlayingPlaysItAgainAndForcingDropsTheQueue
   EXPECT_TRUE(audio.IsPlayingVoiceover("C"));
 }
 
-TEST_F(VoiceoverTest, AClipWithoutCaptionsIsNeverPlayedAndALevelLoadOrEndOfPlayEndsTheVoiceOvers) {
+TEST_F(VoiceoverTest, AClipWithoutCaptionsOrSoundIsSkippedAndALevelLoadOrEndOfPlayEndsTheVoiceOvers) {
   AudioManager& audio = Begin();
   audio.EnqueueVoiceover("NoCaptions");
   EXPECT_EQ(Played(), "");
@@ -154,11 +155,13 @@ TEST_F(VoiceoverTest, AClipWithoutCaptionsIsNeverPlayedAndALevelLoadOrEndOfPlayE
   // Behind another one: it is skipped in its turn, and the one after it starts a frame later.
   audio.EnqueueVoiceover("A");
   audio.EnqueueVoiceover("NoCaptions");
+  audio.EnqueueVoiceover("Unspoken");
   audio.EnqueueVoiceover("B");
   while (audio.IsPlayingVoiceover("A")) Frame(1);
   EXPECT_EQ(Played(), "A");
   Frame(1);
-  EXPECT_EQ(Played(), "A B");
+  EXPECT_EQ(Played(), "A B") << "a clip missing in the speech language ends at once too";
+  EXPECT_TRUE(log.Contains("Unspoken.wav", engine::LogLevel::Error));
 
   audio.EnqueueVoiceover("C");
   GlobalManagers::levelManager()->onBeforeLoadLevel.Raise();
