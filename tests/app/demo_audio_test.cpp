@@ -1,13 +1,15 @@
 // The shipped demo's sound under the whole game loop, on the audio layer's null backend: the level's
-// music and ambience play their "Demo" tracks, and the welcome voice-over that its timeline hands
-// the audio manager plays in the speech language with its captions on the subtitle line, translated
-// and timed to it.
+// music and ambience play their "Demo" tracks, the welcome voice-over that its timeline hands the
+// audio manager plays in the speech language with its captions on the subtitle line, translated and
+// timed to it, and the character's walk plays the paper's footsteps.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "app/game_app.h"
 #include "engine/audio/event_audio.h"
+#include "engine/base/log.h"
 #include "engine/ui/inline_sprite_text.h"
 #include "game/story/audio_manager.h"
 #include "game/story/subtitles_display.h"
@@ -47,6 +49,24 @@ TEST(ShippedGame, TheDemoPlaysItsMusicAmbienceAndWelcomeWithCaptions) {
   EXPECT_FALSE(manager.IsPlayingAnyVoiceover()) << "the line ends just after its last caption";
   EXPECT_FALSE(line->isShowing());
   EXPECT_EQ(manager.GetVoiceoverRemainingTime(), 0.0);
+}
+
+TEST(RunGame, TheCharactersWalkPlaysFootstepsOnPaper) {
+  engine::LogCapture log;
+  app::AppOptions options;
+  options.dataDir = PF_TEST_DATA_DIR;
+  options.headless = true;
+  options.frames = 900;
+  options.fixedDt = 0.0166667f;
+  options.level = "Demo";
+  options.logLevel = engine::LogLevel::Debug;
+  options.inputScript = std::string(PF_FIXTURES_DIR) + "/app/demo_fold_and_walk.input";
+  EXPECT_EQ(app::RunGame(options), 0);
+  int steps = 0;
+  for (const std::string& m : log.Messages()) steps += m.rfind("Audio: play 'Gameplay/Footsteps/Paper'", 0) == 0;
+  EXPECT_GE(steps, 4) << "two footfalls a walk cycle";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
+      << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
 }
 
 }  // namespace
