@@ -1,12 +1,14 @@
 // The voice-over queue and its captions as the host plays them, on the audio layer's null backend
 // with clips of known lengths: one voice-over at a time in queue order, the next one frame after
 // the last ends, forcing, a clip without captions, the level load and the pause; and the captions
-// reaching the subtitle line timed to the playback under a fixed time step.
+// reaching the subtitle line timed to the playback under a fixed time step; and the caption assets
+// as read (their language fallback, a bad span dropped).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/assets/asset_database.h"
 #include "engine/audio/event_audio.h"
 #include "engine/base/time.h"
 #include "engine/localization/localization_service.h"
@@ -17,7 +19,9 @@
 #include "game/host/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/story/audio_manager.h"
+#include "game/story/audio_sub.h"
 #include "game/story/subtitles_display.h"
+#include "tests/support/data_folder_test.h"
 #include "tests/support/manager_host_fixture.h"
 #include "tests/support/silent_wav.h"
 #include "tests/support/test_access.h"
@@ -274,6 +278,48 @@ TEST(SubtitlesDisplayText, TheRevealStopsAtAWordBreak) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(SubtitlesDisplay::GetShowCharacters(c.text, c.percentage), c.index) << c.text << " at " << c.percentage;
+}
+
+}  // namespace
+
+namespace {
+
+class AudioSubTest : public engine::DataFolderTest {};
+
+TEST_F(AudioSubTest, CaptionsFallBackToTheFirstLanguageAndABadSpanIsDroppedNamingTheFile) {
+  Write("Subs/Line.asset",
+        "type: Project.AudioSub\naudioClipReference: Intro/Line\nsubs:\n"
+        "  - languageCode: English\n    captions:\n"
+        "      - {name: a, startTime: 0, endTime: 1}\n      - {name: backwards, startTime: 2, endTime: 1.5}\n"
+        "      - {name: empty, startTime: 3, endTime: 3}\n"
+        "  - {languageCode: French, captions: [{name: f, startTime: 0, endTime: 2}]}\n");
+  Write("Subs/Silent.asset", "type: Project.AudioSub\naudioClipReference: Intro/Silent\n");
+  Index();
+  engine::LogCapture log;
+  auto* line = engine::AssetDatabase::Get().Find<AudioSub>("Line");
+  ASSERT_NE(line, nullptr);
+  struct Case {
+    const char* language;
+    const char* first;
+    size_t count;
+  } cases[] = {{"English", "a", 1}, {"French", "f", 1}, {"German", "a", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::vector<AudioSub::SubCaption>& captions = line->GetSubCaptions(c.language);
+    ASSERT_EQ(captions.size(), c.count);
+    EXPECT_EQ(captions[0].name, c.first);
+  }
+  EXPECT_EQ(line->CaptionTerm(line->GetSubCaptions("English")[0]), "Voice/Intro/Line:a");
+  EXPECT_TRUE(
+      log.Contains("Caption 'backwards' of 'English' in 'Subs/Line.asset' ends at 1.5 s, not after its start at 2 s",
+                   engine::LogLevel::Warning))
+      << testing::PrintToString(log.Messages());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+
+  auto* silent = engine::AssetDatabase::Get().Find<AudioSub>("Silent");
+  ASSERT_NE(silent, nullptr);
+  EXPECT_TRUE(silent->GetSubCaptions("English").empty());
+  EXPECT_TRUE(log.Contains("Captions 'Subs/Silent.asset' have no language", engine::LogLevel::Warning));
 }
 
 }  // namespace
