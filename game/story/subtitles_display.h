@@ -4,7 +4,8 @@
 // replaces the one shown. While the game is paused the line is hidden and keeps its clock. All
 // times are game time.
 // Interim: until the HUD holds the line, the enabled display is the one the audio manager speaks
-// to (`current()`), and the text size follows the game manager's subtitle text step.
+// to (`current()`), and the text size follows the game manager's subtitle text step; the font term
+// is kept for when world text draws a language's own font (it draws the default face).
 
 #include <string>
 
