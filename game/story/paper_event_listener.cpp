@@ -112,7 +112,7 @@ void PlayableDirectorManipulator::Awake() {
 void PlayableDirectorManipulator::PlayAsset(const engine::TimelineAsset* asset) {
   engine::PlayableDirector* director = m_PlayableDirector.Get();
   if (!director) return;
-  director->SetPlayableAsset(asset);
+  SetAsset(*director, asset);
   director->Play();
   SetAtRelativeTime(0);
 }
@@ -120,8 +120,14 @@ void PlayableDirectorManipulator::PlayAsset(const engine::TimelineAsset* asset) 
 void PlayableDirectorManipulator::ChangeTimelineAsset(const engine::TimelineAsset* asset) {
   engine::PlayableDirector* director = m_PlayableDirector.Get();
   if (!director) return;
-  director->SetPlayableAsset(asset);
+  SetAsset(*director, asset);
   SetAtRelativeTime(0);
+}
+
+void PlayableDirectorManipulator::SetAsset(engine::PlayableDirector& director, const engine::TimelineAsset* asset) {
+  // None takes the authored timeline away too.
+  if (!asset) director.SetPlayableAssetPath({});
+  director.SetPlayableAsset(asset);
 }
 
 void PlayableDirectorManipulator::SetAtRelativeTime(float t) {
@@ -139,7 +145,7 @@ void PlayableDirectorManipulator::OnActivatedEvent(PaperEventBindings& eventBind
 }
 
 void PlayableDirectorManipulator::OnDeactivatedEvent(PaperEventBindings&) {
-  if (engine::PlayableDirector* director = m_PlayableDirector.Get()) director->SetPlayableAsset(nullptr);
+  if (engine::PlayableDirector* director = m_PlayableDirector.Get()) SetAsset(*director, nullptr);
 }
 
 void PlayableDirectorManipulator::OnUpdateEvent(PaperEventBindings& eventBindings) {

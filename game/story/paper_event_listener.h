@@ -110,5 +110,6 @@ class PlayableDirectorManipulator : public engine::Component, public IPaperEvent
   void Awake() override;
 
  private:
+  static void SetAsset(engine::PlayableDirector& director, const engine::TimelineAsset* asset);
   engine::Ref<engine::PlayableDirector> m_PlayableDirector;
 };
