@@ -135,6 +135,10 @@ void PaperEventMarker::DeclareFields(engine::Fields<PaperEventMarker>& f) {
   f.Add("paperEvent", &PaperEventMarker::paperEvent);
 }
 
+void PaperEventMarker::OnInitialize(engine::TrackAsset*) {
+  if (const PaperEvent* event = paperEvent.Get()) m_PaperEventName = event->Name();
+}
+
 void PaperEventTimeline::DeclareFields(engine::Fields<PaperEventTimeline>& f) {
   f.Add("m_Duration", &PaperEventTimeline::m_Duration).Add("m_PaperEvents", &PaperEventTimeline::m_PaperEvents);
 }

@@ -163,7 +163,14 @@ class PaperEventMarker : public engine::MarkerWithOptions {
 
  public:
   engine::Ref<PaperEvent> paperEvent;
+  // The event's name as the timeline was read: a timeline file is read once per run, and its
+  // marker still names the event when the level's assets are loaded again.
+  const std::string& paperEventName() const { return m_PaperEventName; }
+  void OnInitialize(engine::TrackAsset* track) override;
   static void DeclareFields(engine::Fields<PaperEventMarker>& f);
+
+ private:
+  std::string m_PaperEventName;
 };
 
 // The paper events of a level's scripted fold sequence, in play order.

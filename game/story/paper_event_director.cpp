@@ -303,6 +303,10 @@ void PaperEventDirector::OnNotify(engine::Playable*, const engine::INotification
   if (!marker) return;
   if (!m_Playing) Play();
   PaperEvent* event = marker->paperEvent.Get();
+  if (!event)
+    for (const EventBindings& b : m_Bindings)
+      if (b.paperEvent && !marker->paperEventName().empty() && b.paperEvent->Name() == marker->paperEventName())
+        event = b.paperEvent.Get();
   EventBindings* binding = event ? FindBinding(event) : nullptr;
   engine::PlayableDirector* director = m_PlayableDirector.Get();
   if (!binding || binding->isCompleted() || !director) return;
