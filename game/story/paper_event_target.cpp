@@ -118,10 +118,20 @@ void PaperHandlesEvent::DestroyManaged() {
   PaperEvent::DestroyManaged();
 }
 
-void PaperHandlesEvent::AddOtherHandle(const PaperHandle& handle, OtherHandles& others) const {
-  if (m_IgnoreOtherHandles || handle.isPointVisualBlocked()) return;
-  others.offsets += OffsetShare(handle);
-  ++others.count;
+template <class Described>
+void PaperHandlesEvent::WalkHandles(Described described, OtherHandles& others, bool& held) const {
+  held = false;
+  for (size_t i = 0; i < m_PaperHandles.size(); ++i) {
+    const PaperHandle* handle = m_PaperHandles[i].Get();
+    if (!handle) continue;
+    held = held || handle->isHolding();
+    if (const int d = DescriptionIndex(int(i)); d >= 0) {
+      described(*handle, d);
+    } else if (!m_IgnoreOtherHandles && !handle->isPointVisualBlocked()) {
+      others.offsets += OffsetShare(*handle);
+      ++others.count;
+    }
+  }
 }
 
 void PaperEventTarget::DeclareFields(engine::Fields<PaperEventTarget>& f) {
@@ -172,21 +182,15 @@ void PaperEventTarget::ComputeProgress() {
   float error = 0;
   bool held = false;
   OtherHandles others;
-  for (size_t i = 0; i < m_PaperHandles.size(); ++i) {
-    const PaperHandle* handle = m_PaperHandles[i].Get();
-    if (!handle) continue;
-    held = held || handle->isHolding();
-    const int d = DescriptionIndex(int(i));
-    if (d < 0) {
-      AddOtherHandle(*handle, others);
-      continue;
-    }
-    const float distance = m_TargetDistances[size_t(d)];
-    if (distance <= 0) continue;  // a handle without a fold distance cannot measure
-    float e = engine::Vector2::Distance(m_TargetOffsets[size_t(d)], handle->offset()) / distance;
-    if (m_WeightedProgress && sum > 0) e *= distance / sum * count;
-    error += e;
-  }
+  WalkHandles(
+      [&](const PaperHandle& handle, int d) {
+        const float distance = m_TargetDistances[size_t(d)];
+        if (distance <= 0) return;  // a handle without a fold distance cannot measure
+        float e = engine::Vector2::Distance(m_TargetOffsets[size_t(d)], handle.offset()) / distance;
+        if (m_WeightedProgress && sum > 0) e *= distance / sum * count;
+        error += e;
+      },
+      others, held);
   SetProgress(others.Apply(1 - error / count), held);
 }
 
@@ -214,24 +218,19 @@ void PaperEventJoin::ComputeProgress() {
   const PaperHandle* previous = nullptr;
   bool held = false;
   OtherHandles others;
-  for (size_t i = 0; i < m_PaperHandles.size(); ++i) {
-    const PaperHandle* handle = m_PaperHandles[i].Get();
-    if (!handle) continue;
-    held = held || handle->isHolding();
-    if (DescriptionIndex(int(i)) < 0) {
-      AddOtherHandle(*handle, others);
-      continue;
-    }
-    if (previous) {
-      startLength += engine::Vector2::Distance(handle->startPosition(), previous->startPosition());
-      length += engine::Vector2::Distance(handle->handlePosition(), previous->handlePosition());
-    } else {
-      first = handle;
-    }
-    positions += handle->handlePosition();
-    previous = handle;
-    ++described;
-  }
+  WalkHandles(
+      [&](const PaperHandle& handle, int) {
+        if (previous) {
+          startLength += engine::Vector2::Distance(handle.startPosition(), previous->startPosition());
+          length += engine::Vector2::Distance(handle.handlePosition(), previous->handlePosition());
+        } else {
+          first = &handle;
+        }
+        positions += handle.handlePosition();
+        previous = &handle;
+        ++described;
+      },
+      others, held);
   if (described == 0) return;
   if (described > 1) {
     startLength += engine::Vector2::Distance(first->startPosition(), previous->startPosition());

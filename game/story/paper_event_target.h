@@ -52,7 +52,10 @@ class PaperHandlesEvent : public PaperEvent {
     // The progress lowered by the other handles' folds.
     float Apply(float progress) const { return count > 0 ? (1 - offsets / float(count)) * progress : progress; }
   };
-  void AddOtherHandle(const PaperHandle& handle, OtherHandles& others) const;
+  // Walks the sheet's handles in order: `described(handle, description index)` for each described
+  // one, the others into `others`; `held` tells whether any of them is held.
+  template <class Described>
+  void WalkHandles(Described described, OtherHandles& others, bool& held) const;
 
   std::vector<SerializedPaperHandle> m_PaperHandleDesc{SerializedPaperHandle{}};
   bool m_IgnoreOtherHandles = false;
