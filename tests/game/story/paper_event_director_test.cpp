@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
+#include "game/host/game_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/story/paper_event_director.h"
 #include "game/story/paper_event_listener.h"
@@ -311,6 +312,17 @@ TEST_F(PaperEventDirectorTest, TheProgressIconsFollowTheirEvents) {
   EXPECT_FALSE(second->completed());
   EXPECT_NEAR(second->fillAmount(), 0, 1e-4f);
   EXPECT_EQ(EventName(director->activeEvent()), "FoldBottomRight");
+  // A pause takes the icons off the screen with their objects, and the end of it brings them back.
+  GameManager* game = GlobalManagers::gameManager();
+  game->PauseGame();
+  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_FALSE(second->gameObject()->activeSelf());
+  game->ResumeGame();
+  EXPECT_TRUE(first->gameObject()->activeSelf());
+  // Registered by its enable, and again as a level loads: it still hears each step once.
+  const size_t listeners = PaperEventDirector::GetListeners().size();
+  PaperEventDirector::RegisterListener(icons);
+  EXPECT_EQ(PaperEventDirector::GetListeners().size(), listeners);
 }
 
 TEST_F(PaperEventDirectorTest, AManipulatorScrubsTheTimelineItsBindingNamesByTheEventsProgress) {
