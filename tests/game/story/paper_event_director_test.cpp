@@ -86,7 +86,7 @@ class PaperEventDirectorTest : public PaperEventTest {
   // The level: its sheet ("Level/Paper", the square), the director and its timeline (markers at 1 s
   // and 2 s by default) and whatever else `more` adds under "Level".
   void Build(const std::string& events, const std::string& bindings = "", const std::string& markers = "",
-             const std::string& more = "") {
+             const std::string& more = "", const std::string& onPaper = "") {
     WriteAsset("Sequence", "type: Project.PaperEventTimeline.PaperEventTimeline\nm_PaperEvents: [" + events + "]\n");
     // A timeline file is read once per run: each level has its own.
     const std::string timelinePath = engine::Format("Story/Sequence{0}.timeline", ++s_Builds);
@@ -104,9 +104,8 @@ class PaperEventDirectorTest : public PaperEventTest {
         " {m_StartPosition: [5, -5]}]\n"
         "        m_BoundsRect: {x: -5, y: -5, width: 10, height: 10}\n"
         "      - type: Project.PaperSheetUI\n"
-        "        id: 3\n"
-        "  - name: Listeners\n    components:\n      - type: Test.TraceListener\n        id: 4\n" +
-        more +
+        "        id: 3\n" +
+        onPaper + "  - name: Listeners\n    components:\n      - type: Test.TraceListener\n        id: 4\n" + more +
         "  - name: Story\n    components:\n"
         "      - type: Engine.PlayableDirector\n        id: 1\n        m_PlayableAsset: " +
         timelinePath +
@@ -284,6 +283,50 @@ TEST_F(PaperEventDirectorTest, AListenerOrABoundObjectGoneMidEventIsSkipped) {
             (std::vector<std::string>{"Lamp hears begin fold FoldTopLeft", "Lamp hears end fold FoldTopLeft",
                                       "Lamp hears completed FoldTopLeft", "Lamp hears deactivated FoldTopLeft"}));
   EXPECT_EQ(EventName(director->activeEvent()), "FoldBottomRight");
+}
+
+TEST_F(PaperEventDirectorTest, ASheetBinderBindsTheEventsOfItsSheetForOnePlay) {
+  // The sheet's own hearer (standing in for its paper material) beside a sheet binder; the second
+  // event watches another sheet, which the binder leaves alone.
+  WriteAsset("Elsewhere", engine::Format(kFoldCorner, 3, -3, 3));
+  Build("FoldTopLeft, Elsewhere",
+        "        m_Bindings: [{paperEvent: FoldTopLeft, paperSheet: 2}, {paperEvent: Elsewhere, paperSheet: 9}]\n", "",
+        "  - name: Other Paper\n    components:\n      - type: Project.PaperSheet\n        id: 9\n"
+        "        m_PaperPoints: [{m_StartPosition: [25, 5]}, {m_StartPosition: [15, 5]}, {m_StartPosition: [15, -5]},"
+        " {m_StartPosition: [25, -5]}]\n        m_BoundsRect: {x: 15, y: -5, width: 10, height: 10}\n"
+        "      - type: Project.PaperSheetUI\n",
+        "      - type: Project.PaperEventSheetBinder\n        id: 10\n      - type: Test.TraceTarget\n");
+  ASSERT_TRUE(director);
+  auto* binder = Find<PaperEventSheetBinder>("Paper");
+  ASSERT_TRUE(binder);
+  ASSERT_EQ(binder->bindings().size(), 1u);
+  EXPECT_EQ(EventName(binder->bindings()[0].paperEvent.Get()), "FoldTopLeft");
+  Fold(ui->GetHandleCorner(1), {3, -3});
+  std::vector<std::string> heard;
+  for (const std::string& line : TakeTrace())
+    if (line.find(" hears ") != std::string::npos) heard.push_back(line);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Paper hears activated FoldTopLeft", "Paper hears begin fold FoldTopLeft",
+                                             "Paper hears end fold FoldTopLeft", "Paper hears completed FoldTopLeft",
+                                             "Paper hears deactivated FoldTopLeft"}));
+  // The other sheet's corner completes the sequence; its end lets go of the bindings.
+  auto* other = Find<PaperSheetUI>("Other Paper");
+  ASSERT_TRUE(other);
+  Fold(other->GetHandleCorner(3), {-3, 3});
+  EXPECT_FALSE(director->playing());
+  EXPECT_TRUE(binder->bindings().empty());
+}
+
+TEST_F(PaperEventDirectorTest, DisablingTheDirectorDeactivatesItsEventAndStopsListeningToFolds) {
+  Build("FoldTopLeft, FoldBottomRight");
+  ASSERT_TRUE(director);
+  TakeTrace();
+  director->SetEnabled(false);
+  EXPECT_EQ(director->activeEvent(), nullptr);
+  EXPECT_FALSE(Asset("FoldTopLeft")->active());
+  Fold(ui->GetHandleCorner(1), {3, -3});
+  EXPECT_EQ(TakeTrace(), std::vector<std::string>{"deactivated FoldTopLeft"})
+      << "no fold is relayed, nothing completes";
+  EXPECT_EQ(director->foldCount(), 0);
 }
 
 TEST_F(PaperEventDirectorTest, TheProgressIconsFollowTheirEvents) {
