@@ -102,6 +102,8 @@ class PaperHandle : public engine::Component,
   engine::Vector2 handlePosition() const { return m_HandleStartPos + m_HandleOffset; }
   engine::Vector2 startPosition() const { return m_HandleStartPos; }
   engine::Vector2 offset() const { return m_HandleOffset; }
+  // The handle's full fold distance (above 0), from the sheet's size along its fold direction.
+  virtual float GetDefaultHandleDistance() const = 0;
   bool isVisible() const;
   engine::Vector2 grabPointer() const { return m_GrabPointer; }
   bool userBlocked = false;
@@ -171,7 +173,6 @@ class PaperHandle : public engine::Component,
   void CorrectHandleDragByMapChange();
   virtual void UpdateHoldingStateOfPaperPoints() = 0;
   engine::Vector2 SmoothRotationSensivity(engine::Vector2 position) const;
-  virtual float GetDefaultHandleDistance() const = 0;
   // The full width of the drag wedge, in radians.
   virtual float wedgeWidth() const { return 0; }
   // The solver's drag limit for this kind of handle.

@@ -15,6 +15,7 @@ void AnalyticsManager::DeclareFields(engine::Fields<AnalyticsManager>& f) {
 void AnalyticsManager::OnBeginPlay() {
   LevelAnalytics::Bind(this);
   LevelOnlineService::Bind(this);
+  PaperEventAnalytics::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
   if (!enableAnalyticsClient) return;
@@ -27,6 +28,7 @@ void AnalyticsManager::OnBeginPlay() {
 void AnalyticsManager::OnEndPlay() {
   LevelAnalytics::Unbind(this);
   LevelOnlineService::Unbind(this);
+  PaperEventAnalytics::Unbind(this);
   // The game manager ends before this one; its event is still there.
   if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);
   m_LanguageReportToken = {};
@@ -72,4 +74,10 @@ void AnalyticsManager::PushSectionCompletedEvent(LevelEnum level, const std::str
                            {"hintUsed", Text(hintUsed)},
                            {"timeInCheckpoint", Text(time)},
                            {"averageFrameRate", Text(frameRate)}}});
+}
+
+void AnalyticsManager::PushCompletePaperTimelineEventEvent(const std::string& paperSheet, int playTime, int foldCount) {
+  pushedEvents.push_back(
+      {"paperTimelineEvent",
+       {{"paperEventName", paperSheet}, {"playTime", Text(playTime)}, {"foldCount", Text(foldCount)}}});
 }

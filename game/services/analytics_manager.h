@@ -3,8 +3,8 @@
 // is enabled for the platform, its start is queued on the main-thread dispatcher when play begins
 // and it stops when play ends; registering for the online service's events and the events
 // themselves come with the online services. While it plays it is what the levels reach of the
-// services (their analytics events, the online user) and passes the game manager's language report
-// on to the online service.
+// services (their analytics events, the online user) and of the story (a paper event completed) and passes the game
+// manager's language report on to the online service.
 
 #include <string>
 #include <utility>
@@ -15,8 +15,12 @@
 #include "game/levels/level_analytics.h"
 #include "game/levels/level_enum.h"
 #include "game/levels/level_online_service.h"
+#include "game/story/paper_event_analytics.h"
 
-class AnalyticsManager : public GlobalManagers::Manager, public LevelAnalytics, public LevelOnlineService {
+class AnalyticsManager : public GlobalManagers::Manager,
+                         public LevelAnalytics,
+                         public LevelOnlineService,
+                         public PaperEventAnalytics {
   PF_OBJECT(AnalyticsManager, GlobalManagers::Manager)
 
  public:
@@ -37,6 +41,7 @@ class AnalyticsManager : public GlobalManagers::Manager, public LevelAnalytics, 
   void PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) override;
   void PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount, int reverseCount,
                                  int hintUsed, int time, int frameRate) override;
+  void PushCompletePaperTimelineEventEvent(const std::string& paperSheet, int playTime, int foldCount) override;
   // Whether the online service's account helper has a signed-in user (asking creates the helper).
   bool IsOnlineUserSignedIn() const override;
 
