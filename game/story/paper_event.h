@@ -60,7 +60,7 @@ class PaperEventVoiceoverMark : public PaperEventMark {
   PF_OBJECT(PaperEventVoiceoverMark, PaperEventMark)
 
  public:
-  // Interim: the audio manager's voice-over queue takes the mode's place once it exists.
+  // As the audio manager's voice-over modes: wait in the queue, or cut in.
   enum class PlayMode : int { Enqueue = 0, Force = 1 };
 
   void OnEmmit() override;

@@ -1,7 +1,6 @@
 #pragma once
-// What the paper events need of the voice-overs: start one, and how long those started still play.
-// Interim: until the audio manager keeps its voice-over queue, a start is only logged and nothing
-// is pending, so the director never slows a timeline for a voice-over.
+// What the paper events need of the voice-overs: start one, and how long those started still play,
+// on the game's audio manager (nothing without one).
 
 #include <string>
 

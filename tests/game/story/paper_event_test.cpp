@@ -218,8 +218,7 @@ TEST_F(PaperEventProgressTest, AMarkThatIsNotDoneHoldsTheGoalBackAndAVoiceoverMa
   PaperEvent* voiced = Activate("With Voice", ui);
   ASSERT_TRUE(voiced);
   Draw(ui->GetHandleCorner(1), Inward(1, 2));
-  EXPECT_TRUE(voiced->Completed());
-  EXPECT_TRUE(log.Contains("Paper event voice-over 'Demo/Fold.wav' (queued)", engine::LogLevel::Info));
+  EXPECT_TRUE(voiced->Completed());  // what the mark starts on the audio manager: tests/game/story/voiceover_test
 }
 
 TEST_F(PaperEventProgressTest, AJoinMeasuresHowCloseItsHandlesAreAndWhereTheyMeet) {

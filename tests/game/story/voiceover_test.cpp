@@ -20,6 +20,8 @@
 #include "game/levels/level_manager.h"
 #include "game/story/audio_manager.h"
 #include "game/story/audio_sub.h"
+#include "game/story/paper_event.h"
+#include "game/story/paper_event_voiceovers.h"
 #include "game/story/subtitles_display.h"
 #include "tests/support/data_folder_test.h"
 #include "tests/support/manager_host_fixture.h"
@@ -128,6 +130,27 @@ TEST_F(VoiceoverTest, VoiceOversPlayOneAtATimeInQueueOrderTheNextOneFrameAfterTh
   EXPECT_FALSE(audio.IsPlayingAnyVoiceover());
   EXPECT_EQ(Played(), "A B");
   EXPECT_EQ(m_Audio->playingCount(), 0u);
+}
+
+// A paper event's voice-over mark goes to the game's own queue: queued behind the one playing, or
+// cutting in when forced; the director's pacing reads the queue's remaining time.
+TEST_F(VoiceoverTest, APaperEventsVoiceoverMarkPlaysThroughTheQueue) {
+  WriteFile("Story/Queued.asset", "type: Project.PaperEventVoiceoverMark\nm_VoicePath: B\n");
+  WriteFile("Story/Forced.asset", "type: Project.PaperEventVoiceoverMark\nm_VoicePath: C\nm_PlayMode: 1\n");
+  AudioManager& audio = Begin();
+  auto* queued = engine::AssetDatabase::Get().Find<PaperEventVoiceoverMark>("Queued");
+  auto* forced = engine::AssetDatabase::Get().Find<PaperEventVoiceoverMark>("Forced");
+  ASSERT_TRUE(queued && forced);
+  AudioManager::PlayVoiceover("A", VoiceoverPlayMode::Enqueue);
+  queued->OnEmmit();
+  EXPECT_EQ(Played(), "A");
+  EXPECT_EQ(audio.queuedVoiceoverCount(), 1u);
+  EXPECT_NEAR(PaperEventVoiceovers::RemainingSeconds(), 2.0, 1e-6) << "all of A and B";
+  EXPECT_NEAR(PaperEventVoiceovers::ClipLength("C"), 2.0, 1e-3);
+  forced->OnEmmit();
+  EXPECT_EQ(Played(), "A C");
+  EXPECT_EQ(audio.queuedVoiceoverCount(), 0u);
+  EXPECT_TRUE(audio.IsPlayingVoiceover("C"));
 }
 
 TEST_F(VoiceoverTest, EnqueueingTheOnePlayingPlaysItAgainAndForcingDropsTheQueue) {
