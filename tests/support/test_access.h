@@ -56,6 +56,8 @@ struct TestAccess {
   static std::array<SaveManager::SaveSlot, 3>& saveSlots(SaveManager& m) { return m.m_SaveSlots; }
   static int& saveSlotIndex(SaveManager& m) { return m.m_SaveSlotIndex; }
   static bool& savingSlotData(SaveManager& m) { return m.m_IsSavingSlotData; }
+  static bool& autoSaveOnlyNewLevelSection(SaveManager& m) { return m.m_AutoSaveOnlyNewLevelSection; }
+  static float& autosaveTimer(SaveManager& m) { return m.m_AutosaveTimer; }
   static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) {
     return m.m_ActivePaperCollisions;
   }
