@@ -93,9 +93,10 @@ void SaveManager::OnEndPlay() {
 
 void SaveManager::Update() {
   m_AutosaveTimer -= engine::Time::deltaTime();
-  if (isUsingDisk()) return;
-  if (m_SettingsDirty && !m_SettingsWriteRunning) SaveSettingsIfDirty();
   m_RetryTimer -= engine::Time::unscaledDeltaTime();
+  if (isUsingDisk()) return;
+  // Settings held up by a slot operation go at once; settings that failed, after the delay.
+  if (m_SettingsDirty && !m_SettingsWriteRunning && (!m_SettingsFailed || m_RetryTimer <= 0)) SaveSettingsIfDirty();
   if (m_RetryTimer > 0) return;
   for (int i = 0; i < int(m_SaveSlots.size()); ++i)
     if (m_SlotDirty[size_t(i)] && m_WritesRunning[size_t(i)] == 0) {
@@ -561,6 +562,7 @@ engine::Task<> SaveManager::SaveSettingsIfDirty() {
   m_SettingsDirty = false;
   const bool written = co_await SaveSettingsData(false);
   if (life.expired()) co_return;
+  m_SettingsFailed = !written;
   if (!written) {
     m_SettingsDirty = true;
     m_RetryTimer = kRetryDelay;

@@ -211,6 +211,7 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   GameSettings m_Settings;
   bool m_SettingsDirty = false;
   bool m_SettingsWriteRunning = false;
+  bool m_SettingsFailed = false;
   static inline bool s_IsReadingWriting = false;
   // Steps still in flight when the manager goes (its answers come on later frames) hold a weak
   // reference to this and end without touching the manager.

@@ -58,6 +58,10 @@ struct TestAccess {
   static bool& savingSlotData(SaveManager& m) { return m.m_IsSavingSlotData; }
   static bool& autoSaveOnlyNewLevelSection(SaveManager& m) { return m.m_AutoSaveOnlyNewLevelSection; }
   static float& autosaveTimer(SaveManager& m) { return m.m_AutosaveTimer; }
+  static std::array<SaveManager::SlotState, 3>& slotStates(SaveManager& m) { return m.m_SlotStates; }
+  static bool& settingsDirty(SaveManager& m) { return m.m_SettingsDirty; }
+  static void BeginPlay(SaveManager& m) { m.OnBeginPlay(); }
+  static void EndPlay(SaveManager& m) { m.OnEndPlay(); }
   static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) {
     return m.m_ActivePaperCollisions;
   }
