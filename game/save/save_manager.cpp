@@ -175,8 +175,8 @@ std::function<void(int)> ChoiceInto(std::shared_ptr<int> choice) {
   return [choice](int c) { *choice = c == 1 ? 1 : 0; };
 }
 
-// The player's choice between the device's copy (0) and the cloud's (1). Interim: until the menus
-// bind the conflict window, the device's copy is kept.
+// The player's choice between the device's copy (0) and the cloud's (1); while no conflict window
+// is bound (a run without menus), the device's copy is kept.
 engine::Task<int> SelectSlotCloudConflict(std::vector<uint8_t> local, std::vector<uint8_t> remote) {
   SaveConflictWindow* window = SaveConflictWindow::Bound();
   if (!window) {
