@@ -304,17 +304,16 @@ engine::Task<bool> SaveManager::RetrieveSaveSlot(int index) {
     case SlotState::Loaded: m_SaveSlots[at] = std::move(read.record); break;
     case SlotState::Unreadable: m_SaveSlots[at] = SaveSlot{}; break;
   }
-  m_SlotStates[at] = read.state;
-  if (read.state == SlotState::Unreadable) {
-    m_Unreadable[at] = std::move(read.bytes);
-    co_await ReportUnreadable(index, read.why);
-    if (life.expired()) co_return false;
-  }
-  co_return true;
+  co_await NoteSlotState(index, std::move(read));
+  co_return !life.expired();
 }
 
-engine::Task<> SaveManager::ReportUnreadable(int index, std::string why) {
+engine::Task<> SaveManager::NoteSlotState(int index, SlotRead read) {
   const std::weak_ptr<bool> life = m_Life;
+  m_SlotStates[size_t(index)] = read.state;
+  if (read.state != SlotState::Unreadable) co_return;
+  m_Unreadable[size_t(index)] = std::move(read.bytes);
+  const std::string why = std::move(read.why);
   const bool kept = co_await SecureUnreadable(index);
   if (life.expired()) co_return;
   ReportFailure(engine::Format("{0} could not be used; {1}", why,
@@ -331,13 +330,8 @@ engine::Task<bool> SaveManager::ProbeUnknownSlot(int index) {
   // The live slot keeps what it holds (the game being saved): only what the cloud holds is noted.
   if (read.state == SlotState::Unknown) co_return false;
   if (m_SlotStates[at] != SlotState::Unknown) co_return true;  // found out by another read meanwhile
-  m_SlotStates[at] = read.state;
-  if (read.state == SlotState::Unreadable) {
-    m_Unreadable[at] = std::move(read.bytes);
-    co_await ReportUnreadable(index, read.why);
-    if (life.expired()) co_return false;
-  }
-  co_return true;
+  co_await NoteSlotState(index, std::move(read));
+  co_return !life.expired();
 }
 
 engine::Task<bool> SaveManager::SecureUnreadable(int index) {

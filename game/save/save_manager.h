@@ -184,8 +184,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // Finds out what the cloud holds for a slot never read (or unread since a storage error); false
   // while that stays unknown, so nothing is written over a slot unseen.
   engine::Task<bool> ProbeUnknownSlot(int index);
-  // Keeps an unreadable slot's bytes as its backup and tells the player.
-  engine::Task<> ReportUnreadable(int index, std::string why);
+  // Notes what the cloud holds for a slot; an unreadable slot's bytes are kept as its backup and
+  // the player is told.
+  engine::Task<> NoteSlotState(int index, SlotRead read);
   void RestoreSaveSlotData(SaveSlot& slot, const std::string& checkpoint, bool changeGameFlow);
   void TrySaveLevelStateOnVisitingNewLevelSection();
   void TryAutoSaveLevelState();

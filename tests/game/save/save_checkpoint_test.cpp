@@ -22,6 +22,7 @@
 #include "game/save/save_manager.h"
 #include "game/services/sdk/sdk_provider.h"
 #include "game/services/sdk/sdk_worker.h"
+#include "tests/game/actors/player_test_bed.h"
 #include "tests/support/level_test_bed.h"
 #include "tests/support/test_access.h"
 
@@ -50,11 +51,7 @@ class SaveLevelTest : public LevelTestBed {
   // The shipped player manager, which makes the character from the shipped templates.
   void WithPlayer() {
     engine::Screen::SetDisplay(&display);
-    folder().AddShipped("Managers/PlayerManager.asset");
-    folder().AddShipped("Templates/PlayerCamera.template");
-    folder().AddShipped("Templates/PlayerCharacter.template");
-    for (const char* art : {"Actors/Player/Player.sheet", "Actors/Player/Player.png", "Actors/Player/Player.animator"})
-      folder().AddShipped(art);
+    AddShippedPlayer(folder());
   }
   // The host started with slot 0 selected, as the slot screen leaves it; every save counted.
   void StartSaving() {

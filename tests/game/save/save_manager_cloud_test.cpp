@@ -223,6 +223,38 @@ TEST_F(SaveManagerCloudTest, AStorageErrorLeavesTheSlotsUnknownAndANewGameNeverR
   EXPECT_EQ(Slots()[1], Slot("Flows/Playing")) << "the game being saved is kept, not the copy looked at";
 }
 
+// While another access holds the disk, two saves, a deletion and a settings change are asked for:
+// both saves capture, only the newer copy is written, the deletion waits for that write (so it is
+// not undone by it), and the settings are written after.
+TEST_F(SaveManagerCloudTest, SavesQueueADeletionWaitsForTheWriteInFlightAndSettingsFollow) {
+  const fs::path settingsFile = Outside() / "home" / "paperfold" / "settingssaver.save";
+  int captured = 0;
+  save->onEndSavingSlotData.Add([&] { ++captured; });
+  TestAccess::saveSlotIndex(*save) = 0;
+  const LevelManager* levels = GlobalManagers::levelManager();
+  Until([&] { return !levels->isLoadingScene() && !levels->isPreparingLevelScene(); });
+  Run(SaveManager::WaitForDisk());
+  auto first = save->SaveSlotAsync();
+  auto second = save->SaveSlotAsync();
+  Frame(3);
+  auto deleting = save->DeleteSaveSlotData(0);
+  auto settings = save->SaveSettingsAsync();
+  Frame(3);
+  EXPECT_EQ(captured, 2);
+  EXPECT_TRUE(save->HasUnsavedChanges(0)) << "the writes wait for the disk";
+  EXPECT_FALSE(deleting.IsDone());
+  EXPECT_FALSE(fs::exists(settingsFile));
+  SaveManager::ReleaseDisk();
+  Run(deleting);
+  Until([&] { return fs::exists(settingsFile) && first.IsDone() && second.IsDone(); });
+  EXPECT_TRUE(first.IsDone() && second.IsDone());
+  EXPECT_TRUE(log.Contains("Deleting Save Slot {0}"));
+  EXPECT_EQ(CloudText("save0"), "<ErrorUnknownSlotId>") << "deleted after the write, not before it";
+  EXPECT_FALSE(save->HasUnsavedChanges(0));
+  EXPECT_FALSE(Slots()[0].valid);
+  EXPECT_TRUE(fs::exists(settingsFile));
+}
+
 // A folder that takes no more bytes (here the process may write no file beyond a few bytes): the
 // settings and the slot writes fail with a clear line, the game goes on, the copies already there
 // stay whole, and both are written once there is room again.
