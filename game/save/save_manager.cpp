@@ -6,7 +6,6 @@
 #include <memory>
 #include <thread>
 
-#include "engine/async/main_thread_context.h"
 #include "engine/async/task_completion_source.h"
 #include "engine/async/wait.h"
 #include "engine/base/format.h"
@@ -613,10 +612,8 @@ namespace {
 // The service's answer, waited for on this thread until the deadline; none when it did not come.
 template <class R>
 std::optional<R> AnswerBefore(engine::Task<R> task, std::chrono::steady_clock::time_point deadline) {
-  while (!task.IsDone() && std::chrono::steady_clock::now() < deadline) {
-    engine::MainThreadContext::Get().Drain();
+  while (!task.IsDone() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   if (!task.IsDone() || task.IsFaulted()) return std::nullopt;
   return task.Result();
 }

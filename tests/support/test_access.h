@@ -62,6 +62,12 @@ struct TestAccess {
   static bool& settingsDirty(SaveManager& m) { return m.m_SettingsDirty; }
   static void BeginPlay(SaveManager& m) { m.OnBeginPlay(); }
   static void EndPlay(SaveManager& m) { m.OnEndPlay(); }
+  // The save manager stops following the active section (tests of the level instance's own
+  // checkpoint changes, which entering a section would otherwise make first).
+  static void StopAutosave(SaveManager& m) {
+    if (LevelManager* levels = GlobalManagers::levelManager())
+      levels->onActiveSectionChange.Remove(m.m_SectionChangeToken);
+  }
   static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) {
     return m.m_ActivePaperCollisions;
   }
