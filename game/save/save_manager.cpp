@@ -23,7 +23,6 @@
 #include "game/save/save_account.h"
 #include "game/save/save_files.h"
 #include "game/save/save_serializer.h"
-#include "game/services/sdk/local_cloud_store.h"
 #include "game/services/sdk/ostrel_cloud_save.h"
 #include "game/services/sdk/ostrel_sdk.h"
 #include "game/story/audio_manager.h"
@@ -83,6 +82,8 @@ void SaveManager::OnEndPlay() {
   m_SaveSlots = {};
   m_SlotStates.fill(SlotState::Unknown);
   m_SlotDirty.fill(false);
+  // Bytes not kept yet stay in the cloud slot, found again by the next read.
+  for (auto& bytes : m_Unreadable) bytes.reset();
   m_WritesRunning.fill(0);
   m_IsLoadingSlotData = m_IsSavingSlotData = false;
   m_SettingsWriteRunning = false;

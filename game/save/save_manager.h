@@ -4,8 +4,10 @@
 // the per-user data folder. What it stores goes through SerializeStruct and DeserializeStruct (the
 // records' YAML text, converted on a worker thread). Every disk or cloud access takes turns
 // through one guard; nothing it could not read is ever written over (such a slot's bytes are kept
-// as "save{n}.backup" first), a failed save stays dirty and is tried again, and the settings file
-// is written to a temporary file and renamed, its previous copy kept as a backup.
+// as "save{n}.backup" first, and a slot never seen is read before it is written), a failed save
+// stays dirty and is tried again, the end of play writes what is still unsaved within a bound, and
+// the settings file is written to a temporary file and renamed, its previous copy kept as a backup.
+// It saves on entering a section for the first time and when a checkpoint actor asks.
 
 #include <array>
 #include <cstdint>
