@@ -201,9 +201,11 @@ void ActorUtils::PostSound(std::string_view eventName) {
 
 ActorUtils::CellSight ActorUtils::SeeCell(const GameActor& actor, Vector2Int& cell) {
   const MapTransform* t = actor.mapTransform();
-  const WorldSide side = t ? t->mapPosition().worldSide : WorldSide::Paper;
+  return SeeCell(actor.activePaperSheet(), t ? t->mapPosition().worldSide : WorldSide::Paper, cell);
+}
+
+ActorUtils::CellSight ActorUtils::SeeCell(const PaperSheet* sheet, WorldSide side, Vector2Int& cell) {
   if (side == WorldSide::Paper) return CellSight::Seen;
-  const PaperSheet* sheet = actor.activePaperSheet();
   const PaperSheetCollisions* folds = sheet ? sheet->collisions() : nullptr;
   if (!folds) return CellSight::NoSheet;
   if (side == WorldSide::Back) {

@@ -13,6 +13,7 @@
 #include "game/map/map_types.h"
 
 class GameActor;
+class PaperSheet;
 class PushableActor;
 
 class ActorUtils {
@@ -53,4 +54,6 @@ class ActorUtils {
   // turns it up.
   enum class CellSight { Seen, NoSheet, BackNotTurnedUp, FrontUnderFlap };
   static CellSight SeeCell(const GameActor& actor, engine::Vector2Int& cell);
+  // The same on a given sheet, for a cell of that side.
+  static CellSight SeeCell(const PaperSheet* sheet, WorldSide side, engine::Vector2Int& cell);
 };

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include "engine/base/format.h"
 
@@ -124,4 +127,35 @@ std::optional<SaveFiles::Bytes> SaveFiles::Read(const std::string& path, std::st
   }
   ::close(fd);
   return bytes;
+}
+
+int SaveFiles::RemoveStaleTemporaries(const std::string& folder, int depth, std::string& error) {
+  // "<name>.tmp-<pid>-<serial>", and the backup link beside it ("....backup").
+  static const std::regex kTemporary(R"(.+\.tmp-([0-9]+)-[0-9]+(\.backup)?)");
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  int removed = 0;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+  if (ec) {
+    error = engine::Format("'{0}' not searched for unfinished saves: {1}", folder, ec.message());
+    return 0;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) {
+      error = engine::Format("'{0}' not searched for unfinished saves: {1}", folder, ec.message());
+      break;
+    }
+    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+      if (it.depth() >= depth) it.disable_recursion_pending();
+      continue;
+    }
+    std::smatch match;
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(ec) || !std::regex_match(name, match, kTemporary)) continue;
+    const long pid = std::strtol(match[1].str().c_str(), nullptr, 10);
+    const bool ours = pid == long(::getpid());
+    if (!ours && pid > 0 && pid <= 0x3fffffff && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)) continue;
+    if (fs::remove(it->path(), ec)) ++removed;
+  }
+  return removed;
 }

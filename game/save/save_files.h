@@ -22,6 +22,11 @@ struct SaveFiles {
   // Writes `bytes` over `path` (creating its folder); an empty text is refused. False with the
   // reason in `error`, naming the file; the file at `path` is then as it was.
   static bool WriteAtomically(const std::string& path, const Bytes& bytes, std::string& error);
+  // Removes, in `folder` and the folders down to `depth` levels below it, the temporary files of
+  // writes that never finished: those of this process and of processes that no longer run (a
+  // live one's may be its write under way). How many went; a folder that can't be read is named in
+  // `error`.
+  static int RemoveStaleTemporaries(const std::string& folder, int depth, std::string& error);
   // The whole file; none when there is no file; none with `error` set when it can't be read.
   static std::optional<Bytes> Read(const std::string& path, std::string& error);
 };

@@ -13,9 +13,13 @@
 #include "engine/base/time.h"
 #include "engine/runtime/application.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/levels/game_flow_controller.h"
+#include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_section_reference.h"
+#include "game/map/map_manager.h"
 #include "game/save/save_account.h"
 #include "game/save/save_files.h"
 #include "game/save/save_serializer.h"
@@ -45,33 +49,54 @@ engine::Task<Result> RunOnWorker(Work work) {
 }  // namespace
 
 void SaveManager::DeclareFields(engine::Fields<SaveManager>& f) {
-  f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule);
+  f.Add("m_AutosaveInterval", &SaveManager::m_AutosaveInterval, engine::kIntervalRule)
+      .Add("m_AutoSaveOnlyNewLevelSection", &SaveManager::m_AutoSaveOnlyNewLevelSection);
 }
 
 void SaveManager::OnBeginPlay() {
   LevelSave::Bind(this);
   m_AutosaveTimer = m_AutosaveInterval;
+  // What a write killed half-way left behind; nothing of this run writes yet.
+  std::string error;
+  const int removed = SaveFiles::RemoveStaleTemporaries(SavePath(), 2, error);
+  if (!error.empty()) engine::Log::Warning("{0}", error);
+  if (removed > 0) engine::Log::Info("Removed {0} unfinished save file(s) under '{1}'", removed, SavePath());
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { ResetAutoSaveTimer(); }, this);
+    m_SectionChangeToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+  }
 }
 
 void SaveManager::OnEndPlay() {
   LevelSave::Unbind(this);
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
+    levels->onActiveSectionChange.Remove(m_SectionChangeToken);
+  }
+  m_BeforeUnloadToken = m_SectionChangeToken = {};
+  // Steps still in flight end without touching anything (nor sending an older copy after the
+  // flush's), and without touching what the next play starts with.
+  m_Life = std::make_shared<bool>(true);
   FlushSettings();
-  for (int i = 0; i < int(m_SaveSlots.size()); ++i)
-    if (m_SlotDirty[size_t(i)])
-      engine::Log::Error("Save slot '{0}' not written before quitting: its last save failed", GetSaveSlotFilePath(i));
+  FlushSlots();
   m_SaveSlots = {};
   m_SlotStates.fill(SlotState::Unknown);
   m_SlotDirty.fill(false);
+  // Bytes not kept yet stay in the cloud slot, found again by the next read.
+  for (auto& bytes : m_Unreadable) bytes.reset();
+  m_WritesRunning.fill(0);
   m_IsLoadingSlotData = m_IsSavingSlotData = false;
+  m_SettingsWriteRunning = false;
   s_IsReadingWriting = false;
   m_SaveSlotIndex = -1;
 }
 
 void SaveManager::Update() {
   m_AutosaveTimer -= engine::Time::deltaTime();
-  if (isUsingDisk()) return;
-  if (m_SettingsDirty && !m_SettingsWriteRunning) SaveSettingsIfDirty();
   m_RetryTimer -= engine::Time::unscaledDeltaTime();
+  if (isUsingDisk()) return;
+  // Settings held up by a slot operation go at once; settings that failed, after the delay.
+  if (m_SettingsDirty && !m_SettingsWriteRunning && (!m_SettingsFailed || m_RetryTimer <= 0)) SaveSettingsIfDirty();
   if (m_RetryTimer > 0) return;
   for (int i = 0; i < int(m_SaveSlots.size()); ++i)
     if (m_SlotDirty[size_t(i)] && m_WritesRunning[size_t(i)] == 0) {
@@ -108,6 +133,15 @@ namespace {
 struct DiskHold {
   ~DiskHold() { SaveManager::ReleaseDisk(); }
 };
+// Sets a flag of the manager for a step and clears it on every way out (unless the manager went).
+struct FlagHold {
+  FlagHold(bool& f, std::weak_ptr<bool> l) : flag(f), life(std::move(l)) { flag = true; }
+  ~FlagHold() {
+    if (!life.expired()) flag = false;
+  }
+  bool& flag;
+  std::weak_ptr<bool> life;
+};
 using CS = OstrelCloudSave;
 }  // namespace
 
@@ -141,8 +175,8 @@ std::function<void(int)> ChoiceInto(std::shared_ptr<int> choice) {
   return [choice](int c) { *choice = c == 1 ? 1 : 0; };
 }
 
-// The player's choice between the device's copy (0) and the cloud's (1). Interim: until the menus
-// bind the conflict window, the device's copy is kept.
+// The player's choice between the device's copy (0) and the cloud's (1); while no conflict window
+// is bound (a run without menus), the device's copy is kept.
 engine::Task<int> SelectSlotCloudConflict(std::vector<uint8_t> local, std::vector<uint8_t> remote) {
   SaveConflictWindow* window = SaveConflictWindow::Bound();
   if (!window) {
@@ -216,45 +250,88 @@ engine::Task<> SaveManager::RetrieveAllSaveSlots() {
   }
 }
 
+// What a read found of a slot's cloud copy: Unknown after a storage error, Empty, Loaded with its
+// record, or Unreadable with its bytes and why.
+struct SaveManager::SlotRead {
+  SlotState state = SlotState::Unknown;
+  CS::CloudSaveStatus status = CS::CloudSaveStatus::ErrorUnknown;
+  SaveSlot record;
+  std::vector<uint8_t> bytes;
+  std::string why;
+};
+
+engine::Task<SaveManager::SlotRead> SaveManager::ReadSlotState(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  const std::string source = engine::Format("Save slot '{0}'", GetSaveSlotFilePath(index));
+  CloudRead read = co_await ReadCloudSlot(index);
+  if (life.expired()) co_return {};
+  SlotRead out;
+  out.status = read.status;
+  if (read.status == CS::CloudSaveStatus::ErrorUnknownSlotId ||
+      (read.status == CS::CloudSaveStatus::Ok && (!read.bytes || read.bytes->empty()))) {
+    out.state = SlotState::Empty;
+    co_return out;
+  }
+  if (read.status != CS::CloudSaveStatus::Ok) co_return out;
+  Deserialized<SaveSlot> record = co_await TryDeserializeStruct<SaveSlot>(*read.bytes, source);
+  if (life.expired()) co_return {};
+  if (record.error.empty() && record.record.version == k_Version) {
+    out.state = SlotState::Loaded;
+    out.record = std::move(record.record);
+    co_return out;
+  }
+  out.state = SlotState::Unreadable;
+  out.bytes = std::move(*read.bytes);
+  out.why = record.error.empty()
+                ? engine::Format("{0}: version '{1}' is not {2}", source, record.record.version, k_Version)
+                : record.error;
+  co_return out;
+}
+
 engine::Task<bool> SaveManager::RetrieveSaveSlot(int index) {
   const std::weak_ptr<bool> life = m_Life;
   const size_t at = size_t(index);
-  const std::string id = GetSaveSlotFilePath(index);
-  CloudRead read = co_await ReadCloudSlot(index);
+  SlotRead read = co_await ReadSlotState(index);
   if (life.expired()) co_return false;
-  if (read.status == CS::CloudSaveStatus::ErrorUnknownSlotId ||
-      (read.status == CS::CloudSaveStatus::Ok && (!read.bytes || read.bytes->empty()))) {
-    m_SaveSlots[at] = SaveSlot{};
-    m_SlotStates[at] = SlotState::Empty;
-    co_return true;
+  switch (read.state) {
+    case SlotState::Unknown:
+      // Nothing stale is shown: this slot and the ones after it are unknown until read again.
+      engine::Log::Error("Save slot '{0}' not read: {1}", GetSaveSlotFilePath(index), ToString(read.status));
+      for (size_t j = at; j < m_SaveSlots.size(); ++j)
+        if (!m_SlotDirty[j]) m_SlotStates[j] = SlotState::Unknown;
+      co_return false;
+    case SlotState::Empty: m_SaveSlots[at] = SaveSlot{}; break;
+    case SlotState::Loaded: m_SaveSlots[at] = std::move(read.record); break;
+    case SlotState::Unreadable: m_SaveSlots[at] = SaveSlot{}; break;
   }
-  if (read.status != CS::CloudSaveStatus::Ok) {
-    // Nothing stale is shown: this slot and the ones after it are unknown until read again.
-    engine::Log::Error("Save slot '{0}' not read: {1}", id, ToString(read.status));
-    for (size_t j = at; j < m_SaveSlots.size(); ++j)
-      if (!m_SlotDirty[j]) m_SlotStates[j] = SlotState::Unknown;
-    co_return false;
-  }
-  const std::string source = engine::Format("Save slot '{0}'", id);
-  Deserialized<SaveSlot> record = co_await TryDeserializeStruct<SaveSlot>(*read.bytes, source);
-  if (life.expired()) co_return false;
-  if (record.error.empty() && record.record.version == k_Version) {
-    m_SaveSlots[at] = std::move(record.record);
-    m_SlotStates[at] = SlotState::Loaded;
-    co_return true;
-  }
-  const std::string why =
-      record.error.empty() ? engine::Format("{0}: version '{1}' is not {2}", source, record.record.version, k_Version)
-                           : record.error;
-  m_SaveSlots[at] = SaveSlot{};
-  m_SlotStates[at] = SlotState::Unreadable;
-  m_Unreadable[at] = *read.bytes;
+  co_await NoteSlotState(index, std::move(read));
+  co_return !life.expired();
+}
+
+engine::Task<> SaveManager::NoteSlotState(int index, SlotRead read) {
+  const std::weak_ptr<bool> life = m_Life;
+  m_SlotStates[size_t(index)] = read.state;
+  if (read.state != SlotState::Unreadable) co_return;
+  m_Unreadable[size_t(index)] = std::move(read.bytes);
+  const std::string why = std::move(read.why);
   const bool kept = co_await SecureUnreadable(index);
-  if (life.expired()) co_return false;
+  if (life.expired()) co_return;
   ReportFailure(engine::Format("{0} could not be used; {1}", why,
                                kept ? engine::Format("its bytes are kept as '{0}'", GetSaveSlotBackupFilePath(index))
                                     : std::string("it is left as it is and not written over")));
-  co_return true;
+}
+
+engine::Task<bool> SaveManager::ProbeUnknownSlot(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  const size_t at = size_t(index);
+  if (m_SlotStates[at] != SlotState::Unknown) co_return true;
+  SlotRead read = co_await ReadSlotState(index);
+  if (life.expired()) co_return false;
+  // The live slot keeps what it holds (the game being saved): only what the cloud holds is noted.
+  if (read.state == SlotState::Unknown) co_return false;
+  if (m_SlotStates[at] != SlotState::Unknown) co_return true;  // found out by another read meanwhile
+  co_await NoteSlotState(index, std::move(read));
+  co_return !life.expired();
 }
 
 engine::Task<bool> SaveManager::SecureUnreadable(int index) {
@@ -295,6 +372,13 @@ engine::Task<bool> SaveManager::WriteSlotDataAsync(int index) {
     ReportFailure(engine::Format("Save slot '{0}' not written: nothing to write", id));
     co_return false;
   }
+  if (!co_await ProbeUnknownSlot(index)) {
+    if (life.expired()) co_return false;
+    ReportFailure(engine::Format("Save slot '{0}' not written: what the cloud holds there could not be read", id));
+    m_RetryTimer = kRetryDelay;
+    co_return false;
+  }
+  if (life.expired()) co_return false;
   const bool unreadableKept = co_await SecureUnreadable(index);
   if (life.expired()) co_return false;
   if (!unreadableKept) {
@@ -472,6 +556,7 @@ engine::Task<> SaveManager::SaveSettingsIfDirty() {
   m_SettingsDirty = false;
   const bool written = co_await SaveSettingsData(false);
   if (life.expired()) co_return;
+  m_SettingsFailed = !written;
   if (!written) {
     m_SettingsDirty = true;
     m_RetryTimer = kRetryDelay;
@@ -523,6 +608,69 @@ void SaveManager::FlushSettings() {
   m_SettingsDirty = false;
 }
 
+namespace {
+
+// The service's answer, waited for on this thread until the deadline; none when it did not come.
+template <class R>
+std::optional<R> AnswerBefore(engine::Task<R> task, std::chrono::steady_clock::time_point deadline) {
+  while (!task.IsDone() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!task.IsDone() || task.IsFaulted()) return std::nullopt;
+  return task.Result();
+}
+
+}  // namespace
+
+void SaveManager::FlushSlots() {
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kQuitFlushSeconds));
+  for (int i = 0; i < int(m_SaveSlots.size()); ++i) {
+    const size_t at = size_t(i);
+    if (!m_SlotDirty[at]) continue;
+    const std::string id = GetSaveSlotFilePath(i);
+    const auto notWritten = [&](const std::string& why) {
+      ReportFailure(engine::Format("Save slot '{0}' not written before quitting: {1}", id, why));
+    };
+    if (!OstrelSdk::IsInitialized()) {
+      notWritten("the cloud save is not available");
+      continue;
+    }
+    if (m_SlotStates[at] == SlotState::Unknown) {
+      notWritten("what the cloud holds there could not be read");
+      continue;
+    }
+    if (m_Unreadable[at]) {
+      const std::optional<CS::SaveSlotResult> kept =
+          AnswerBefore(SaveToCloud(GetSaveSlotBackupFilePath(i), *m_Unreadable[at]), deadline);
+      if (!kept || kept->status != CS::CloudSaveStatus::Ok) {
+        notWritten("the slot there could not be read and is not kept yet");
+        continue;
+      }
+      m_Unreadable[at].reset();
+    }
+    std::vector<std::string> warnings;
+    std::string text;
+    try {
+      text = SaveSerializer::Write(m_SaveSlots[at], warnings);
+    } catch (const YAML::Exception& e) {
+      engine::Log::Error("SerializeStruct error: {0}", e.what());
+    }
+    if (text.empty()) {
+      notWritten("nothing to write");
+      continue;
+    }
+    const std::optional<CS::SaveSlotResult> result =
+        AnswerBefore(SaveToCloud(id, std::vector<uint8_t>(text.begin(), text.end())), deadline);
+    if (!result)
+      notWritten("the cloud save did not answer in time");
+    else if (result->status != CS::CloudSaveStatus::Ok)
+      notWritten(ToString(result->status));
+    else
+      m_SlotDirty[at] = false;
+  }
+}
+
 // --- slots -------------------------------------------------------------------------------------------
 
 bool SaveManager::GetSaveSlot(int index, SaveSlot& out) const {
@@ -543,11 +691,16 @@ int SaveManager::GetLastSaveSlotIndex() const {
 engine::Task<> SaveManager::LoadLevelInstanceFromSaveSlotAsync(std::string checkpoint) {
   const std::weak_ptr<bool> life = m_Life;
   if (m_SaveSlotIndex < 0 || m_SaveSlotIndex >= int(m_SaveSlots.size())) co_return;
-  LevelManager* levels = GlobalManagers::levelManager();
-  if (!levels) co_return;
-  SaveSlot& slot = m_SaveSlots[size_t(m_SaveSlotIndex)];
-  if (GameFlowController* flow = levels->gameFlowController()) flow->RestoreSaveData(slot.gameData, false);
-  levels->RestoreSaveState(slot.levelsData, checkpoint);
+  while (isUsingDisk()) {
+    co_await engine::NextFrame{};
+    if (life.expired()) co_return;
+  }
+  if (m_SaveSlotIndex < 0 || m_SaveSlotIndex >= int(m_SaveSlots.size())) {
+    engine::Log::Error("Save slot index is -1");
+    co_return;
+  }
+  FlagHold loading{m_IsLoadingSlotData, life};
+  RestoreSaveSlotData(m_SaveSlots[size_t(m_SaveSlotIndex)], checkpoint, false);
 }
 
 engine::Task<> SaveManager::SaveSlotAsync() {
@@ -566,18 +719,11 @@ engine::Task<> SaveManager::SaveSlotAsync() {
   }
   // The slot is looked up again: the wait may have spanned a change of slot.
   if (m_SaveSlotIndex < 0 || m_SaveSlotIndex >= int(m_SaveSlots.size())) co_return;
-  // Cleared on every way out (unless the manager went meanwhile).
-  struct SavingFlag {
-    bool& flag;
-    std::weak_ptr<bool> life;
-    ~SavingFlag() {
-      if (!life.expired()) flag = false;
-    }
-  } saving{m_IsSavingSlotData, life};
-  m_IsSavingSlotData = true;
+  FlagHold saving{m_IsSavingSlotData, life};
   const int index = m_SaveSlotIndex;
   SaveSlot& slot = m_SaveSlots[size_t(index)];
   if (GameFlowController* flow = levels->gameFlowController()) flow->CaptureSaveData(slot.gameData);
+  if (const PlayerManager* players = GlobalManagers::playerManager()) players->CaptureSaveData(slot.gameData);
   levels->CaptureSaveState(slot.levelsData);
   slot.valid = true;
   slot.version = k_Version;
@@ -589,17 +735,113 @@ engine::Task<> SaveManager::SaveSlotAsync() {
   if (SaveAccount* account = SaveAccount::Bound()) account->SetShouldExitToTitleOnNextUserChange(true);
 }
 
-void SaveManager::LoadLastSaveSlot() {
-  const int index = GetLastSaveSlotIndex();
+void SaveManager::LoadLastSaveSlot() { LoadLastSaveInSlotAndRunGameflow(std::max(GetLastSaveSlotIndex(), 0)); }
+
+engine::Task<> SaveManager::LoadLastSaveInSlot(int index) {
+  const std::weak_ptr<bool> life = m_Life;
+  if (isUsingDisk()) co_return;
+  while (isUsingDisk()) {
+    co_await engine::NextFrame{};
+    if (life.expired()) co_return;
+  }
+  ResetAutoSaveTimer();
+  ChangeSlot(index);
+}
+
+engine::Task<> SaveManager::LoadLastSaveInSlotAndRunGameflow(int index) {
+  const std::weak_ptr<bool> life = m_Life;
   LevelManager* levels = GlobalManagers::levelManager();
-  if (index < 0 || !levels || !levels->gameFlowController()) {
-    engine::Log::Warning("There is no save slot to load");
+  GameFlowController* flow = levels ? levels->gameFlowController() : nullptr;
+  if (!flow) {
+    engine::Log::Warning("There is no game flow to run save slot '{0}' with", GetSaveSlotFilePath(index));
+    co_return;
+  }
+  const SaveAccount* account = SaveAccount::Bound();
+  const int32_t status = account ? account->LastCloudOperationStatus() : int32_t(CS::CloudSaveStatus::Ok);
+  if (status != int32_t(CS::CloudSaveStatus::Ok) && status != int32_t(CS::CloudSaveStatus::ErrorUnknownSlotId)) {
+    flow->StartGameFlow(flow->GetDefaultGameFlowPath());
+    co_return;
+  }
+  co_await LoadLastSaveInSlot(index);
+  if (life.expired()) co_return;
+  std::string path = flow->GetNewSaveGameFlowPath();
+  if (m_SaveSlotIndex >= 0 && m_SaveSlotIndex < int(m_SaveSlots.size()) && m_SaveSlots[size_t(m_SaveSlotIndex)].valid) {
+    SaveSlot& slot = m_SaveSlots[size_t(m_SaveSlotIndex)];
+    RestoreSaveSlotData(slot, "", true);
+    if (!slot.gameData.gameFlowPath.empty()) path = slot.gameData.gameFlowPath;
+  }
+  flow->StartGameFlow(path);
+}
+
+void SaveManager::RestoreSaveSlotData(SaveSlot& slot, const std::string& checkpoint, bool changeGameFlow) {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  if (!slot.valid) {
+    // An empty slot becomes a new game in memory; nothing is restored or written.
+    slot = SaveSlot{};
+    slot.valid = true;
+    slot.version = k_Version;
+    if (GameFlowController* flow = levels->gameFlowController())
+      slot.gameData.gameFlowPath = flow->GetNewSaveGameFlowPath();
     return;
   }
-  m_SaveSlotIndex = index;
-  const GameData& game = m_SaveSlots[size_t(index)].gameData;
-  levels->gameFlowController()->RestoreSaveData(game, true);
-  levels->gameFlowController()->StartGameFlow(game.gameFlowPath);
+  if (GameFlowController* flow = levels->gameFlowController()) flow->RestoreSaveData(slot.gameData, changeGameFlow);
+  if (PlayerManager* players = GlobalManagers::playerManager()) players->RestoreSaveData(slot.gameData, checkpoint);
+  levels->RestoreSaveState(slot.levelsData, checkpoint);
+}
+
+// --- autosave ------------------------------------------------------------------------------------------
+
+void SaveManager::OnActiveSectionChange() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  m_ActiveSections.clear();
+  levels->GetAllActiveSections(m_ActiveSections, false);
+  bool entered = false;
+  for (LevelSectionReference* section : m_ActiveSections)
+    if (section && !section->visited()) {
+      section->SetVisited();
+      entered = true;
+    }
+  m_ActiveSections.clear();
+  if (entered)
+    TrySaveLevelStateOnVisitingNewLevelSection();
+  else
+    TryAutoSaveLevelState();
+}
+
+void SaveManager::TrySaveLevelStateOnVisitingNewLevelSection() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (levels->isInCutsceneLevel()) return;
+  std::string checkpoint;
+  if (LevelInstance* level = levels->levelInstance())
+    if (level->IsLevelSectionCheckpoint(levels->GetActiveSection(), checkpoint))
+      level->ChangeCheckpoint(checkpoint, true);
+  Autosave();
+}
+
+void SaveManager::TryAutoSaveLevelState() {
+  const LevelManager* levels = GlobalManagers::levelManager();
+  if (!m_AutoSaveOnlyNewLevelSection && !levels->isPreparingLevelScene() && !levels->isInCutsceneLevel() &&
+      m_AutosaveTimer < 0)
+    Autosave();
+}
+
+engine::Task<> SaveManager::Autosave() {
+  const std::weak_ptr<bool> life = m_Life;
+  while (isUsingDisk()) {
+    co_await engine::NextFrame{};
+    if (life.expired()) co_return;
+  }
+  // A save taken while the map is rebuilt under a move would capture it half-way.
+  for (const MapManager* map = GlobalManagers::mapManager(); map && map->mapDirty() && map->hasTransactions();
+       map = GlobalManagers::mapManager()) {
+    co_await engine::NextFrame{};
+    if (life.expired()) co_return;
+  }
+  co_await SaveSlotAsync();
+  if (life.expired()) co_return;
+  ResetAutoSaveTimer();
 }
 
 int64_t SaveManager::LocalTimeTicks() {

@@ -4,8 +4,10 @@
 // the per-user data folder. What it stores goes through SerializeStruct and DeserializeStruct (the
 // records' YAML text, converted on a worker thread). Every disk or cloud access takes turns
 // through one guard; nothing it could not read is ever written over (such a slot's bytes are kept
-// as "save{n}.backup" first), a failed save stays dirty and is tried again, and the settings file
-// is written to a temporary file and renamed, its previous copy kept as a backup.
+// as "save{n}.backup" first, and a slot never seen is read before it is written), a failed save
+// stays dirty and is tried again, the end of play writes what is still unsaved within a bound, and
+// the settings file is written to a temporary file and renamed, its previous copy kept as a backup.
+// It saves on entering a section for the first time and when a checkpoint actor asks.
 
 #include <array>
 #include <cstdint>
@@ -15,11 +17,14 @@
 #include <vector>
 
 #include "engine/async/task.h"
+#include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_save.h"
+
+class LevelSectionReference;
 
 class SaveManager : public GlobalManagers::Manager, public LevelSave {
   PF_OBJECT(SaveManager, GlobalManagers::Manager)
@@ -71,6 +76,7 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   engine::Event<> onEndSavingSlotData;
 
   float autosaveTimer() const { return m_AutosaveTimer; }
+  void ResetAutoSaveTimer() { m_AutosaveTimer = m_AutosaveInterval; }
 
   // What is known of a slot's cloud copy: Unknown until read and after a storage error (screens
   // show it as unknown, and New Game never replaces it), Empty, Loaded, or Unreadable (its bytes
@@ -82,6 +88,8 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // Raised when a slot or the settings could not be written, with the line that was logged.
   engine::Event<const std::string&> onSaveFailed;
   static constexpr float kRetryDelay = 5;
+  // How long the end of play may wait for the cloud to take what is still unsaved.
+  static constexpr double kQuitFlushSeconds = 2;
 
   static std::string GetSaveSlotFilePath(int index);
   static std::string GetSaveSlotBackupFilePath(int index) { return GetSaveSlotFilePath(index) + ".backup"; }
@@ -130,13 +138,25 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   engine::Task<> SaveSlotAsync() override;
   // Reads the three slots in turn; a storage error stops there and leaves the rest unknown.
   engine::Task<> RetrieveAllSaveSlots() override;
-  // Interim: selects the newest slot and starts its flow.
+  // LoadLastSaveInSlotAndRunGameflow on the newest slot (slot 0 when none is valid).
   void LoadLastSaveSlot() override;
+  // After a storage error, the default game flow; otherwise selects the slot and starts its flow
+  // (restored from it), or the new-save flow for an empty slot.
+  engine::Task<> LoadLastSaveInSlotAndRunGameflow(int index);
+  // Selects the slot once no other save or restore runs; nothing while one runs now.
+  engine::Task<> LoadLastSaveInSlot(int index);
   engine::Event<>& endSavingEvent() override { return onEndSavingSlotData; }
 
   // The host's frame step: counts the autosave timer down by the frame time and writes, once
   // nothing else uses the disk, the settings changed meanwhile and a slot whose save failed.
   virtual void Update();
+
+  // Autosave: entering a section not visited before saves (making its checkpoint current with a
+  // snapshot); with m_AutoSaveOnlyNewLevelSection off, a section change after the timer ran out
+  // saves too. Nothing in a cutscene level.
+  void OnActiveSectionChange();
+  // Once no save runs and the map has settled, saves the selected slot and resets the timer.
+  engine::Task<> Autosave();
 
   static void DeclareFields(engine::Fields<SaveManager>& f);
 
@@ -158,8 +178,26 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   void ReportFailure(const std::string& line);
   // Writes the settings at once, on this thread: the end of play, bounded by one local file.
   void FlushSettings();
+  // Writes every slot still dirty at once, waiting for the cloud at most kQuitFlushSeconds in all.
+  void FlushSlots();
+  struct SlotRead;
+  // Reads and sorts out the cloud copy of a slot; memory is not touched.
+  engine::Task<SlotRead> ReadSlotState(int index);
+  // Finds out what the cloud holds for a slot never read (or unread since a storage error); false
+  // while that stays unknown, so nothing is written over a slot unseen.
+  engine::Task<bool> ProbeUnknownSlot(int index);
+  // Notes what the cloud holds for a slot; an unreadable slot's bytes are kept as its backup and
+  // the player is told.
+  engine::Task<> NoteSlotState(int index, SlotRead read);
+  void RestoreSaveSlotData(SaveSlot& slot, const std::string& checkpoint, bool changeGameFlow);
+  void TrySaveLevelStateOnVisitingNewLevelSection();
+  void TryAutoSaveLevelState();
 
   float m_AutosaveInterval = 60;
+  bool m_AutoSaveOnlyNewLevelSection = true;
+  engine::EventToken m_BeforeUnloadToken, m_SectionChangeToken;
+  // The active sections of the last change (kept, so a change allocates nothing once grown).
+  std::vector<LevelSectionReference*> m_ActiveSections;
   // The slots in memory. -1: no slot selected, and saving and restoring do nothing.
   std::array<SaveSlot, 3> m_SaveSlots;
   std::array<SlotState, 3> m_SlotStates{SlotState::Unknown, SlotState::Unknown, SlotState::Unknown};
@@ -176,6 +214,7 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   GameSettings m_Settings;
   bool m_SettingsDirty = false;
   bool m_SettingsWriteRunning = false;
+  bool m_SettingsFailed = false;
   static inline bool s_IsReadingWriting = false;
   // Steps still in flight when the manager goes (its answers come on later frames) hold a weak
   // reference to this and end without touching the manager.

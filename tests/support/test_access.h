@@ -56,6 +56,18 @@ struct TestAccess {
   static std::array<SaveManager::SaveSlot, 3>& saveSlots(SaveManager& m) { return m.m_SaveSlots; }
   static int& saveSlotIndex(SaveManager& m) { return m.m_SaveSlotIndex; }
   static bool& savingSlotData(SaveManager& m) { return m.m_IsSavingSlotData; }
+  static bool& autoSaveOnlyNewLevelSection(SaveManager& m) { return m.m_AutoSaveOnlyNewLevelSection; }
+  static float& autosaveTimer(SaveManager& m) { return m.m_AutosaveTimer; }
+  static std::array<SaveManager::SlotState, 3>& slotStates(SaveManager& m) { return m.m_SlotStates; }
+  static bool& settingsDirty(SaveManager& m) { return m.m_SettingsDirty; }
+  static void BeginPlay(SaveManager& m) { m.OnBeginPlay(); }
+  static void EndPlay(SaveManager& m) { m.OnEndPlay(); }
+  // The save manager stops following the active section (tests of the level instance's own
+  // checkpoint changes, which entering a section would otherwise make first).
+  static void StopAutosave(SaveManager& m) {
+    if (LevelManager* levels = GlobalManagers::levelManager())
+      levels->onActiveSectionChange.Remove(m.m_SectionChangeToken);
+  }
   static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) {
     return m.m_ActivePaperCollisions;
   }

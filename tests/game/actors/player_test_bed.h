@@ -12,16 +12,21 @@
 #include "game/map/map_transform.h"
 #include "tests/game/map/square_map_test.h"
 
+// The shipped player manager and what it makes the character and camera from.
+inline void AddShippedPlayer(const TestDataFolder& folder) {
+  folder.AddShipped("Managers/PlayerManager.asset");
+  folder.AddShipped("Templates/PlayerCamera.template");
+  folder.AddShipped("Templates/PlayerCharacter.template");
+  for (const char* art : {"Actors/Player/Player.sheet", "Actors/Player/Player.png", "Actors/Player/Player.animator"})
+    folder.AddShipped(art);
+}
+
 class PlayerTestBed : public LevelTestBed {
  protected:
   void SetUp() override {
     LevelTestBed::SetUp();
     engine::Screen::SetDisplay(&display);
-    folder().AddShipped("Managers/PlayerManager.asset");
-    folder().AddShipped("Templates/PlayerCamera.template");
-    folder().AddShipped("Templates/PlayerCharacter.template");
-    for (const char* art : {"Actors/Player/Player.sheet", "Actors/Player/Player.png", "Actors/Player/Player.animator"})
-      folder().AddShipped(art);
+    AddShippedPlayer(folder());
     WriteFile("Scenes/Beta.scene", kSquareLevel);
     WriteFile("Scenes/Beta_S1.scene", kSquareSection);
     Start();

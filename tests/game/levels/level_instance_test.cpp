@@ -22,6 +22,7 @@ class LevelInstanceTest : public FlowTestBed {
  protected:
   void StartInAlpha() {
     StartFlows();
+    TestAccess::StopAutosave(*GlobalManagers::saveManager());
     ASSERT_TRUE(Enter("Alpha"));
     analytics().pushedEvents.clear();
   }

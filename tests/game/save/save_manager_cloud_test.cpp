@@ -5,10 +5,17 @@
 // settings file, named after the signed-in player, written after a slot operation that held it up.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "engine/scene/world.h"
+#include "game/levels/game_flow_controller.h"
+#include "game/levels/level_manager.h"
 #include "game/save/save_account.h"
 #include "game/save/save_manager.h"
 #include "game/save/save_serializer.h"
@@ -94,6 +101,10 @@ class SaveManagerCloudTest : public GameTest {
     ASSERT_EQ(Await(CS::SaveSlot(id, CS::SlotInfo(BytesOf(text)))).status, Status::Ok);
   }
   std::array<SaveManager::SaveSlot, 3>& Slots() { return TestAccess::saveSlots(*save); }
+  static std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
   // A conflict window that answers with a set choice.
   struct Window : SaveConflictWindow {
@@ -197,6 +208,201 @@ TEST_F(SaveManagerCloudTest, AStorageErrorLeavesTheSlotsUnknownAndANewGameNeverR
   EXPECT_FALSE(Run(save->CreateNewSaveSlot(1)));
   EXPECT_TRUE(log.Contains("Save slot 'save1' not replaced: it could not be read"));
   EXPECT_EQ(CloudText("save1"), TextOf(Slot("Flows/Precious")));
+
+  // A save of the slot looks at what the cloud holds first: while that stays unknown, nothing is
+  // written; once it has been seen, the save goes ahead.
+  Slots()[1] = Slot("Flows/Playing");
+  LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Read, Status::ErrorNetwork);
+  EXPECT_FALSE(Run(save->WriteSlotDataAsync(1)));
+  EXPECT_TRUE(log.Contains("Save slot 'save1' not written: what the cloud holds there could not be read"));
+  EXPECT_EQ(CloudText("save1"), TextOf(Slot("Flows/Precious")));
+  EXPECT_TRUE(save->HasUnsavedChanges(1));
+  EXPECT_TRUE(Run(save->WriteSlotDataAsync(1)));
+  EXPECT_EQ(save->GetSlotState(1), State::Loaded);
+  EXPECT_EQ(CloudText("save1"), TextOf(Slot("Flows/Playing")));
+  EXPECT_EQ(Slots()[1], Slot("Flows/Playing")) << "the game being saved is kept, not the copy looked at";
+}
+
+// While another access holds the disk, two saves, a deletion and a settings change are asked for:
+// both saves capture, only the newer copy is written, the deletion waits for that write (so it is
+// not undone by it), and the settings are written after.
+TEST_F(SaveManagerCloudTest, SavesQueueADeletionWaitsForTheWriteInFlightAndSettingsFollow) {
+  const fs::path settingsFile = Outside() / "home" / "paperfold" / "settingssaver.save";
+  int captured = 0;
+  save->onEndSavingSlotData.Add([&] { ++captured; });
+  TestAccess::saveSlotIndex(*save) = 0;
+  const LevelManager* levels = GlobalManagers::levelManager();
+  Until([&] { return !levels->isLoadingScene() && !levels->isPreparingLevelScene(); });
+  Run(SaveManager::WaitForDisk());
+  auto first = save->SaveSlotAsync();
+  auto second = save->SaveSlotAsync();
+  Frame(3);
+  auto deleting = save->DeleteSaveSlotData(0);
+  auto settings = save->SaveSettingsAsync();
+  Frame(3);
+  EXPECT_EQ(captured, 2);
+  EXPECT_TRUE(save->HasUnsavedChanges(0)) << "the writes wait for the disk";
+  EXPECT_FALSE(deleting.IsDone());
+  EXPECT_FALSE(fs::exists(settingsFile));
+  SaveManager::ReleaseDisk();
+  Run(deleting);
+  Until([&] { return fs::exists(settingsFile) && first.IsDone() && second.IsDone(); });
+  EXPECT_TRUE(first.IsDone() && second.IsDone());
+  EXPECT_TRUE(log.Contains("Deleting Save Slot {0}"));
+  EXPECT_EQ(CloudText("save0"), "<ErrorUnknownSlotId>") << "deleted after the write, not before it";
+  EXPECT_FALSE(save->HasUnsavedChanges(0));
+  EXPECT_FALSE(Slots()[0].valid);
+  EXPECT_TRUE(fs::exists(settingsFile));
+}
+
+// A folder that takes no more bytes (here the process may write no file beyond a few bytes): the
+// settings and the slot writes fail with a clear line, the game goes on, the copies already there
+// stay whole, and both are written once there is room again.
+TEST_F(SaveManagerCloudTest, AFullFolderIsAClearErrorLosesNothingAndIsWrittenOnceThereIsRoom) {
+  const fs::path settingsFile = Outside() / "home" / "paperfold" / "settingssaver.save";
+  Run(save->SaveSettingsAsync());
+  ASSERT_TRUE(fs::exists(settingsFile));
+  const std::string settingsBefore = FileText(settingsFile);
+  Slots()[0] = Slot("Flows/Before");
+  ASSERT_TRUE(Run(save->WriteSlotDataAsync(0)));
+  std::vector<std::string> failures;
+  save->onSaveFailed.Add([&](const std::string& line) { failures.push_back(line); });
+
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit original{};
+  ::getrlimit(RLIMIT_FSIZE, &original);
+  rlimit full = original;
+  full.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  Slots()[0] = Slot("Flows/After");
+  const bool slotWritten = Run(save->WriteSlotDataAsync(0));
+  Run(save->SaveSettingsAsync());
+  ::setrlimit(RLIMIT_FSIZE, &original);
+
+  EXPECT_FALSE(slotWritten);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_NE(failures[0].find("Save slot 'save0' not written: ErrorIO"), std::string::npos) << failures[0];
+  EXPECT_NE(failures[1].find("SerializeFileAsync error: '" + settingsFile.string() + "' not written"),
+            std::string::npos)
+      << failures[1];
+  EXPECT_EQ(CloudText("save0"), TextOf(Slot("Flows/Before")));
+  EXPECT_EQ(FileText(settingsFile), settingsBefore);
+  EXPECT_TRUE(save->HasUnsavedChanges(0));
+
+  dt = 0.5f;
+  Until([&] { return !save->HasUnsavedChanges(0) && !TestAccess::settingsDirty(*save); });
+  EXPECT_EQ(CloudText("save0"), TextOf(Slot("Flows/After")));
+  EXPECT_FALSE(TestAccess::settingsDirty(*save)) << "the settings were written on a retry";
+}
+
+// The game flow's load of the last save: the newest slot selected and its flow started, a new
+// game's flow for a slot without one or when no slot holds a game, the default flow after a
+// storage error.
+TEST_F(SaveManagerCloudTest, TheLastSaveRunsItsFlowANewGameOrAfterAStorageErrorTheDefaultFlow) {
+  const GameFlowController* flow = GlobalManagers::levelManager()->gameFlowController();
+  ASSERT_NE(flow, nullptr);
+  struct Case {
+    const char* what;
+    std::optional<std::string> savedFlow;  // slot 2's flow, when it holds a game
+    bool storageError;
+    std::string started;
+    int selected;
+  };
+  for (const Case& c : {
+           Case{"a saved flow", "Flows/Saved", false, "Flows/Saved", 2},
+           Case{"a saved game without a flow", "", false, flow->GetNewSaveGameFlowPath(), 2},
+           Case{"no saved game", std::nullopt, false, flow->GetNewSaveGameFlowPath(), 0},
+           Case{"a storage error", "Flows/Saved", true, flow->GetDefaultGameFlowPath(), -1},
+       }) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 3; ++i) Run(save->DeleteSaveSlotData(i));
+    if (c.savedFlow) PutInCloud("save2", TextOf(Slot(*c.savedFlow)));
+    if (c.storageError) LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Read, Status::ErrorNetwork);
+    TestAccess::saveSlotIndex(*save) = -1;
+    Run(save->RetrieveAllSaveSlots());
+    log.Clear();
+    save->LoadLastSaveSlot();
+    Frame(2);
+    EXPECT_TRUE(log.Contains("Game flow '" + c.started + "' asked to start", engine::LogLevel::Info))
+        << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+    EXPECT_EQ(save->slotIndex(), c.selected);
+  }
+}
+
+// At the end of play what is still unsaved goes to the cloud at once: a slot whose save failed is
+// written, unless the cloud fails again or what it holds there was never seen.
+TEST_F(SaveManagerCloudTest, QuittingWritesTheSlotsStillUnsavedWhereThatLosesNothing) {
+  struct Case {
+    const char* what;
+    bool failAgain;
+    bool unknown;
+    const char* inCloud;
+    const char* logged;
+  };
+  PutInCloud("save0", TextOf(Slot("Flows/Cloud")));
+  for (const Case& c : {
+           Case{"written", false, false, "Flows/Unsaved", nullptr},
+           Case{"the cloud fails again", true, false, "Flows/Cloud",
+                "Save slot 'save0' not written before quitting: ErrorNetwork"},
+           Case{"never seen", false, true, "Flows/Cloud",
+                "Save slot 'save0' not written before quitting: what the cloud holds there could not be read"},
+       }) {
+    SCOPED_TRACE(c.what);
+    PutInCloud("save0", TextOf(Slot("Flows/Cloud")));
+    Run(save->RetrieveAllSaveSlots());
+    Slots()[0] = Slot("Flows/Unsaved");
+    LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Save, Status::ErrorNetwork);
+    EXPECT_FALSE(Run(save->WriteSlotDataAsync(0)));
+    ASSERT_TRUE(save->HasUnsavedChanges(0));
+    if (c.unknown) TestAccess::slotStates(*save)[0] = State::Unknown;
+    if (c.failAgain) LocalCloudStore::Shared().FailNext(LocalCloudStore::Operation::Save, Status::ErrorNetwork);
+    log.Clear();
+    TestAccess::EndPlay(*save);
+    SdkWorker::Flush();
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged, engine::LogLevel::Error)) << c.logged;
+    }
+    EXPECT_EQ(CloudText("save0"), TextOf(Slot(c.inCloud)));
+    TestAccess::BeginPlay(*save);
+  }
+}
+
+// What a killed write left beside the settings and in the cloud save's folders goes when play
+// begins; what a live process may still be writing, and every other file, stays.
+TEST_F(SaveManagerCloudTest, UnfinishedWritesAreRemovedWhenPlayBegins) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const fs::path data = Outside() / "home" / "paperfold";
+  struct Case {
+    fs::path file;
+    bool stays;
+  };
+  const std::string dead = std::to_string(gone), ours = std::to_string(::getpid());
+  for (const Case& c : {
+           Case{data / ("settingssaver.save.tmp-" + dead + "-0"), false},
+           Case{data / ("settingssaver.save.tmp-" + ours + "-999999.backup"), false},
+           Case{data / "OstrelCloud" / "saver" / ("save1.slot.tmp-" + dead + "-3"), false},
+           Case{data / "settingssaver.save.tmp-1-0", true},  // the first process never ends
+           Case{data / "notes.tmp-draft", true},
+           Case{data / "OstrelCloud" / "saver" / "save1.slot", true},
+           Case{data / "a" / "b" / "c" / ("deep.tmp-" + dead + "-0"), true},
+       }) {
+    fs::create_directories(c.file.parent_path());
+    std::ofstream(c.file) << "half";
+  }
+  TestAccess::EndPlay(*save);
+  TestAccess::BeginPlay(*save);
+  for (const Case& c : {
+           Case{data / ("settingssaver.save.tmp-" + dead + "-0"), false},
+           Case{data / ("settingssaver.save.tmp-" + ours + "-999999.backup"), false},
+           Case{data / "OstrelCloud" / "saver" / ("save1.slot.tmp-" + dead + "-3"), false},
+           Case{data / "settingssaver.save.tmp-1-0", true},
+           Case{data / "notes.tmp-draft", true},
+           Case{data / "OstrelCloud" / "saver" / "save1.slot", true},
+           Case{data / "a" / "b" / "c" / ("deep.tmp-" + dead + "-0"), true},
+       })
+    EXPECT_EQ(fs::exists(c.file), c.stays) << c.file;
 }
 
 TEST_F(SaveManagerCloudTest, TheConflictChoiceKeepsTheChosenCopyInTheCloudAndInMemory) {
