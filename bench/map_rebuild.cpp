@@ -41,13 +41,17 @@ namespace {
 constexpr int kSections = 9;
 constexpr int kSize = 20;
 
-// Rows of a 20 x 20 face: walls and one-way cells scattered so the pass copies real content.
-std::string FaceRows(int seed) {
+// The large section: one 40 x 40 sheet beside the others, neighbour to none.
+constexpr int kLargeSize = 40;
+constexpr int kLargeSection = kSections;
+
+// Rows of a size x size face: walls and one-way cells scattered so the pass copies real content.
+std::string FaceRows(int seed, int size = kSize) {
   std::string rows =
       "          legend: {w: {walk: None}, u: {axis: ForwardUp}, v: {axis: Vertical}}\n          rows:\n";
-  for (int y = 0; y < kSize; ++y) {
+  for (int y = 0; y < size; ++y) {
     std::string row;
-    for (int x = 0; x < kSize; ++x) {
+    for (int x = 0; x < size; ++x) {
       const int h = (x * 7 + y * 13 + seed) % 17;
       row += h == 0 ? 'w' : h == 1 ? 'u' : h == 2 ? 'v' : '#';
     }
@@ -69,10 +73,12 @@ struct Level {
     std::string main = "objects:\n",
                 asset =
                     "type: Project.LevelReference\nm_Level: 1\nm_SceneReference: Scenes/Bench\nm_SceneDependencies:\n";
-    for (int i = 0; i < kSections; ++i) {
-      const int x = (i % 3) * kSize, y = (i / 3) * kSize;
+    for (int i = 0; i <= kLargeSection; ++i) {
+      const bool large = i == kLargeSection;
+      const int size = large ? kLargeSize : kSize;
+      const int x = large ? 3 * kSize : (i % 3) * kSize, y = large ? 0 : (i / 3) * kSize;
       std::string neighbours;
-      for (int j = 0; j < i; ++j) neighbours += Format("{0}{1}", j ? ", " : "", 100 + j);
+      for (int j = 0; j < i && !large; ++j) neighbours += Format("{0}{1}", j ? ", " : "", 100 + j);
       main += Format(
           "  - name: Bench_S{0}\n    components:\n      - type: Project.LevelSectionReference\n        id: {1}\n"
           "        m_SceneReference: Scenes/Bench_S{0}\n"
@@ -81,7 +87,7 @@ struct Level {
           "            m_PaperPoints: [{{m_StartPosition: [{6}, {7}]}}, {{m_StartPosition: [{2}, {7}]}}, "
           "{{m_StartPosition: [{2}, {3}]}}, {{m_StartPosition: [{6}, {3}]}}]\n"
           "            m_BoundsRect: {{x: {2}, y: {3}, width: {4}, height: {4}}}\n",
-          i, 100 + i, x, y, kSize, neighbours, x + kSize, y + kSize);
+          i, 100 + i, x, y, size, neighbours, x + size, y + size);
       asset += Format("  - m_SceneReference: Scenes/Bench_S{0}\n", i);
       std::string section = bench::kSectionSceneHead;
       for (int side = 0; side < 2; ++side)
@@ -90,7 +96,7 @@ struct Level {
                        "        m_PaperSideMap: {0}\n      - type: Project.PaperSideMap\n        id: {0}\n"
                        "        m_SectionSide: {1}\n        m_MapGraph:\n",
                        6 + side, 3 + 2 * side) +
-                   FaceRows(i * 2 + side);
+                   FaceRows(i * 2 + side, size);
       bench::WriteFile(root, Format("Scenes/Bench_S{0}.scene", i), section);
     }
     bench::WriteFile(root, "Scenes/Bench.scene", main);
@@ -137,7 +143,8 @@ Level* TheLevel() {
   return s_Level.get();
 }
 
-// Makes section count - 1 active: count sections take part in every pass.
+// Makes section count - 1 active: count sections take part in every pass (the large section,
+// kLargeSection + 1, takes part alone).
 PaperSheet* Activate(benchmark::State& state, int count) {
   Level* level = TheLevel();
   if (!level) {
@@ -219,13 +226,13 @@ BENCHMARK(BM_FoldCommitToRebuiltMap)->Arg(1)->Arg(9)->Unit(benchmark::kMicroseco
 
 // The same commit as the paper manager makes it (it marks the map dirty where the folds change
 // it), on one section's 20 x 20 sheet with no other fold, or with its three other corners folded.
-void BM_FoldCommitThroughPaperManager(benchmark::State& state) {
-  PaperSheet* sheet = Activate(state, 1);
+void FoldCommitThroughPaperManager(benchmark::State& state, int section, int depth) {
+  PaperSheet* sheet = Activate(state, section);
   PaperManager* paper = GlobalManagers::paperManager();
   if (!sheet) return;
   if (!paper) return state.SkipWithError("no paper manager");
   MapManager& map = *GlobalManagers::mapManager();
-  const engine::Vector2Int others[3] = {{4, -4}, {4, 4}, {-4, 4}};
+  const engine::Vector2Int others[3] = {{depth, -depth}, {depth, depth}, {-depth, depth}};
   auto foldOthers = [&](bool fold) {
     for (int i = 1; i <= 3; ++i) {
       sheet->GetPointAt(i)->SetGameplayPositionOffset(fold ? others[i - 1] : engine::Vector2Int());
@@ -238,7 +245,13 @@ void BM_FoldCommitThroughPaperManager(benchmark::State& state) {
   state.counters["other folds"] = double(state.range(0));
   foldOthers(false);
 }
+void BM_FoldCommitThroughPaperManager(benchmark::State& state) { FoldCommitThroughPaperManager(state, 1, 4); }
 BENCHMARK(BM_FoldCommitThroughPaperManager)->ArgName("others")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+// The same on the 40 x 40 sheet, its other corners folded 8 cells deep.
+void BM_FoldCommitThroughPaperManager40(benchmark::State& state) {
+  FoldCommitThroughPaperManager(state, kLargeSection + 1, 8);
+}
+BENCHMARK(BM_FoldCommitThroughPaperManager40)->ArgName("others")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // One section; a dirty square of k x k cells in its middle.
 void BM_DirtyArea(benchmark::State& state) {

@@ -46,7 +46,7 @@ class DragDriver : public engine::Component {
   void Update() override {
     event.position = pointer;  // no camera: the pointer is given in world units
     event.delta = {3, 0};
-    handle->OnDrag(event);
+    if (handle) handle->OnDrag(event);  // none once let go
     ui->UpdateHandles();
   }
 };
@@ -129,7 +129,11 @@ struct Bed {
   }
 };
 
-void DragFrame(benchmark::State& state, bool edge, bool meshes = true) {
+// How the pointer moves once the sweeps are done: on along the sweep, held still, or let go
+// (an idle frame of the same sheet, the peer of a drag held still).
+enum class Hold { Sweep, Still, Idle };
+
+void DragFrame(benchmark::State& state, bool edge, bool meshes = true, Hold hold = Hold::Sweep) {
   const int points = int(state.range(0)), folds = int(state.range(1));
   Bed bed;
   if (!bed.Build(points, folds)) {
@@ -157,19 +161,32 @@ void DragFrame(benchmark::State& state, bool edge, bool meshes = true) {
   };
   for (int i = 0; i < 3 * 42; ++i) frame();  // three sweeps: every list reaches its largest size
   PaperSheetCollisions* c = bed.sheet->collisions();
+  if (hold == Hold::Idle) {
+    handle->Release();
+    drag->handle = nullptr;
+  }
+  auto still = [&] { bed.driver->Step(1.0f / 60); };
+  // Held still, the drawn fold eases onto the pointer for a few seconds before it settles.
+  if (hold != Hold::Sweep)
+    for (int i = 0; i < 600; ++i) still();
   const uint64_t solves = c->visualSolveCount;
   bench::AllocationMeter allocations;
-  for (auto _ : state) frame();
+  if (hold == Hold::Sweep)
+    for (auto _ : state) frame();
+  else
+    for (auto _ : state) still();
   allocations.Report(state, bench::Heap::MustNotAllocate);
   const double n = double(state.iterations());
   state.counters["solves/frame"] = benchmark::Counter(double(c->visualSolveCount - solves) / n);
-  handle->Release();
+  if (hold != Hold::Idle) handle->Release();
 }
 
 void BM_DragFrameCorner(benchmark::State& state) { DragFrame(state, false); }
 void BM_DragFrameEdge(benchmark::State& state) { DragFrame(state, true); }
 void BM_DragFrameCornerWithoutMeshes(benchmark::State& state) { DragFrame(state, false, false); }
 void BM_DragFrameEdgeWithoutMeshes(benchmark::State& state) { DragFrame(state, true, false); }
+void BM_DragHeldStill(benchmark::State& state) { DragFrame(state, false, true, Hold::Still); }
+void BM_IdleFrame(benchmark::State& state) { DragFrame(state, false, true, Hold::Idle); }
 
 // One release: the snap with its drag limit, the commit into the point, the gameplay solve and
 // the events, and the adjust animation's first step (which reaches the target with the default
@@ -205,6 +222,8 @@ BENCHMARK(BM_DragFrameCorner)->ArgsProduct({{16, 32}, {4, 8}})->Unit(benchmark::
 BENCHMARK(BM_DragFrameEdge)->ArgsProduct({{16, 32}, {4, 8}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragFrameCornerWithoutMeshes)->ArgsProduct({{16, 32}, {4, 8}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragFrameEdgeWithoutMeshes)->ArgsProduct({{16, 32}, {4, 8}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragHeldStill)->Args({32, 8})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleFrame)->Args({32, 8})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReleaseWithCommit)->ArgsProduct({{16, 32}, {4, 8}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -238,6 +238,29 @@ int MathUtils::PointInsidePolygon(Points polylinePoints, Vector2 point, Vector2 
   return inside ? 1 : -1;
 }
 
+void MathUtils::RowPointTest::Begin(Points polylinePoints, float y, float radius) {
+  m_Edges.clear();
+  m_Y = y, m_Radius = radius;
+  const size_t n = polylinePoints.size();
+  m_Degenerate = n < 2;
+  if (m_Degenerate) return;
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2 a = polylinePoints[i == 0 ? n - 1 : i - 1], b = polylinePoints[i];
+    // EvalPointIntersection's own first test, which depends on the height alone.
+    if ((y - a.y >= -radius && b.y - y >= -radius) || (a.y - y >= -radius && y - b.y >= -radius))
+      m_Edges.emplace_back(a, b);
+  }
+}
+
+int MathUtils::RowPointTest::Test(Vector2 point) const {
+  if (m_Degenerate) return -1;
+  const Vector2 p(point.x, m_Y);
+  bool inside = false;
+  for (const auto& [a, b] : m_Edges)
+    if (!EvalPointIntersection(p, a, b, m_Radius, inside)) return 0;
+  return inside ? 1 : -1;
+}
+
 bool MathUtils::EvalPointIntersection(Vector2 P, Vector2 A, Vector2 B, float r, bool& inside) {
   // p lies between a and b, with r of slack, in either order.
   auto between = [r](float p, float a, float b) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/math/bounds.h"
@@ -108,6 +109,23 @@ class MathUtils {
   // tolerance; otherwise true, after toggling inside when the edge crosses the ray toward +x.
   static bool EvalPointIntersection(engine::Vector2 point, engine::Vector2 A, engine::Vector2 B, float radius,
                                     bool& inside);
+
+  // PointInsidePolygon for many points of one height (a row of cells): the edges that span the
+  // row's height, with the tolerance, are found once by Begin; Test then gives each point of the
+  // row the same answer PointInsidePolygon gives, looking at those edges alone (an edge that
+  // misses the height neither toggles nor touches). The edge list is kept, so a warm tester
+  // allocates nothing.
+  class RowPointTest {
+   public:
+    void Begin(Points polylinePoints, float y, float radius);
+    int Test(engine::Vector2 point) const;
+    float y() const { return m_Y; }
+
+   private:
+    std::vector<std::pair<engine::Vector2, engine::Vector2>> m_Edges;
+    float m_Y = 0, m_Radius = 0;
+    bool m_Degenerate = true;
+  };
 
   // Each margin shifts the threshold of the edge opposite its vertex; either winding works.
   static bool PointInsideTriangle(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c, engine::Vector2 point,

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/math/mathf.h"
-#include "game/map/binary_heap.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_utils.h"
 
@@ -12,17 +11,75 @@ using engine::Vector2Int;
 
 namespace {
 
-struct RecordTraits {
-  static int Compare(AIMapNode* a, AIMapNode* b) { return a->CompareTo(*b); }
-  static bool Equal(AIMapNode* a, AIMapNode* b) { return a == b; }
-  static void Moved(AIMapNode*& record, int index) { record->heapIndex = index; }
+// The open set: a binary heap of records, the best (lowest F, then lowest H) first. Each entry
+// keeps its record's costs beside the pointer, so ordering never touches the records, and sifts
+// move a hole rather than swapping (the same order as swaps, half the writes). A record knows its
+// entry's index, so a better route found to an open record moves it up in place.
+class OpenSet {
+ public:
+  void Reserve(int count) {
+    if (size_t(count) > m_Entries.size()) m_Entries.resize(size_t(count));
+  }
+  void Clear() { m_Count = 0; }
+  int Count() const { return m_Count; }
+
+  void Push(AIMapNode* record) {
+    if (size_t(m_Count) == m_Entries.size()) m_Entries.resize(m_Entries.size() * 2 + 16);
+    SiftUp(m_Count++, Entry{record->FCost(), record->HCost, record});
+  }
+  // The best record; the caller checks Count first.
+  AIMapNode* PopFirst() {
+    AIMapNode* first = m_Entries[0].record;
+    if (--m_Count > 0) SiftDown(0, m_Entries[size_t(m_Count)]);
+    return first;
+  }
+  // The record at its entry's index got a lower cost: it only ever climbs.
+  void Improved(AIMapNode* record) {
+    const int index = record->heapIndex;
+    if (index >= 0 && index < m_Count) SiftUp(index, Entry{record->FCost(), record->HCost, record});
+  }
+
+ private:
+  struct Entry {
+    int32_t f, h;
+    AIMapNode* record;
+  };
+  static bool Better(const Entry& a, const Entry& b) { return a.f != b.f ? a.f < b.f : a.h < b.h; }
+  void Place(int index, const Entry& e) {
+    m_Entries[size_t(index)] = e;
+    e.record->heapIndex = index;
+  }
+  void SiftUp(int index, Entry e) {
+    while (index > 0) {
+      const int parent = (index - 1) / 2;
+      if (!Better(e, m_Entries[size_t(parent)])) break;
+      Place(index, m_Entries[size_t(parent)]);
+      index = parent;
+    }
+    Place(index, e);
+  }
+  void SiftDown(int index, Entry e) {
+    for (;;) {
+      const int left = index * 2 + 1, right = left + 1;
+      if (left >= m_Count) break;
+      int child = left;
+      if (right < m_Count && Better(m_Entries[size_t(right)], m_Entries[size_t(left)])) child = right;
+      if (!Better(m_Entries[size_t(child)], e)) break;
+      Place(index, m_Entries[size_t(child)]);
+      index = child;
+    }
+    Place(index, e);
+  }
+
+  std::vector<Entry> m_Entries;
+  int m_Count = 0;
 };
 
 // One record per cell of the last searched graph's rectangle; a record belongs to the current
 // search only when its stamp is the search's.
 struct SearchState {
   std::vector<AIMapNode> records;
-  BinaryHeap<AIMapNode*, RecordTraits> open;
+  OpenSet open;
   uint32_t stamp = 0;
   const MapGraph* graph = nullptr;
   int32_t minX = 0, minY = 0, sizeX = 0, sizeY = 0;
@@ -48,10 +105,19 @@ struct SearchState {
   }
   AIMapNode* Get(MapNode* node) {
     const Vector2Int p = node->position();
-    AIMapNode& r = records[size_t(p.x - minX) + size_t(p.y - minY) * size_t(sizeX)];
+    return Get(records[size_t(p.x - minX) + size_t(p.y - minY) * size_t(sizeX)], node);
+  }
+  AIMapNode* Get(AIMapNode& r, MapNode* node) {
     if (r.stamp != stamp) r = AIMapNode{node, 0, 0, false, false, {}, -1, stamp};
     return &r;
   }
+  // The record of a cell of the rectangle, whichever search it belongs to; null outside.
+  AIMapNode* Slot(Vector2Int p) {
+    const int32_t x = p.x - minX, y = p.y - minY;
+    if (x < 0 || y < 0 || x >= sizeX || y >= sizeY) return nullptr;
+    return &records[size_t(x) + size_t(y) * size_t(sizeX)];
+  }
+  bool Closed(const AIMapNode& r) const { return r.stamp == stamp && r.visited; }
 };
 
 SearchState& State() {
@@ -111,6 +177,9 @@ constexpr MapNodeDirection kStraight[4] = {MapNodeDirection::Up, MapNodeDirectio
 constexpr MapNodeDiagonalDirection kDiagonal[4] = {MapNodeDiagonalDirection::UpLeft, MapNodeDiagonalDirection::UpRight,
                                                    MapNodeDiagonalDirection::DownLeft,
                                                    MapNodeDiagonalDirection::DownRight};
+// The cell offsets of the steps above, in the same order (MapUtils::NodeDirToVectorInt's values).
+constexpr Vector2Int kStraightOffset[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+constexpr Vector2Int kDiagonalOffset[4] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
 
 }  // namespace
 
@@ -156,9 +225,8 @@ bool Search(const MapGraph& graph, std::vector<MapNode*>& outList, MapNode* star
 
   AIMapNode* closest = nullptr;
   int closestH = 0;
-  auto relax = [&](AIMapNode* current, MapNode* n, bool diagonal) {
-    AIMapNode* record = state.Get(n);
-    if (record->visited) return;
+  auto relax = [&](AIMapNode* current, AIMapNode& slot, MapNode* n, bool diagonal) {
+    AIMapNode* record = state.Get(slot, n);
     const int g = current->GCost + stepCost(*current, *record, diagonal);
     const int h = heuristic(*target, *record, diagonal);
     if (!record->open) {
@@ -167,7 +235,7 @@ bool Search(const MapGraph& graph, std::vector<MapNode*>& outList, MapNode* star
       state.open.Push(record);
     } else if (g + h < record->FCost() || (g + h == record->FCost() && h < record->HCost)) {
       record->GCost = g, record->HCost = h, record->fromNodePosition = current->mapNode->position();
-      state.open.UpdateAt(record->heapIndex);
+      state.open.Improved(record);
     }
   };
 
@@ -182,9 +250,13 @@ bool Search(const MapGraph& graph, std::vector<MapNode*>& outList, MapNode* star
     }
     MapNode* here = current->mapNode;
     const Vector2Int p = here->position();
-    for (const MapNodeDirection step : kStraight) {
+    for (int i = 0; i < 4; ++i) {
+      const MapNodeDirection step = kStraight[i];
+      // A closed neighbour is passed over before its node is read.
+      const Vector2Int q = p + kStraightOffset[i];
+      AIMapNode* slot = state.Slot(q);
       MapNode* n;
-      if (!graph.HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked) continue;
+      if (!slot || state.Closed(*slot) || !graph.HasNode(q, n) || n->isOutsidePaper || n->isFoldBlocked) continue;
       const bool accepts = n->IsMaskWalkable(walkMask);
       MapEdge* edge;
       if (accepts && edges && graph.HasEdge(p, step, edge) && !edge->IsMaskWalkable(walkMask)) continue;
@@ -199,15 +271,17 @@ bool Search(const MapGraph& graph, std::vector<MapNode*>& outList, MapNode* star
         allowed = side && accepts;
       else
         allowed = true;
-      if (allowed) relax(current, n, false);
+      if (allowed) relax(current, *slot, n, false);
     }
     if (diagonals)
-      for (const MapNodeDiagonalDirection step : kDiagonal) {
+      for (int i = 0; i < 4; ++i) {
+        const MapNodeDiagonalDirection step = kDiagonal[i];
+        const Vector2Int q = p + kDiagonalOffset[i];
+        AIMapNode* slot = state.Slot(q);
         MapNode* n;
-        if (!graph.HasNode(p + MapUtils::NodeDirToVectorInt(step), n) || n->isOutsidePaper || n->isFoldBlocked)
-          continue;
+        if (!slot || state.Closed(*slot) || !graph.HasNode(q, n) || n->isOutsidePaper || n->isFoldBlocked) continue;
         if (!DiagonalAllowed(here->axis(), n->axis(), step) || !n->IsMaskWalkable(walkMask)) continue;
-        relax(current, n, true);
+        relax(current, *slot, n, true);
       }
     // An open set run dry: the route to the node that came closest.
     if (state.open.Count() == 0) {

@@ -245,6 +245,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
   ListPool<Vector2Int>::List backs = ListPool<Vector2Int>::Get();
 
   // Front pass.
+  collisions->PrepareFrontNodeFoldTests();
   for (const Vector2Int p : collisions->allCachedPositionsWithin().positions()) {
     if (!IsDirty(p)) continue;
     MapNode* node = live.GetOrCreateNode(p);
@@ -263,7 +264,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
       node->linkedEdges() = {around[0], around[2], around[3], around[1]};
     }
     if (!collisions->NodePointInsideGameplayFrontPolygon(p)) continue;
-    const int f = collisions->GetGameplayFoldIndexOfFrontNodePosition(p);
+    const int f = collisions->PreparedFrontNodeFoldIndex(p);
     MapNode* authored;
     if (front && front->HasNode(l, authored)) node->Override(*authored);
     if (frontEdges)
@@ -290,6 +291,20 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
 
   // Back pass: the folded cells take the back face reflected across their fold.
   const auto& folds = *collisions->gameplayCollisionFolds;
+  // Each fold turns the four grid directions the same way for all its cells: found once per fold.
+  m_MirroredDirections.assign(folds.size(), {});
+  m_MirroredKnown.assign(folds.size(), 0);
+  auto mirroredDirections = [&](int f) -> const std::array<MapNodeDirection, 4>& {
+    if (!m_MirroredKnown[size_t(f)]) {
+      const Vector2 t = folds[size_t(f)].foldPerpenDir();
+      for (int d = 0; d < 4; ++d) {
+        const Vector2 md = Mirror(Vector2(MapUtils::NodeDirToVectorInt(kDirections[d])), t);
+        m_MirroredDirections[size_t(f)][size_t(d)] = MapUtils::AngleToNodeDir(MathUtils::DirToAngle(md));
+      }
+      m_MirroredKnown[size_t(f)] = 1;
+    }
+    return m_MirroredDirections[size_t(f)];
+  };
   for (const Vector2Int p : *backs) {
     MapNode* node;
     if (!live.HasNode(p, node) || node->foldIndex < 0 || node->foldIndex >= int(folds.size())) continue;
@@ -314,6 +329,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
     }
 
     if (!edges) continue;
+    const std::array<MapNodeDirection, 4>& turned = mirroredDirections(f);
     for (int d = 0; d < 4; ++d) {
       MapEdge* edge;
       if (!live.HasEdge(p, kDirections[d], edge)) continue;
@@ -323,8 +339,7 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
       if (!back || !backEdges) continue;
       // The back edge under this one lies in the mirrored direction; a fold that turns it into
       // no direction of the grid has no such edge, and the edge keeps the open default.
-      const Vector2 md = Mirror(Vector2(MapUtils::NodeDirToVectorInt(kDirections[d])), t);
-      const MapNodeDirection mirrored = MapUtils::AngleToNodeDir(MathUtils::DirToAngle(md));
+      const MapNodeDirection mirrored = turned[size_t(d)];
       MapEdge* from;
       if (mirrored == MapNodeDirection::None)
         edge->walkMask = NodeWalkFlags::All;

@@ -7,6 +7,7 @@
 // map-changed events fire in a fixed order: update (as a pass begins), early, start-late and
 // late (after it), and was-changed once per late step that ran a pass.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -178,6 +179,9 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
   uint32_t m_MapRevision = 0;
   // The cells a pass rebuilt or patched, and per live cell a digest of what the search reads.
   std::vector<engine::Vector2Int> m_TouchedCells;
+  // RebuildSection's scratch: the grid directions each fold turns the back face's edges into.
+  std::vector<std::array<MapNodeDirection, 4>> m_MirroredDirections;
+  std::vector<uint8_t> m_MirroredKnown;
   std::vector<uint64_t> m_CellDigests;
   std::vector<engine::Ref<MapModifier>> m_MapModifers;
   std::unique_ptr<MapTransactions> m_MapTransactions;

@@ -548,7 +548,9 @@ void PaperHandle::UpdateUIHighlighter() {
   }
   if (!m_IsHolding) return;
   const float k = engine::Mathf::Clamp01(1.0f - std::exp(-kVisualEaseRate * engine::Time::deltaTime()));
-  SetVisualHandleOffset(m_HandleOffset + (m_GrabPointer - m_HandleOffset) * k);
+  const Vector2 eased = m_HandleOffset + (m_GrabPointer - m_HandleOffset) * k;
+  // Held still, the ease settles on a value it keeps: nothing to solve again.
+  if (eased != m_HandleOffset) SetVisualHandleOffset(eased);
 }
 
 void PaperHandle::UpdateCollider() {

@@ -292,16 +292,13 @@ void PaperMeshDefinition::EdgesToPolylinePointsInto(const std::vector<PaperMeshE
         AddPointToPolyline(out, fold.toIntersectionPoint);
         handled = true;
       }
-      if (fold.IsEdgeCompletlyFolded(edge)) {
-        // Inside this flap only when the outline reaches the flap's exit before its entry.
-        for (int step = 0; step < edgeCount; ++step) {
-          int e = (i + step) % edgeCount;
-          if (e == fold.toEdgeIndex) break;
-          if (e == fold.fromEdgeIndex) {
-            handled = true;
-            break;
-          }
-        }
+      // Inside this flap only when the outline, going on from this edge, reaches the flap's exit
+      // before its entry (an edge index outside the outline is never reached).
+      if (!handled && fold.IsEdgeCompletlyFolded(edge) && fold.fromEdgeIndex >= 0 && fold.fromEdgeIndex < edgeCount) {
+        const bool entryOnOutline = fold.toEdgeIndex >= 0 && fold.toEdgeIndex < edgeCount;
+        const int toExit = (fold.fromEdgeIndex - i + edgeCount) % edgeCount;
+        const int toEntry = (fold.toEdgeIndex - i + edgeCount) % edgeCount;
+        if (!entryOnOutline || toExit < toEntry) handled = true;
       }
     }
     if (!handled) AddPointToPolyline(out, edge.fromPoint);

@@ -296,8 +296,13 @@ void PaperSheetCollisions::RebuildPositionEnumerator() {
 void PaperSheetCollisions::FillGameplayPositions() {
   std::fill(m_GameplayNodePositions.begin(), m_GameplayNodePositions.end(), uint8_t(0));
   int width = m_CellRect.width();
+  // The cells come row by row: the outline's edges that reach a row are found once per row.
+  bool started = false;
   for (Vector2Int cell : m_PaperPositionEnumerator) {
-    if (PointInsideGameplayFrontPolygon(Vector2(cell) + MathUtils::halfDirOne, kNodeRadius) != 1) continue;
+    const Vector2 at = Vector2(cell) + MathUtils::halfDirOne;
+    if (!started || at.y != m_FrontRowTest.y()) m_FrontRowTest.Begin(*gameplayPolylinePaper, at.y, kNodeRadius);
+    started = true;
+    if (m_FrontRowTest.Test(at) != 1) continue;
     m_GameplayNodePositions[size_t((cell.y - m_CellRect.yMin) * width + (cell.x - m_CellRect.xMin))] = 1;
   }
 }

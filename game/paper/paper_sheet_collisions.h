@@ -114,6 +114,11 @@ class PaperSheetCollisions {
   PaperPositionEnumerator allCachedPositionsWithin();
   // The cell stays covered by the front after the gameplay folds.
   bool NodePointInsideGameplayFrontPolygon(engine::Vector2Int cell) const;
+  // GetGameplayFoldIndexOfFrontNodePosition for a pass over many cells taken row by row: each
+  // flap's edges that reach the row are found once per row (the same answers). Prepare before
+  // the pass; prepare again after the flaps change.
+  void PrepareFrontNodeFoldTests();
+  int PreparedFrontNodeFoldIndex(engine::Vector2Int cell);
   // The cells one gameplay fold changes: the box round its flap as it lies and as it lay unfolded
   // (the flap mirrored back across the fold line), with the fold that makes it.
   struct FoldArea {
@@ -205,6 +210,9 @@ class PaperSheetCollisions {
   // One flag per cell of m_CellRect, row by row: the gameplay cell set, without a per-solve
   // allocation.
   std::vector<uint8_t> m_GameplayNodePositions;
+  MathUtils::RowPointTest m_FrontRowTest;  // FillGameplayPositions' scratch
+  std::vector<MathUtils::RowPointTest> m_FlapRowTests;  // PreparedFrontNodeFoldIndex's scratch
+  std::vector<uint8_t> m_FlapRowsBegun;
   // rect, or nothing when rect holds more than kMaxCells cells.
   MathUtils::SimpleRectInt m_CellRect;
 };

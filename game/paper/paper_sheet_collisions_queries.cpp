@@ -144,6 +144,31 @@ int PaperSheetCollisions::BackNodeFoldIndex(const std::vector<PaperCollisionFold
   return -1;
 }
 
+void PaperSheetCollisions::PrepareFrontNodeFoldTests() {
+  const size_t count = gameplayPolylineFolds->size();
+  if (m_FlapRowTests.size() < count) m_FlapRowTests.resize(count);  // kept: their edge lists stay warm
+  m_FlapRowsBegun.assign(count, 0);
+}
+
+int PaperSheetCollisions::PreparedFrontNodeFoldIndex(Vector2Int cell) {
+  const Polygons& polygons = *gameplayPolylineFolds;
+  const Vector2 point = Vector2(cell) + MathUtils::halfDirOne;
+  for (size_t f = 0; f < polygons.size(); ++f) {
+    if (!polygons[f]) continue;
+    if (f >= m_FlapRowsBegun.size()) {  // a flap added since the pass was prepared
+      if (PointInside(*polygons[f], point, kNodeRadius) >= 0) return int(f);
+      continue;
+    }
+    MathUtils::RowPointTest& row = m_FlapRowTests[f];
+    if (!m_FlapRowsBegun[f] || row.y() != point.y) {
+      row.Begin(*polygons[f], point.y, kNodeRadius);
+      m_FlapRowsBegun[f] = 1;
+    }
+    if (row.Test(point) >= 0) return int(f);
+  }
+  return -1;
+}
+
 int PaperSheetCollisions::GetGameplayFoldIndexOfBackNodePosition(Vector2 nodePosition, float radius) const {
   return BackNodeFoldIndex(*gameplayCollisionFolds, *gameplayPolylineFolds, nodePosition, false, radius);
 }

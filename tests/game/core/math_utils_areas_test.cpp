@@ -300,3 +300,36 @@ TEST(MathUtilsRectsExtreme, TransformedIgnoresAMirrorLikeAnyScale) {
 }
 
 }  // namespace
+
+// The row test answers as the full test does for every point of a row, over outlines made like
+// folded paper: grid corners, half cells, diagonal and shallow cuts, slivers.
+TEST(PointInsidePolygon, TheRowTestAgreesWithTheFullTest) {
+  const std::vector<std::vector<Vector2>> outlines = {
+      kSquare10,
+      kDiamond,
+      {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}},
+      {{0, 0}, {6, 0}, {6, 3.5f}, {2.5f, 7}, {0, 7}},
+      {{0, 0}, {3, 0}, {3, 2}, {5, 2}, {5, 0}, {8, 0}, {8, 8}, {4, 4}, {0, 8}},
+      {{1, 1}, {1.2f, 1}, {1.2f, 9}, {1, 9}},  // a sliver thinner than the tolerance
+      {{0, 1}, {10, 0.6f}, {10, 3}, {0, 3}},  // a shallow cut, its line reaching far past its ends
+      {{0, 0}, {1, 0}},  // degenerate
+  };
+  MathUtils::RowPointTest row;
+  int tested = 0;
+  for (size_t o = 0; o < outlines.size(); ++o) {
+    const std::vector<Vector2>& outline = outlines[o];
+    // Far enough out for the shallow cut's reach, on a grid that lands on its line.
+    Vector2 lo = outline[0], hi = lo;
+    for (Vector2 p : outline) lo = Vector2::Min(lo, p), hi = Vector2::Max(hi, p);
+    for (float radius : {0.0f, 0.001f, 0.4f})
+      for (float y = lo.y - 2; y <= hi.y + 2; y += 0.05f) {
+        row.Begin(outline, y, radius);
+        for (float x = lo.x - 12; x <= hi.x + 12; x += 0.25f) {
+          const int full = MathUtils::PointInsidePolygon(outline, {x, y}, {}, radius, false);
+          ASSERT_EQ(row.Test({x, y}), full) << "outline " << o << " at (" << x << ", " << y << ") radius " << radius;
+          ++tested;
+        }
+      }
+  }
+  EXPECT_GT(tested, 1000);
+}
