@@ -443,6 +443,7 @@ void PaperHandle::CorrectHandleDragByMapChange() {
 void PaperHandle::SetVisualHandleOffset(Vector2 offset) {
   const bool wasFolded = isFolded();
   m_HandleOffset = offset;
+  m_DrawnOffset = offset;
   onVisualOffsetChange.Raise(offset);
   if (PaperSheet* sheet = paperSheet()) sheet->UpdateVisualColliders(true);
   RetrieveHandleDataByVisual();
@@ -549,8 +550,10 @@ void PaperHandle::UpdateUIHighlighter() {
   if (!m_IsHolding) return;
   const float k = engine::Mathf::Clamp01(1.0f - std::exp(-kVisualEaseRate * engine::Time::deltaTime()));
   const Vector2 eased = m_HandleOffset + (m_GrabPointer - m_HandleOffset) * k;
-  // Held still, the ease settles on a value it keeps: nothing to solve again.
-  if (eased != m_HandleOffset) SetVisualHandleOffset(eased);
+  // Held still, the ease settles on the offset last drawn: nothing to solve again. (An offset set
+  // straight, as a forced grab pointer does, is not drawn yet.)
+  if (m_DrawnOffset && eased == *m_DrawnOffset && m_HandleOffset == *m_DrawnOffset) return;
+  SetVisualHandleOffset(eased);
 }
 
 void PaperHandle::UpdateCollider() {

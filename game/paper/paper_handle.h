@@ -9,6 +9,7 @@
 //
 // Positions and offsets are sheet-local cells unless said otherwise.
 
+#include <optional>
 #include <vector>
 
 #include "engine/async/routine_runner.h"
@@ -217,6 +218,7 @@ class PaperHandle : public engine::Component,
   int m_PaperPointIndex = 0;
   bool m_IsAdjustingAnimation = false;
   engine::Vector2 m_HandleOffset;
+  std::optional<engine::Vector2> m_DrawnOffset;  // the offset last drawn by SetVisualHandleOffset
   engine::Vector2 m_HandleStartPos;
   bool m_IsLinkedHolding = false;
   bool m_IsHolding = false;
