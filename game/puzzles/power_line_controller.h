@@ -1,0 +1,69 @@
+#pragma once
+// PowerLineController: the one static registry of the power lines and the consumer points of the
+// loaded levels. At every map rebuild (first in the map's early change: it subscribes when play
+// begins, before any level component) it solves every line and gathers their live edges into
+// one shared list, which the power sources walk; after each map change a source has it power the
+// consumer points near the edges it has completely powered, and in each late step it marks which
+// of them the running power has visibly reached.
+
+#include <vector>
+
+#include "engine/base/object.h"
+#include "engine/event/event_token.h"
+#include "engine/math/vector2.h"
+#include "game/puzzles/power_line_graph.h"
+
+class MapManager;
+class PaperSheetCollisions;
+class PowerLineDescription;
+class PowerLineNode;
+class PowerSourceActor;
+class ActorPuzzles;
+
+class PowerLineController {
+ public:
+  PowerLineController() = delete;
+
+  // Subscribes to the map manager's early map change (the actor manager calls both through the
+  // binding of PlayHooks when play begins and ends). The lists stay across Start and End.
+  static void Start();
+  static void End();
+  // What the actor manager calls up; the game binds it while it plays.
+  static ActorPuzzles& PlayHooks();
+
+  static void Register(PowerLineDescription* line);
+  // Also drops the line's edges from the shared list.
+  static void Unregister(PowerLineDescription* line);
+  static void Register(PowerLineNode* node);
+  static void Unregister(PowerLineNode* node);
+
+  static void OnEarlyMapChanged() { FeedActivePowerLineEdges(); }
+  // Solves every line, then gathers the active edges line by line.
+  static void FeedActivePowerLineEdges();
+  static const std::vector<PowerLineEdgeInfo>& ActivePowerLineEdgeInfos() { return s_ActivePowerLineEdges; }
+  // The first back line that passes close to the centre of that node position.
+  static PowerLineDescription* GetPowerLineDescriptionCloseToBack(engine::Vector2 nodePosition);
+
+  // After each map change: every registered node near an edge the source completely powered (and
+  // visible) is powered by it, every other released.
+  static void PowerNodesInPowerSource(PowerSourceActor* source);
+  // Each late step: which nodes the source's running power has visibly reached.
+  static void UpdateVisualNodesInPowerSource(PowerSourceActor* source);
+
+  // A gameplay fold that is valid and whose point no drag holds.
+  static bool UsableFold(const PaperSheetCollisions& collisions, int foldIndex);
+
+  static size_t lineCount() { return s_LineDescriptors.size(); }
+  static size_t nodeCount() { return s_Nodes.size(); }
+  static bool started() { return s_Map.Get() != nullptr; }
+
+ private:
+  // The first of the edges within PowerLineDescription::kCloseDistance of the node's centre.
+  static bool NearAnEdge(const PowerLineNode& node, const std::vector<PowerLineEdgeInfo>& edges);
+
+  static inline std::vector<engine::Ref<PowerLineDescription>> s_LineDescriptors;
+  static inline std::vector<engine::Ref<PowerLineNode>> s_Nodes;
+  static inline std::vector<PowerLineEdgeInfo> s_ActivePowerLineEdges;
+  static inline engine::Ref<MapManager> s_Map;
+  static inline engine::EventToken s_EarlyMapToken;
+};
