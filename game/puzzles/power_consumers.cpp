@@ -167,7 +167,17 @@ void PowerLineNode::UpdateTransform() {
 // ---- PowerDoorActor --------------------------------------------------------------------------------
 
 void PowerDoorActor::DeclareFields(engine::Fields<PowerDoorActor>& f) {
-  f.Add("powerLineNode", &PowerDoorActor::m_PowerLineNode);
+  f.Add("powerLineNode", &PowerDoorActor::m_PowerLineNode).Add("m_ClosedVisuals", &PowerDoorActor::m_ClosedVisuals);
+}
+
+void PowerDoorActor::OpenDoor() {
+  DoorActor::OpenDoor();
+  if (engine::GameObject* closed = m_ClosedVisuals.Get()) closed->SetActive(false);
+}
+
+void PowerDoorActor::CloseDoor() {
+  DoorActor::CloseDoor();
+  if (engine::GameObject* closed = m_ClosedVisuals.Get()) closed->SetActive(true);
 }
 
 void PowerDoorActor::SetPowerLineNode(PowerLineNode* node) {

@@ -3,7 +3,8 @@
 // - PowerLineNode: a point on a section side that counts, per power source, whether it is
 //   powered; it raises its events when the first source powers it and when the last lets go,
 //   and separate ones when the running power visibly reaches it or leaves it.
-// - PowerDoorActor: a door that opens while its node is powered and closes when it is not.
+// - PowerDoorActor: a door that opens while its node is powered and closes when it is not; its
+//   closed picture (an object of its own, optional) shows while it is closed.
 // - PowerPlatformActor: a platform that rises while its node is powered (walkers may cross its
 //   cell) and sinks when it is not.
 
@@ -81,6 +82,8 @@ class PowerDoorActor : public DoorActor {
   static void DeclareFields(engine::Fields<PowerDoorActor>& f);
   PowerLineNode* powerLineNode() const { return m_PowerLineNode.Get(); }
   void SetPowerLineNode(PowerLineNode* node);
+  void OpenDoor() override;
+  void CloseDoor();
 
  protected:
   void Awake() override;
@@ -91,6 +94,7 @@ class PowerDoorActor : public DoorActor {
   void StopListening();
 
   engine::Ref<PowerLineNode> m_PowerLineNode;
+  engine::Ref<engine::GameObject> m_ClosedVisuals;
   engine::Ref<PowerLineNode> m_ListenedNode;
   engine::EventToken m_OnToken, m_OffToken;
 };
