@@ -1,6 +1,7 @@
 #include "game/puzzles/power_line_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/actors/actor_puzzles.h"
 #include "game/core/list_pool.h"
@@ -56,6 +57,7 @@ void PowerLineController::Unregister(PowerLineDescription* line) {
   std::erase_if(s_ActivePowerLineEdges, [line](const PowerLineEdgeInfo& e) {
     return e.fromNode.lineDescription.Get() == line || !e.fromNode.lineDescription;
   });
+  BuildEdgeIndex();
 }
 
 void PowerLineController::Register(PowerLineNode* node) {
@@ -70,6 +72,52 @@ void PowerLineController::FeedActivePowerLineEdges() {
     if (PowerLineDescription* l = line.Get()) l->SolveLines();
   for (const auto& line : s_LineDescriptors)
     if (PowerLineDescription* l = line.Get()) l->GetActiveEdges(s_ActivePowerLineEdges);
+  BuildEdgeIndex();
+}
+
+void PowerLineController::BuildEdgeIndex() {
+  EdgeGrid& g = s_Grid;
+  g.width = g.height = 0;
+  if (s_ActivePowerLineEdges.empty()) return;
+  const float margin = PowerSourceActor::kConnectDistance;
+  float xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
+  for (const PowerLineEdgeInfo& e : s_ActivePowerLineEdges)
+    for (const PowerLineNodeInfo* n : {&e.fromNode, &e.toNode}) {
+      xMin = std::min(xMin, n->x);
+      yMin = std::min(yMin, n->y);
+      xMax = std::max(xMax, n->x);
+      yMax = std::max(yMax, n->y);
+    }
+  if (!std::isfinite(xMin) || !std::isfinite(yMin) || !std::isfinite(xMax) || !std::isfinite(yMax)) return;
+  g.x0 = xMin - margin;
+  g.y0 = yMin - margin;
+  // Unit cells, coarser where the lines spread over more than this many.
+  constexpr float kMaxCells = 1 << 16;
+  const float w = xMax - xMin + 2 * margin, h = yMax - yMin + 2 * margin;
+  g.cell = std::max(1.0f, std::sqrt(w * h / kMaxCells));
+  g.width = int32_t(std::floor(w / g.cell)) + 1;
+  g.height = int32_t(std::floor(h / g.cell)) + 1;
+  const size_t cells = size_t(g.width) * size_t(g.height);
+  g.start.assign(cells + 1, 0);
+  auto forCells = [&](const PowerLineEdgeInfo& e, auto&& f) {
+    const float ex0 = std::min(e.fromNode.x, e.toNode.x) - margin, ex1 = std::max(e.fromNode.x, e.toNode.x) + margin;
+    const float ey0 = std::min(e.fromNode.y, e.toNode.y) - margin, ey1 = std::max(e.fromNode.y, e.toNode.y) + margin;
+    const int32_t cx0 = std::clamp(int32_t(std::floor((ex0 - g.x0) / g.cell)), 0, g.width - 1);
+    const int32_t cx1 = std::clamp(int32_t(std::floor((ex1 - g.x0) / g.cell)), 0, g.width - 1);
+    const int32_t cy0 = std::clamp(int32_t(std::floor((ey0 - g.y0) / g.cell)), 0, g.height - 1);
+    const int32_t cy1 = std::clamp(int32_t(std::floor((ey1 - g.y0) / g.cell)), 0, g.height - 1);
+    for (int32_t y = cy0; y <= cy1; ++y)
+      for (int32_t x = cx0; x <= cx1; ++x) f(size_t(y) * size_t(g.width) + size_t(x));
+  };
+  // A counting sort: the count of each cell, its start, then the items in edge order.
+  for (const PowerLineEdgeInfo& e : s_ActivePowerLineEdges) forCells(e, [&](size_t c) { ++g.start[c + 1]; });
+  for (size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
+  g.items.resize(g.start[cells]);
+  for (size_t i = 0; i < s_ActivePowerLineEdges.size(); ++i)
+    forCells(s_ActivePowerLineEdges[i], [&](size_t c) { g.items[g.start[c]++] = uint32_t(i); });
+  // Filling moved each start to the next cell's: shift them back.
+  for (size_t c = cells; c > 0; --c) g.start[c] = g.start[c - 1];
+  g.start[0] = 0;
 }
 
 PowerLineDescription* PowerLineController::GetPowerLineDescriptionCloseToBack(engine::Vector2 nodePosition) {

@@ -6,6 +6,9 @@
 // consumer points near the edges it has completely powered, and in each late step it marks which
 // of them the running power has visibly reached.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/object.h"
@@ -19,6 +22,15 @@ class PowerLineDescription;
 class PowerLineNode;
 class PowerSourceActor;
 class ActorPuzzles;
+
+// The active edges by the cells their boxes (grown by the connect distance) cover: the edges of
+// cell c are items[start[c] .. start[c + 1]).
+struct PowerLineEdgeGrid {
+  float x0 = 0, y0 = 0, cell = 1;
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> start;
+  std::vector<uint32_t> items;
+};
 
 class PowerLineController {
  public:
@@ -50,6 +62,11 @@ class PowerLineController {
   // Each late step: which nodes the source's running power has visibly reached.
   static void UpdateVisualNodesInPowerSource(PowerSourceActor* source);
 
+  // Calls visit(index) for every active edge whose box, grown by radius, holds the point (an edge
+  // may come more than once). The index is rebuilt with every solve.
+  template <class Visit>
+  static void ForEachEdgeNear(engine::Vector2 point, float radius, Visit&& visit);
+
   // A gameplay fold that is valid and whose point no drag holds.
   static bool UsableFold(const PaperSheetCollisions& collisions, int foldIndex);
 
@@ -61,9 +78,31 @@ class PowerLineController {
   // The first of the edges within PowerLineDescription::kCloseDistance of the node's centre.
   static bool NearAnEdge(const PowerLineNode& node, const std::vector<PowerLineEdgeInfo>& edges);
 
+  static void BuildEdgeIndex();
+  using EdgeGrid = PowerLineEdgeGrid;
+  static inline EdgeGrid s_Grid;
+
   static inline std::vector<engine::Ref<PowerLineDescription>> s_LineDescriptors;
   static inline std::vector<engine::Ref<PowerLineNode>> s_Nodes;
   static inline std::vector<PowerLineEdgeInfo> s_ActivePowerLineEdges;
   static inline engine::Ref<MapManager> s_Map;
   static inline engine::EventToken s_EarlyMapToken;
 };
+
+template <class Visit>
+void PowerLineController::ForEachEdgeNear(engine::Vector2 point, float radius, Visit&& visit) {
+  const EdgeGrid& g = s_Grid;
+  if (g.width <= 0 || g.height <= 0) return;
+  const auto cellOf = [&](float v, float origin, int32_t count) {
+    return int32_t(std::clamp(std::floor((v - origin) / g.cell), -1.0f, float(count)));
+  };
+  const int32_t x0 = std::max(cellOf(point.x - radius, g.x0, g.width), 0);
+  const int32_t x1 = std::min(cellOf(point.x + radius, g.x0, g.width), g.width - 1);
+  const int32_t y0 = std::max(cellOf(point.y - radius, g.y0, g.height), 0);
+  const int32_t y1 = std::min(cellOf(point.y + radius, g.y0, g.height), g.height - 1);
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x) {
+      const size_t c = size_t(y) * size_t(g.width) + size_t(x);
+      for (uint32_t i = g.start[c]; i < g.start[c + 1]; ++i) visit(size_t(g.items[i]));
+    }
+}

@@ -160,54 +160,93 @@ bool PowerSourceActor::GetEdges(std::vector<PowerLineEdgeInfo>& edges) const {
   return true;
 }
 
+namespace {
+
+// The bit of an edge in a source's set of used edges.
+size_t UsedBit(const PowerLineEdgeInfo& edge) { return (uint64_t(edge.Hash()) * 0x9E3779B97F4A7C15ull) >> 52; }
+
+}  // namespace
+
+void PowerSourceActor::NoteUsedEdge(const PowerLineEdgeInfo& edge) {
+  const size_t bit = UsedBit(edge);
+  m_UsedEdgeBits[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
+void PowerSourceActor::RebuildUsedEdges() {
+  m_UsedEdgeBits.fill(0);
+  for (const PowerLineEndSection& s : m_ActiveEndSections)
+    for (const PowerLineEdgeInfo& e : s.powerLineEdges) NoteUsedEdge(e);
+}
+
 bool PowerSourceActor::UsesEdge(const PowerLineEdgeInfo& edge) const {
   for (const PowerLineEndSection& s : m_ActiveEndSections)
-    if ((!s.tracing && s.edgeInfo == edge) || s.EdgeIsPartOfPath(edge)) return true;
+    if (!s.tracing && s.edgeInfo == edge) return true;
+  // The completed edges: most edges are in no path, and the bits say so at once.
+  const size_t bit = UsedBit(edge);
+  if (!(m_UsedEdgeBits[bit / 64] & (uint64_t(1) << (bit % 64)))) return false;
+  for (const PowerLineEndSection& s : m_ActiveEndSections)
+    for (auto it = s.powerLineEdges.rbegin(); it != s.powerLineEdges.rend(); ++it)
+      if (*it == edge) return true;
   return false;
+}
+
+bool PowerSourceActor::ConsiderEdge(const PowerLineEdgeInfo& e, int index, Vector2 position, ClosestEdge& best) const {
+  const Vector2 from = e.fromNode.position(), to = e.toNode.position();
+  const Vector2 closest = MathUtils::ClosestPointOnLineSegment(from, to, position);
+  const float d = Vector2::Distance(closest, position);
+  // The closest wins, the first in list order on a tie.
+  if (d > best.distance || (d == best.distance && (best.index < 0 || index >= best.index))) return false;
+  if (e.foldIndex != -1) {
+    const PaperSheetCollisions* c = e.fromNode.collisions();
+    if (!c || size_t(e.foldIndex) >= c->gameplayCollisionFolds->size()) return false;
+    const int point = c->GetPointIndexWithGameplayFoldIndex(e.foldIndex);
+    if (point >= 0 && c->paperPoints && size_t(point) < c->paperPoints->size() &&
+        (*c->paperPoints)[size_t(point)].isBeingHolded)
+      return false;
+  }
+  if (UsesEdge(e)) return false;
+  best.found = true;
+  best.distance = d;
+  best.index = index;
+  const float t = Vector2::Dot(closest - from, to - from);
+  const float length = (to - from).SqrMagnitude();
+  if (t <= 0)
+    best.startNode = e.fromNode;
+  else if (t >= length)
+    best.startNode = e.toNode;
+  else
+    best.startNode = t / length < 0.5f ? e.fromNode : e.toNode;
+  return true;
 }
 
 PowerSourceActor::ClosestEdge PowerSourceActor::FindClosestLineSegmentIndex(
     Vector2 position, const std::vector<PowerLineEdgeInfo>& edges) const {
   ClosestEdge best;
   best.distance = std::numeric_limits<float>::max();
-  for (size_t i = 0; i < edges.size(); ++i) {
-    const PowerLineEdgeInfo& e = edges[i];
-    if (UsesEdge(e)) continue;
-    if (e.foldIndex != -1) {
-      const PaperSheetCollisions* c = e.fromNode.collisions();
-      if (!c || size_t(e.foldIndex) >= c->gameplayCollisionFolds->size()) continue;
-      const int point = c->GetPointIndexWithGameplayFoldIndex(e.foldIndex);
-      if (point >= 0 && c->paperPoints && size_t(point) < c->paperPoints->size() &&
-          (*c->paperPoints)[size_t(point)].isBeingHolded)
-        continue;
-    }
-    const Vector2 from = e.fromNode.position(), to = e.toNode.position();
-    const Vector2 closest = MathUtils::ClosestPointOnLineSegment(from, to, position);
-    const float d = Vector2::Distance(closest, position);
-    if (!(d < best.distance)) continue;
-    best.found = true;
-    best.distance = d;
-    best.index = int(i);
-    const float t = Vector2::Dot(closest - from, to - from);
-    const float length = (to - from).SqrMagnitude();
-    if (t <= 0)
-      best.startNode = e.fromNode;
-    else if (t >= length)
-      best.startNode = e.toNode;
-    else
-      best.startNode = t / length < 0.5f ? e.fromNode : e.toNode;
-  }
+  for (size_t i = 0; i < edges.size(); ++i) ConsiderEdge(edges[i], int(i), position, best);
+  return best;
+}
+
+PowerSourceActor::ClosestEdge PowerSourceActor::FindConnectableEdge(Vector2 position) const {
+  // Only an edge closer than the connect distance can take the power on: the index gives those.
+  const std::vector<PowerLineEdgeInfo>& edges = PowerLineController::ActivePowerLineEdgeInfos();
+  ClosestEdge best;
+  best.distance = kConnectDistance;
+  PowerLineController::ForEachEdgeNear(position, kConnectDistance,
+                                       [&](size_t i) { ConsiderEdge(edges[i], int(i), position, best); });
+  if (!best.found) best.distance = std::numeric_limits<float>::max();
   return best;
 }
 
 bool PowerSourceActor::FindStartEndSections(Vector2 position, PowerLineEndSection* section) {
   const std::vector<PowerLineEdgeInfo>& edges = PowerLineController::ActivePowerLineEdgeInfos();
   if (edges.empty()) return false;
-  const ClosestEdge found = FindClosestLineSegmentIndex(position, edges);
+  const ClosestEdge found = FindConnectableEdge(position);
   if (!found.found || !(found.distance < kConnectDistance)) return false;
   const PowerLineEdgeInfo& edge = edges[size_t(found.index)];
   if (section) {
     if (section->EdgeIsPartOfPath(edge)) return false;
+    NoteUsedEdge(section->edgeInfo);
     return section->ConnectToEdge(edge, found.startNode);
   }
   m_ActiveEndSections.emplace_back(edge, found.startNode);
@@ -294,9 +333,10 @@ void PowerSourceActor::SearchForNewEnds() {
     PowerLineEndSection& s = m_ActiveEndSections[i];
     const float powered = s.poweredLength;
     s.ResetNodes();
+    RebuildUsedEdges();
     // The section's own current edge is the old solve's: it does not keep the new one from it.
     s.tracing = true;
-    const ClosestEdge found = FindClosestLineSegmentIndex(centre, edges);
+    const ClosestEdge found = FindConnectableEdge(centre);
     s.tracing = false;
     if (!found.found || !(found.distance < kConnectDistance)) {
       // No edge near the source any more: the path is gone; a new one starts when one comes back.
@@ -315,6 +355,7 @@ void PowerSourceActor::SearchForNewEnds() {
   for (auto it = removal->rbegin(); it != removal->rend(); ++it)
     m_ActiveEndSections.erase(m_ActiveEndSections.begin() + std::ptrdiff_t(*it));
   ListPool<size_t>::Release(removal);
+  RebuildUsedEdges();
 }
 
 // ---- Visibility and the map --------------------------------------------------------------------

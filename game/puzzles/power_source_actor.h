@@ -9,6 +9,8 @@
 // - PowerSourcePadActor: a pad that is on exactly while a pushable weight stands on it.
 // - PowerSourceWeightActor: a pushable weight carrying a source on its object, off while it moves.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,10 @@ class PowerSourceActor : public GameActor {
     float distance = 0;
     PowerLineNodeInfo startNode;
   };
+  // The closest edge of the list that no path of the source uses and whose fold is usable.
   ClosestEdge FindClosestLineSegmentIndex(engine::Vector2 position, const std::vector<PowerLineEdgeInfo>& edges) const;
+  // The same among the shared active edges, for the edges closer than the connect distance.
+  ClosestEdge FindConnectableEdge(engine::Vector2 position) const;
   void UpdatePowerParticles(bool on);
 
   bool IsNodeVisible() const override;
@@ -109,6 +114,11 @@ class PowerSourceActor : public GameActor {
   void OnPaperHandleEndDrag(PaperSheet* sheet, PaperHandle* handle);
   bool FoldsOnSheet(const PaperSheet* sheet) const;
   bool UsesEdge(const PowerLineEdgeInfo& edge) const;
+  // Whether the edge beats the best so far (and may be taken): then it becomes the best.
+  bool ConsiderEdge(const PowerLineEdgeInfo& edge, int index, engine::Vector2 position, ClosestEdge& best) const;
+  // A set of bits over the completed edges of the paths: a clear bit says an edge is in none.
+  void NoteUsedEdge(const PowerLineEdgeInfo& edge);
+  void RebuildUsedEdges();
   void Extend(bool reached);
   void Redraw();
 
@@ -118,6 +128,7 @@ class PowerSourceActor : public GameActor {
   engine::Ref<engine::ParticleSystem> m_Particles;
   PowerLineFolds m_IntersectingFolds;
   std::vector<PowerLineEndSection> m_ActiveEndSections;
+  std::array<uint64_t, 64> m_UsedEdgeBits{};
   bool m_PowerChanged = false;
   bool m_PaperChanged = false;
   bool m_PaperMoved = false;
