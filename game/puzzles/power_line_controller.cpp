@@ -41,6 +41,8 @@ void PowerLineController::Start() {
   s_EarlyMapToken = map->onEarlyMapChanged.Add([] { OnEarlyMapChanged(); });
 }
 
+bool PowerLineController::started() { return s_Map.Get() != nullptr; }
+
 void PowerLineController::End() {
   if (MapManager* map = s_Map.Get()) map->onEarlyMapChanged.Remove(s_EarlyMapToken);
   s_Map = nullptr;

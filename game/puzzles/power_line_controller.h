@@ -72,7 +72,7 @@ class PowerLineController {
 
   static size_t lineCount() { return s_LineDescriptors.size(); }
   static size_t nodeCount() { return s_Nodes.size(); }
-  static bool started() { return s_Map.Get() != nullptr; }
+  static bool started();
 
  private:
   // The first of the edges within PowerLineDescription::kCloseDistance of the node's centre.
