@@ -56,9 +56,9 @@ void PowerLineController::Register(PowerLineDescription* line) {
 void PowerLineController::Unregister(PowerLineDescription* line) {
   Remove(s_LineDescriptors, line);
   // Its edges name its sheet; they go with it rather than wait for the next solve.
-  std::erase_if(s_ActivePowerLineEdges, [line](const PowerLineEdgeInfo& e) {
-    return e.fromNode.lineDescription.Get() == line || !e.fromNode.lineDescription;
-  });
+  if (!line) return;
+  const uint32_t id = line->InstanceId();
+  std::erase_if(s_ActivePowerLineEdges, [id](const PowerLineEdgeInfo& e) { return e.fromNode.lineId == id; });
   BuildEdgeIndex();
 }
 
@@ -104,10 +104,8 @@ void PowerLineController::BuildEdgeIndex() {
   auto forCells = [&](const PowerLineEdgeInfo& e, auto&& f) {
     const float ex0 = std::min(e.fromNode.x, e.toNode.x) - margin, ex1 = std::max(e.fromNode.x, e.toNode.x) + margin;
     const float ey0 = std::min(e.fromNode.y, e.toNode.y) - margin, ey1 = std::max(e.fromNode.y, e.toNode.y) + margin;
-    const int32_t cx0 = std::clamp(int32_t(std::floor((ex0 - g.x0) / g.cell)), 0, g.width - 1);
-    const int32_t cx1 = std::clamp(int32_t(std::floor((ex1 - g.x0) / g.cell)), 0, g.width - 1);
-    const int32_t cy0 = std::clamp(int32_t(std::floor((ey0 - g.y0) / g.cell)), 0, g.height - 1);
-    const int32_t cy1 = std::clamp(int32_t(std::floor((ey1 - g.y0) / g.cell)), 0, g.height - 1);
+    const int32_t cx0 = g.CellOf(ex0, g.x0, g.width), cx1 = g.CellOf(ex1, g.x0, g.width);
+    const int32_t cy0 = g.CellOf(ey0, g.y0, g.height), cy1 = g.CellOf(ey1, g.y0, g.height);
     for (int32_t y = cy0; y <= cy1; ++y)
       for (int32_t x = cx0; x <= cx1; ++x) f(size_t(y) * size_t(g.width) + size_t(x));
   };
@@ -130,37 +128,40 @@ PowerLineDescription* PowerLineController::GetPowerLineDescriptionCloseToBack(en
   return nullptr;
 }
 
-bool PowerLineController::NearAnEdge(const PowerLineNode& node, const std::vector<PowerLineEdgeInfo>& edges) {
-  const engine::Vector2 centre = node.gameplayPosition();
-  for (const PowerLineEdgeInfo& e : edges)
-    if (MathUtils::PointLineShortestDistance(e.fromNode.position(), e.toNode.position(), centre) <
-        PowerLineDescription::kCloseDistance)
-      return true;
+bool PowerLineController::NearAnEdge(const PowerLineNode& node, const PowerSourceActor& source) {
+  const engine::Vector2 c = node.gameplayPosition();
+  constexpr float r = PowerLineDescription::kCloseDistance;
+  // The edges GetEdges gives, in its order, read in place.
+  for (const PowerLineEndSection& s : source.activeEndSections())
+    for (size_t i = 0; i <= s.powerLineEdges.size(); ++i) {
+      if (i == s.powerLineEdges.size() && !s.completed()) break;
+      const PowerLineEdgeInfo& e = i < s.powerLineEdges.size() ? s.powerLineEdges[i] : s.edgeInfo;
+      const engine::Vector2 a = e.fromNode.position(), b = e.toNode.position();
+      // Outside the edge's box grown by the distance, the point is farther from it.
+      if (c.x < std::min(a.x, b.x) - r || c.x > std::max(a.x, b.x) + r || c.y < std::min(a.y, b.y) - r ||
+          c.y > std::max(a.y, b.y) + r)
+        continue;
+      if (MathUtils::PointLineShortestDistance(a, b, c) < r) return true;
+    }
   return false;
 }
 
 void PowerLineController::PowerNodesInPowerSource(PowerSourceActor* source) {
   if (!source) return;
-  ListPool<PowerLineEdgeInfo>::List edges = ListPool<PowerLineEdgeInfo>::Get();
-  const bool powered = source->GetEdges(*edges);
   // Powering a node runs its listeners, which may enable or disable other nodes: walk by index
   // over the list as it stands.
   for (size_t i = 0; i < s_Nodes.size(); ++i) {
     PowerLineNode* node = s_Nodes[i].Get();
     if (!node) continue;
-    if (powered && source->isPoweredOn() && node->IsNodeVisible() && NearAnEdge(*node, *edges))
+    if (source->isPoweredOn() && node->IsNodeVisible() && NearAnEdge(*node, *source))
       node->Power(source);
     else
       node->Release(source);
   }
-  ListPool<PowerLineEdgeInfo>::Release(edges);
 }
 
 void PowerLineController::UpdateVisualNodesInPowerSource(PowerSourceActor* source) {
-  if (!source) return;
-  ListPool<PowerLineEdgeInfo>::List edges = ListPool<PowerLineEdgeInfo>::Get();
-  if (source->GetEdges(*edges))
-    for (size_t i = 0; i < s_Nodes.size(); ++i)
-      if (PowerLineNode* node = s_Nodes[i].Get()) node->VisualActivate(source, NearAnEdge(*node, *edges));
-  ListPool<PowerLineEdgeInfo>::Release(edges);
+  if (!source || !source->isPoweredOn()) return;
+  for (size_t i = 0; i < s_Nodes.size(); ++i)
+    if (PowerLineNode* node = s_Nodes[i].Get()) node->VisualActivate(source, NearAnEdge(*node, *source));
 }

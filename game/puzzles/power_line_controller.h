@@ -30,6 +30,14 @@ struct PowerLineEdgeGrid {
   int32_t width = 0, height = 0;
   std::vector<uint32_t> start;
   std::vector<uint32_t> items;
+
+  // The cell of a coordinate along one axis, clamped to the grid (truncation is the floor there:
+  // the offset is not negative once clamped).
+  int32_t CellOf(float v, float origin, int32_t count) const {
+    const float offset = (v - origin) / cell;
+    if (!(offset > 0)) return 0;
+    return offset >= float(count - 1) ? count - 1 : int32_t(offset);
+  }
 };
 
 class PowerLineController {
@@ -75,8 +83,9 @@ class PowerLineController {
   static bool started();
 
  private:
-  // The first of the edges within PowerLineDescription::kCloseDistance of the node's centre.
-  static bool NearAnEdge(const PowerLineNode& node, const std::vector<PowerLineEdgeInfo>& edges);
+  // Some edge the source has completely powered lies within PowerLineDescription::kCloseDistance
+  // of the node's centre.
+  static bool NearAnEdge(const PowerLineNode& node, const PowerSourceActor& source);
 
   static void BuildEdgeIndex();
   using EdgeGrid = PowerLineEdgeGrid;
@@ -93,13 +102,8 @@ template <class Visit>
 void PowerLineController::ForEachEdgeNear(engine::Vector2 point, float radius, Visit&& visit) {
   const EdgeGrid& g = s_Grid;
   if (g.width <= 0 || g.height <= 0) return;
-  const auto cellOf = [&](float v, float origin, int32_t count) {
-    return int32_t(std::clamp(std::floor((v - origin) / g.cell), -1.0f, float(count)));
-  };
-  const int32_t x0 = std::max(cellOf(point.x - radius, g.x0, g.width), 0);
-  const int32_t x1 = std::min(cellOf(point.x + radius, g.x0, g.width), g.width - 1);
-  const int32_t y0 = std::max(cellOf(point.y - radius, g.y0, g.height), 0);
-  const int32_t y1 = std::min(cellOf(point.y + radius, g.y0, g.height), g.height - 1);
+  const int32_t x0 = g.CellOf(point.x - radius, g.x0, g.width), x1 = g.CellOf(point.x + radius, g.x0, g.width);
+  const int32_t y0 = g.CellOf(point.y - radius, g.y0, g.height), y1 = g.CellOf(point.y + radius, g.y0, g.height);
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x) {
       const size_t c = size_t(y) * size_t(g.width) + size_t(x);

@@ -41,6 +41,27 @@ std::span<const Vector2> FoldPolygon(const PaperSheetCollisions& c, int fold) {
 
 int FoldCount(const PaperSheetCollisions& c) { return int(c.gameplayCollisionFolds->size()); }
 
+// The box round a polygon; empty (nothing inside) for no points.
+engine::Rect Box(std::span<const Vector2> polygon) {
+  if (polygon.empty()) return engine::Rect(0, 0, -1, -1);
+  Vector2 lo = polygon[0], hi = polygon[0];
+  for (Vector2 p : polygon) {
+    lo = MathUtils::Min(lo, p);
+    hi = MathUtils::Max(hi, p);
+  }
+  return engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+bool InBox(const engine::Rect& box, Vector2 p) {
+  return p.x >= box.xMin() && p.x <= box.xMax() && p.y >= box.yMin() && p.y <= box.yMax();
+}
+
+// Whether the boxes of a -> b and of p0 -> p1 meet.
+bool BoxesMeet(Vector2 a, Vector2 b, Vector2 p0, Vector2 p1) {
+  return std::max(a.x, b.x) >= std::min(p0.x, p1.x) && std::max(p0.x, p1.x) >= std::min(a.x, b.x) &&
+         std::max(a.y, b.y) >= std::min(p0.y, p1.y) && std::max(p0.y, p1.y) >= std::min(a.y, b.y);
+}
+
 }  // namespace
 
 // A gameplay fold counts while it is valid and the point that makes it is not held by a drag.
@@ -140,7 +161,7 @@ int32_t PowerLineDescription::AddNode(Vector2 position, PaperSheet* sheet) {
   n.info.x = position.x;
   n.info.y = position.y;
   n.info.sheet = sheet;
-  n.info.lineDescription = this;
+  n.info.lineId = InstanceId();
   return int32_t(m_Nodes.size() - 1);
 }
 
@@ -170,6 +191,7 @@ int32_t PowerLineDescription::SplitSegmentIntersectingWithPolygon(std::span<cons
   const Vector2 pa = m_Nodes[size_t(a)].info.position(), pb = m_Nodes[size_t(b)].info.position();
   for (size_t i = 0; i < polygon.size(); ++i) {
     const Vector2 p0 = polygon[i], p1 = polygon[(i + 1) % polygon.size()];
+    if (!BoxesMeet(pa, pb, p0, p1)) continue;
     const MathUtils::LineIntersectionInfo cross(pa, pb, p0, p1, kSplitEpsilon);
     if (MathUtils::Cross(pb - pa, p1 - p0) == 0 || !cross.isSegmentIntersection()) continue;
     const Vector2 at = cross.intersection();
@@ -186,6 +208,18 @@ int32_t PowerLineDescription::SplitSegmentIntersectingWithPolygon(std::span<cons
 
 // ---- Solving --------------------------------------------------------------------------------------
 
+void PowerLineDescription::BeginSolve(PaperSheetCollisions* c) {
+  m_Solver = c;
+  m_FoldBoxes.clear();
+  for (int k = 0; k < FoldCount(*c); ++k) m_FoldBoxes.push_back(Box(FoldPolygon(*c, k)));
+}
+
+int PowerLineDescription::FoldSide(Vector2 point, int fold) const {
+  // Far from a flap's box the point is outside it; the solver's test decides near it.
+  if (size_t(fold) < m_FoldBoxes.size() && !InBox(m_FoldBoxes[size_t(fold)], point)) return -1;
+  return m_Solver->PointInsideGameplayFoldPolygon(point, fold, kOnOutline);
+}
+
 void PowerLineDescription::SolveLines() {
   if (worldSide() == WorldSide::Front)
     SolveFrontLines();
@@ -199,24 +233,32 @@ void PowerLineDescription::SolveFrontLines() {
   PaperSheet* sheet = Sheet();
   if (!sheet || !sheet->isVisibleByPlayerCamera()) return;
   PaperSheetCollisions* c = ActiveSolver(sheet);
-  if (!c || m_LinePositions.size() < 2 || !c->PolygonCollidingWithGameplayShape(m_LinePositions, false)) return;
-  m_Solver = c;
+  if (!c || m_LinePositions.size() < 2) return;
+  BeginSolve(c);
   const int32_t first = int32_t(m_Nodes.size());
+  bool touches = false;
   for (size_t i = 0; i < m_LinePositions.size(); ++i) {
     const Vector2 p = m_LinePositions[i];
     const int32_t n = AddNode(p, sheet);
     if (i > 0) Union(n - 1, n);
     bool outside = false;
-    switch (c->PointInsideGameplayFrontPolygon(p, kOnOutline)) {
+    const int side = c->PointInsideGameplayFrontPolygon(p, kOnOutline);
+    touches = touches || side >= 0;
+    switch (side) {
       case -1: outside = true; break;
       case 0:
         // On the outline: outside where a flap lies over it.
-        for (int k = 0; k < FoldCount(*c) && !outside; ++k)
-          outside = c->PointInsideGameplayFoldPolygon(p, k, kOnOutline) >= 0;
+        for (int k = 0; k < FoldCount(*c) && !outside; ++k) outside = FoldSide(p, k) >= 0;
         break;
       default: break;
     }
     m_Nodes[size_t(n)].info.outsidePaper = outside;
+  }
+  // A line with a point on the paper touches it; one with none may still cross it.
+  if (!touches && !c->PolygonCollidingWithGameplayShape(m_LinePositions, false)) {
+    m_Nodes.clear();
+    m_Solver = nullptr;
+    return;
   }
   NewVisit();
   FrontRecursiveFoldCollisionCheck(first, -1);
@@ -231,8 +273,7 @@ void PowerLineDescription::FrontRecursiveFoldCollisionCheck(int32_t node, int32_
   const PaperSheetCollisions& c = *m_Solver;
   if (previous < 0) {
     for (int k = 0; k < FoldCount(c); ++k)
-      if (PowerLineController::UsableFold(c, k) &&
-          c.PointInsideGameplayFoldPolygon(m_Nodes[size_t(node)].info.position(), k, kOnOutline) == 1)
+      if (PowerLineController::UsableFold(c, k) && FoldSide(m_Nodes[size_t(node)].info.position(), k) == 1)
         m_Nodes[size_t(node)].info.foldIndex = k;
   } else {
     for (int k = 0; k < FoldCount(c); ++k) {
@@ -256,12 +297,9 @@ void PowerLineDescription::FrontRecursiveSplit(int32_t node, int32_t previous) {
   MarkVisited(node);
   const PaperSheetCollisions& c = *m_Solver;
   for (int k = 0; k < FoldCount(c); ++k) {
-    if (!PowerLineController::UsableFold(c, k) ||
-        c.PointInsideGameplayFoldPolygon(m_Nodes[size_t(node)].info.position(), k, kOnOutline) != 1)
-      continue;
+    if (!PowerLineController::UsableFold(c, k) || FoldSide(m_Nodes[size_t(node)].info.position(), k) != 1) continue;
     m_Nodes[size_t(node)].info.foldIndex = k;
-    if (previous >= 0 &&
-        c.PointInsideGameplayFoldPolygon(m_Nodes[size_t(previous)].info.position(), k, kOnOutline) == 0)
+    if (previous >= 0 && FoldSide(m_Nodes[size_t(previous)].info.position(), k) == 0)
       m_Nodes[size_t(previous)].info.foldIndex = k;
   }
   if (previous >= 0) {
@@ -285,7 +323,7 @@ void PowerLineDescription::SolveBackLines() {
   if (!sheet || !sheet->isVisibleByPlayerCamera()) return;
   PaperSheetCollisions* c = ActiveSolver(sheet);
   if (!c || m_LinePositions.size() < 2) return;
-  m_Solver = c;
+  BeginSolve(c);
   for (int k = 0; k < FoldCount(*c); ++k) {
     if (!PowerLineController::UsableFold(*c, k) ||
         !c->PolygonCollidingWithGameplayFoldPolygonAfterReflection(m_LinePositions, k, false))
@@ -295,7 +333,7 @@ void PowerLineDescription::SolveBackLines() {
       const Vector2 p = c->ReflectGameplayFoldPosition(m_LinePositions[i], k);
       const int32_t n = AddNode(p, sheet);
       if (i > 0) Union(n - 1, n);
-      m_Nodes[size_t(n)].info.outsidePaper = c->PointInsideGameplayFoldPolygon(p, k, kOnOutline) == -1;
+      m_Nodes[size_t(n)].info.outsidePaper = FoldSide(p, k) == -1;
     }
     NewVisit();
     BackRecursiveFoldCollisionCheck(first, -1, k);
@@ -307,8 +345,7 @@ void PowerLineDescription::SolveBackLines() {
 void PowerLineDescription::BackRecursiveFoldCollisionCheck(int32_t node, int32_t previous, int32_t fold) {
   MarkVisited(node);
   const PaperSheetCollisions& c = *m_Solver;
-  if (c.PointInsideGameplayFoldPolygon(m_Nodes[size_t(node)].info.position(), fold, kOnOutline) >= 0)
-    m_Nodes[size_t(node)].info.foldIndex = fold;
+  if (FoldSide(m_Nodes[size_t(node)].info.position(), fold) >= 0) m_Nodes[size_t(node)].info.foldIndex = fold;
   if (previous >= 0) {
     const PowerLineNodeInfo& a = m_Nodes[size_t(previous)].info;
     const PowerLineNodeInfo& b = m_Nodes[size_t(node)].info;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/event/event_token.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
@@ -92,6 +93,10 @@ class PowerLineDescription : public engine::Component {
   };
 
   void RoundPoints();
+  // The solver of the solve under way and the boxes of its flaps.
+  void BeginSolve(PaperSheetCollisions* collisions);
+  // 1 inside the flap of the fold, 0 on its outline, -1 outside.
+  int FoldSide(engine::Vector2 point, int fold) const;
   PaperSheet* Sheet() const;
   // The sheet's solver when the active sections (or their neighbours) list it.
   PaperSheetCollisions* ActiveSolver(PaperSheet* sheet) const;
@@ -117,6 +122,7 @@ class PowerLineDescription : public engine::Component {
   std::vector<Node> m_Nodes;
   // The fold solver of the solve under way.
   PaperSheetCollisions* m_Solver = nullptr;
+  std::vector<engine::Rect> m_FoldBoxes;
   uint32_t m_Visit = 0;
   bool m_Registered = false;
   engine::Ref<PaperManager> m_SubscribedPaper;

@@ -1,6 +1,8 @@
 #include "game/puzzles/power_line_graph.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 #include "game/paper/paper_sheet.h"
@@ -27,7 +29,9 @@ bool PowerLineNodeInfo::operator==(const PowerLineNodeInfo& other) const {
 }
 
 size_t PowerLineNodeInfo::Hash() const {
-  return (std::hash<float>()(x) << 2) ^ (SheetHash(sheet) << 3) ^ std::hash<float>()(y);
+  // The coordinates' bits (a position is compared exactly), and +0 and -0 alike as they compare.
+  const auto bits = [](float v) { return size_t(v == 0 ? 0u : std::bit_cast<uint32_t>(v)); };
+  return (bits(x) << 2) ^ (SheetHash(sheet) << 3) ^ bits(y);
 }
 
 PaperSheetCollisions* PowerLineFold::collisions() const {

@@ -24,7 +24,8 @@ struct PowerLineNodeInfo {
   // The sheet whose fold solver the node was solved against.
   engine::Ref<PaperSheet> sheet;
   int32_t foldIndex = -1;
-  engine::Ref<PowerLineDescription> lineDescription;
+  // The owning line's instance id (a key only: edges outlive their line until the next solve).
+  uint32_t lineId = 0;
 
   engine::Vector2 position() const { return {x, y}; }
   bool hasFold() const { return foldIndex != -1; }

@@ -162,8 +162,18 @@ bool PowerSourceActor::GetEdges(std::vector<PowerLineEdgeInfo>& edges) const {
 
 namespace {
 
-// The bit of an edge in a source's set of used edges.
-size_t UsedBit(const PowerLineEdgeInfo& edge) { return (uint64_t(edge.Hash()) * 0x9E3779B97F4A7C15ull) >> 52; }
+uint64_t Mix(uint64_t v) {
+  v ^= v >> 33;
+  v *= 0xff51afd7ed558ccdull;
+  return v ^ (v >> 33);
+}
+
+// The bit of an edge in a source's set of used edges: the same for both orientations, and unlike
+// the edge's own hash not blind to a coordinate its two ends share.
+size_t UsedBit(const PowerLineEdgeInfo& edge) {
+  const uint64_t h = Mix(edge.fromNode.Hash()) + Mix(edge.toNode.Hash()) + (edge.active ? 0 : 1);
+  return size_t((h * 0x9E3779B97F4A7C15ull) >> 52);
+}
 
 }  // namespace
 
@@ -245,7 +255,8 @@ bool PowerSourceActor::FindStartEndSections(Vector2 position, PowerLineEndSectio
   if (!found.found || !(found.distance < kConnectDistance)) return false;
   const PowerLineEdgeInfo& edge = edges[size_t(found.index)];
   if (section) {
-    if (section->EdgeIsPartOfPath(edge)) return false;
+    // The search passes over every completed edge of every path, this one's included: the edge
+    // found is never part of the path already.
     NoteUsedEdge(section->edgeInfo);
     return section->ConnectToEdge(edge, found.startNode);
   }
