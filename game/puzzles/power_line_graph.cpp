@@ -76,8 +76,9 @@ engine::Vector2 PowerLineEndSection::currentPos() const {
 }
 
 void PowerLineEndSection::ResetNodes() {
-  prevPowerLineNodes = powerLineNodes;
-  prevPowerLineEdges = powerLineEdges;
+  // Swapped, not copied: the lists trade their storage, and neither allocates once both have grown.
+  prevPowerLineNodes.swap(powerLineNodes);
+  prevPowerLineEdges.swap(powerLineEdges);
   powerLineNodes.clear();
   powerLineEdges.clear();
 }
