@@ -218,3 +218,38 @@ TEST_F(PowerSourceTest, APadPoweredByAWeightSoundsAndRaisesItsEventsInOrder) {
   s_Audio = nullptr;
   s_Heard = nullptr;
 }
+
+// The saved record: only a source whose power was switched is saved; restoring the power it has
+// switches nothing, another switches it (with its sound when on), a foreign record is refused.
+TEST_F(PowerSourceTest, ARestoredStateSwitchesThePowerOnlyWhenItDiffers) {
+  source = Source({-4, -1});
+  Rebuild();
+  EXPECT_FALSE(source->ShouldSerialize()) << "never switched";
+  struct Case {
+    const char* name;
+    const char* type;
+    bool powerOn;
+    bool on;  // afterwards
+    std::vector<std::string> posted;
+  };
+  const Case cases[] = {
+      {"the power it has", PowerSourceActor::PowerSourceActorData::kTypeName, true, true, {}},
+      {"switched off", PowerSourceActor::PowerSourceActorData::kTypeName, false, false, {}},
+      {"a record of another kind", "Project.LeverActor+LeverActorData", true, false, {}},
+      {"switched on again", PowerSourceActor::PowerSourceActorData::kTypeName, true, true, {"Cathedral/PowerNode/On"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveRecords::ActorState state;
+    ASSERT_TRUE(source->CaptureState(state));
+    state.type = c.type;
+    state.Set("powerOn", c.powerOn);
+    const size_t before = audio->postedEvents.size();
+    source->RestoreState(state);
+    EXPECT_EQ(source->powerOn(), c.on);
+    EXPECT_EQ(std::vector<std::string>(audio->postedEvents.begin() + std::ptrdiff_t(before), audio->postedEvents.end()),
+              c.posted);
+  }
+  EXPECT_TRUE(source->ShouldSerialize());
+  EXPECT_TRUE(log.Contains("is not a power source's record", engine::LogLevel::Warning));
+}
