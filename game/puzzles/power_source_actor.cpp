@@ -1,6 +1,7 @@
 #include "game/puzzles/power_source_actor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/base/log.h"
@@ -203,7 +204,10 @@ bool PowerSourceActor::UsesEdge(const PowerLineEdgeInfo& edge) const {
 bool PowerSourceActor::ConsiderEdge(const PowerLineEdgeInfo& e, int index, Vector2 position, ClosestEdge& best) const {
   const Vector2 from = e.fromNode.position(), to = e.toNode.position();
   const Vector2 closest = MathUtils::ClosestPointOnLineSegment(from, to, position);
-  const float d = Vector2::Distance(closest, position);
+  // Clearly farther than the best so far: no root needed to say so.
+  const float squared = (closest - position).SqrMagnitude();
+  if (squared > best.distance * best.distance * 1.0001f) return false;
+  const float d = std::sqrt(squared);
   // The closest wins, the first in list order on a tie.
   if (d > best.distance || (d == best.distance && (best.index < 0 || index >= best.index))) return false;
   if (e.foldIndex != -1) {
