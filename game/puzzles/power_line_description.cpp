@@ -208,10 +208,19 @@ int32_t PowerLineDescription::SplitSegmentIntersectingWithPolygon(std::span<cons
 
 // ---- Solving --------------------------------------------------------------------------------------
 
-void PowerLineDescription::BeginSolve(PaperSheetCollisions* c) {
+PaperSheetCollisions* PowerLineDescription::BeginSolve() {
+  m_LineSegments.clear();
+  m_Nodes.clear();
+  m_Solver = nullptr;
+  // Nothing on a sheet the player camera does not see, or outside the active sections.
+  PaperSheet* sheet = Sheet();
+  if (!sheet || !sheet->isVisibleByPlayerCamera()) return nullptr;
+  PaperSheetCollisions* c = ActiveSolver(sheet);
+  if (!c || m_LinePositions.size() < 2) return nullptr;
   m_Solver = c;
   m_FoldBoxes.clear();
   for (int k = 0; k < FoldCount(*c); ++k) m_FoldBoxes.push_back(Box(FoldPolygon(*c, k)));
+  return c;
 }
 
 int PowerLineDescription::FoldSide(Vector2 point, int fold) const {
@@ -228,13 +237,9 @@ void PowerLineDescription::SolveLines() {
 }
 
 void PowerLineDescription::SolveFrontLines() {
-  m_LineSegments.clear();
-  m_Nodes.clear();
-  PaperSheet* sheet = Sheet();
-  if (!sheet || !sheet->isVisibleByPlayerCamera()) return;
-  PaperSheetCollisions* c = ActiveSolver(sheet);
-  if (!c || m_LinePositions.size() < 2) return;
-  BeginSolve(c);
+  PaperSheetCollisions* c = BeginSolve();
+  if (!c) return;
+  PaperSheet* sheet = c->paperSheet;
   const int32_t first = int32_t(m_Nodes.size());
   bool touches = false;
   for (size_t i = 0; i < m_LinePositions.size(); ++i) {
@@ -317,13 +322,9 @@ void PowerLineDescription::FrontRecursiveSplit(int32_t node, int32_t previous) {
 }
 
 void PowerLineDescription::SolveBackLines() {
-  m_LineSegments.clear();
-  m_Nodes.clear();
-  PaperSheet* sheet = Sheet();
-  if (!sheet || !sheet->isVisibleByPlayerCamera()) return;
-  PaperSheetCollisions* c = ActiveSolver(sheet);
-  if (!c || m_LinePositions.size() < 2) return;
-  BeginSolve(c);
+  PaperSheetCollisions* c = BeginSolve();
+  if (!c) return;
+  PaperSheet* sheet = c->paperSheet;
   for (int k = 0; k < FoldCount(*c); ++k) {
     if (!PowerLineController::UsableFold(*c, k) ||
         !c->PolygonCollidingWithGameplayFoldPolygonAfterReflection(m_LinePositions, k, false))

@@ -93,8 +93,9 @@ class PowerLineDescription : public engine::Component {
   };
 
   void RoundPoints();
-  // The solver of the solve under way and the boxes of its flaps.
-  void BeginSolve(PaperSheetCollisions* collisions);
+  // Clears the last solve; the solver of the one to make (with the boxes of its flaps), or null
+  // when the line is not solved now.
+  PaperSheetCollisions* BeginSolve();
   // 1 inside the flap of the fold, 0 on its outline, -1 outside.
   int FoldSide(engine::Vector2 point, int fold) const;
   PaperSheet* Sheet() const;
