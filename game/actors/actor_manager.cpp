@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_puzzles.h"
 #include "game/core/scene_object_utils.h"
 #include "game/map/map_manager.h"
 
@@ -27,12 +28,13 @@ GameActor* GameActorReference::gameActor() const {
 void ActorManager::OnBeginPlay() {
   LevelActors::Bind(this);
   m_GameActors.clear();
-  // Interim: the power-line controller's start and end come with the power lines.
+  if (ActorPuzzles* puzzles = ActorPuzzles::Bound()) puzzles->OnActorsBeginPlay();
 }
 
 void ActorManager::OnEndPlay() {
   LevelActors::Unbind(this);
   m_GameActors.clear();
+  if (ActorPuzzles* puzzles = ActorPuzzles::Bound()) puzzles->OnActorsEndPlay();
 }
 
 void ActorManager::Register(GameActor* actor) {

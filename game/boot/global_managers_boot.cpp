@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/actors/actor_manager.h"
+#include "game/actors/actor_puzzles.h"
 #include "game/actors/player_manager.h"
 #include "game/core/bound_interface.h"
 #include "game/core/routine_starter.h"
@@ -21,6 +22,7 @@
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
 #include "game/paper/paper_manager.h"
+#include "game/puzzles/power_line_controller.h"
 #include "game/save/save_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/ostrel_helper.h"
@@ -55,6 +57,8 @@ void GlobalManagers::Awake() {
   m_MapManager = FindManager<MapManager>();
   m_PlayerManager = FindManager<PlayerManager>();
   s_IsPlaying = true;
+  // What the actor manager starts with play in the puzzles above it.
+  ActorPuzzles::Bind(&PowerLineController::PlayHooks());
 
   // Not the lookup order: the menu manager begins before the save and level managers, the paper
   // manager after the actor and map managers.

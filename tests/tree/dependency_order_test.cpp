@@ -164,6 +164,28 @@ TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
     EXPECT_EQ(!order.Check(c.from, c.included).has_value(), c.allowed) << c.from << " -> " << c.included;
 }
 
+// The puzzle elements are actors, drawn by the render: their folder sits between the two, and the
+// actors reach them only through what they declare (ActorPuzzles), bound by the composition root.
+TEST(DependencyOrderRules, ThePuzzlesSitAfterTheActorsAndBeforeTheRender) {
+  const DependencyOrder order(fs::path(PF_SOURCE_DIR));
+  struct Case {
+    const char* from;
+    const char* included;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"game/puzzles/power_source_actor.h", "game/actors/pushable_actor.h", true},
+      {"game/puzzles/power_line_description.cpp", "game/paper/paper_sheet.h", true},
+      {"game/actors/actor_manager.cpp", "game/puzzles/power_line_controller.h", false},
+      {"game/actors/actor_manager.cpp", "game/actors/actor_puzzles.h", true},
+      {"game/render/paper_sheet_render.cpp", "game/puzzles/power_line_visuals.h", true},
+      {"game/puzzles/power_line_visuals.cpp", "game/render/paper_render_feature.h", false},
+      {"game/boot/global_managers_boot.cpp", "game/puzzles/power_line_controller.h", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!order.Check(c.from, c.included).has_value(), c.allowed) << c.from << " -> " << c.included;
+}
+
 TEST(DependencyOrderRules, EveryFileOfTheTreeKeepsToTheDeclaredOrder) {
   const fs::path root = PF_SOURCE_DIR;
   const DependencyOrder order(root);

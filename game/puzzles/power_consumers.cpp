@@ -1,0 +1,242 @@
+#include "game/puzzles/power_consumers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/serialize/reflect.h"
+#include "game/actors/actor_utils.h"
+#include "game/core/math_utils.h"
+#include "game/host/global_managers.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_utils.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/paper_utils.h"
+#include "game/puzzles/power_line_controller.h"
+#include "game/puzzles/power_source_actor.h"
+
+PF_REGISTER_TYPE(PowerLineNode, "Project.PowerLineNode", engine::Component)
+PF_REGISTER_TYPE(PowerDoorActor, "Project.PowerDoorActor", DoorActor)
+PF_REGISTER_TYPE(PowerPlatformActor, "Project.PowerPlatformActor", NodeModifierActor)
+
+using engine::Vector2;
+
+namespace {
+
+// A front point this close to a flap counts as under it.
+constexpr float kFlapMargin = 0.1f;
+
+// Listens to a node's code events; the tokens are kept for the removal.
+template <class On, class Off>
+void ListenTo(PowerLineNode* node, engine::Ref<PowerLineNode>& listened, engine::EventToken& onToken,
+              engine::EventToken& offToken, const engine::Object* owner, On on, Off off) {
+  if (!node || listened.Get() == node) return;
+  listened = node;
+  onToken = node->activated.Add(on, owner);
+  offToken = node->deactivated.Add(off, owner);
+}
+
+void StopListeningTo(engine::Ref<PowerLineNode>& listened, engine::EventToken& onToken, engine::EventToken& offToken) {
+  if (PowerLineNode* node = listened.Get()) {
+    node->activated.Remove(onToken);
+    node->deactivated.Remove(offToken);
+  }
+  listened = nullptr;
+  onToken = offToken = {};
+}
+
+}  // namespace
+
+// ---- PowerLineNode ---------------------------------------------------------------------------------
+
+void PowerLineNode::DeclareFields(engine::Fields<PowerLineNode>& f) {
+  f.Add("position", &PowerLineNode::position)
+      .Add("onActivated", &PowerLineNode::onActivated)
+      .Add("onDeactivated", &PowerLineNode::onDeactivated)
+      .Add("onVisualActivated", &PowerLineNode::onVisualActivated)
+      .Add("onVisualDeactivated", &PowerLineNode::onVisualDeactivated)
+      .Method("UpdateTransform", &PowerLineNode::UpdateTransform);
+}
+
+engine::Vector3 PowerLineNode::worldPosition() const {
+  const Vector2 p = position.visual().worldNodePosition();
+  return {p.x, p.y, 0};
+}
+
+Vector2 PowerLineNode::gameplayPosition() const { return m_GameplayPosition + MathUtils::halfDirOne; }
+
+void PowerLineNode::OnEnable() {
+  m_GameplayPosition = MapUtils::GetPaperGameplayNodePosition(position.visual());
+  if (!GlobalManagers::isPlaying()) return;
+  m_PowerSourceActors.clear();
+  PowerLineController::Register(this);
+  m_Registered = true;
+  if (MapManager* map = GlobalManagers::mapManager()) {
+    m_SubscribedMap = map;
+    m_EarlyMapToken = map->onEarlyMapChanged.Add([this] { OnEarlyMapChanged(); }, this);
+  }
+}
+
+void PowerLineNode::OnDisable() {
+  if (m_Registered) PowerLineController::Unregister(this);
+  m_Registered = false;
+  if (MapManager* map = m_SubscribedMap.Get()) map->onEarlyMapChanged.Remove(m_EarlyMapToken);
+  m_SubscribedMap = nullptr;
+  m_EarlyMapToken = {};
+}
+
+void PowerLineNode::OnEarlyMapChanged() {
+  m_GameplayPosition = MapUtils::GetPaperGameplayNodePosition(position.visual());
+}
+
+void PowerLineNode::Power(PowerSourceActor* source) {
+  if (!source) return;
+  for (const auto& [s, visual] : m_PowerSourceActors)
+    if (s.Get() == source) return;
+  m_PowerSourceActors.emplace_back(source, false);
+  UpdateActiveStatus();
+  UpdateVisualActiveStatus();
+}
+
+void PowerLineNode::Release(PowerSourceActor* source) {
+  if (!source) return;
+  auto it = std::find_if(m_PowerSourceActors.begin(), m_PowerSourceActors.end(),
+                         [source](const auto& entry) { return entry.first.Get() == source; });
+  if (it == m_PowerSourceActors.end()) return;
+  m_PowerSourceActors.erase(it);
+  UpdateActiveStatus();
+  UpdateVisualActiveStatus();
+}
+
+void PowerLineNode::VisualActivate(PowerSourceActor* source, bool value) {
+  for (auto& [s, visual] : m_PowerSourceActors)
+    if (s.Get() == source) visual = value;
+  UpdateVisualActiveStatus();
+}
+
+void PowerLineNode::UpdateActiveStatus() {
+  // A source destroyed while it powered the node no longer counts.
+  std::erase_if(m_PowerSourceActors, [](const auto& entry) { return !entry.first; });
+  SetActive(!m_PowerSourceActors.empty());
+}
+
+void PowerLineNode::UpdateVisualActiveStatus() {
+  bool any = false;
+  for (const auto& [s, visual] : m_PowerSourceActors) any = any || (visual && s);
+  SetVisualActive(any);
+}
+
+void PowerLineNode::SetActive(bool value) {
+  if (value == m_Active) return;
+  m_Active = value;
+  (value ? onActivated : onDeactivated).Raise();
+  (value ? activated : deactivated).Raise();
+}
+
+void PowerLineNode::SetVisualActive(bool value) {
+  if (value == m_VisualActive) return;
+  m_VisualActive = value;
+  if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr) {
+    const engine::Vector2Int cell = MathUtils::RoundToInt(position.nodePosition);
+    map->SetMapDirty(MathUtils::SimpleRectInt{cell.x, cell.x + 1, cell.y, cell.y + 1}, true);
+  }
+  (value ? onVisualActivated : onVisualDeactivated).Raise();
+}
+
+bool PowerLineNode::IsNodeVisible() const {
+  if (position.worldSide == WorldSide::Paper || position.worldSide == WorldSide::Back) return true;
+  PaperSheet* sheet =
+      PaperUtils::GetClosestActivePaperSheetByPaperPosition(position.nodePosition + MathUtils::halfDirOne);
+  const PaperSheetCollisions* c = sheet ? sheet->collisions() : nullptr;
+  if (!c) return false;
+  for (int k = int(c->gameplayCollisionFolds->size()) - 1; k >= 0; --k)
+    if (c->PointInsideGameplayFoldPolygon(position.nodePosition, k, kFlapMargin) >= 0) return false;
+  return true;
+}
+
+void PowerLineNode::UpdateTransform() {
+  engine::Transform& t = transform();
+  const engine::Vector3 p = MapUtils::GetWorldNodePosition(position.nodePosition, position.worldSide, nullptr);
+  t.localPosition = engine::Vector3(p.x, p.y, 0);
+  t.localRotation = engine::Quaternion::identity();
+  t.localScale = engine::Vector3(1, 1, 1);
+}
+
+// ---- PowerDoorActor --------------------------------------------------------------------------------
+
+void PowerDoorActor::DeclareFields(engine::Fields<PowerDoorActor>& f) {
+  f.Add("powerLineNode", &PowerDoorActor::m_PowerLineNode).Add("m_ClosedVisuals", &PowerDoorActor::m_ClosedVisuals);
+}
+
+void PowerDoorActor::OpenDoor() {
+  DoorActor::OpenDoor();
+  if (engine::GameObject* closed = m_ClosedVisuals.Get()) closed->SetActive(false);
+}
+
+void PowerDoorActor::CloseDoor() {
+  DoorActor::CloseDoor();
+  if (engine::GameObject* closed = m_ClosedVisuals.Get()) closed->SetActive(true);
+}
+
+void PowerDoorActor::SetPowerLineNode(PowerLineNode* node) {
+  StopListening();
+  m_PowerLineNode = node;
+  Listen();
+}
+
+void PowerDoorActor::Awake() {
+  DoorActor::Awake();
+  Listen();
+}
+
+void PowerDoorActor::OnDestroy() {
+  DoorActor::OnDestroy();
+  StopListening();
+}
+
+void PowerDoorActor::Listen() {
+  ListenTo(
+      m_PowerLineNode.Get(), m_ListenedNode, m_OnToken, m_OffToken, this, [this] { OpenDoor(); },
+      [this] { CloseDoor(); });
+}
+
+void PowerDoorActor::StopListening() { StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken); }
+
+// ---- PowerPlatformActor ----------------------------------------------------------------------------
+
+void PowerPlatformActor::DeclareFields(engine::Fields<PowerPlatformActor>& f) {
+  f.Add("m_PowerLineNode", &PowerPlatformActor::m_PowerLineNode)
+      .Add("m_RaisedWalkFlags", &PowerPlatformActor::m_RaisedWalkFlags)
+      .Add("onPowerOn", &PowerPlatformActor::onPowerOn)
+      .Add("onPowerOff", &PowerPlatformActor::onPowerOff)
+      .Add("powerOnSfx", &PowerPlatformActor::powerOnSfx)
+      .Add("powerOffSfx", &PowerPlatformActor::powerOffSfx);
+}
+
+void PowerPlatformActor::SetPowerLineNode(PowerLineNode* node) {
+  StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken);
+  m_PowerLineNode = node;
+  ListenTo(
+      node, m_ListenedNode, m_OnToken, m_OffToken, this, [this] { Power(true); }, [this] { Power(false); });
+}
+
+void PowerPlatformActor::Awake() {
+  NodeModifierActor::Awake();
+  SetPowerLineNode(m_PowerLineNode.Get());
+}
+
+void PowerPlatformActor::OnDestroy() {
+  NodeModifierActor::OnDestroy();
+  StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken);
+}
+
+void PowerPlatformActor::Power(bool value) {
+  if (value == m_IsPowered) return;
+  m_IsPowered = value;
+  // Raised, the platform writes its walk flags over its cell; sunk, it takes the cell from everyone.
+  SetNodeModifier(NodeModifierType::Override, value ? m_RaisedWalkFlags : NodeWalkFlags::None);
+  ActorUtils::PostSound(value ? powerOnSfx : powerOffSfx);
+  (value ? onPowerOn : onPowerOff).Raise();
+}

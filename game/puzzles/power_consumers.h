@@ -1,0 +1,127 @@
+#pragma once
+// What the power lines switch.
+// - PowerLineNode: a point on a section side that counts, per power source, whether it is
+//   powered; it raises its events when the first source powers it and when the last lets go,
+//   and separate ones when the running power visibly reaches it or leaves it.
+// - PowerDoorActor: a door that opens while its node is powered and closes when it is not; its
+//   closed picture (an object of its own, optional) shows while it is closed.
+// - PowerPlatformActor: a platform that rises while its node is powered (walkers may cross its
+//   cell) and sinks when it is not.
+
+#include <utility>
+#include <vector>
+
+#include "engine/event/event.h"
+#include "engine/event/event_token.h"
+#include "engine/event/scene_event.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/component.h"
+#include "game/actors/door_actor.h"
+#include "game/actors/node_modifier_actor.h"
+#include "game/puzzles/power_line_description.h"
+
+class MapManager;
+class PowerSourceActor;
+
+class PowerLineNode : public engine::Component {
+  PF_OBJECT(PowerLineNode, engine::Component)
+
+ public:
+  static void DeclareFields(engine::Fields<PowerLineNode>& f);
+
+  // Authored events.
+  engine::SceneEvent onActivated, onDeactivated, onVisualActivated, onVisualDeactivated;
+  // The same moments for code (the actors built on a node).
+  engine::Event<> activated, deactivated;
+
+  PowerLinePosition position;
+
+  bool isActive() const { return m_Active; }
+  bool isVisualActive() const { return m_VisualActive; }
+  size_t sourceCount() const { return m_PowerSourceActors.size(); }
+  engine::Vector3 worldPosition() const;
+  // The cell centre on the paper's gameplay plane, as of the last map change.
+  engine::Vector2 gameplayPosition() const;
+
+  // Nothing for null or a listed source.
+  void Power(PowerSourceActor* source);
+  void Release(PowerSourceActor* source);
+  void VisualActivate(PowerSourceActor* source, bool value);
+  void Activate(PowerSourceActor* source, bool value) { VisualActivate(source, value); }
+  // A front point is hidden under a flap (within 0.1 of one); a back or paper point counts as seen.
+  bool IsNodeVisible() const;
+  // Places the object at the point's world position.
+  void UpdateTransform();
+  void OnEarlyMapChanged();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend struct TestAccess;
+  void UpdateActiveStatus();
+  void UpdateVisualActiveStatus();
+  void SetActive(bool value);
+  void SetVisualActive(bool value);
+
+  std::vector<std::pair<engine::Ref<PowerSourceActor>, bool>> m_PowerSourceActors;
+  bool m_Active = false;
+  bool m_VisualActive = false;
+  engine::Vector2 m_GameplayPosition;
+  bool m_Registered = false;
+  engine::Ref<MapManager> m_SubscribedMap;
+  engine::EventToken m_EarlyMapToken;
+};
+
+class PowerDoorActor : public DoorActor {
+  PF_OBJECT(PowerDoorActor, DoorActor)
+
+ public:
+  static void DeclareFields(engine::Fields<PowerDoorActor>& f);
+  PowerLineNode* powerLineNode() const { return m_PowerLineNode.Get(); }
+  void SetPowerLineNode(PowerLineNode* node);
+  void OpenDoor() override;
+  void CloseDoor();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Listen();
+  void StopListening();
+
+  engine::Ref<PowerLineNode> m_PowerLineNode;
+  engine::Ref<engine::GameObject> m_ClosedVisuals;
+  engine::Ref<PowerLineNode> m_ListenedNode;
+  engine::EventToken m_OnToken, m_OffToken;
+};
+
+// Interim: until the rising platforms arrive, a powered platform is a node modifier on its cell
+// that lets walkers through (its raised walk flags) while powered and blocks them while not.
+class PowerPlatformActor : public NodeModifierActor {
+  PF_OBJECT(PowerPlatformActor, NodeModifierActor)
+
+ public:
+  static void DeclareFields(engine::Fields<PowerPlatformActor>& f);
+
+  engine::SceneEvent onPowerOn, onPowerOff;
+  std::string powerOnSfx, powerOffSfx;
+
+  bool isPowered() const { return m_IsPowered; }
+  void SetPowerLineNode(PowerLineNode* node);
+  void Power(bool value);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Ref<PowerLineNode> m_PowerLineNode;
+  engine::Ref<PowerLineNode> m_ListenedNode;
+  NodeWalkFlags m_RaisedWalkFlags = NodeWalkFlags::All;
+  bool m_IsPowered = false;
+  engine::EventToken m_OnToken, m_OffToken;
+};

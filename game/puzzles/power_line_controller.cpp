@@ -1,0 +1,167 @@
+#include "game/puzzles/power_line_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/actors/actor_puzzles.h"
+#include "game/core/list_pool.h"
+#include "game/core/math_utils.h"
+#include "game/host/global_managers.h"
+#include "game/map/map_manager.h"
+#include "game/puzzles/power_consumers.h"
+#include "game/puzzles/power_line_description.h"
+#include "game/puzzles/power_source_actor.h"
+
+namespace {
+
+class PowerLinePlayHooks final : public ActorPuzzles {
+ public:
+  void OnActorsBeginPlay() override { PowerLineController::Start(); }
+  void OnActorsEndPlay() override { PowerLineController::End(); }
+};
+
+template <class T>
+void Remove(std::vector<engine::Ref<T>>& list, const T* item) {
+  auto it = std::find_if(list.begin(), list.end(), [item](const engine::Ref<T>& r) { return r.Get() == item; });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+ActorPuzzles& PowerLineController::PlayHooks() {
+  static PowerLinePlayHooks s_Hooks;
+  return s_Hooks;
+}
+
+void PowerLineController::Start() {
+  End();
+  MapManager* map = GlobalManagers::mapManager();
+  if (!map) return;
+  s_Map = map;
+  s_EarlyMapToken = map->onEarlyMapChanged.Add([] { OnEarlyMapChanged(); });
+}
+
+bool PowerLineController::started() { return s_Map.Get() != nullptr; }
+
+void PowerLineController::End() {
+  if (MapManager* map = s_Map.Get()) map->onEarlyMapChanged.Remove(s_EarlyMapToken);
+  s_Map = nullptr;
+  s_EarlyMapToken = {};
+}
+
+void PowerLineController::Register(PowerLineDescription* line) {
+  if (line) s_LineDescriptors.emplace_back(line);
+}
+
+void PowerLineController::Unregister(PowerLineDescription* line) {
+  Remove(s_LineDescriptors, line);
+  // Its edges name its sheet; they go with it rather than wait for the next solve.
+  if (!line) return;
+  const uint32_t id = line->InstanceId();
+  std::erase_if(s_ActivePowerLineEdges, [id](const PowerLineEdgeInfo& e) { return e.fromNode.lineId == id; });
+  BuildEdgeIndex();
+}
+
+void PowerLineController::Register(PowerLineNode* node) {
+  if (node) s_Nodes.emplace_back(node);
+}
+
+void PowerLineController::Unregister(PowerLineNode* node) { Remove(s_Nodes, node); }
+
+void PowerLineController::FeedActivePowerLineEdges() {
+  s_ActivePowerLineEdges.clear();
+  for (const auto& line : s_LineDescriptors)
+    if (PowerLineDescription* l = line.Get()) l->SolveLines();
+  for (const auto& line : s_LineDescriptors)
+    if (PowerLineDescription* l = line.Get()) l->GetActiveEdges(s_ActivePowerLineEdges);
+  BuildEdgeIndex();
+}
+
+void PowerLineController::BuildEdgeIndex() {
+  EdgeGrid& g = s_Grid;
+  g.width = g.height = 0;
+  if (s_ActivePowerLineEdges.empty()) return;
+  const float margin = PowerSourceActor::kConnectDistance;
+  float xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
+  for (const PowerLineEdgeInfo& e : s_ActivePowerLineEdges)
+    for (const PowerLineNodeInfo* n : {&e.fromNode, &e.toNode}) {
+      xMin = std::min(xMin, n->x);
+      yMin = std::min(yMin, n->y);
+      xMax = std::max(xMax, n->x);
+      yMax = std::max(yMax, n->y);
+    }
+  if (!std::isfinite(xMin) || !std::isfinite(yMin) || !std::isfinite(xMax) || !std::isfinite(yMax)) return;
+  g.x0 = xMin - margin;
+  g.y0 = yMin - margin;
+  // Unit cells, coarser where the lines spread over more than this many.
+  constexpr float kMaxCells = 1 << 16;
+  const float w = xMax - xMin + 2 * margin, h = yMax - yMin + 2 * margin;
+  g.cell = std::max(1.0f, std::sqrt(w * h / kMaxCells));
+  g.width = int32_t(std::floor(w / g.cell)) + 1;
+  g.height = int32_t(std::floor(h / g.cell)) + 1;
+  const size_t cells = size_t(g.width) * size_t(g.height);
+  g.start.assign(cells + 1, 0);
+  auto forCells = [&](const PowerLineEdgeInfo& e, auto&& f) {
+    const float ex0 = std::min(e.fromNode.x, e.toNode.x) - margin, ex1 = std::max(e.fromNode.x, e.toNode.x) + margin;
+    const float ey0 = std::min(e.fromNode.y, e.toNode.y) - margin, ey1 = std::max(e.fromNode.y, e.toNode.y) + margin;
+    const int32_t cx0 = g.CellOf(ex0, g.x0, g.width), cx1 = g.CellOf(ex1, g.x0, g.width);
+    const int32_t cy0 = g.CellOf(ey0, g.y0, g.height), cy1 = g.CellOf(ey1, g.y0, g.height);
+    for (int32_t y = cy0; y <= cy1; ++y)
+      for (int32_t x = cx0; x <= cx1; ++x) f(size_t(y) * size_t(g.width) + size_t(x));
+  };
+  // A counting sort: the count of each cell, its start, then the items in edge order.
+  for (const PowerLineEdgeInfo& e : s_ActivePowerLineEdges) forCells(e, [&](size_t c) { ++g.start[c + 1]; });
+  for (size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
+  g.items.resize(g.start[cells]);
+  for (size_t i = 0; i < s_ActivePowerLineEdges.size(); ++i)
+    forCells(s_ActivePowerLineEdges[i], [&](size_t c) { g.items[g.start[c]++] = uint32_t(i); });
+  // Filling moved each start to the next cell's: shift them back.
+  for (size_t c = cells; c > 0; --c) g.start[c] = g.start[c - 1];
+  g.start[0] = 0;
+}
+
+PowerLineDescription* PowerLineController::GetPowerLineDescriptionCloseToBack(engine::Vector2 nodePosition) {
+  for (const auto& line : s_LineDescriptors) {
+    PowerLineDescription* l = line.Get();
+    if (l && l->worldSide() == WorldSide::Back && l->IsCloseTo(nodePosition + MathUtils::halfDirOne)) return l;
+  }
+  return nullptr;
+}
+
+bool PowerLineController::NearAnEdge(const PowerLineNode& node, const PowerSourceActor& source) {
+  const engine::Vector2 c = node.gameplayPosition();
+  constexpr float r = PowerLineDescription::kCloseDistance;
+  // The edges GetEdges gives, in its order, read in place.
+  for (const PowerLineEndSection& s : source.activeEndSections())
+    for (size_t i = 0; i <= s.powerLineEdges.size(); ++i) {
+      if (i == s.powerLineEdges.size() && !s.completed()) break;
+      const PowerLineEdgeInfo& e = i < s.powerLineEdges.size() ? s.powerLineEdges[i] : s.edgeInfo;
+      const engine::Vector2 a = e.fromNode.position(), b = e.toNode.position();
+      // Outside the edge's box grown by the distance, the point is farther from it.
+      if (c.x < std::min(a.x, b.x) - r || c.x > std::max(a.x, b.x) + r || c.y < std::min(a.y, b.y) - r ||
+          c.y > std::max(a.y, b.y) + r)
+        continue;
+      if (MathUtils::PointLineShortestDistance(a, b, c) < r) return true;
+    }
+  return false;
+}
+
+void PowerLineController::PowerNodesInPowerSource(PowerSourceActor* source) {
+  if (!source) return;
+  // Powering a node runs its listeners, which may enable or disable other nodes: walk by index
+  // over the list as it stands.
+  for (size_t i = 0; i < s_Nodes.size(); ++i) {
+    PowerLineNode* node = s_Nodes[i].Get();
+    if (!node) continue;
+    if (source->isPoweredOn() && node->IsNodeVisible() && NearAnEdge(*node, *source))
+      node->Power(source);
+    else
+      node->Release(source);
+  }
+}
+
+void PowerLineController::UpdateVisualNodesInPowerSource(PowerSourceActor* source) {
+  if (!source || !source->isPoweredOn()) return;
+  for (size_t i = 0; i < s_Nodes.size(); ++i)
+    if (PowerLineNode* node = s_Nodes[i].Get()) node->VisualActivate(source, NearAnEdge(*node, *source));
+}
