@@ -10,23 +10,20 @@
 
 namespace engine {
 
-// Paddings are authored as [left, right, top, bottom].
-template <>
-struct Codec<RectOffset> {
-  static bool Read(const YAML::Node& n, RectOffset& v, ReadContext& ctx, const std::string& f) {
-    float p[4];
-    if (!ReadFloats(n, p, 4)) {
-      ctx.Error(f, "expected a list of 4 numbers: left, right, top, bottom");
-      return false;
-    }
-    v = {int(p[0]), int(p[1]), int(p[2]), int(p[3])};
-    return true;
+bool Codec<RectOffset>::Read(const YAML::Node& n, RectOffset& v, ReadContext& ctx, const std::string& f) {
+  float p[4];
+  if (!ReadFloats(n, p, 4)) {
+    ctx.Error(f, "expected a list of 4 numbers: left, right, top, bottom");
+    return false;
   }
-  static YAML::Node Write(const RectOffset& v, WriteContext&) {
-    const float p[4] = {float(v.left), float(v.right), float(v.top), float(v.bottom)};
-    return WriteFloats(p, 4);
-  }
-};
+  v = {int(p[0]), int(p[1]), int(p[2]), int(p[3])};
+  return true;
+}
+
+YAML::Node Codec<RectOffset>::Write(const RectOffset& v, WriteContext&) {
+  const float p[4] = {float(v.left), float(v.right), float(v.top), float(v.bottom)};
+  return WriteFloats(p, 4);
+}
 
 PF_REGISTER_TYPE(LayoutElement, "Engine.LayoutElement", Component)
 PF_REGISTER_TYPE(LayoutGroup, "Engine.LayoutGroup", Component)

@@ -10,6 +10,7 @@
 #include "engine/math/vector2.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/component.h"
+#include "engine/serialize/reflect.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 
@@ -22,6 +23,13 @@ struct RectOffset {
   int left = 0, right = 0, top = 0, bottom = 0;
   int horizontal() const { return left + right; }
   int vertical() const { return top + bottom; }
+};
+
+// Paddings are authored as [left, right, top, bottom].
+template <>
+struct Codec<RectOffset> {
+  static bool Read(const YAML::Node& n, RectOffset& v, ReadContext& ctx, const std::string& f);
+  static YAML::Node Write(const RectOffset& v, WriteContext&);
 };
 
 class LayoutElement : public Component, public ILayoutElement {

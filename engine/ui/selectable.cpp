@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/directed_navigation.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -155,6 +156,10 @@ Selectable* Selectable::FindSelectableOnDown() const {
 }
 
 Selectable* Selectable::FindSelectableOn(MoveDirection direction) const {
+  // Neighbours named by a directed-navigation component are looked up as the move comes, so they
+  // follow the layout as it is then.
+  if (navigation.mode == Navigation::Mode::Explicit)
+    if (const auto* directed = GetComponent<DirectedNavigation>()) return directed->Find(direction);
   switch (direction) {
     case MoveDirection::Left: return FindSelectableOnLeft();
     case MoveDirection::Right: return FindSelectableOnRight();

@@ -39,7 +39,18 @@ void BaseUIScreen::OpenScreen() {
 
 void BaseUIScreen::CloseScreen() { gameObject()->SetActive(false); }
 
-void BaseUIScreen::Back() { CloseScreen(); }
+bool BaseUIScreen::Covered() const {
+  const MenuManager* menu = GlobalManagers::menuManager();
+  return menu && menu->IsCoveredByWindow(this);
+}
+
+void BaseUIScreen::Back() {
+  // Back to the screen this one was opened from, where the menu manager opened it from one.
+  if (MenuManager* menu = GlobalManagers::menuManager())
+    menu->Back(this);
+  else
+    CloseScreen();
+}
 void BaseUIScreen::Escape() { CloseScreen(); }
 
 void BaseUIScreen::UpdateTextSize() { TextUtils::ScaleText(TextScaleOptions(TextLevel::H1), m_TitleText.Get()); }
@@ -69,8 +80,17 @@ void BaseUIScreen::Start() {
 void BaseUIScreen::OnEnable() {
   if (InputManager* input = GlobalManagers::inputManager()) {
     m_DeviceToken = input->onChangeInputDevice.Add([this] { OnChangeInputDevice(); }, this);
-    m_EscapeToken = input->onEscape.Add([this] { Escape(); }, this);
-    m_BackToken = input->onBack.Add([this] { Back(); }, this);
+    // A window over the screen takes escape and back for itself.
+    m_EscapeToken = input->onEscape.Add(
+        [this] {
+          if (!Covered()) Escape();
+        },
+        this);
+    m_BackToken = input->onBack.Add(
+        [this] {
+          if (!Covered()) Back();
+        },
+        this);
   }
   UpdateLocalization();
   UpdateTextSize();

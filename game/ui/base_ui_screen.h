@@ -57,6 +57,7 @@ class BaseUIScreen : public engine::Component {
   void OnDisable() override;
   void OnDestroy() override;
   virtual engine::Routine FadeOpen();
+  bool Covered() const;
 
  private:
   engine::Ref<engine::CanvasGroup> m_CanvasGroup;

@@ -82,19 +82,18 @@ void DialogueUIScreen::Request(const std::string& title, const std::string& desc
   }
 }
 
-void DialogueUIScreen::OpenDialogue(const std::string& title, const std::string& description,
-                                    const std::string& accept, const std::string& cancel,
-                                    std::function<void()> onAccept, std::function<void()> onCancel) {
+void DialogueUIScreen::OpenDialogue(const std::string& title, const std::string& description, const std::string& accept,
+                                    const std::string& cancel, std::function<void()> onAccept,
+                                    std::function<void()> onCancel) {
   const bool replacing = gameObject()->activeSelf();
   Request(title, description, accept, cancel, std::move(onAccept), std::move(onCancel));
   if (MenuButton* b = m_OtherButton.Get()) b->gameObject()->SetActive(false);
   if (!replacing) OpenScreen();
 }
 
-void DialogueUIScreen::OpenDialogue(const std::string& title, const std::string& description,
-                                    const std::string& accept, const std::string& cancel, const std::string& other,
-                                    std::function<void()> onAccept, std::function<void()> onCancel,
-                                    std::function<void()> onOther) {
+void DialogueUIScreen::OpenDialogue(const std::string& title, const std::string& description, const std::string& accept,
+                                    const std::string& cancel, const std::string& other, std::function<void()> onAccept,
+                                    std::function<void()> onCancel, std::function<void()> onOther) {
   const bool replacing = gameObject()->activeSelf();
   Request(title, description, accept, cancel, std::move(onAccept), std::move(onCancel));
   if (MenuButton* b = m_OtherButton.Get()) {
@@ -166,7 +165,9 @@ void DialogueUIScreen::OnChangeInputDevice() {
   BaseUIScreen::OnChangeInputDevice();
   InputManager* input = GlobalManagers::inputManager();
   MenuManager* menu = GlobalManagers::menuManager();
-  if (input && menu && input->autoSelectMenuElements())
+  // Cancel is the default choice: selected for a pad (which selects menu elements by itself) and
+  // for keys too, so arrows and Return answer; a finger has no selection to show.
+  if (input && menu && (input->autoSelectMenuElements() || input->lastCursorMode() != InputManager::CursorMode::Touch))
     if (MenuButton* cancel = m_CancelButton.Get()) menu->SelectMenuObject(cancel->gameObject());
 }
 

@@ -94,8 +94,8 @@ engine::RectTransform* BuildCard(engine::Transform& root, engine::Vector2 size, 
   MenuLook::AddPanel(*dim->gameObject(), MenuLook::kDim, 0, 0, MenuLook::kInk);
   engine::RectTransform* card = MenuLook::CreateRect(root, "Card", {0.5f, 0.5f}, {0, 0}, size);
   MenuLook::AddPanel(*card->gameObject(), MenuLook::kPaper, 22, 3, MenuLook::kInk);
-  engine::RectTransform* titleRect = MenuLook::CreateRect(card->transform(), "Title", {0.5f, 1}, {0, -60},
-                                                          {size.x - 80, 70});
+  engine::RectTransform* titleRect =
+      MenuLook::CreateRect(card->transform(), "Title", {0.5f, 1}, {0, -60}, {size.x - 80, 70});
   title = MenuLook::AddText(*titleRect->gameObject(), 47, engine::TextAnchor::MiddleCenter, MenuLook::kRingBlue);
   title->fontStyle = engine::UIText::UpperCase;
   return card;

@@ -66,23 +66,12 @@ float MenuManager::subtitleTextSize() const {
 int MenuManager::GetFontSize(TextLevel level) const {
   float base = 0;
   switch (level) {
-    case TextLevel::H1:
-      base = m_H1FontSize;
-      break;
-    case TextLevel::H2:
-      base = m_H2FontSize;
-      break;
-    case TextLevel::H3:
-      base = m_H3FontSize;
-      break;
-    case TextLevel::Text:
-      base = m_TextFontSize;
-      break;
-    case TextLevel::Subtext:
-      base = m_SubtextFontSize;
-      break;
-    default:
-      return 0;
+    case TextLevel::H1: base = m_H1FontSize; break;
+    case TextLevel::H2: base = m_H2FontSize; break;
+    case TextLevel::H3: base = m_H3FontSize; break;
+    case TextLevel::Text: base = m_TextFontSize; break;
+    case TextLevel::Subtext: base = m_SubtextFontSize; break;
+    default: return 0;
   }
   // Single precision, truncated toward zero: 34 at step 1 is 47 (47.6), 22 at step 2 is 39 (39.6).
   return static_cast<int>(base * menuTextScale());
@@ -176,6 +165,11 @@ DialogueSlotConflictUIScreen* MenuManager::dialogueSaveConflictWindow() const {
   return m_DialogueSaveConflictWindow.Get();
 }
 
+bool MenuManager::IsCoveredByWindow(const BaseUIScreen* screen) const {
+  const DialogueSlotConflictUIScreen* window = m_DialogueSaveConflictWindow.Get();
+  return window && screen != window && window->isOpen();
+}
+
 engine::Canvas* MenuManager::canvas() const {
   engine::GameObject* o = m_CanvasObject.Get();
   return o ? o->GetComponent<engine::Canvas>() : nullptr;
@@ -189,9 +183,9 @@ void MenuManager::DisplayDialogueWindow(const std::string& title, const std::str
 }
 
 void MenuManager::DisplayDialogueWindow(const std::string& title, const std::string& description,
-                                        const std::string& accept, const std::string& cancel,
-                                        const std::string& other, std::function<void()> onAccept,
-                                        std::function<void()> onCancel, std::function<void()> onOther) {
+                                        const std::string& accept, const std::string& cancel, const std::string& other,
+                                        std::function<void()> onAccept, std::function<void()> onCancel,
+                                        std::function<void()> onOther) {
   if (DialogueUIScreen* window = m_DialogueWindow.Get())
     window->OpenDialogue(title, description, accept, cancel, other, std::move(onAccept), std::move(onCancel),
                          std::move(onOther));
@@ -257,7 +251,8 @@ void MenuManager::CreateEventSystem() {
 
 void MenuManager::CreateWindows() {
   engine::World& world = engine::World::Get();
-  if (!m_CanvasObject.Get()) m_CanvasObject = Persistent(MenuLook::CreateCanvas("[Menus]", 100, world.persistentScene()));
+  if (!m_CanvasObject.Get())
+    m_CanvasObject = Persistent(MenuLook::CreateCanvas("[Menus]", 100, world.persistentScene()));
   engine::Transform& root = m_CanvasObject.Get()->transform();
   // Built closed: a window wakes when it first opens.
   if (!m_DialogueWindow.Get()) m_DialogueWindow = MenuLook::BuildDialogueWindow(root);

@@ -81,8 +81,7 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
 
   // --- Windows ---
   void DisplayDialogueWindow(const std::string& title, const std::string& description, const std::string& accept,
-                             const std::string& cancel, std::function<void()> onAccept,
-                             std::function<void()> onCancel);
+                             const std::string& cancel, std::function<void()> onAccept, std::function<void()> onCancel);
   void DisplayDialogueWindow(const std::string& title, const std::string& description, const std::string& accept,
                              const std::string& cancel, const std::string& other, std::function<void()> onAccept,
                              std::function<void()> onCancel, std::function<void()> onOther);
@@ -91,6 +90,8 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
                                  const std::string& labelA, const std::string& labelB,
                                  std::function<void(int)> choose) override;
 
+  // The conflict window is up over `screen`, which then hears no escape or back.
+  bool IsCoveredByWindow(const BaseUIScreen* screen) const;
   DialogueUIScreen* dialogueWindow() const;
   DialogueSlotConflictUIScreen* dialogueSaveConflictWindow() const;
   engine::EventSystem* eventSystem() const;

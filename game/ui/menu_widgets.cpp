@@ -80,7 +80,8 @@ template <class W>
 void MenuWidgetLink::Subscribe(W* widget, void (W::*localize)(), void (W::*scale)()) {
   if (m_Subscribed) return;
   m_Subscribed = true;
-  m_Language = engine::LocalizationService::onLanguageChanged.Add([widget, localize] { (widget->*localize)(); }, widget);
+  m_Language =
+      engine::LocalizationService::onLanguageChanged.Add([widget, localize] { (widget->*localize)(); }, widget);
   if (MenuManager* menu = GlobalManagers::menuManager())
     m_TextScale = menu->onTextScaleChange.Add([widget, scale] { (widget->*scale)(); }, widget);
 }
@@ -94,16 +95,11 @@ void MenuWidgetLink::Unsubscribe(bool textScale) {
 
 engine::Color MenuWidgetLink::StateColor(const engine::ColorBlock& block, Selectable::SelectionState state) {
   switch (state) {
-    case Selectable::SelectionState::Normal:
-      return block.normalColor;
-    case Selectable::SelectionState::Highlighted:
-      return block.highlightedColor;
-    case Selectable::SelectionState::Pressed:
-      return block.pressedColor;
-    case Selectable::SelectionState::Selected:
-      return block.selectedColor;
-    case Selectable::SelectionState::Disabled:
-      return block.disabledColor;
+    case Selectable::SelectionState::Normal: return block.normalColor;
+    case Selectable::SelectionState::Highlighted: return block.highlightedColor;
+    case Selectable::SelectionState::Pressed: return block.pressedColor;
+    case Selectable::SelectionState::Selected: return block.selectedColor;
+    case Selectable::SelectionState::Disabled: return block.disabledColor;
   }
   return engine::Color::white();
 }

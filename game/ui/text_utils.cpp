@@ -68,11 +68,13 @@ void TextUtils::LocalizeText(std::string_view fontTerm, std::string_view textTer
                              std::string_view overrideLanguage) {
   if (!text) return;
   std::string translation;
-  const bool found = textTerm.empty() ||
-                     engine::LocalizationService::TryGetTranslation(textTerm, translation, overrideLanguage);
+  const bool found =
+      textTerm.empty() || engine::LocalizationService::TryGetTranslation(textTerm, translation, overrideLanguage);
   if (!found) translation = std::string(textTerm);
   if (!fontTerm.empty()) {
-    const std::string_view language = !overrideLanguage.empty() ? overrideLanguage : found ? std::string_view{} : "English";
+    const std::string_view language = !overrideLanguage.empty() ? overrideLanguage
+                                      : found                   ? std::string_view{}
+                                                                : "English";
     SetFont(text, engine::LocalizationService::GetTranslatedFont(fontTerm, language));
   }
   if (textTerm.empty()) return;
