@@ -18,6 +18,7 @@ template <class C>
 class Fields;
 class GameObject;
 class RectTransform;
+class Camera;
 
 class Canvas : public Component {
   PF_OBJECT(Canvas, Component)
@@ -27,6 +28,8 @@ class Canvas : public Component {
   // 0 follows the width, 1 the height, in between a blend of both (in log space).
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
+  // The camera a canvas placed in the world would follow; a screen canvas draws over every camera.
+  Ref<Camera> worldCamera;
 
   // Window pixels per reference unit, for a window of this size.
   float ScaleFactorFor(Vector2 screenSize) const;

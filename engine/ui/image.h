@@ -21,6 +21,8 @@ class Image : public Graphic {
   Color outlineColor = Color::black();
   // Draws only the outline.
   bool outlineOnly = false;
+  // Keeps a picture's proportions when its rectangle is sized to the screen.
+  bool preserveAspect = false;
 
   void Draw(RenderDevice& device, float alpha) override;
 

@@ -12,9 +12,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/scene_object_utils.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/input/input_manager.h"
 #include "game/story/audio_manager.h"
+#include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_manager.h"
 
 PF_REGISTER_TYPE(MenuButton, "Project.MenuButton", engine::Button)
@@ -24,6 +26,7 @@ PF_REGISTER_TYPE(MenuDropdown, "Project.MenuDropdown", engine::Dropdown)
 PF_REGISTER_TYPE(MenuLabel, "Project.MenuLabel", engine::Component)
 PF_REGISTER_TYPE(SideMenuGroup, "Project.SideMenuGroup", engine::Component)
 PF_DEFINE_TYPE(SideMenuSelectable, "Project.SideMenuSelectable", engine::Component)
+PF_DEFINE_TYPE(MenuDefaultSelection, "Project.MenuDefaultSelection", engine::Component)
 
 using engine::Selectable;
 
@@ -466,7 +469,7 @@ void SideMenuGroup::Select(engine::RectTransform* entry) {
   engine::RectTransform* selector = selectorTransform.Get();
   if (!entry || !selector) return;
   if (engine::Image* image = selectorImage.Get()) image->SetEnabled(true);
-  const engine::Rect world = entry->GetWorldRect();
+  const engine::Rect world = SceneObjectUtils::GetWorldRect(*entry);
   m_TargetPosition.y = entry->worldPosition().y;
   m_TargetPosition.x = world.xMin() - selector->size().x * selector->worldScale().x;
   if (m_SnapTopPos) m_CurrentPosition = m_TargetPosition;
@@ -548,4 +551,16 @@ void SideMenuSelectable::OnSelect(engine::BaseEventData&) {
 
 void SideMenuSelectable::OnDeselect(engine::BaseEventData&) {
   if (SideMenuGroup* group = m_SideSelector.Get()) group->Deselect();
+}
+
+void MenuDefaultSelection::Update() {
+  MenuManager* menu = GlobalManagers::menuManager();
+  engine::EventSystem* system = engine::EventSystem::current();
+  if (!menu || !system) return;
+  const engine::GameObject* selected = system->currentSelectedGameObject();
+  if (selected && selected->activeInHierarchy()) return;
+  const DialogueUIScreen* window = menu->dialogueWindow();
+  const DialogueSlotConflictUIScreen* conflict = menu->dialogueSaveConflictWindow();
+  if ((window && window->isOpen()) || (conflict && conflict->isOpen())) return;
+  menu->SelectMenuObject(gameObject());
 }

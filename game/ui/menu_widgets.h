@@ -278,3 +278,13 @@ class SideMenuSelectable : public engine::Component, public engine::ISelectHandl
  private:
   engine::Ref<SideMenuGroup> m_SideSelector;
 };
+
+// MenuDefaultSelection: the control selected when a menu scene shows, and again whenever nothing
+// usable is selected and no window is up (after a window closes), so keys and a pad always have a
+// place to start.
+class MenuDefaultSelection : public engine::Component {
+  PF_OBJECT(MenuDefaultSelection, engine::Component)
+
+ protected:
+  void Update() override;
+};
