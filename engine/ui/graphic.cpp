@@ -1,6 +1,8 @@
 #include "engine/ui/graphic.h"
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include "engine/render/font.h"
@@ -38,24 +40,64 @@ void UIText::DeclareFields(Fields<UIText>& f) {
 
 void UIText::SetText(std::string value) { m_Text = std::move(value); }
 
-namespace {
-// The face every UI text is measured with, loaded once; null when the machine has none.
-GlyphAtlas* MeasureAtlas() {
-  static std::unique_ptr<Font> s_Font;
-  static bool s_Tried = false;
-  if (!s_Tried) {
-    s_Tried = true;
-    std::string error;
-    const std::string path = Font::FindDefaultFontPath(error);
-    auto font = std::make_unique<Font>();
-    if (!path.empty() && font->Load(path, error)) s_Font = std::move(font);
+TextureHandle GlyphAtlasTexture::For(RenderDevice& d, GlyphAtlas& atlas) {
+  if (texture && device == d.Id() && revision == atlas.Revision()) return texture;
+  Release();
+  const std::vector<uint8_t>& coverage = atlas.Pixels();
+  rgba.resize(coverage.size() * 4);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+    rgba[i * 4 + 3] = coverage[i];
   }
-  return s_Font ? &s_Font->Atlas(48) : nullptr;
+  texture = d.CreateTexture(atlas.Width(), atlas.Height(), rgba, TextureFilter::Bilinear);
+  device = d.Id();
+  revision = atlas.Revision();
+  return texture;
+}
+
+void GlyphAtlasTexture::Release() {
+  if (texture)
+    if (RenderDevice* d = RenderDevice::FindLive(device)) d->DestroyTexture(texture);
+  texture = {};
+}
+
+namespace {
+constexpr int kAtlasPixelSize = 48;
+
+// The faces UI texts are measured and drawn with, loaded once each: the default one, and the font
+// assets the font terms name, found beside it.
+struct Face {
+  std::unique_ptr<Font> font;
+  GlyphAtlasTexture texture;
+};
+
+Face* FindFace(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<Face>, std::less<>> s_Faces;
+  if (auto it = s_Faces.find(name); it != s_Faces.end()) return it->second.get();
+  std::string error;
+  const std::string defaultPath = Font::FindDefaultFontPath(error);
+  std::string path = defaultPath;
+  if (!name.empty() && !defaultPath.empty()) {
+    const std::filesystem::path beside = std::filesystem::path(defaultPath).parent_path() / name;
+    std::error_code ec;
+    if (name.find("..") == std::string::npos && std::filesystem::is_regular_file(beside, ec)) path = beside.string();
+  }
+  auto face = std::make_unique<Face>();
+  face->font = std::make_unique<Font>();
+  if (path.empty() || !face->font->Load(path, error)) face->font.reset();
+  Face* raw = face.get();
+  s_Faces.emplace(name, std::move(face));
+  return raw;
+}
+
+GlyphAtlas* AtlasFor(const std::string& font) {
+  Face* face = FindFace(font);
+  return face && face->font ? &face->font->Atlas(kAtlasPixelSize) : nullptr;
 }
 }  // namespace
 
-Vector2 UIText::Measure(std::string_view text, float size) {
-  if (GlyphAtlas* atlas = MeasureAtlas()) return MeasureText(*atlas, text, size);
+Vector2 UIText::Measure(std::string_view text, float size, const std::string& font) {
+  if (GlyphAtlas* atlas = AtlasFor(font)) return MeasureText(*atlas, text, size);
   // Without a face: a typical advance of half the size.
   size_t count = 0, lines = 1;
   for (size_t i = 0; i < text.size();) {
@@ -68,19 +110,19 @@ Vector2 UIText::Measure(std::string_view text, float size) {
 }
 
 Vector2 UIText::GetPreferredValues() const {
-  const Vector2 s = Measure(m_Text, fontSize);
+  const Vector2 s = Measure(m_Text, fontSize, font);
   return {s.x + marginLeft + marginRight, s.y + marginTop + marginBottom};
 }
 
 Vector2 UIText::GetPreferredValues(std::string_view text, float, float) const {
-  const Vector2 s = Measure(text, fontSize);
+  const Vector2 s = Measure(text, fontSize, font);
   return {s.x + marginLeft + marginRight, s.y + marginTop + marginBottom};
 }
 
 float UIText::preferredHeight() const {
   // Wrapped to the rectangle's width when it wraps: a text's height follows its lines.
   auto* self = const_cast<UIText*>(this);
-  return Measure(self->wrappedText(), fontSize).y + marginTop + marginBottom;
+  return Measure(self->wrappedText(), fontSize, font).y + marginTop + marginBottom;
 }
 
 const std::string& UIText::wrappedText() {
@@ -105,7 +147,7 @@ const std::string& UIText::wrappedText() {
     std::string trial(candidate);
     if (!trial.empty()) trial += ' ';
     trial.append(m_Text, i, end - i);
-    if (!candidate.empty() && Measure(trial, fontSize).x > width) {
+    if (!candidate.empty() && Measure(trial, fontSize, font).x > width) {
       m_Wrapped += '\n';
       lineStart = m_Wrapped.size();
     } else if (!candidate.empty()) {
@@ -132,7 +174,17 @@ void UIText::Draw(RenderDevice& device, float alpha) {
   const float fx = float(a % 3) * 0.5f, fy = 1 - float(a / 3) * 0.5f;
   const Vector2 at{inner.xMin() + inner.width * fx, inner.yMin() + inner.height * fy};
   device.SetDrawLabel(gameObject()->Name());
-  device.DrawText(wrappedText(), at, fontSize * scale, DrawColor(alpha), alignment);
+  Face* face = FindFace(font);
+  if (!face || !face->font || device.IsNull()) {
+    device.DrawText(wrappedText(), at, fontSize * scale, DrawColor(alpha), alignment);
+    return;
+  }
+  // In its own face: the glyphs laid out on its atlas, drawn as one textured batch.
+  GlyphAtlas& atlas = face->font->Atlas(kAtlasPixelSize);
+  m_Glyphs.Clear();
+  AppendText(atlas, wrappedText(), at, fontSize * scale, DrawColor(alpha), alignment, m_Glyphs);
+  if (!m_Glyphs.indices.empty())
+    device.DrawTriangles(m_Glyphs.vertices, m_Glyphs.indices, face->texture.For(device, atlas));
 }
 
 }  // namespace engine

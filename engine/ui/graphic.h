@@ -7,7 +7,9 @@
 // (bold 1, italic 2, underline 4, lower case 8, small caps 16, upper case 32), the name of the font
 // asset it was given. It is measured and drawn with the engine's FreeType face.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
@@ -21,6 +23,20 @@ template <class C>
 class Fields;
 class RenderDevice;
 class RectTransform;
+
+class GlyphAtlas;
+
+// A glyph atlas as a texture of one device: made again when the atlas gained glyphs or the device
+// changed (white texels carrying the coverage as alpha, tinted by the vertex colour).
+struct GlyphAtlasTexture {
+  TextureHandle texture;
+  uint64_t device = 0;
+  uint32_t revision = 0;
+  std::vector<uint8_t> rgba;
+
+  TextureHandle For(RenderDevice& device, GlyphAtlas& atlas);
+  void Release();
+};
 
 class Graphic : public Component {
   PF_OBJECT(Graphic, Component)
@@ -58,8 +74,9 @@ class UIText : public Graphic, public ILayoutElement {
   const std::string& text() const { return m_Text; }
   void SetText(std::string value);
 
-  // The width and height of a text on one line at a size, in reference units.
-  static Vector2 Measure(std::string_view text, float size);
+  // The width and height of a text at a size, in reference units, in a font asset (the default
+  // face when it names none or one that is not installed).
+  static Vector2 Measure(std::string_view text, float size, const std::string& font = {});
   // The lines as drawn: broken at spaces to the rectangle's inner width when word wrap is on.
   const std::string& wrappedText();
   // The text's size on one line, margins included (what it would take without wrapping).
@@ -81,6 +98,7 @@ class UIText : public Graphic, public ILayoutElement {
 
  private:
   std::string m_Text;
+  MeshBuffer m_Glyphs;
   std::string m_Wrapped;
   std::string m_WrappedFrom;
   float m_WrappedWidth = -1, m_WrappedSize = -1;

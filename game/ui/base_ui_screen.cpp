@@ -95,7 +95,7 @@ void BaseUIScreen::OnEnable() {
   UpdateLocalization();
   UpdateTextSize();
   OnOpenScreen();
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->onScreenOpened.Raise(this);
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->ScreenOpened(this);
 }
 
 void BaseUIScreen::OnDisable() {
@@ -105,8 +105,10 @@ void BaseUIScreen::OnDisable() {
       input->onEscape.Remove(m_EscapeToken);
       input->onBack.Remove(m_BackToken);
     }
+    MenuManager* menu = GlobalManagers::menuManager();
+    if (menu) menu->ScreenClosing(this);
     OnCloseScreen();
-    if (MenuManager* menu = GlobalManagers::menuManager()) menu->onScreenClosed.Raise(this);
+    if (menu) menu->onScreenClosed.Raise(this);
   }
   if (m_FadeInCoroutine.IsValid()) {
     StopRoutine(m_FadeInCoroutine);
@@ -133,8 +135,13 @@ void BaseUIScreen::OnOpenScreen() {
 }
 
 void BaseUIScreen::OnCloseScreen() {
-  if (GameManager* game = GlobalManagers::gameManager()) game->ResumeGame();
-  if (InputManager* input = GlobalManagers::inputManager()) input->DisableMenuInput();
+  // A screen still open under this one (a window over a screen) keeps the pause and the menu
+  // controls.
+  const MenuManager* menu = GlobalManagers::menuManager();
+  if (!menu || !menu->AnyOtherScreenOpen(this)) {
+    if (GameManager* game = GlobalManagers::gameManager()) game->ResumeGame();
+    if (InputManager* input = GlobalManagers::inputManager()) input->DisableMenuInput();
+  }
   if (engine::CanvasGroup* group = m_CanvasGroup.Get()) group->alpha = kClosedAlpha;
 }
 

@@ -229,9 +229,7 @@ void DialogueSlotConflictUIScreen::OpenDialogue(const SaveRecords::SaveSlot& slo
   if (SaveSlotConflictUI* b = m_SlotB.Get()) b->SetSaveData(slotB, selectB);
   m_OnSelect = std::move(onSelect);
   // Over any screen: a paused game does not refuse this window (the save waits on its answer).
-  GameManager* game = GlobalManagers::gameManager();
   if (!gameObject()->activeSelf()) {
-    m_OpenedOverPause = game && game->paused();
     gameObject()->SetActive(true);
   } else {
     OnOpenScreen();
@@ -261,12 +259,6 @@ void DialogueSlotConflictUIScreen::OnOpenScreen() {
 
 void DialogueSlotConflictUIScreen::OnCloseScreen() {
   SetGlobalUIFade(false);
-  if (m_OpenedOverPause) {
-    // The screen under the window still holds the pause and the menu controls.
-    m_OpenedOverPause = false;
-    if (engine::CanvasGroup* group = canvasGroup()) group->alpha = kClosedAlpha;
-    return;
-  }
   BaseUIScreen::OnCloseScreen();
 }
 

@@ -120,6 +120,4 @@ class DialogueSlotConflictUIScreen : public BaseUIScreen {
  private:
   void Choose(int index);
   std::function<void(int)> m_OnSelect;
-  // The game was paused by another screen when the window opened over it: it stays paused after.
-  bool m_OpenedOverPause = false;
 };

@@ -11,6 +11,26 @@
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_widgets.h"
 
+engine::ColorBlock MenuLook::ControlColors() {
+  engine::ColorBlock c;
+  c.normalColor = engine::Color::white();
+  c.highlightedColor = {0.62f, 0.68f, 0.88f, 1};
+  c.selectedColor = {0.3f, 0.36f, 0.62f, 1};
+  c.pressedColor = {0.2f, 0.25f, 0.5f, 1};
+  c.disabledColor = {0.85f, 0.85f, 0.85f, 0.6f};
+  return c;
+}
+
+engine::ColorBlock MenuLook::LabelColors() {
+  // Multipliers of the ink: paper over ink is about (4.4, 4.9, 5.4).
+  const engine::Color onBlue{kPaper.r / kInk.r, kPaper.g / kInk.g, kPaper.b / kInk.b, 1};
+  engine::ColorBlock c;
+  c.normalColor = c.highlightedColor = engine::Color::white();
+  c.selectedColor = c.pressedColor = onBlue;
+  c.disabledColor = {1, 1, 1, 0.5f};
+  return c;
+}
+
 engine::GameObject* MenuLook::CreateCanvas(const std::string& name, int sortingOrder, engine::Scene* scene) {
   engine::GameObject* o = engine::GameObject::Create(name, scene);
   o->AddComponent<engine::RectTransform>();
@@ -74,16 +94,6 @@ MenuButton* MenuLook::CreateButton(engine::Transform& parent, const std::string&
   button->textMesh = label;
   button->SetLocalizationTerm(term);
   button->m_TextScaleOptions = TextScaleOptions(TextLevel::Text);
-  // Hovered and selected, the button takes the ring's blue; its label turns paper on it.
-  button->colors.normalColor = engine::Color::white();
-  button->colors.highlightedColor = {0.55f, 0.62f, 0.85f, 1};
-  button->colors.selectedColor = {0.3f, 0.36f, 0.62f, 1};
-  button->colors.pressedColor = {0.2f, 0.25f, 0.5f, 1};
-  button->colors.disabledColor = {0.85f, 0.85f, 0.85f, 0.6f};
-  button->textColor.normalColor = engine::Color::white();
-  button->textColor.highlightedColor = engine::Color::white();
-  button->textColor.selectedColor = {4.4f, 4.9f, 5.4f, 1};
-  button->textColor.pressedColor = {4.4f, 4.9f, 5.4f, 1};
   return button;
 }
 

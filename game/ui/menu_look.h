@@ -8,6 +8,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/render/render_types.h"
+#include "engine/ui/selectable.h"
 
 namespace engine {
 class GameObject;
@@ -29,6 +30,11 @@ class MenuLook {
   static constexpr engine::Color kInk{0.22f, 0.19f, 0.16f, 1};
   static constexpr engine::Color kRingBlue{0.16f, 0.2f, 0.42f, 1};
   static constexpr engine::Color kDim{0.08f, 0.07f, 0.06f, 0.45f};
+
+  // The state colours of a menu control (tints of its paper panel: the ring's blue when hovered,
+  // selected or pressed) and of its ink label (paper on the blue).
+  static engine::ColorBlock ControlColors();
+  static engine::ColorBlock LabelColors();
 
   // A canvas (with its raycaster) at the root of `scene`.
   static engine::GameObject* CreateCanvas(const std::string& name, int sortingOrder, engine::Scene* scene);

@@ -151,6 +151,21 @@ bool MenuManager::Back(BaseUIScreen* screen) {
   return true;
 }
 
+void MenuManager::ScreenOpened(BaseUIScreen* screen) {
+  m_OpenScreens.push_back(screen);
+  onScreenOpened.Raise(screen);
+}
+
+void MenuManager::ScreenClosing(BaseUIScreen* screen) {
+  std::erase_if(m_OpenScreens, [screen](const engine::Ref<BaseUIScreen>& s) { return !s.Get() || s.Get() == screen; });
+}
+
+bool MenuManager::AnyOtherScreenOpen(const BaseUIScreen* screen) const {
+  for (const auto& s : m_OpenScreens)
+    if (const BaseUIScreen* open = s.Get(); open && open != screen && open->isOpen()) return true;
+  return false;
+}
+
 void MenuManager::CloseAll() {
   std::vector<engine::Ref<BaseUIScreen>> history = std::move(m_ScreenHistory);
   m_ScreenHistory.clear();
@@ -285,6 +300,7 @@ void MenuManager::OnEndPlay() {
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
+  m_OpenScreens.clear();
   if (engine::GameObject* o = m_CanvasObject.Get()) engine::Destroy(o);
   if (engine::GameObject* o = m_EventSystemObject.Get()) engine::Destroy(o);
   m_CanvasObject = nullptr;

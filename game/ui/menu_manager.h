@@ -78,6 +78,11 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   // Closes every screen of the history and forgets it.
   void CloseAll();
   const std::vector<engine::Ref<BaseUIScreen>>& screenHistory() const { return m_ScreenHistory; }
+  // The screens open now, as they opened (a screen reports itself as it activates and deactivates).
+  void ScreenOpened(BaseUIScreen* screen);
+  void ScreenClosing(BaseUIScreen* screen);
+  // Another screen than `screen` is open: the pause and the menu controls stay while it is.
+  bool AnyOtherScreenOpen(const BaseUIScreen* screen) const;
 
   // --- Windows ---
   void DisplayDialogueWindow(const std::string& title, const std::string& description, const std::string& accept,
@@ -144,6 +149,7 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   engine::Ref<DialogueUIScreen> m_DialogueWindow;
   engine::Ref<DialogueSlotConflictUIScreen> m_DialogueSaveConflictWindow;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
+  std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
   engine::EventToken m_TextSizeToken, m_LevelLoadingToken, m_LevelUnloadingToken, m_CutsceneLoadingToken,
       m_CutsceneUnloadingToken;
 };

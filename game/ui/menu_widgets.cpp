@@ -17,6 +17,7 @@
 #include "game/input/input_manager.h"
 #include "game/story/audio_manager.h"
 #include "game/ui/dialogue_ui_screen.h"
+#include "game/ui/menu_look.h"
 #include "game/ui/menu_manager.h"
 
 PF_REGISTER_TYPE(MenuButton, "Project.MenuButton", engine::Button)
@@ -173,6 +174,20 @@ void ClearOnExit(engine::GameObject* widget, bool always) {
 }  // namespace
 
 // --- MenuButton ---
+
+// The menus' look unless a screen sets its own.
+MenuButton::MenuButton() {
+  colors = MenuLook::ControlColors();
+  textColor = MenuLook::LabelColors();
+}
+MenuToggle::MenuToggle() {
+  colors = MenuLook::ControlColors();
+  textColor = MenuLook::LabelColors();
+}
+MenuSlider::MenuSlider() {
+  colors = MenuLook::ControlColors();
+  textColor = MenuLook::LabelColors();
+}
 
 void MenuButton::Awake() {
   m_DirectedNavigation = MenuWidgetLink::FindNavigation(*this);

@@ -81,6 +81,7 @@ class MenuButton : public engine::Button {
   void OnSubmit(engine::BaseEventData& eventData) override;
 
   static void DeclareFields(engine::Fields<MenuButton>& f);
+  MenuButton();
 
  protected:
   void Awake() override;
@@ -117,6 +118,7 @@ class MenuToggle : public engine::Toggle {
   void OnSubmit(engine::BaseEventData& eventData) override;
 
   static void DeclareFields(engine::Fields<MenuToggle>& f);
+  MenuToggle();
 
  protected:
   void Awake() override;
@@ -153,6 +155,7 @@ class MenuSlider : public engine::Slider {
   void OnSelect(engine::BaseEventData& eventData) override;
 
   static void DeclareFields(engine::Fields<MenuSlider>& f);
+  MenuSlider();
 
  protected:
   void Awake() override;
