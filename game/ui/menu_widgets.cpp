@@ -80,14 +80,13 @@ void SideMenuGroup::DeclareFields(engine::Fields<SideMenuGroup>& f) {
 
 // --- The shared half ---
 
-template <class W>
-void MenuWidgetLink::Subscribe(W* widget, void (W::*localize)(), void (W::*scale)()) {
+void MenuWidgetLink::Subscribe(const engine::Object* owner, std::function<void()> localize,
+                               std::function<void()> scale) {
   if (m_Subscribed) return;
   m_Subscribed = true;
-  m_Language =
-      engine::LocalizationService::onLanguageChanged.Add([widget, localize] { (widget->*localize)(); }, widget);
+  m_Language = engine::LocalizationService::onLanguageChanged.Add(std::move(localize), owner);
   if (MenuManager* menu = GlobalManagers::menuManager())
-    m_TextScale = menu->onTextScaleChange.Add([widget, scale] { (widget->*scale)(); }, widget);
+    m_TextScale = menu->onTextScaleChange.Add(std::move(scale), owner);
 }
 
 void MenuWidgetLink::Unsubscribe(bool textScale) {
@@ -147,44 +146,31 @@ void MenuWidgetLink::UpdateNavigation(engine::DirectedNavigation* navigation, Se
   if (navigation) navigation->Apply(widget);
 }
 
-namespace {
-const std::string& SelectSound() {
-  static const std::string kNone;
-  MenuManager* menu = GlobalManagers::menuManager();
-  return menu ? menu->sfxUISelect() : kNone;
+void MenuWidgetLink::PostSelectSound() {
+  if (const MenuManager* menu = GlobalManagers::menuManager()) PostSound(menu->sfxUISelect());
 }
-const std::string& SubmitSound() {
-  static const std::string kNone;
-  MenuManager* menu = GlobalManagers::menuManager();
-  return menu ? menu->sfxUISubmit() : kNone;
+
+void MenuWidgetLink::PostSubmitSound() {
+  if (const MenuManager* menu = GlobalManagers::menuManager()) PostSound(menu->sfxUISubmit());
 }
-void SelectThroughMenu(engine::GameObject* object) {
+
+void MenuWidgetLink::SelectThroughMenu(engine::GameObject* object) {
   if (MenuManager* menu = GlobalManagers::menuManager())
     menu->SelectMenuObject(object);
   else if (engine::EventSystem* system = engine::EventSystem::current())
     system->SetSelectedGameObject(object);
 }
-// Leaving a widget with the pointer clears the selection while the cursor is up (and, for buttons,
-// unless the pad selects menu elements by itself).
-void ClearOnExit(engine::GameObject* widget, bool always) {
-  if (MenuWidgetLink::CursorHeld()) return;
-  if (!always && MenuWidgetLink::AutoSelect()) return;
-  MenuWidgetLink::ClearSelectionOf(widget);
+
+void MenuWidgetLink::ClearOnExit(engine::GameObject* widget, bool always) {
+  if (CursorHeld()) return;
+  if (!always && AutoSelect()) return;
+  ClearSelectionOf(widget);
 }
-}  // namespace
 
 // --- MenuButton ---
 
 // The menus' look unless a screen sets its own.
 MenuButton::MenuButton() {
-  colors = MenuLook::ControlColors();
-  textColor = MenuLook::LabelColors();
-}
-MenuToggle::MenuToggle() {
-  colors = MenuLook::ControlColors();
-  textColor = MenuLook::LabelColors();
-}
-MenuSlider::MenuSlider() {
   colors = MenuLook::ControlColors();
   textColor = MenuLook::LabelColors();
 }
@@ -194,7 +180,10 @@ void MenuButton::Awake() {
   engine::Button::Awake();
 }
 
-void MenuButton::Start() { m_Link.Subscribe(this, &MenuButton::UpdateLocalization, &MenuButton::OnTextScaleChange); }
+void MenuButton::Start() {
+  m_Link.Subscribe(
+      this, [this] { UpdateLocalization(); }, [this] { OnTextScaleChange(); });
+}
 
 void MenuButton::OnEnable() {
   engine::Button::OnEnable();
@@ -229,137 +218,47 @@ void MenuButton::DoStateTransition(SelectionState state, bool instant) {
 
 void MenuButton::OnPointerEnter(engine::PointerEventData& eventData) {
   engine::Button::OnPointerEnter(eventData);
-  if (IsInteractable() && !MenuWidgetLink::CursorHeld()) SelectThroughMenu(gameObject());
+  if (IsInteractable() && !MenuWidgetLink::CursorHeld()) MenuWidgetLink::SelectThroughMenu(gameObject());
 }
 
 void MenuButton::OnPointerExit(engine::PointerEventData& eventData) {
   engine::Button::OnPointerExit(eventData);
-  ClearOnExit(gameObject(), deselectOnPointerExit);
+  MenuWidgetLink::ClearOnExit(gameObject(), deselectOnPointerExit);
   DoStateTransition(currentSelectionState(), false);
 }
 
 void MenuButton::OnSelect(engine::BaseEventData& eventData) {
   engine::Button::OnSelect(eventData);
-  MenuWidgetLink::PostSound(SelectSound());
+  MenuWidgetLink::PostSelectSound();
 }
 
 void MenuButton::OnPointerClick(engine::PointerEventData& eventData) {
   engine::Button::OnPointerClick(eventData);
-  MenuWidgetLink::PostSound(SubmitSound());
+  MenuWidgetLink::PostSubmitSound();
 }
 
 void MenuButton::OnSubmit(engine::BaseEventData& eventData) {
   engine::Button::OnSubmit(eventData);
-  MenuWidgetLink::PostSound(SubmitSound());
+  MenuWidgetLink::PostSubmitSound();
 }
 
 // --- MenuToggle ---
 
-void MenuToggle::Awake() {
-  m_DirectedNavigation = MenuWidgetLink::FindNavigation(*this);
-  engine::Toggle::Awake();
-}
-
-void MenuToggle::Start() {
-  m_Link.Subscribe(this, &MenuToggle::UpdateLocalization, &MenuToggle::UpdateTextScale);
-  UpdateTextScale();
-  UpdateLocalization();
-}
-
-void MenuToggle::OnEnable() {
-  engine::Toggle::OnEnable();
-  UpdateNavigation();
-}
-
-void MenuToggle::OnDestroy() { m_Link.Unsubscribe(true); }
-
-void MenuToggle::UpdateLocalization() {
-  if (!m_LocalizeText) return;
-  TextUtils::LocalizeText(m_LocalizationFontTerm, m_LocalizationTerm, textMesh.Get(), false);
-  DoStateTransition(currentSelectionState(), true);
-}
-
-void MenuToggle::UpdateNavigation() { MenuWidgetLink::UpdateNavigation(m_DirectedNavigation, *this); }
-void MenuToggle::UpdateTextScale() { TextUtils::ScaleText(TextScaleOptions(TextLevel::Text), textMesh.Get()); }
-
-void MenuToggle::DoStateTransition(SelectionState state, bool) {
-  // The check mark keeps its own alpha: it shows the value, not the state.
-  MenuWidgetLink::Tint(state, colors, m_ExtraTargetGraphics, nullptr, textMesh.Get(), &textColor);
-  engine::Toggle::DoStateTransition(state, true);
-}
-
-void MenuToggle::OnPointerEnter(engine::PointerEventData& eventData) {
-  engine::Toggle::OnPointerEnter(eventData);
-  if (IsInteractable() && !MenuWidgetLink::CursorHeld()) SelectThroughMenu(gameObject());
-}
-
-void MenuToggle::OnPointerExit(engine::PointerEventData& eventData) {
-  engine::Toggle::OnPointerExit(eventData);
-  ClearOnExit(gameObject(), true);
-}
-
-void MenuToggle::OnSelect(engine::BaseEventData& eventData) {
-  engine::Toggle::OnSelect(eventData);
-  MenuWidgetLink::PostSound(SelectSound());
-}
-
 void MenuToggle::OnPointerClick(engine::PointerEventData& eventData) {
   engine::Toggle::OnPointerClick(eventData);
-  MenuWidgetLink::PostSound(SubmitSound());
+  MenuWidgetLink::PostSubmitSound();
 }
 
 void MenuToggle::OnSubmit(engine::BaseEventData& eventData) {
   engine::Toggle::OnSubmit(eventData);
-  MenuWidgetLink::PostSound(SubmitSound());
+  MenuWidgetLink::PostSubmitSound();
 }
 
 // --- MenuSlider ---
 
-void MenuSlider::Awake() {
-  m_DirectedNavigation = MenuWidgetLink::FindNavigation(*this);
-  engine::Slider::Awake();
-}
-
-void MenuSlider::Start() {
-  m_Link.Subscribe(this, &MenuSlider::UpdateLocalization, &MenuSlider::UpdateTextScale);
-  UpdateTextScale();
-  UpdateLocalization();
-}
-
-void MenuSlider::OnEnable() {
-  engine::Slider::OnEnable();
-  UpdateNavigation();
-}
-
 void MenuSlider::OnDisable() {
   engine::Slider::OnDisable();
   if (GlobalManagers::menuManager()) MenuWidgetLink::ClearSelectionOf(gameObject());
-}
-
-void MenuSlider::OnDestroy() { m_Link.Unsubscribe(true); }
-
-void MenuSlider::UpdateLocalization() {
-  if (!m_LocalizeText) return;
-  TextUtils::LocalizeText(m_LocalizationFontTerm, m_LocalizationTerm, textMesh.Get(), false);
-  DoStateTransition(currentSelectionState(), true);
-}
-
-void MenuSlider::UpdateNavigation() { MenuWidgetLink::UpdateNavigation(m_DirectedNavigation, *this); }
-void MenuSlider::UpdateTextScale() { TextUtils::ScaleText(TextScaleOptions(TextLevel::Text), textMesh.Get()); }
-
-void MenuSlider::DoStateTransition(SelectionState state, bool) {
-  MenuWidgetLink::Tint(state, colors, m_ExtraTargetGraphics, nullptr, textMesh.Get(), &textColor);
-  engine::Slider::DoStateTransition(state, true);
-}
-
-void MenuSlider::OnPointerEnter(engine::PointerEventData& eventData) {
-  engine::Slider::OnPointerEnter(eventData);
-  if (IsInteractable() && !MenuWidgetLink::CursorHeld()) SelectThroughMenu(gameObject());
-}
-
-void MenuSlider::OnPointerExit(engine::PointerEventData& eventData) {
-  engine::Slider::OnPointerExit(eventData);
-  ClearOnExit(gameObject(), true);
 }
 
 void MenuSlider::OnPointerUp(engine::PointerEventData& eventData) {
@@ -368,40 +267,27 @@ void MenuSlider::OnPointerUp(engine::PointerEventData& eventData) {
   if (IsInteractable() && system && system->currentSelectedGameObject() == gameObject()) onFinishedInteracting.Raise();
 }
 
-void MenuSlider::OnSelect(engine::BaseEventData& eventData) {
-  engine::Slider::OnSelect(eventData);
-  MenuWidgetLink::PostSound(SelectSound());
-}
-
 // --- MenuDropdown ---
-
-void MenuDropdown::Awake() {
-  m_DirectedNavigation = MenuWidgetLink::FindNavigation(*this);
-  engine::Dropdown::Awake();
-}
-
-void MenuDropdown::Start() {
-  m_Link.Subscribe(this, &MenuDropdown::UpdateLocalization, &MenuDropdown::UpdateTextScale);
-  UpdateTextScale();
-  UpdateLocalization();
-}
-
-void MenuDropdown::OnEnable() {
-  engine::Dropdown::OnEnable();
-  UpdateNavigation();
-}
 
 void MenuDropdown::OnDisable() {
   engine::Dropdown::OnDisable();
   if (GlobalManagers::menuManager()) MenuWidgetLink::ClearSelectionOf(gameObject());
 }
 
-void MenuDropdown::OnDestroy() { m_Link.Unsubscribe(true); }
+void MenuDropdown::DoStateTransition(SelectionState state, bool) {
+  engine::Dropdown::DoStateTransition(state, true);
+  MenuWidgetLink::Tint(state, colors, m_ExtraTargetGraphics, targetGraphic.Get(), nullptr, nullptr);
+}
 
 void MenuDropdown::UpdateLocalization() {
   if (!m_LocalizeText) return;
   TextUtils::LocalizeText(m_LocalizationFontTerm, m_LocalizationTerm, textMesh.Get(), false);
   TextUtils::LocalizeText(m_LocalizationFontTerm, {}, captionText.Get(), false);
+  // The state colours again on the next frame, when the dropdown is still there.
+  engine::Ref<MenuDropdown> self = this;
+  MainThreadDispatcher::Enqueue([self] {
+    if (MenuDropdown* d = self.Get()) d->DoStateTransition(d->currentSelectionState(), true);
+  });
 }
 
 void MenuDropdown::UpdateTextScale() {
@@ -417,8 +303,6 @@ void MenuDropdown::UpdateTextScale() {
   }
 }
 
-void MenuDropdown::UpdateNavigation() { MenuWidgetLink::UpdateNavigation(m_DirectedNavigation, *this); }
-
 void MenuDropdown::CreateItem(int, engine::GameObject&, engine::UIText& label) {
   // Rows are made in option order each time the list opens: option i gets font i.
   if (!optionsFonts.empty() && m_ItemCreatedIndex < static_cast<int>(optionsFonts.size())) {
@@ -432,23 +316,13 @@ void MenuDropdown::CreateItem(int, engine::GameObject&, engine::UIText& label) {
 void MenuDropdown::OnSubmit(engine::BaseEventData& eventData) {
   m_ItemCreatedIndex = 0;
   engine::Dropdown::OnSubmit(eventData);
-  MenuWidgetLink::PostSound(SubmitSound());
+  MenuWidgetLink::PostSubmitSound();
 }
 
 void MenuDropdown::OnPointerClick(engine::PointerEventData& eventData) {
   m_ItemCreatedIndex = 0;
   engine::Dropdown::OnPointerClick(eventData);
-  MenuWidgetLink::PostSound(SubmitSound());
-}
-
-void MenuDropdown::OnPointerExit(engine::PointerEventData& eventData) {
-  engine::Dropdown::OnPointerExit(eventData);
-  ClearOnExit(gameObject(), true);
-}
-
-void MenuDropdown::OnSelect(engine::BaseEventData& eventData) {
-  engine::Dropdown::OnSelect(eventData);
-  MenuWidgetLink::PostSound(SelectSound());
+  MenuWidgetLink::PostSubmitSound();
 }
 
 // --- MenuLabel ---
@@ -462,7 +336,8 @@ void MenuLabel::OnBeforeSerialize() {
 
 void MenuLabel::Start() {
   OnBeforeSerialize();
-  m_Link.Subscribe(this, &MenuLabel::UpdateLocalization, &MenuLabel::Nothing);
+  m_Link.Subscribe(
+      this, [this] { UpdateLocalization(); }, [] {});
   UpdateLocalization();
 }
 
@@ -499,7 +374,7 @@ void SideMenuGroup::SnapToElement(engine::RectTransform* entry) {
 
 void SideMenuGroup::SelectElement(engine::RectTransform* entry) {
   if (!entry) return;
-  SelectThroughMenu(entry->gameObject());
+  MenuWidgetLink::SelectThroughMenu(entry->gameObject());
   m_CurrentPosition = m_TargetPosition;
 }
 

@@ -8,14 +8,17 @@
 //
 // SideMenuGroup slides its selector to the selected SideMenuSelectable entry.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/event/event_token.h"
 #include "engine/math/vector3.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/core/platform_specific_value.h"
+#include "game/ui/menu_look.h"
 #include "game/ui/text_utils.h"
 
 namespace engine {
@@ -29,9 +32,8 @@ class UIText;
 // The shared half of a menu widget.
 class MenuWidgetLink {
  public:
-  // Subscribes `localize` to the language change and `scale` to the menu text-scale change.
-  template <class W>
-  void Subscribe(W* widget, void (W::*localize)(), void (W::*scale)());
+  // Subscribes `localize` to the language change and `scale` to the menu text-scale change, once.
+  void Subscribe(const engine::Object* owner, std::function<void()> localize, std::function<void()> scale);
   void Unsubscribe(bool textScale);
   // The colour of a state from a colour block (white for any other).
   static engine::Color StateColor(const engine::ColorBlock& block, engine::Selectable::SelectionState state);
@@ -40,6 +42,14 @@ class MenuWidgetLink {
                    const std::vector<engine::Ref<engine::Graphic>>& extra, engine::Graphic* image,
                    engine::UIText* label, const engine::ColorBlock* labelColors);
   static void PostSound(const std::string& sound);
+  // The menu manager's select and submit sounds.
+  static void PostSelectSound();
+  static void PostSubmitSound();
+  // Selects through the menu manager (which moves the UI cursor too), else the event system.
+  static void SelectThroughMenu(engine::GameObject* object);
+  // Leaving with the pointer clears the selection while the cursor is up; unless `always`, not
+  // while the pad selects menu elements by itself.
+  static void ClearOnExit(engine::GameObject* widget, bool always);
   // The input manager's cursor is held down (a hover then selects nothing).
   static bool CursorHeld();
   static bool AutoSelect();
@@ -96,115 +106,117 @@ class MenuButton : public engine::Button {
   MenuWidgetLink m_Link;
 };
 
-class MenuToggle : public engine::Toggle {
-  PF_OBJECT(MenuToggle, engine::Toggle)
-
+// The shared body of the toggle, the slider and the dropdown: a label from a term and a font term
+// sized as the Text level, explicit neighbours, hover selection, the select sound and the state
+// colours on the extra graphics and the label.
+template <class Base>
+class MenuTextControl : public Base {
  public:
+  using SelectionState = engine::Selectable::SelectionState;
+
   bool m_LocalizeText = true;
   std::string m_LocalizationTerm;
   std::string m_LocalizationFontTerm = "Font-Regular";
   engine::Ref<engine::UIText> textMesh;
-  engine::ColorBlock textColor;
+  engine::ColorBlock textColor = MenuLook::LabelColors();
   std::vector<engine::Ref<engine::Graphic>> m_ExtraTargetGraphics;
 
-  virtual void UpdateLocalization();
-  virtual void UpdateNavigation();
-  virtual void UpdateTextScale();
+  virtual void UpdateLocalization() {
+    if (!m_LocalizeText) return;
+    TextUtils::LocalizeText(m_LocalizationFontTerm, m_LocalizationTerm, textMesh.Get(), false);
+    this->DoStateTransition(this->currentSelectionState(), true);
+  }
+  virtual void UpdateNavigation() { MenuWidgetLink::UpdateNavigation(m_DirectedNavigation, *this); }
+  virtual void UpdateTextScale() { TextUtils::ScaleText(TextScaleOptions(TextLevel::Text), textMesh.Get()); }
 
-  void OnPointerEnter(engine::PointerEventData& eventData) override;
-  void OnPointerExit(engine::PointerEventData& eventData) override;
-  void OnSelect(engine::BaseEventData& eventData) override;
+  void OnPointerEnter(engine::PointerEventData& eventData) override {
+    Base::OnPointerEnter(eventData);
+    if (this->IsInteractable() && !MenuWidgetLink::CursorHeld()) MenuWidgetLink::SelectThroughMenu(this->gameObject());
+  }
+  void OnPointerExit(engine::PointerEventData& eventData) override {
+    Base::OnPointerExit(eventData);
+    MenuWidgetLink::ClearOnExit(this->gameObject(), true);
+  }
+  void OnSelect(engine::BaseEventData& eventData) override {
+    Base::OnSelect(eventData);
+    MenuWidgetLink::PostSelectSound();
+  }
+
+ protected:
+  MenuTextControl() { this->colors = MenuLook::ControlColors(); }
+  void Awake() override {
+    m_DirectedNavigation = MenuWidgetLink::FindNavigation(*this);
+    Base::Awake();
+  }
+  void Start() override {
+    m_Link.Subscribe(
+        this, [this] { UpdateLocalization(); }, [this] { UpdateTextScale(); });
+    UpdateTextScale();
+    UpdateLocalization();
+  }
+  void OnEnable() override {
+    Base::OnEnable();
+    UpdateNavigation();
+  }
+  void OnDestroy() override { m_Link.Unsubscribe(true); }
+  void DoStateTransition(SelectionState state, bool) override {
+    MenuWidgetLink::Tint(state, this->colors, m_ExtraTargetGraphics, nullptr, textMesh.Get(), &textColor);
+    Base::DoStateTransition(state, true);
+  }
+
+  engine::DirectedNavigation* m_DirectedNavigation = nullptr;
+  MenuWidgetLink m_Link;
+};
+
+class MenuToggle : public MenuTextControl<engine::Toggle> {
+  PF_OBJECT(MenuToggle, engine::Toggle)
+
+ public:
   void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnSubmit(engine::BaseEventData& eventData) override;
 
   static void DeclareFields(engine::Fields<MenuToggle>& f);
-  MenuToggle();
-
- protected:
-  void Awake() override;
-  void Start() override;
-  void OnEnable() override;
-  void OnDestroy() override;
-  void DoStateTransition(SelectionState state, bool instant) override;
-
- private:
-  engine::DirectedNavigation* m_DirectedNavigation = nullptr;
-  MenuWidgetLink m_Link;
 };
 
-class MenuSlider : public engine::Slider {
+class MenuSlider : public MenuTextControl<engine::Slider> {
   PF_OBJECT(MenuSlider, engine::Slider)
 
  public:
-  bool m_LocalizeText = true;
-  std::string m_LocalizationTerm;
-  std::string m_LocalizationFontTerm = "Font-Regular";
-  engine::Ref<engine::UIText> textMesh;
-  engine::ColorBlock textColor;
-  std::vector<engine::Ref<engine::Graphic>> m_ExtraTargetGraphics;
   // The player let go of the slider (the audio settings are written then).
   engine::Event<> onFinishedInteracting;
 
-  virtual void UpdateLocalization();
-  virtual void UpdateNavigation();
-  virtual void UpdateTextScale();
-
-  void OnPointerEnter(engine::PointerEventData& eventData) override;
-  void OnPointerExit(engine::PointerEventData& eventData) override;
   void OnPointerUp(engine::PointerEventData& eventData) override;
-  void OnSelect(engine::BaseEventData& eventData) override;
 
   static void DeclareFields(engine::Fields<MenuSlider>& f);
-  MenuSlider();
 
  protected:
-  void Awake() override;
-  void Start() override;
-  void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
-  void DoStateTransition(SelectionState state, bool instant) override;
-
- private:
-  engine::DirectedNavigation* m_DirectedNavigation = nullptr;
-  MenuWidgetLink m_Link;
 };
 
-class MenuDropdown : public engine::Dropdown {
+class MenuDropdown : public MenuTextControl<engine::Dropdown> {
   PF_OBJECT(MenuDropdown, engine::Dropdown)
 
  public:
-  std::string m_LocalizationTerm;
-  std::string m_LocalizationFontTerm = "Font-Regular";
-  bool m_LocalizeText = true;
   engine::Ref<engine::RectTransform> m_PropertyBox;
   // One font per option row; rows past the list take the caption's font.
   std::vector<std::string> optionsFonts;
-  engine::Ref<engine::UIText> textMesh;
 
   int ItemCreatedIndex() const { return m_ItemCreatedIndex; }
-  virtual void UpdateLocalization();
-  virtual void UpdateTextScale();
-  virtual void UpdateNavigation();
+  void UpdateLocalization() override;
+  void UpdateTextScale() override;
 
   void OnSubmit(engine::BaseEventData& eventData) override;
   void OnPointerClick(engine::PointerEventData& eventData) override;
-  void OnPointerExit(engine::PointerEventData& eventData) override;
-  void OnSelect(engine::BaseEventData& eventData) override;
 
   static void DeclareFields(engine::Fields<MenuDropdown>& f);
 
  protected:
   void CreateItem(int index, engine::GameObject& row, engine::UIText& label) override;
-  void Awake() override;
-  void Start() override;
-  void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
+  // The state colour on the extra graphics and the box; the label keeps its own.
+  void DoStateTransition(SelectionState state, bool instant) override;
 
  private:
-  engine::DirectedNavigation* m_DirectedNavigation = nullptr;
-  MenuWidgetLink m_Link;
   int m_ItemCreatedIndex = 0;
 };
 
@@ -230,7 +242,6 @@ class MenuLabel : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void Nothing() {}
   MenuWidgetLink m_Link;
 };
 
