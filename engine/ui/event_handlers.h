@@ -68,5 +68,18 @@ struct ISubmitHandler {
   virtual ~ISubmitHandler() = default;
   virtual void OnSubmit(BaseEventData& eventData) = 0;
 };
+struct ICancelHandler {
+  virtual ~ICancelHandler() = default;
+  virtual void OnCancel(BaseEventData& eventData) = 0;
+};
+// The event system's selection moved onto, or off, the object.
+struct ISelectHandler {
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(BaseEventData& eventData) = 0;
+};
+struct IDeselectHandler {
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(BaseEventData& eventData) = 0;
+};
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/execute_events.h"
 
 namespace engine {
 
@@ -39,6 +41,19 @@ void EventSystem::OnEnable() { Systems().push_back(this); }
 void EventSystem::OnDisable() {
   auto& all = Systems();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* selected) {
+  if (m_Selecting) return;
+  GameObject* old = m_Selected.Get();
+  if (old == selected) return;
+  m_Selecting = true;
+  BaseEventData data;
+  ExecuteEvents::Execute<IDeselectHandler>(old, [&](IDeselectHandler& h) { h.OnDeselect(data); });
+  m_Selected = selected;
+  data.Reset();
+  ExecuteEvents::Execute<ISelectHandler>(selected, [&](ISelectHandler& h) { h.OnSelect(data); });
+  m_Selecting = false;
 }
 
 void EventSystem::ChangeModule(BaseInputModule* module) {

@@ -49,7 +49,10 @@ class EventSystem : public Component {
   static EventSystem* current();
 
   GameObject* currentSelectedGameObject() const { return m_Selected.Get(); }
-  void SetSelectedGameObject(GameObject* selected) { m_Selected = selected; }
+  // Moves the selection: the old object hears its deselect, the new one its select. A selection
+  // asked for while one is being made (from a select handler) is ignored.
+  void SetSelectedGameObject(GameObject* selected);
+  bool alreadySelecting() const { return m_Selecting; }
   // What a module selects when it becomes active and nothing is selected.
   GameObject* firstSelectedGameObject() const { return m_FirstSelected.Get(); }
   void SetFirstSelectedGameObject(GameObject* first) { m_FirstSelected = first; }
@@ -70,6 +73,7 @@ class EventSystem : public Component {
 
   Ref<GameObject> m_Selected, m_FirstSelected;
   Ref<BaseInputModule> m_Module;
+  bool m_Selecting = false;
   std::vector<BaseInputModule*> m_Modules;  // this frame's enabled modules (kept to avoid allocating)
 };
 

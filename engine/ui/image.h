@@ -1,21 +1,30 @@
 #pragma once
-// Image: a picture of the screen-space UI (a logo, a background, a loading spinner) with its
-// colour, its enabled state and an alpha that fades over time. It draws nothing yet: the UI
-// renderer takes its colour and fade alpha once screen-space drawing exists.
+// Image: a picture of the screen-space UI (a panel, a logo, a background, a loading spinner) with
+// its colour, its enabled state and an alpha that fades over time. On a canvas it fills its
+// rectangle (its corners rounded by `cornerRadius` reference units) and, with an outline width,
+// rings it in `outlineColor`.
 
 #include "engine/math/color.h"
-#include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
 template <class C>
 class Fields;
 
-class Image : public Component {
-  PF_OBJECT(Image, Component)
+class Image : public Graphic {
+  PF_OBJECT(Image, Graphic)
 
  public:
-  Color color = Color::white();
+  float cornerRadius = 0;
+  float outlineWidth = 0;
+  Color outlineColor = Color::black();
+  // Draws only the outline.
+  bool outlineOnly = false;
+  // Keeps a picture's proportions when its rectangle is sized to the screen.
+  bool preserveAspect = false;
+
+  void Draw(RenderDevice& device, float alpha) override;
 
   // The alpha the fade multiplies the colour by (1 when no fade ever ran).
   float fadeAlpha() const { return m_FadeAlpha; }

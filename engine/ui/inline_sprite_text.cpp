@@ -15,10 +15,7 @@ namespace engine {
 PF_REGISTER_TYPE(InlineSpriteText, "Engine.InlineSpriteText", Drawable)
 
 InlineSpriteText::InlineSpriteText() = default;
-InlineSpriteText::~InlineSpriteText() {
-  if (m_AtlasTexture)
-    if (RenderDevice* d = RenderDevice::FindLive(m_AtlasDevice)) d->DestroyTexture(m_AtlasTexture);
-}
+InlineSpriteText::~InlineSpriteText() { m_AtlasTexture.Release(); }
 
 void InlineSpriteText::DeclareFields(Fields<InlineSpriteText>& f) {
   f.Add("m_Text", &InlineSpriteText::text)
@@ -79,21 +76,7 @@ float InlineSpriteText::LineOffset(int line) const {
 
 TextureHandle InlineSpriteText::AtlasTexture(RenderDevice& device) {
   GlyphAtlas* atlas = m_Font ? &m_Font->Atlas(kAtlasPixelSize) : nullptr;
-  if (!atlas) return {};
-  if (m_AtlasTexture && m_AtlasDevice == device.Id() && m_AtlasRevision == atlas->Revision()) return m_AtlasTexture;
-  if (m_AtlasTexture)
-    if (RenderDevice* old = RenderDevice::FindLive(m_AtlasDevice)) old->DestroyTexture(m_AtlasTexture);
-  // White texels carrying the coverage as alpha: tinted by the vertex colour like a sprite.
-  const std::vector<uint8_t>& coverage = atlas->Pixels();
-  m_AtlasRgba.resize(coverage.size() * 4);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    m_AtlasRgba[i * 4 + 0] = m_AtlasRgba[i * 4 + 1] = m_AtlasRgba[i * 4 + 2] = 255;
-    m_AtlasRgba[i * 4 + 3] = coverage[i];
-  }
-  m_AtlasTexture = device.CreateTexture(atlas->Width(), atlas->Height(), m_AtlasRgba, TextureFilter::Bilinear);
-  m_AtlasDevice = device.Id();
-  m_AtlasRevision = atlas->Revision();
-  return m_AtlasTexture;
+  return atlas ? m_AtlasTexture.For(device, *atlas) : TextureHandle{};
 }
 
 void InlineSpriteText::Draw(RenderDevice& device) {

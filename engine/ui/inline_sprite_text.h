@@ -12,6 +12,7 @@
 #include "engine/render/render_types.h"
 #include "engine/runtime/drawable.h"
 #include "engine/text/inline_sprite_layout.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -70,10 +71,7 @@ class InlineSpriteText : public Drawable {
   const SpriteSheet* m_LaidOutSheet = nullptr;
   const GlyphAtlas* m_LaidOutAtlas = nullptr;
   MeshBuffer m_Glyphs, m_Sprites;
-  uint64_t m_AtlasDevice = 0;
-  uint32_t m_AtlasRevision = 0;
-  TextureHandle m_AtlasTexture;
-  std::vector<uint8_t> m_AtlasRgba;
+  GlyphAtlasTexture m_AtlasTexture;
 };
 
 }  // namespace engine

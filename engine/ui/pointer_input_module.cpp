@@ -136,11 +136,13 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     data.pointerPressRaycast = data.pointerCurrentRaycast;
     data.pressEventCamera =
         data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
-    // A press elsewhere than the selected object deselects it.
-    if (EventSystem* system = eventSystem();
-        system && system->currentSelectedGameObject() &&
-        ExecuteEvents::GetEventHandler<IPointerDownHandler>(over) != system->currentSelectedGameObject())
-      system->SetSelectedGameObject(nullptr);
+    // A press on another receiver deselects the selected object; a press on what takes no press (a
+    // panel, the background) keeps it, so a pad's press beside a menu's controls does not lose them.
+    if (EventSystem* system = eventSystem(); system && system->currentSelectedGameObject()) {
+      GameObject* taker = ExecuteEvents::GetEventHandler<IPointerDownHandler>(over);
+      if (!taker) taker = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+      if (taker && taker != system->currentSelectedGameObject()) system->SetSelectedGameObject(nullptr);
+    }
     if (over != data.pointerEnter.Get()) HandlePointerExitAndEnter(data, over);
     GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/screen.h"
+#include "engine/ui/rect_transform.h"
 
 using engine::Component;
 using engine::GameObject;
@@ -188,3 +189,5 @@ engine::Rect SceneObjectUtils::GetBoundsRect(const engine::GameObject& object) {
   engine::Vector3 min = all.min(), max = all.max();
   return engine::Rect(min.x, min.y, max.x - min.x, max.y - min.y);
 }
+
+engine::Rect SceneObjectUtils::GetWorldRect(const engine::RectTransform& rect) { return rect.GetWorldRect(); }

@@ -19,6 +19,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
+namespace engine {
+class RectTransform;
+}
+
 class SceneObjectUtils {
  public:
   // Finds or creates the child called `name` under parent and leaves it in `child`:
@@ -75,6 +79,9 @@ class SceneObjectUtils {
 
   // Destroys at the end of the frame when not null; nothing otherwise.
   static void DestroyBranched(engine::Object* object);
+  // A UI element's rectangle in the canvas's space: at its lower-left corner, its local size times
+  // its world scale.
+  static engine::Rect GetWorldRect(const engine::RectTransform& rect);
   // The same, for objects that destroy what they own while being destroyed themselves.
   static void TryDestroyInOnDestroy(engine::Object* /*caller*/, engine::Object* object) { DestroyBranched(object); }
 

@@ -1,26 +1,310 @@
 #include "game/ui/menu_manager.h"
 
+#include <cmath>
+
+#include "engine/assets/object_template.h"
 #include "engine/base/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "game/host/game_manager.h"
+#include "game/input/gameplay_input_module.h"
+#include "game/input/input_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/ui/base_ui_screen.h"
+#include "game/ui/dialogue_ui_screen.h"
+#include "game/ui/menu_look.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
 
-void MenuManager::DisplayDialogueSlotWindow(const SaveRecords::SaveSlot&, const SaveRecords::SaveSlot&,
-                                            const std::string& labelA, const std::string&,
+void MenuManager::SilhouetteInfo::DeclareFields(engine::Fields<SilhouetteInfo>& f) {
+  f.Add("name", &SilhouetteInfo::name).Add("color", &SilhouetteInfo::color);
+}
+
+void MenuManager::DeclareFields(engine::Fields<MenuManager>& f) {
+  f.Add("m_EventSystemsPrefab", &MenuManager::m_EventSystemsPrefab)
+      .Add("m_CreateEventSystem", &MenuManager::m_CreateEventSystem)
+      .Add("m_H1FontSize", &MenuManager::m_H1FontSize)
+      .Add("m_H2FontSize", &MenuManager::m_H2FontSize)
+      .Add("m_H3FontSize", &MenuManager::m_H3FontSize)
+      .Add("m_TextFontSize", &MenuManager::m_TextFontSize)
+      .Add("m_SubtextFontSize", &MenuManager::m_SubtextFontSize)
+      .Add("m_FontStepScale", &MenuManager::m_FontStepScale)
+      .Add("m_SpeechBubbleTextScale", &MenuManager::m_SpeechBubbleTextScale)
+      .Add("m_DefaultGuideArrowDelay", &MenuManager::m_DefaultGuideArrowDelay)
+      .Add("m_DefaultHintSystemDelay", &MenuManager::m_DefaultHintSystemDelay)
+      .Add("m_SilhouetteInfo", &MenuManager::m_SilhouetteInfo)
+      .Add("SFX_Tap", &MenuManager::SFX_Tap)
+      .Add("SFX_UISelect", &MenuManager::SFX_UISelect)
+      .Add("SFX_UISubmit", &MenuManager::SFX_UISubmit)
+      .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel);
+}
+
+MenuManager::MenuManager() = default;
+MenuManager::~MenuManager() = default;
+
+// --- Text sizes ---
+
+float MenuManager::menuTextScale() const {
+  const GameManager* game = GlobalManagers::gameManager();
+  return 1 + m_FontStepScale * float(game ? game->menuTextScale() : 0);
+}
+
+float MenuManager::speechBubbleTextScale() const {
+  const GameManager* game = GlobalManagers::gameManager();
+  return m_SpeechBubbleTextScale.GetValue() * (1 + m_FontStepScale * float(game ? game->gameTextScale() : 0));
+}
+
+float MenuManager::subtitleTextSize() const {
+  const GameManager* game = GlobalManagers::gameManager();
+  return m_TextFontSize * (1 + m_FontStepScale * float(game ? game->subtitleTextScale() : 0));
+}
+
+int MenuManager::GetFontSize(TextLevel level) const {
+  float base = 0;
+  switch (level) {
+    case TextLevel::H1: base = m_H1FontSize; break;
+    case TextLevel::H2: base = m_H2FontSize; break;
+    case TextLevel::H3: base = m_H3FontSize; break;
+    case TextLevel::Text: base = m_TextFontSize; break;
+    case TextLevel::Subtext: base = m_SubtextFontSize; break;
+    default: return 0;
+  }
+  // Single precision, truncated toward zero: 34 at step 1 is 47 (47.6), 22 at step 2 is 39 (39.6).
+  return static_cast<int>(base * menuTextScale());
+}
+
+int MenuManager::DefaultFontSize(TextLevel level) {
+  constexpr int kSizes[] = {34, 30, 24, 22, 18};
+  const int i = static_cast<int>(level);
+  return i >= 0 && i < 5 ? kSizes[i] : 0;
+}
+
+void MenuManager::NotifyTextSizeChanged() {
+  if (onTextScaleChange.Count() > 0) onTextScaleChange.Raise();
+}
+
+// --- Selection ---
+
+engine::EventSystem* MenuManager::eventSystem() const {
+  if (engine::EventSystem* current = engine::EventSystem::current()) return current;
+  engine::GameObject* o = m_EventSystemObject.Get();
+  return o ? o->GetComponent<engine::EventSystem>() : nullptr;
+}
+
+void MenuManager::SelectMenuObject(engine::GameObject* object) {
+  engine::EventSystem* system = eventSystem();
+  if (system && !system->alreadySelecting()) system->SetSelectedGameObject(object);
+  if (!object) return;
+  if (auto* rect = object->GetComponent<engine::RectTransform>()) {
+    InputManager* input = GlobalManagers::inputManager();
+    engine::Canvas* canvas = rect->canvas();
+    if (input && canvas) {
+      const engine::Vector2 screen = canvas->CanvasToScreen(rect->worldPosition());
+      input->SetWorldUICursorPositionAt({screen.x, screen.y, 0});
+    }
+  }
+}
+
+bool MenuManager::IsSelectingCanvasItem() const {
+  engine::EventSystem* system = eventSystem();
+  engine::GameObject* selected = system ? system->currentSelectedGameObject() : nullptr;
+  return selected && selected->GetComponent<engine::RectTransform>() != nullptr;
+}
+
+// --- Screens ---
+
+void MenuManager::OpenScreen(BaseUIScreen* next, BaseUIScreen* from) {
+  if (!next) return;
+  if (!from) {
+    m_ScreenHistory.clear();
+  } else {
+    // Drop what lay above `from`: it is where the player is now.
+    while (!m_ScreenHistory.empty() && m_ScreenHistory.back().Get() != from) m_ScreenHistory.pop_back();
+    if (m_ScreenHistory.empty()) m_ScreenHistory.push_back(from);
+    from->CloseScreen();
+  }
+  next->OpenScreen();
+  if (next->isOpen()) {
+    m_ScreenHistory.push_back(next);
+  } else if (from) {
+    // Refused: the player stays where they were.
+    m_ScreenHistory.pop_back();
+    m_ScreenHistory.push_back(from);
+    from->OpenScreen();
+  }
+}
+
+bool MenuManager::Back(BaseUIScreen* screen) {
+  if (!screen) return false;
+  if (m_ScreenHistory.empty() || m_ScreenHistory.back().Get() != screen) {
+    screen->CloseScreen();
+    return false;
+  }
+  m_ScreenHistory.pop_back();
+  screen->CloseScreen();
+  while (!m_ScreenHistory.empty() && !m_ScreenHistory.back().Get()) m_ScreenHistory.pop_back();
+  if (!m_ScreenHistory.empty()) m_ScreenHistory.back().Get()->OpenScreen();
+  return true;
+}
+
+void MenuManager::ScreenOpened(BaseUIScreen* screen) {
+  m_OpenScreens.push_back(screen);
+  onScreenOpened.Raise(screen);
+}
+
+void MenuManager::ScreenClosing(BaseUIScreen* screen) {
+  std::erase_if(m_OpenScreens, [screen](const engine::Ref<BaseUIScreen>& s) { return !s.Get() || s.Get() == screen; });
+}
+
+bool MenuManager::AnyOtherScreenOpen(const BaseUIScreen* screen) const {
+  for (const auto& s : m_OpenScreens)
+    if (const BaseUIScreen* open = s.Get(); open && open != screen && open->isOpen()) return true;
+  return false;
+}
+
+void MenuManager::CloseAll() {
+  std::vector<engine::Ref<BaseUIScreen>> history = std::move(m_ScreenHistory);
+  m_ScreenHistory.clear();
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
+    if (BaseUIScreen* screen = it->Get(); screen && screen->isOpen()) screen->CloseScreen();
+}
+
+// --- Windows ---
+
+DialogueUIScreen* MenuManager::dialogueWindow() const { return m_DialogueWindow.Get(); }
+DialogueSlotConflictUIScreen* MenuManager::dialogueSaveConflictWindow() const {
+  return m_DialogueSaveConflictWindow.Get();
+}
+
+bool MenuManager::IsCoveredByWindow(const BaseUIScreen* screen) const {
+  const DialogueSlotConflictUIScreen* window = m_DialogueSaveConflictWindow.Get();
+  return window && screen != window && window->isOpen();
+}
+
+engine::Canvas* MenuManager::canvas() const {
+  engine::GameObject* o = m_CanvasObject.Get();
+  return o ? o->GetComponent<engine::Canvas>() : nullptr;
+}
+
+void MenuManager::DisplayDialogueWindow(const std::string& title, const std::string& description,
+                                        const std::string& accept, const std::string& cancel,
+                                        std::function<void()> onAccept, std::function<void()> onCancel) {
+  if (DialogueUIScreen* window = m_DialogueWindow.Get())
+    window->OpenDialogue(title, description, accept, cancel, std::move(onAccept), std::move(onCancel));
+}
+
+void MenuManager::DisplayDialogueWindow(const std::string& title, const std::string& description,
+                                        const std::string& accept, const std::string& cancel, const std::string& other,
+                                        std::function<void()> onAccept, std::function<void()> onCancel,
+                                        std::function<void()> onOther) {
+  if (DialogueUIScreen* window = m_DialogueWindow.Get())
+    window->OpenDialogue(title, description, accept, cancel, other, std::move(onAccept), std::move(onCancel),
+                         std::move(onOther));
+}
+
+void MenuManager::DisplayDialogueSlotWindow(const SaveRecords::SaveSlot& slotA, const SaveRecords::SaveSlot& slotB,
+                                            const std::string& labelA, const std::string& labelB,
                                             std::function<void(int)> choose) {
-  engine::Log::Warning("A save slot differs on this device and in the cloud: '{0}' is chosen", labelA);
-  choose(0);
+  DialogueSlotConflictUIScreen* window = m_DialogueSaveConflictWindow.Get();
+  if (!window) {
+    // Without the window nobody could answer and the save would wait for ever: the device's copy.
+    engine::Log::Warning("A save slot differs on this device and in the cloud: '{0}' is chosen", labelA);
+    if (choose) choose(0);
+    return;
+  }
+  window->OpenDialogue(slotA, slotB, labelA, labelB, std::move(choose));
+}
+
+// --- The rest ---
+
+std::vector<std::string> MenuManager::silhouetteInfoNames() const {
+  std::vector<std::string> names;
+  names.reserve(m_SilhouetteInfo.size());
+  for (const SilhouetteInfo& s : m_SilhouetteInfo) names.push_back(s.name);
+  return names;
+}
+
+engine::Color MenuManager::GetSilhouetteColor(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_SilhouetteInfo.size())) {
+    engine::Log::Warning("MenuManager: no silhouette colour {0} (the table has {1})", index, m_SilhouetteInfo.size());
+    return engine::Color::white();
+  }
+  return m_SilhouetteInfo[size_t(index)].color;
+}
+
+void MenuManager::QuitGame() {
+  // Interim: the exit-game analytics event joins when the analytics reach the menus.
+  if (LevelManager* levels = GlobalManagers::levelManager())
+    levels->UnloadAll([] {
+      if (LevelManager* l = GlobalManagers::levelManager()) l->LoadStartMenuScene();
+    });
+}
+
+engine::GameObject* MenuManager::Persistent(engine::GameObject* object) const {
+  if (object) engine::DontDestroyOnLoad(object);
+  return object;
+}
+
+void MenuManager::CreateEventSystem() {
+  if (m_EventSystemObject.Get()) return;
+  engine::World& world = engine::World::Get();
+  engine::GameObject* o = nullptr;
+  if (engine::ObjectTemplate* t = m_EventSystemsPrefab.Get()) {
+    o = t->Instantiate(nullptr, world.persistentScene());
+    if (o) o->SetName(t->Name());
+  } else if (m_CreateEventSystem) {
+    o = engine::GameObject::Create("EventSystem", world.persistentScene());
+    o->AddComponent<engine::EventSystem>();
+    o->AddComponent<GameplayInputModule>()->SetForceModuleActive(true);
+  }
+  m_EventSystemObject = Persistent(o);
+}
+
+void MenuManager::CreateWindows() {
+  engine::World& world = engine::World::Get();
+  if (!m_CanvasObject.Get())
+    m_CanvasObject = Persistent(MenuLook::CreateCanvas("[Menus]", 100, world.persistentScene()));
+  engine::Transform& root = m_CanvasObject.Get()->transform();
+  // Built closed: a window wakes when it first opens.
+  if (!m_DialogueWindow.Get()) m_DialogueWindow = MenuLook::BuildDialogueWindow(root);
+  if (!m_DialogueSaveConflictWindow.Get()) m_DialogueSaveConflictWindow = MenuLook::BuildConflictWindow(root);
 }
 
 void MenuManager::OnBeginPlay() {
+  CreateEventSystem();
+  CreateWindows();
   SaveConflictWindow::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    m_LevelLoadingToken = levels->onBeforeLoadGameplayLevel.Add([this] { OnGameplayLevelLoading(); }, this);
+    m_LevelUnloadingToken = levels->onAfterUnloadGameplayLevel.Add([this] { OnGameplayLevelUnloading(); }, this);
+    m_CutsceneLoadingToken = levels->onBeforeLoadCutsceneLevel.Add([this] { OnGameplayLevelLoading(); }, this);
+    m_CutsceneUnloadingToken = levels->onAfterUnloadCutsceneLevel.Add([this] { OnGameplayLevelUnloading(); }, this);
+  }
 }
 
 void MenuManager::OnEndPlay() {
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    levels->onBeforeLoadGameplayLevel.Remove(m_LevelLoadingToken);
+    levels->onAfterUnloadGameplayLevel.Remove(m_LevelUnloadingToken);
+    levels->onBeforeLoadCutsceneLevel.Remove(m_CutsceneLoadingToken);
+    levels->onAfterUnloadCutsceneLevel.Remove(m_CutsceneUnloadingToken);
+  }
+  m_LevelObjectsCreated = false;
   SaveConflictWindow::Unbind(this);
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
+  m_ScreenHistory.clear();
+  m_OpenScreens.clear();
+  if (engine::GameObject* o = m_CanvasObject.Get()) engine::Destroy(o);
+  if (engine::GameObject* o = m_EventSystemObject.Get()) engine::Destroy(o);
+  m_CanvasObject = nullptr;
+  m_EventSystemObject = nullptr;
+  m_DialogueWindow = nullptr;
+  m_DialogueSaveConflictWindow = nullptr;
 }

@@ -1,29 +1,155 @@
 #pragma once
-// MenuManager: the manager that owns every UI object and opens screens and confirmation windows.
-// Interim: only the text-size notice exists; the screens and the HUD come with the menus.
+// MenuManager: the manager that creates, owns and destroys every object of the menus and is the
+// one way the rest of the game reaches them: the UI event system, the menus' canvas, the
+// confirmation window and the cloud-save conflict window; the text sizes of the five text levels
+// at the player's menu text-size step; the selection of menu objects; and the screens' history,
+// so a screen opened from another goes back to it.
+// Interim: the pause screens, the HUD and the level objects (highlighter panel, guide arrow,
+// speech-bubble template, reverse view) come with the screens that use them.
 
+#include <string>
+#include <vector>
+
+#include "engine/event/event.h"
+#include "engine/math/color.h"
+#include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/save/save_account.h"
+#include "game/ui/text_utils.h"
+
+namespace engine {
+class Canvas;
+class EventSystem;
+class GameObject;
+class ObjectTemplate;
+}  // namespace engine
+class BaseUIScreen;
+class DialogueUIScreen;
+class DialogueSlotConflictUIScreen;
 
 class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
-  // Raised by NotifyTextSizeChanged; text lays itself out again on it.
+  struct SilhouetteInfo {
+    std::string name;
+    engine::Color color = engine::Color::white();
+    static void DeclareFields(engine::Fields<SilhouetteInfo>& f);
+  };
+
+  MenuManager();
+  ~MenuManager() override;
+  static void DeclareFields(engine::Fields<MenuManager>& f);
+
+  // Raised when a text size changes (a text-size step, or the screen's size).
   engine::Event<> onTextScaleChange;
+  // A screen opened or closed (raised by the screen itself as it activates and deactivates).
+  engine::Event<BaseUIScreen*> onScreenOpened, onScreenClosed;
 
-  void NotifyTextSizeChanged() { onTextScaleChange.Raise(); }
+  // --- Text sizes ---
+  float menuTextScale() const;
+  float fontStepScale() const { return m_FontStepScale; }
+  float H1FontSize() const { return m_H1FontSize * menuTextScale(); }
+  float H2FontSize() const { return m_H2FontSize * menuTextScale(); }
+  float H3FontSize() const { return m_H3FontSize * menuTextScale(); }
+  float textFontSize() const { return m_TextFontSize * menuTextScale(); }
+  float subtextFontSize() const { return m_SubtextFontSize * menuTextScale(); }
+  float speechBubbleTextScale() const;
+  float subtitleTextSize() const;
+  // The level's base size times the menu text scale, truncated; 0 for a value that is no level.
+  int GetFontSize(TextLevel level) const;
+  // The same at the default sizes and step 0, for texts sized while no menu manager runs.
+  static int DefaultFontSize(TextLevel level);
+  void NotifyTextSizeChanged();
 
-  // Interim: until the cloud-conflict window exists, the device's copy (slot A) is kept.
+  // --- Selection ---
+  // Selects the object in the event system (null clears) unless a selection is being made, and
+  // moves the UI cursor onto an object with a rectangle.
+  void SelectMenuObject(engine::GameObject* object);
+  bool IsSelectingCanvasItem() const;
+
+  // --- Screens ---
+  // Opens `next` from the open screen `from` (closed first, and reopened by `Back`); with no
+  // `from`, the history starts again at `next`.
+  void OpenScreen(BaseUIScreen* next, BaseUIScreen* from = nullptr);
+  // Closes the screen; when it was opened from another, that one opens again. False when it was
+  // not in the history (the screen then only closes).
+  bool Back(BaseUIScreen* screen);
+  // Closes every screen of the history and forgets it.
+  void CloseAll();
+  const std::vector<engine::Ref<BaseUIScreen>>& screenHistory() const { return m_ScreenHistory; }
+  // The screens open now, as they opened (a screen reports itself as it activates and deactivates).
+  void ScreenOpened(BaseUIScreen* screen);
+  void ScreenClosing(BaseUIScreen* screen);
+  // Another screen than `screen` is open: the pause and the menu controls stay while it is.
+  bool AnyOtherScreenOpen(const BaseUIScreen* screen) const;
+
+  // --- Windows ---
+  void DisplayDialogueWindow(const std::string& title, const std::string& description, const std::string& accept,
+                             const std::string& cancel, std::function<void()> onAccept, std::function<void()> onCancel);
+  void DisplayDialogueWindow(const std::string& title, const std::string& description, const std::string& accept,
+                             const std::string& cancel, const std::string& other, std::function<void()> onAccept,
+                             std::function<void()> onCancel, std::function<void()> onOther);
+  // SaveConflictWindow: the conflict window, over any screen.
   void DisplayDialogueSlotWindow(const SaveRecords::SaveSlot& slotA, const SaveRecords::SaveSlot& slotB,
                                  const std::string& labelA, const std::string& labelB,
                                  std::function<void(int)> choose) override;
 
+  // The conflict window is up over `screen`, which then hears no escape or back.
+  bool IsCoveredByWindow(const BaseUIScreen* screen) const;
+  DialogueUIScreen* dialogueWindow() const;
+  DialogueSlotConflictUIScreen* dialogueSaveConflictWindow() const;
+  engine::EventSystem* eventSystem() const;
+  // The menus' own canvas (the windows are drawn on it, over every other).
+  engine::Canvas* canvas() const;
+
+  // --- Level and the rest ---
+  bool levelObjectsCreated() const { return m_LevelObjectsCreated; }
+  bool showHints() const { return m_ShowHints; }
+  void SetShowHints(bool show) { m_ShowHints = show; }
+  void SetHintSystemEnabled(bool enabled) { m_ShowHints = enabled; }
+  bool useHighlighterPanel() const { return m_UseHighlighterPanel; }
+  void SetUseHighlighterPanel(bool use) { m_UseHighlighterPanel = use; }
+  float defaultGuideArrowDelay() const { return m_DefaultGuideArrowDelay; }
+  float defaultHintSystemDelay() const { return m_DefaultHintSystemDelay; }
+  std::vector<std::string> silhouetteInfoNames() const;
+  // The colour of a silhouette entry; white, with a warning, for an index outside the table.
+  engine::Color GetSilhouetteColor(int index) const;
+  const std::string& sfxUISelect() const { return SFX_UISelect; }
+  const std::string& sfxUISubmit() const { return SFX_UISubmit; }
+  // Leaves the game to the start menu (everything unloaded first).
+  void QuitGame();
+
  protected:
-  // The game manager's text-size notice reaches the menus through its event.
   void OnBeginPlay() override;
   void OnEndPlay() override;
 
  private:
-  engine::EventToken m_TextSizeToken;
+  void CreateEventSystem();
+  void CreateWindows();
+  void OnGameplayLevelLoading() { m_LevelObjectsCreated = true; }
+  void OnGameplayLevelUnloading() { m_LevelObjectsCreated = false; }
+  engine::GameObject* Persistent(engine::GameObject* object) const;
+
+  float m_H1FontSize = 34, m_H2FontSize = 30, m_H3FontSize = 24, m_TextFontSize = 22, m_SubtextFontSize = 18;
+  float m_FontStepScale = 0.4f;
+  PlatformSpecificValue<float> m_SpeechBubbleTextScale{1.0f};
+  float m_DefaultGuideArrowDelay = 30;
+  float m_DefaultHintSystemDelay = 420;
+  std::vector<SilhouetteInfo> m_SilhouetteInfo;
+  std::string SFX_Tap = "UI/Tap", SFX_UISelect = "UI/Tap", SFX_UISubmit = "UI/Tap";
+  bool m_UseHighlighterPanel = true;
+  bool m_ShowHints = false;
+  bool m_LevelObjectsCreated = false;
+  engine::Ref<engine::ObjectTemplate> m_EventSystemsPrefab;
+  // Without a template: build the event system (the game's UI input module on it) in code.
+  bool m_CreateEventSystem = false;
+
+  engine::Ref<engine::GameObject> m_EventSystemObject, m_CanvasObject;
+  engine::Ref<DialogueUIScreen> m_DialogueWindow;
+  engine::Ref<DialogueSlotConflictUIScreen> m_DialogueSaveConflictWindow;
+  std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
+  std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
+  engine::EventToken m_TextSizeToken, m_LevelLoadingToken, m_LevelUnloadingToken, m_CutsceneLoadingToken,
+      m_CutsceneUnloadingToken;
 };

@@ -5,14 +5,41 @@
 #include "game/host/global_managers.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
+#include "game/ui/dialogue_ui_screen.h"
+#include "game/ui/menu_manager.h"
 
 PF_REGISTER_TYPE(PressEscToQuit, "Project.PressEscToQuit", engine::Component)
 
-void PressEscToQuit::DeclareFields(engine::Fields<PressEscToQuit>& f) { f.Method("Quit", &PressEscToQuit::Quit); }
+void PressEscToQuit::DeclareFields(engine::Fields<PressEscToQuit>& f) {
+  f.Method("Quit", &PressEscToQuit::Quit).Method("AskToQuit", &PressEscToQuit::AskToQuit);
+}
+
+namespace {
+bool WindowOpen() {
+  const MenuManager* menu = GlobalManagers::menuManager();
+  const DialogueUIScreen* window = menu ? menu->dialogueWindow() : nullptr;
+  const DialogueSlotConflictUIScreen* conflict = menu ? menu->dialogueSaveConflictWindow() : nullptr;
+  return (window && window->isOpen()) || (conflict && conflict->isOpen());
+}
+}  // namespace
+
+void PressEscToQuit::AskToQuit() {
+  MenuManager* menu = GlobalManagers::menuManager();
+  if (!menu || !menu->dialogueWindow()) {
+    Quit();
+    return;
+  }
+  menu->DisplayDialogueWindow(
+      "Quit Game Title", "Quit Warning", "Quit", "Return", [] { PressEscToQuit::QuitNow(); }, nullptr);
+}
 
 void PressEscToQuit::OnEnable() {
   if (InputManager* input = GlobalManagers::inputManager())
-    m_EscapeToken = input->onEscape.Add([this] { Quit(); }, this);
+    m_EscapeToken = input->onEscape.Add(
+        [this] {
+          if (!WindowOpen()) Quit();
+        },
+        this);
 }
 
 void PressEscToQuit::OnDisable() {
@@ -20,7 +47,9 @@ void PressEscToQuit::OnDisable() {
   if (InputManager* input = GlobalManagers::inputManager()) input->onEscape.Remove(m_EscapeToken);
 }
 
-void PressEscToQuit::Quit() {
+void PressEscToQuit::Quit() { QuitNow(); }
+
+void PressEscToQuit::QuitNow() {
   LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
   if (!levels) {
     engine::Application::Quit();

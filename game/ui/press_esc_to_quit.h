@@ -1,6 +1,7 @@
 #pragma once
 // PressEscToQuit: while enabled, the input manager's escape quits the game: the level manager
-// unloads everything first, then the application quits.
+// unloads everything first, then the application quits. AskToQuit asks first in the confirmation
+// window; while a window is up, escape is the window's (it cancels).
 
 #include "engine/event/event_token.h"
 #include "engine/scene/component.h"
@@ -15,6 +16,9 @@ class PressEscToQuit : public engine::Component {
 
  public:
   void Quit();
+  void AskToQuit();
+  // Quits without a component (the unload takes the scene with it).
+  static void QuitNow();
 
   static void DeclareFields(engine::Fields<PressEscToQuit>& f);
 

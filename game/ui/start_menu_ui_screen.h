@@ -1,0 +1,19 @@
+#pragma once
+// StartMenuUIScreen: the start menu's card as a screen, so keys and a pad drive it (a screen switches
+// the menu controls on). Its title shows at display size. Escape and back are not its own: the start
+// menu's escape quits (PressEscToQuit).
+// Interim: stands for the title screen of the menus, which comes with the pause menu.
+
+#include "game/ui/base_ui_screen.h"
+
+class StartMenuUIScreen : public BaseUIScreen {
+  PF_OBJECT(StartMenuUIScreen, BaseUIScreen)
+
+ public:
+  // The title's size over the H1 level's.
+  static constexpr float kTitleScale = 1.75f;
+
+  void Back() override {}
+  void Escape() override {}
+  void UpdateTextSize() override;
+};
