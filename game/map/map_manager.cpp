@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/math/mathf.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/list_pool.h"
@@ -161,6 +162,23 @@ void MapManager::LateUpdate() {
 
 // ---- Rebuild pass ----------------------------------------------------------------------------
 
+namespace {
+
+// "Trying to reset map with null level section", with the reference that has none and the scene it
+// names, so the level file at fault can be found.
+void WarnNullSection(const LevelSectionReference* section) {
+  if (!section) {
+    Log::Warning("Trying to reset map with null level section");
+    return;
+  }
+  const engine::Scene* scene = section->gameObject()->scene();
+  Log::Warning("Trying to reset map with null level section: '{0}' in {1} names section scene '{2}'",
+               section->gameObject()->Name(), scene ? scene->path() : std::string("no scene"),
+               section->sceneReference().scenePath());
+}
+
+}  // namespace
+
 void MapManager::UpdateMapGraph() {
   onUpdateMapChanged.Raise();
   m_MapDirty = false;
@@ -168,6 +186,11 @@ void MapManager::UpdateMapGraph() {
   LevelManager* levels = GlobalManagers::levelManager();
   LevelSectionReference* active = levels ? levels->GetActiveSection() : nullptr;
   if (!m_CurrentGraph || !active || !active->linkedSection()) {
+    // An active reference without its section plays with no map: said once per reference.
+    if (active && !active->linkedSection() && m_WarnedSectionReference != active->InstanceId()) {
+      m_WarnedSectionReference = active->InstanceId();
+      WarnNullSection(active);
+    }
     DropDirtyAreas();
     return;
   }
@@ -191,7 +214,7 @@ void MapManager::UpdateMapGraph() {
 void MapManager::RefreshSectionCopies(LevelSectionReference* section) {
   LevelSection* s = section ? section->linkedSection() : nullptr;
   if (!s) {
-    Log::Warning("Trying to reset map with null level section");
+    WarnNullSection(section);
     return;
   }
   RefreshCopy(FaceMap(s->backSide()));
@@ -219,7 +242,7 @@ MapGraph* MapManager::GetRuntimeMap(const PaperSideMap* face) const {
 void MapManager::RebuildSection(LevelSectionReference* section, float r) {
   LevelSection* s = section ? section->linkedSection() : nullptr;
   if (!s) {
-    Log::Warning("Trying to reset map with null level section");
+    WarnNullSection(section);
     return;
   }
   PaperSheet* sheet = section ? section->paperSheet() : nullptr;

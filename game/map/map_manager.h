@@ -179,6 +179,7 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
   uint32_t m_MapRevision = 0;
   // The cells a pass rebuilt or patched, and per live cell a digest of what the search reads.
   std::vector<engine::Vector2Int> m_TouchedCells;
+  int64_t m_WarnedSectionReference = 0;  // the active reference last warned of having no section
   // RebuildSection's scratch: the grid directions each fold turns the back face's edges into.
   std::vector<std::array<MapNodeDirection, 4>> m_MirroredDirections;
   std::vector<uint8_t> m_MirroredKnown;

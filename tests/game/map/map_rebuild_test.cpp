@@ -427,3 +427,21 @@ TEST_F(MapRebuildTest, AFoldCommitRebuildsOnlyItsFlapsAndGivesTheGraphAFullPassG
   // The small folds rebuild part of the sheet only.
   EXPECT_GE(partial, 4);
 }
+
+TEST_F(MapRebuildTest, ASectionReferenceWithoutItsSectionIsNamedAndSkipped) {
+  LevelSectionReference* beta = Section("Beta_S1");
+  LevelSection* linked = beta->linkedSection();
+  ASSERT_TRUE(linked);
+  beta->Link(nullptr);
+  map().SetMapDirty(engine::RectInt(-5, -5, 10, 10), true);
+  Frame();
+  std::string w;
+  for (const std::string& m : log.Messages(engine::LogLevel::Warning))
+    if (m.rfind("Trying to reset map with null level section", 0) == 0) w = m;
+  EXPECT_EQ(w.rfind("Trying to reset map with null level section: 'Beta_S1' in ", 0), 0u) << w;
+  EXPECT_NE(w.find("names section scene '" + beta->sceneReference().scenePath() + "'"), std::string::npos) << w;
+  beta->Link(linked);
+  map().SetMapDirty(engine::RectInt(-5, -5, 10, 10), true);
+  Frame();
+  EXPECT_EQ(map().CountWalkableNodes(NodeWalkFlags::Player), 99) << "the pass goes on once the section is back";
+}
