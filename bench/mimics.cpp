@@ -14,6 +14,7 @@
 #include "bench/alloc_counter.h"
 #include "bench/bench_run.h"
 #include "bench/level_folder.h"
+#include "bench/played_level.h"
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/format.h"
@@ -46,11 +47,7 @@ constexpr int kSize = 20;
 constexpr int kActors = 20;
 const engine::Sprite kCell{"cell", {0, 0, 100, 100}, {0.5f, 0.5f}, 100, nullptr};
 
-struct Level {
-  fs::path root;
-  std::unique_ptr<engine::HeadlessPlatform> platform;
-  std::unique_ptr<engine::FrameDriver> driver;
-  std::unique_ptr<engine::YamlSceneSource> scenes;
+struct Level : bench::PlayedLevel {
   PaperSheet* sheet = nullptr;
   MimicReference* references[kActors] = {};
 
@@ -73,25 +70,8 @@ struct Level {
     bench::WriteFile(root, "Scenes/Bench_S0.scene",
                      std::string(bench::kSectionSceneHead) + bench::SectionSideHead(0) + bench::SectionSideHead(1));
 
-    std::string error;
-    if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error))
-      return false;
-    platform = engine::CreateHeadlessPlatform();
-    if (!platform->Open(engine::WindowSettings{}, error)) return false;
-    driver = std::make_unique<engine::FrameDriver>(*platform);
-    scenes = std::make_unique<engine::YamlSceneSource>(root.string());
-    engine::World::Get().SetSceneSource(scenes.get());
-    if (!engine::World::Get().LoadScene("Scenes/Start")) return false;
-    GlobalManagers::CreateInstance();
+    if (!Play("Bench") || !MimicsController::instance()) return false;
     LevelManager* levels = GlobalManagers::levelManager();
-    if (!levels || !levels->ChangeLevel(levels->GetLevelReferenceByName("Bench"))) return false;
-    bool loaded = false;
-    for (int i = 0; i < 400 && !loaded; ++i) {
-      driver->Step(0.05f);
-      loaded = levels->isInGameplayLevel() && !levels->isLoadingScene() && !levels->isPreparingLevelScene() &&
-               levels->GetActiveSection();
-    }
-    if (!loaded || !MimicsController::instance()) return false;
     sheet = levels->GetActiveSection()->paperSheet();
     if (!sheet) return false;
     Fold(10);
@@ -123,15 +103,6 @@ struct Level {
   void Fold(float d) {
     sheet->GetPointAt(0)->SetVisualPositionOffset({-d, -d});
     sheet->UpdateVisualColliders(true);
-  }
-
-  ~Level() {
-    if (driver) driver->Shutdown();
-    engine::World::Get().SetSceneSource(nullptr);
-    if (platform) platform->Close();
-    engine::AssetCatalogue::Get().Clear();
-    engine::AssetDatabase::Get().Clear();
-    fs::remove_all(root);
   }
 };
 

@@ -50,18 +50,23 @@ class MimicsTest : public ActorTestBed {
     mesh->PrepareForRender();  // its mesh, which the bounds measure (nothing draws in these tests)
     return mesh;
   }
-  // A decoration on the paper with an authored reference (copied even out of the camera's view).
-  MimicReference* Decoration(Vector2Int node, bool front, bool back) {
-    engine::GameObject* o = NewActorObject("Decoration", node, WorldSide::Paper, 0);
-    Picture(*o);
-    auto* reference = o->AddComponent<MimicReference>();
+  // Puts an authored reference (copied even out of the camera's view) on the inactive object,
+  // then wakes it.
+  MimicReference* Watch(engine::GameObject& o, bool front, bool back) {
+    auto* reference = o.AddComponent<MimicReference>();
     reference->mimicOnlyVisible = false;
     reference->SetCreateFrontMimics(front);
     reference->SetCreateBackMimics(back);
-    o->SetActive(true);
-    o->GetComponent<MapTransform>()->UpdateTransform();
-    Frame();
+    o.SetActive(true);
+    o.GetComponent<MapTransform>()->UpdateTransform();
+    Frame(2);
     return reference;
+  }
+  // A decoration on the paper drawing a picture.
+  MimicReference* Decoration(Vector2Int node, bool front, bool back) {
+    engine::GameObject* o = NewActorObject("Decoration", node, WorldSide::Paper, 0);
+    Picture(*o);
+    return Watch(*o, front, back);
   }
   static MimicObjectPool& Pool(const MimicReference* reference) {
     MimicObjectPool* pool = MimicsController::instance()->PoolOf(reference);
@@ -177,11 +182,7 @@ TEST_F(MimicsTest, APoolHandsOutAFrontCopyThenABackCopyPerFlapInOrderAndKeepsIts
   engine::MeshRenderer* wide = Picture(*o);
   wide->points = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
   wide->PrepareForRender();
-  auto* reference = o->AddComponent<MimicReference>();
-  reference->mimicOnlyVisible = false;
-  o->SetActive(true);
-  o->GetComponent<MapTransform>()->UpdateTransform();
-  Frame(2);
+  MimicReference* reference = Watch(*o, true, true);
   MimicObjectPool& pool = Pool(reference);
   struct Case {
     const char* name;
@@ -282,11 +283,7 @@ TEST_F(MimicsTest, CopiersCopyEverythingFirstThenOnlyWhatTheirFlagsSelect) {
     sprite->sortingOrder = 3;
     sprite->flipX = true;
     if (c.spriteFlags >= 0) child->AddComponent<MimicSpriteRendererOptions>()->m_MimicFlags = c.spriteFlags;
-    auto* reference = o->AddComponent<MimicReference>();
-    reference->mimicOnlyVisible = false;
-    reference->SetCreateBackMimics(false);
-    o->SetActive(true);
-    Frame(2);
+    MimicReference* reference = Watch(*o, true, false);
     MimicObjectPool& pool = Pool(reference);
     ASSERT_EQ(pool.currentActorCount(), 1);
     engine::Transform* t = pool.copy(0)->transform().Find("Sprite");
@@ -337,11 +334,7 @@ TEST_F(MimicsTest, EachComponentTypeHasOneCopierAndWhatHasNoneIsSkippedWithOneLi
   Picture(*o);
   Picture(*o, "Outline")->gameObject()->layer = engine::LayerMask::NameToLayer("UI");
   engine::GameObject::Create("Camera Only", &o->transform())->AddComponent<engine::Camera>();
-  auto* reference = o->AddComponent<MimicReference>();
-  reference->mimicOnlyVisible = false;
-  reference->SetCreateBackMimics(false);
-  o->SetActive(true);
-  Frame(2);
+  MimicReference* reference = Watch(*o, true, false);
   MimicObjectPool& pool = Pool(reference);
   ASSERT_EQ(pool.copyCount(), 1u);
   const engine::Transform& copy = pool.copy(0)->transform();
