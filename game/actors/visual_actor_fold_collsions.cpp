@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/base/time.h"
+#include "engine/render/renderable.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -55,7 +56,8 @@ void VisualActorFoldCollsions::MakeSureLineExists() {
   line.loop = true;
   line.widthMultiplier = 0;
   line.useWorldSpace = true;
-  line.sortingLayerName = "UI";
+  // Over the paper's own layers, where the project names a "UI" sorting layer.
+  if (engine::SortingLayers::Exists("UI")) line.sortingLayerName = "UI";
   line.positions.clear();
   line.widthCurve.clear();
   if (const ActorManager* actors = GlobalManagers::actorManager())

@@ -264,6 +264,9 @@ void PlayerActorSilhouette::OnLateStep() {
     FadeOut();
     return;
   }
+  // The character is made as its level loads, after that load's notice: its frame is taken here
+  // too until the next level's load hands it the animation's updates.
+  if (!m_Subscribed) CopySprite(*to, *from);
   to->transform().SetPosition(from->transform().position());
   to->transform().SetRotation(from->transform().rotation());
   to->flipX = from->flipX;
