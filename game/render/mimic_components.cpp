@@ -167,6 +167,15 @@ uint32_t SectionMask(const MimicObject* copy, uint32_t refMask) {
   return copy && copy->paperSide() == PaperSide::Back ? 0 : refMask;
 }
 
+// The reference's colour with its alpha times its side's fade (back copies the back alpha, the
+// front copy the front one), set only when it differs from the colour last set.
+void CopySideColor(const MimicObject* copy, engine::Color from, engine::Color& to, engine::Color& last) {
+  const MimicReference* reference = copy ? copy->mimicReference() : nullptr;
+  const bool back = copy && copy->paperSide() == PaperSide::Back;
+  from.a *= reference ? (back ? reference->backAlpha() : reference->frontAlpha()) : 1.0f;
+  if (!(from == last)) to = last = from;
+}
+
 // Enabled state of a component of the copy.
 void CopyEnabled(engine::Component& to, const engine::Component& from) {
   if (to.enabled() != from.enabled()) to.SetEnabled(from.enabled());
@@ -211,7 +220,6 @@ void MimicSpriteRenderer::OnMimic(bool forceAll) {
   engine::SpriteRenderer& from = *m_RefComponent;
   const int flags = mimicFlags();
   const MimicObject* copy = mimicObject();
-  const bool back = copy && copy->paperSide() == PaperSide::Back;
   if (forceAll || ((flags & ComponentEnableState) && to.enabled() != from.enabled())) {
     CopyEnabled(to, from);
     SetReferenceBoundsDirty();
@@ -231,13 +239,7 @@ void MimicSpriteRenderer::OnMimic(bool forceAll) {
       to.propertyBlock = nullptr;
     }
   }
-  if (Selected(flags, Color, forceAll)) {
-    const MimicReference* reference = copy ? copy->mimicReference() : nullptr;
-    const float alpha = reference ? (back ? reference->backAlpha() : reference->frontAlpha()) : 1.0f;
-    engine::Color c = from.color;
-    c.a *= alpha;
-    if (!(c == m_LastColor)) to.color = m_LastColor = c;
-  }
+  if (Selected(flags, Color, forceAll)) CopySideColor(copy, from.color, to.color, m_LastColor);
   if (Selected(flags, Mask, forceAll)) to.maskInteraction = from.maskInteraction;
   if (Selected(flags, Flip, forceAll) && (to.flipX != from.flipX || to.flipY != from.flipY)) {
     to.flipX = from.flipX;
@@ -325,13 +327,7 @@ void MimicMeshRenderer::OnMimic(bool forceAll) {
     if (to.submeshMaterials != from.submeshMaterials)
       to.submeshMaterials.assign(from.submeshMaterials.begin(), from.submeshMaterials.end());
   }
-  if (Selected(flags, Color, forceAll)) {
-    const MimicReference* reference = copy ? copy->mimicReference() : nullptr;
-    const bool back = copy && copy->paperSide() == PaperSide::Back;
-    engine::Color c = from.color;
-    c.a *= reference ? (back ? reference->backAlpha() : reference->frontAlpha()) : 1.0f;
-    if (!(c == m_LastColor)) to.color = m_LastColor = c;
-  }
+  if (Selected(flags, Color, forceAll)) CopySideColor(copy, from.color, to.color, m_LastColor);
   if (Selected(flags, RenderingOrder, forceAll)) {
     to.sortingOrder = from.sortingOrder;
     CopyIfDiffers(to.sortingLayerName, from.sortingLayerName);
