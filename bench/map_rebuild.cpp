@@ -14,6 +14,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/level_folder.h"
+#include "bench/played_level.h"
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/format.h"
@@ -60,12 +61,7 @@ std::string FaceRows(int seed, int size = kSize) {
   return rows + "          edges:\n            - {cell: [3, 3], direction: Up, walk: None}\n";
 }
 
-struct Level {
-  fs::path root;
-  std::unique_ptr<engine::HeadlessPlatform> platform;
-  std::unique_ptr<engine::FrameDriver> driver;
-  std::unique_ptr<engine::YamlSceneSource> scenes;
-
+struct Level : bench::PlayedLevel {
   bool Start() {
     root = fs::temp_directory_path() / ("pf_bench_map_" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -102,34 +98,7 @@ struct Level {
     bench::WriteFile(root, "Scenes/Bench.scene", main);
     bench::WriteFile(root, "Levels/Bench.asset", asset);
 
-    std::string error;
-    if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error))
-      return false;
-    platform = engine::CreateHeadlessPlatform();
-    if (!platform->Open(engine::WindowSettings{}, error)) return false;
-    driver = std::make_unique<engine::FrameDriver>(*platform);
-    scenes = std::make_unique<engine::YamlSceneSource>(root.string());
-    engine::World::Get().SetSceneSource(scenes.get());
-    if (!engine::World::Get().LoadScene("Scenes/Start")) return false;
-    GlobalManagers::CreateInstance();
-    LevelManager* levels = GlobalManagers::levelManager();
-    if (!levels || !levels->ChangeLevel(levels->GetLevelReferenceByName("Bench"))) return false;
-    for (int i = 0; i < 400; ++i) {
-      driver->Step(0.05f);
-      if (levels->isInGameplayLevel() && !levels->isLoadingScene() && !levels->isPreparingLevelScene() &&
-          levels->GetActiveSection())
-        return true;
-    }
-    return false;
-  }
-
-  ~Level() {
-    if (driver) driver->Shutdown();
-    engine::World::Get().SetSceneSource(nullptr);
-    if (platform) platform->Close();
-    engine::AssetCatalogue::Get().Clear();
-    engine::AssetDatabase::Get().Clear();
-    fs::remove_all(root);
+    return Play("Bench");
   }
 };
 

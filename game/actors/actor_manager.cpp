@@ -13,7 +13,8 @@ PF_REGISTER_TYPE(ActorManager, "Project.ActorManager", GlobalManagers::Manager)
 
 void ActorManager::DeclareFields(engine::Fields<ActorManager>& f) {
   f.Add("m_DefaultMovementDuration", &ActorManager::m_DefaultMovementDuration, engine::kDurationRule)
-      .Add("m_NPCDialogueCooldown", &ActorManager::m_NPCDialogueCooldown, engine::kDurationRule);
+      .Add("m_NPCDialogueCooldown", &ActorManager::m_NPCDialogueCooldown, engine::kDurationRule)
+      .Add("m_VisualCollisionMaterial", &ActorManager::m_VisualCollisionMaterial);
 }
 
 void GameActorReference::DeclareFields(engine::Fields<GameActorReference>& f) {

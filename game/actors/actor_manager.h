@@ -34,6 +34,8 @@ class ActorManager : public GlobalManagers::Manager, public LevelActors {
 
   float defaultMovementDuration() const { return m_DefaultMovementDuration; }
   float NPCDialogueCooldown() const { return m_NPCDialogueCooldown; }
+  // The material file of the actors' fold-collision outlines ("" for the default material).
+  const std::string& visualCollisionMaterial() const { return m_VisualCollisionMaterial; }
 
   // No duplicate test; the first occurrence leaves.
   void Register(GameActor* actor);
@@ -113,8 +115,7 @@ class ActorManager : public GlobalManagers::Manager, public LevelActors {
 
   float m_DefaultMovementDuration = kDefaultMovementDuration;
   float m_NPCDialogueCooldown = kDefaultNPCDialogueCooldown;
-  // Interim: the fold-collision outlines' material (m_VisualCollisionMaterial) comes with the
-  // silhouettes that draw them.
+  std::string m_VisualCollisionMaterial;
   std::vector<engine::Ref<GameActor>> m_GameActors;
 };
 

@@ -97,7 +97,6 @@ void DraggableActor::PostSound(bool stop) const {
 void DraggableActor::Awake() {
   GameActor::Awake();
   if (const MapModifier* modifier = mapModifier()) m_SavedNodeWalkFlags = modifier->walkFlags();
-  // Interim: the mimic reference (m_MimicReference) comes with the mimics.
 }
 
 void DraggableActor::OnEnable() {
@@ -226,12 +225,12 @@ void DraggableActor::OnEndUserMoved() {
   // Its walk flags come back wherever the tile ends, on a node or not: left at None, its cells
   // would never block again.
   if (MapModifier* modifier = mapModifier()) modifier->SetWalkFlags(m_SavedNodeWalkFlags);
-  // Interim: the back copies (createBackMimics) of a tile on a flap come with the mimics.
+  // The base keeps the back copies on while the tile is moved, and on a flap afterwards.
 }
 
 void DraggableActor::OnTransactionStarted(ActorTransaction& transaction) {
+  // A move onto a flap shows the tile on it from the start: the base turns the back copies on.
   GameActor::OnTransactionStarted(transaction);
-  // Interim: a move onto a flap turns the back copies on once the mimics exist.
 }
 
 void DraggableActor::Update() {

@@ -11,6 +11,7 @@
 #include "engine/scene/layer_mask.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_manager.h"
+#include "game/actors/actor_mimic.h"
 #include "game/actors/actor_selection_area.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/visual_actor_fold_collsions.h"
@@ -118,6 +119,12 @@ MapModifier* GameActor::mapModifier() const { return m_MapModifier.Get(); }
 PaperHandle* GameActor::blockedPaperHandle() const { return m_BlockedPaperHandle.Get(); }
 VisualActorFoldCollsions* GameActor::visualActorFoldCollsions() const { return m_VisualActorFoldCollsions.Get(); }
 ActorSelectionArea* GameActor::selectionArea() const { return m_ActorSelectionArea.Get(); }
+ActorMimic* GameActor::mimicReference() const { return m_MimicReference.Get(); }
+
+engine::Rect GameActor::GetWorldDrawnRect() const {
+  if (const ActorMimic* mimic = m_MimicReference.Get()) return mimic->GetBoundsRect();
+  return GetWorldVisualSelectionRect();
+}
 engine::Transform* GameActor::GetVisualPivot() const {
   engine::GameObject* pivot = m_VisualPivot.Get();
   return pivot ? &pivot->transform() : nullptr;
@@ -162,8 +169,13 @@ void GameActor::Initialize() {
   }
 
   m_ActorSelectionArea = engine::Ref<ActorSelectionArea>(GetComponent<ActorSelectionArea>());
-  // Interim: the mimic marker (m_MimicReference) comes with the mimics; until then the forced
-  // rendering measures the actor by its visual selection rectangle.
+  // An actor authored without a mimic reference gets one, and says itself which copies it wants.
+  m_MimicReference = engine::Ref<ActorMimic>(GetComponent<ActorMimic>());
+  if (!m_MimicReference)
+    if (ActorMimics* mimics = ActorMimics::Bound()) {
+      m_MimicReference = engine::Ref<ActorMimic>(mimics->MakeSureMimicReferenceExists(*gameObject(), false, false));
+      m_OwnsMimicFlags = m_MimicReference.Get() != nullptr;
+    }
 }
 
 void GameActor::Awake() {
@@ -311,7 +323,7 @@ void GameActor::Update() {
   if (!isForcingRender()) return;
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
-  const engine::Rect r = GetWorldVisualSelectionRect();
+  const engine::Rect r = GetWorldDrawnRect();
   for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
     LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i);
     PaperSheet* sheet = section ? section->paperSheet() : nullptr;
@@ -561,9 +573,18 @@ ActorTransaction* GameActor::TeleportToPosition(engine::Vector2Int nodePosition,
   return moves->IssueActorChange(this, info);
 }
 
-void GameActor::OnTransactionStarted(ActorTransaction&) { m_TransactionActive = true; }
-void GameActor::OnTransactionCanceled(ActorTransaction&) { m_TransactionActive = false; }
-void GameActor::OnTransactionCompleted(ActorTransaction&) { m_TransactionActive = false; }
+void GameActor::OnTransactionStarted(ActorTransaction&) {
+  m_TransactionActive = true;
+  UpdateMimics();
+}
+void GameActor::OnTransactionCanceled(ActorTransaction&) {
+  m_TransactionActive = false;
+  UpdateMimics();
+}
+void GameActor::OnTransactionCompleted(ActorTransaction&) {
+  m_TransactionActive = false;
+  UpdateMimics();
+}
 
 void GameActor::OnTransactionIssued(ActorTransaction&) {
   m_WorldCollisionsRectNeedUpdate = true;
@@ -574,11 +595,13 @@ void GameActor::OnTransactionIssued(ActorTransaction&) {
 void GameActor::OnStartUserMoved() {
   onStartUserMove.Raise();
   m_UserMoving = true;
+  UpdateMimics();
 }
 
 void GameActor::OnEndUserMoved() {
   onEndUserMove.Raise();
   m_UserMoving = false;
+  UpdateMimics();
 }
 
 bool GameActor::CanMoveFromTo(engine::Vector2Int from, engine::Vector2Int to) const {
@@ -617,6 +640,7 @@ void GameActor::OnEarlyMapChanged() {
   if (m_ActiveBySection && !m_ActivePaperSheet) UpdateActivePaperSheet();
   ValidateCoveredByFold();
   UpdateDrawnUnderFold();
+  UpdateMimics();
   ValidateMatchingPlayerRotation();
   const MapTransform* m = mapTransform();
   if (m && m->mapPosition().isBackPosition()) UpdateAudioRefereceObject();
@@ -687,6 +711,17 @@ void GameActor::UpdateDrawnUnderFold() {
     m_UnderFoldObjects.emplace_back(engine::Ref<engine::GameObject>(o), o->layer);
     o->layer = underFold;
   }
+}
+
+void GameActor::UpdateMimics() {
+  ActorMimic* mimic = m_MimicReference.Get();
+  if (!mimic || !m_OwnsMimicFlags) return;
+  // The covered actor is seen only through its front copy: it must be in the next picture at once.
+  if (mimic->createFrontMimics() != m_DrawnUnderFold) mimic->SnapCreateFrontMimics(m_DrawnUnderFold);
+  MapNode* node = nullptr;
+  const bool onFlap = LiveNode(GetWorldRectPosition(), node) && node->hasFold();
+  const bool back = m_UserMoving || m_TransactionActive || (onFlap && !m_CoveredByFold);
+  if (mimic->createBackMimics() != back) mimic->SetCreateBackMimics(back);
 }
 
 void GameActor::SolveRectOutsideBack(PaperSheet* sheet) {

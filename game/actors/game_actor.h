@@ -31,6 +31,7 @@ template <class C>
 class Fields;
 class GameObject;
 }  // namespace engine
+class ActorMimic;
 class ActorSelectionArea;
 class MapManager;
 class MapModifier;
@@ -100,6 +101,11 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   FoldChangeType foldChange() const { return m_FoldChange; }
   VisualActorFoldCollsions* visualActorFoldCollsions() const;
   ActorSelectionArea* selectionArea() const;
+  // The marker whose copies draw the actor into the paper's pictures; null without the mimics.
+  ActorMimic* mimicReference() const;
+  // What the actor draws, in the world: its mimic reference's bounds, else its visual selection
+  // rectangle.
+  engine::Rect GetWorldDrawnRect() const;
   const engine::RectInt& collisionRect() const { return m_CollisionRect; }
   void SetCollisionRect(const engine::RectInt& rect);
 
@@ -193,10 +199,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   virtual bool UpdateMapModifier();
   virtual void ReleaseCoveredByFold();
   void ReleaseFoldHandle();
-  // Interim: until the mimics draw actors into the paper's pictures, an actor that a fold covers,
-  // even in part (its own node not on a flap), puts the objects it draws on this layer, which the
-  // player camera leaves out and the paper pass draws between a sheet's front and its flaps; they
-  // go back once it is uncovered.
+  // An actor that a fold covers, even in part (its own node not on a flap), puts the objects it
+  // draws on this layer, which the player camera leaves out: its front mimic draws it into the
+  // sheet's front picture, under the flap. They go back once it is uncovered.
   static constexpr const char* kUnderFoldLayerName = "UnderFold";
   bool isDrawnUnderFold() const { return m_DrawnUnderFold; }
 
@@ -235,6 +240,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   void UnsubscribeSectionEvents();
   engine::RectInt RotatedRect(float rotationRounded) const;
   void UpdateDrawnUnderFold();
+  // The copies a mimic reference the actor made for itself wants: the front one while a fold
+  // covers the actor, the back ones while it is moved or stands uncovered on a flap.
+  void UpdateMimics();
 
   // Authored.
   engine::RectInt m_CollisionRect{0, 0, 1, 1};
@@ -262,6 +270,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   engine::Ref<engine::GameObject> m_VisualCollisionsObject;
   engine::Ref<VisualActorFoldCollsions> m_VisualActorFoldCollsions;
   engine::Ref<ActorSelectionArea> m_ActorSelectionArea;
+  engine::Ref<ActorMimic> m_MimicReference;
+  // The reference was made by the actor (not authored): the actor says which copies it wants.
+  bool m_OwnsMimicFlags = false;
   FoldChangeType m_FoldChange = FoldChangeType::None;
   bool m_UserMoving = false;
   bool m_TransactionActive = false;

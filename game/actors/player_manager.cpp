@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_mimic.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/core/math_utils.h"
@@ -453,10 +454,13 @@ void PlayerManager::ForceRenderSheetsUnderPlayer() {
   LevelManager* levels = Levels();
   PlayerActor* player = playerActor();
   if (!levels || !player) return;
-  // Interim: the character's drawn rectangle (the mimic reference's bounds come with the mimics)
-  // is its cell grown by half a cell.
+  // The character's drawn rectangle: its mimic reference's bounds, else its cell grown by half a cell.
   const engine::Vector3 p = player->transform().position();
-  const float xMin = p.x - 0.5f, xMax = p.x + 1.5f, yMin = p.y - 0.5f, yMax = p.y + 1.5f;
+  float xMin = p.x - 0.5f, xMax = p.x + 1.5f, yMin = p.y - 0.5f, yMax = p.y + 1.5f;
+  if (const ActorMimic* mimic = player->mimicReference()) {
+    const engine::Rect r = mimic->GetBoundsRect();
+    xMin = r.xMin(), xMax = r.xMax(), yMin = r.yMin(), yMax = r.yMax();
+  }
   for (int i = 0; i < levels->levelSectionReferenceCount(); ++i) {
     LevelSectionReference* section = levels->GetLevelSectionReferenceByIndex(i);
     PaperSheet* sheet = section ? section->paperSheet() : nullptr;

@@ -69,7 +69,6 @@ void PushableActor::PostSound(const char* eventName) const { ActorUtils::PostSou
 void PushableActor::Awake() {
   GameActor::Awake();
   if (GamepadInterface* prompt = m_GamepadInterface.Get()) prompt->Setup(this);
-  // Interim: the mimic reference (m_MimicReference) comes with the mimics.
 }
 
 void PushableActor::OnDestroy() {

@@ -19,13 +19,9 @@ class PaperSheet;
 struct PaperRenderState {
   bool paperVisible = false;
   std::vector<bool> foldVisible;
-  // What lies under the sheet's folds in the camera's view, drawn between its front and its
-  // flaps; null for nothing.
-  const engine::CullingResults* underFold = nullptr;
   void Reset() {
     paperVisible = false;
     foldVisible.clear();
-    underFold = nullptr;
   }
 };
 

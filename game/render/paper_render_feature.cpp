@@ -6,9 +6,7 @@
 #include "engine/math/bounds.h"
 #include "engine/math/mathf.h"
 #include "engine/runtime/screen.h"
-#include "engine/scene/layer_mask.h"
 #include "engine/scene/transform.h"
-#include "game/actors/game_actor.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
@@ -249,24 +247,6 @@ engine::Plane Through(const engine::Plane& plane, Vector2 point) {
 Vector2 ToVector(Vector2Int v) { return {float(v.x), float(v.y)}; }
 }  // namespace
 
-void PaperRenderFeature::PaperRenderPass::CullUnderFold(engine::RenderContext& context, const PaperSheet& sheet,
-                                                        PaperRenderState& state) {
-  state.underFold = nullptr;
-  const uint32_t mask = engine::LayerMask::LayerBit(engine::LayerMask::NameToLayer(GameActor::kUnderFoldLayerName));
-  if (!mask) return;
-  const MathUtils::SimpleRectInt& r = sheet.boundsRect();
-  const float width = float(r.xMax - r.xMin), height = float(r.yMax - r.yMin);
-  if (!(width > 0) || !(height > 0)) return;
-  const Vector2 c((float(r.xMin) + float(r.xMax)) * 0.5f, (float(r.yMin) + float(r.yMax)) * 0.5f);
-  engine::FrustumPlanes planes = Planes(c, height * 0.5f, width / height, m_CameraData.position.z);
-  const engine::FrustumPlanes view =
-      Planes(Vector2(m_CameraData.position.x, m_CameraData.position.y), m_CameraData.orthographicSize,
-             m_CameraData.aspect, m_CameraData.position.z);
-  for (size_t k = 0; k < 4; ++k) planes[k] = Inward(view[k], planes[k]);
-  Cull(context, planes, mask, m_UnderFoldResults);
-  if (m_UnderFoldResults.Count() > 0) state.underFold = &m_UnderFoldResults;
-}
-
 bool PaperRenderFeature::PaperRenderPass::ReverseCullingPlanes(const PaperSheet& sheet, PaperRenderState& state,
                                                                const engine::FrustumPlanes& view, Vector2 backOffset,
                                                                engine::FrustumPlanes& out) {
@@ -332,7 +312,6 @@ void PaperRenderFeature::PaperRenderPass::RenderPerPaper(engine::RenderContext& 
     PaperRenderState& state = m_PaperRenderList[i];
     const engine::CullingResults* back = &m_BackResults;
     // A sheet drawn from its cache renders no side: nothing to cull for it.
-    CullUnderFold(context, *sheet, state);
     if (!state.paperVisible) {
       m_FrontResults.Clear();
       m_BackResults.Clear();
@@ -403,7 +382,6 @@ void PaperRenderFeature::PaperRenderPass::RenderShared(engine::RenderContext& co
     m_BackResults.Clear();
   }
   for (size_t i = 0; i < m_PaperSheets.size(); ++i) {
-    CullUnderFold(context, *m_PaperSheets[i], m_PaperRenderList[i]);
     m_PaperSheets[i]->Render(m_PaperRenderList[i], m_CameraData, context, m_FrontResults, m_BackResults);
   }
 }

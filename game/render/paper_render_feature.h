@@ -61,7 +61,6 @@ class PaperRenderFeature {
     // The camera's view on the paper plane, before the pass moved it.
     engine::Rect ViewRect() const;
     // Culls what lies under the sheet's folds inside both the sheet and the camera's view.
-    void CullUnderFold(engine::RenderContext& context, const PaperSheet& sheet, PaperRenderState& state);
     // Appends one mark per visual fold: its flap (with the folded point) overlaps the view. True
     // when some flap does.
     static bool MarkFoldsInView(const PaperSheet& sheet, PaperRenderState& state, const engine::Rect& view);
@@ -76,7 +75,7 @@ class PaperRenderFeature {
     size_t m_StateCount = 0;
     CameraData m_CameraData;
     const engine::RenderCamera* m_Camera = nullptr;
-    engine::CullingResults m_FrontResults, m_BackResults, m_UnderFoldResults;
+    engine::CullingResults m_FrontResults, m_BackResults;
     std::vector<PolylinePoint> m_BackPoints;  // one fold's back outline, kept between frames
   };
 

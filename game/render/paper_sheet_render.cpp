@@ -257,16 +257,6 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     if (texture) block.SetTexture(kMainTex, texture->ColorTexture());
     return &block;
   };
-  // What the folds cover, over the front and under the flaps, in the camera's own order.
-  auto drawUnderFold = [&] {
-    if (!state.underFold) return;
-    cmd.SetCameraTarget();
-    cmd.SetCameraView();
-    flush();
-    engine::DrawingSettings drawing;
-    drawing.cameraPosition = camera.position;
-    context.DrawRenderers(*state.underFold, drawing, engine::FilteringSettings());
-  };
   engine::RenderTexture* picture = m_RenderingTextures ? m_RenderingTextures->colorTexture() : nullptr;
 
   if (state.paperVisible && picture) {
@@ -286,7 +276,6 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
       draw(*shadowMesh, -1, nullptr);
       flush();
     }
-    drawUnderFold();
     if (backMesh && flaps > 0) {
       const PaperSheetCollisions* c = m_PaperSheetCollisions.get();
       for (size_t i = 0; i < flaps; ++i) {
@@ -329,7 +318,6 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     draw(*shadowMesh, -1, nullptr);
     flush();
   }
-  drawUnderFold();
   for (size_t i = 0; backMesh && i < flaps; ++i) {
     const engine::RenderTexture* cached =
         i + 1 < m_BackRenderTextures.size() ? m_BackRenderTextures[i + 1].get() : nullptr;

@@ -37,6 +37,7 @@ struct TestAccess {
   static const std::vector<MathUtils::SimpleRectInt>& dirtySections(const MapManager& m) { return m.m_DirtySections; }
 
   static bool& completeFoldCovered(GameActor& a) { return a.m_CompleteFoldCovered; }
+  static bool& paperCollidable(GameActor& a) { return a.m_PaperCollidable; }
   static bool& blocksFold(GameActor& a) { return a.m_BlocksFold; }
   static bool& considerNeighbourSetActiveSection(GameActor& a) { return a.m_ConsiderNeighbourSetActiveSection; }
   static int activePaperSheetLookups(const GameActor& a) { return a.m_ActivePaperSheetLookups; }

@@ -189,9 +189,10 @@ TEST_F(ActorFoldCoverageTest, ActorOutlinesStopADragAndOnlyTheirSheetAndSideOffe
   EXPECT_EQ(reach().first, 0u);
 }
 
-// Interim: what a fold covers (even in part) is drawn by the paper pass under the flap: the actor
-// moves its drawn objects to the "UnderFold" layer while covered, and gives them back their
-// layers once uncovered; an actor no fold reaches keeps its layers.
+// What a fold covers (even in part) is seen only through its front mimic, under the flap: the
+// actor moves its drawn objects to the "UnderFold" layer, which the camera leaves out, while
+// covered, and gives them back their layers once uncovered; an actor no fold reaches keeps its
+// layers.
 TEST_F(ActorFoldCoverageTest, AnActorUnderAFoldPutsWhatItDrawsOnTheUnderFoldLayerUntilUncovered) {
   std::string error;
   ASSERT_TRUE(engine::LayerMask::SetLayerTable({"Default", "UI", "Paper", "Actors", "UnderFold"}, error)) << error;

@@ -1,0 +1,3 @@
+#include "game/actors/actor_mimic.h"
+
+PF_DEFINE_TYPE(ActorMimic, "Project.ActorMimic", engine::Component)
