@@ -88,6 +88,8 @@ class PaperMaterialModifier : public PaperSheetMaterials {
 
  private:
   friend class PaperMaterialController;
+  // A modifier added to a sheet applies at its next late step.
+  void OnEnable() override { SetDirty(); }
   std::string m_PaperMaterial, m_PaperShadowsMaterial, m_BackMaterialOverride;
   std::string m_LUTSamplePath, m_LUTAltSamplePath;
   const engine::Material* m_PaperMaterialRef = nullptr;
