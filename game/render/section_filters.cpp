@@ -115,6 +115,8 @@ void OnlyRenderInVisibleLevelSections::Start() {
     if (OwnedByFilter(*d->gameObject())) continue;
     kept.push_back(d);
     d->renderingLayerMask = 0;
+    // A renderer's bounds come from what it draws, which it makes as it prepares to draw.
+    d->PrepareForRender();
     engine::Bounds b;
     if (!d->GetWorldBounds(b)) continue;
     const engine::Vector3 lo = b.min(), hi = b.max();
