@@ -77,7 +77,8 @@ bool SpriteSkin::Bind() {
       const uint32_t a = uint32_t(y * (cols + 1) + x), b = a + 1, c = a + uint32_t(cols + 1), d = c + 1;
       m_Indices.insert(m_Indices.end(), {a, b, d, a, d, c});
     }
-  // Each vertex follows its nearest bones, by inverse square distance to where they were bound.
+  // Each vertex follows its nearest bones, by the inverse fourth power of its distance to where
+  // they were bound: steep enough that a bone barely moves the far end of the picture.
   m_Influences.assign(m_BindVertices.size() * kInfluences, Influence{});
   for (size_t v = 0; v < m_BindVertices.size(); ++v) {
     Influence* best = &m_Influences[v * kInfluences];
@@ -85,7 +86,8 @@ bool SpriteSkin::Bind() {
       if (!m_Bones[i]) continue;
       const Vector3 p = m_BindInverse[i].inverse().GetPosition();
       const float dx = p.x - m_BindVertices[v].x, dy = p.y - m_BindVertices[v].y;
-      const float w = 1.0f / (dx * dx + dy * dy + 1e-3f);
+      const float d2 = dx * dx + dy * dy + 1e-3f;
+      const float w = 1.0f / (d2 * d2);
       // Keep the kInfluences heaviest, heaviest first.
       for (int k = 0; k < kInfluences; ++k) {
         if (w > best[k].weight) {
