@@ -43,8 +43,10 @@ vec3 Lookup(sampler2D table, vec3 c) {
 
 void main() {
   vec4 scene = texture(_MainTex, v_uv);
-  vec3 a = _LUTHasSample > 0.5 ? Lookup(_LUTSample, scene.rgb) : scene.rgb;
-  vec3 b = _LUTHasAltSample > 0.5 ? Lookup(_LUTAltSample, scene.rgb) : scene.rgb;
-  vec3 graded = mix(a, b, clamp(_LUTInterpolation, 0.0, 1.0));
+  float t = clamp(_LUTInterpolation, 0.0, 1.0);
+  // A table the blend does not reach is not looked up (software GL pays for every fetch).
+  vec3 a = _LUTHasSample > 0.5 && t < 1.0 ? Lookup(_LUTSample, scene.rgb) : scene.rgb;
+  vec3 b = _LUTHasAltSample > 0.5 && t > 0.0 ? Lookup(_LUTAltSample, scene.rgb) : scene.rgb;
+  vec3 graded = mix(a, b, t);
   o_color = vec4(mix(scene.rgb, graded, clamp(_LUTContribution, 0.0, 1.0)), 1.0);
 }

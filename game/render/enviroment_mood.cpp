@@ -107,12 +107,15 @@ EnviromentMoodController* EnviromentMoodLUTModifier::FindController() const {
 void EnviromentMoodLUTModifier::OnEnable() {
   m_PaperMaterialController = engine::Ref<PaperMaterialController>(GetComponent<PaperMaterialController>());
   if (PaperMaterialController* c = m_PaperMaterialController.Get()) m_DefaultLUT = c->LUTSample;
+  // The tables are looked up once: a blend runs every frame of a fade.
+  m_Tables.clear();
+  for (const EnviromentMoodTexture& m : modifiers) m_Tables.push_back(FindColorGradingTable(m.texture));
   EnviromentMoodObserver::OnEnable();
 }
 
 const engine::ColorGradingTable* EnviromentMoodLUTModifier::TableOf(const EnviromentMood& mood) const {
-  for (const EnviromentMoodTexture& m : modifiers)
-    if (m.mood == mood) return FindColorGradingTable(m.texture);
+  for (size_t i = 0; i < modifiers.size() && i < m_Tables.size(); ++i)
+    if (modifiers[i].mood == mood) return m_Tables[i];
   return m_DefaultLUT;
 }
 

@@ -129,6 +129,7 @@ class EnviromentMoodLUTModifier : public EnviromentMoodObserver {
  private:
   const engine::ColorGradingTable* TableOf(const EnviromentMood& mood) const;
   engine::Ref<PaperMaterialController> m_PaperMaterialController;
+  std::vector<const engine::ColorGradingTable*> m_Tables;  // each modifier's, read when enabled
   const engine::ColorGradingTable* m_DefaultLUT = nullptr;
 };
 

@@ -416,6 +416,14 @@ void PaperMaterialControllerBehaviour::DeclareFields(engine::Fields<PaperMateria
       .Add("LUTSample", &PaperMaterialControllerBehaviour::LUTSample);
 }
 
+const engine::ColorGradingTable* PaperMaterialControllerBehaviour::table() const {
+  if (!m_Found) {
+    m_Found = true;
+    m_Table = FindColorGradingTable(LUTSample);
+  }
+  return m_Table;
+}
+
 void PaperMaterialControllerClip::DeclareFields(engine::Fields<PaperMaterialControllerClip>& f) {
   f.Add("template", &PaperMaterialControllerClip::templateBehaviour);
 }
@@ -462,7 +470,7 @@ void PaperMaterialControllerMixerBehaviour::ProcessFrame(engine::Playable& playa
     weight += w;
     darken += w * b->maxDarkenAmount;
     contribution += w * b->LUTContribution;
-    const engine::ColorGradingTable* table = FindColorGradingTable(b->LUTSample);
+    const engine::ColorGradingTable* table = b->table();
     // The heaviest clip's table is the primary; every other one (even of weight 0) the alternative.
     if (w > largest) {
       primary = table;

@@ -191,7 +191,13 @@ class PaperMaterialControllerBehaviour : public engine::PlayableBehaviour {
   float maxDarkenAmount = 0;
   float LUTContribution = 1;
   std::string LUTSample;  // a colour grade file
+  // LUTSample's table, looked up on first use.
+  const engine::ColorGradingTable* table() const;
   static void DeclareFields(engine::Fields<PaperMaterialControllerBehaviour>& f);
+
+ private:
+  mutable const engine::ColorGradingTable* m_Table = nullptr;
+  mutable bool m_Found = false;
 };
 
 class PaperMaterialControllerClip : public engine::TemplatePlayableAsset<PaperMaterialControllerBehaviour> {
