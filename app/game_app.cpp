@@ -165,6 +165,9 @@ int RunGame(const AppOptions& options) {
     } else {
       // The render-buffer scale follows the GPU's frame times (the device's timer queries).
       DynamicResolution::Create(platform->Renderer().FrameTimings());
+      // A run at a fixed frame time is a replay: its pictures must not depend on how fast this
+      // machine draws, so it keeps the full resolution.
+      if (options.fixedDt > 0) DynamicResolution::Disable();
       if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFailed));
       RunOptions run;
       run.maxFrames = options.frames;

@@ -85,7 +85,9 @@ struct ColorGrade {
   float interpolation = 0;  // 0 the first table, 1 the second
   float contribution = 0;  // 0 the ungraded frame, 1 fully graded
 
-  bool Active() const { return contribution > 0 && (table || altTable); }
+  // Whether it changes any colour: a table the blend does not reach (the second at interpolation
+  // 0) grades nothing.
+  bool Active() const { return contribution > 0 && ((table && interpolation < 1) || (altTable && interpolation > 0)); }
   Color Apply(Color c) const;
 };
 

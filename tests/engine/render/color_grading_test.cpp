@@ -117,6 +117,11 @@ TEST(ColorGrade, TheBlendOfTwoTablesMixesOverTheUngradedColour) {
   }
   EXPECT_FALSE((ColorGrade{&a, &b, 0.5f, 0}.Active()));
   EXPECT_FALSE((ColorGrade{nullptr, nullptr, 0.5f, 1}.Active()));
+  // A table the blend does not reach grades nothing: the frame need not go through the grade.
+  EXPECT_FALSE((ColorGrade{nullptr, &b, 0, 1}.Active()));
+  EXPECT_FALSE((ColorGrade{&a, nullptr, 1, 1}.Active()));
+  EXPECT_TRUE((ColorGrade{nullptr, &b, 0.1f, 1}.Active()));
+  EXPECT_TRUE((ColorGrade{&a, &b, 1, 1}.Active()));
 }
 
 TEST(ScalableBufferManager, TheScaledSizeFollowsTheScaleAndNeverLeavesItsRange) {
