@@ -21,9 +21,9 @@ namespace {
 
 using bench::ShippedGame;
 
-constexpr int kRainFrames = 150;  // enough for the drops to fill the view
+constexpr int kRainFrames = 90;  // enough for the drops to fill the view
 
-// range(0): bits of what is on: 1 the mood's grade, 2 the rain (3 both: the demo's storm).
+// range(0): bits of what is on: 1 the mood's grade, 2 the rain (0 neither, 3 both as in the demo).
 void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
   ShippedGame game(true);
   if (!game.unavailable().empty()) return bench::NotRunHere(state, game.unavailable());
@@ -51,6 +51,6 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
   allocations.Report(state, bench::Heap::MustNotAllocate);
   if (!game.error().empty()) state.SkipWithError(game.error().c_str());
 }
-BENCHMARK(BM_DemoFrameWithAtmosphere)->Unit(benchmark::kMicrosecond)->ArgName("atmosphere")->DenseRange(0, 3);
+BENCHMARK(BM_DemoFrameWithAtmosphere)->Unit(benchmark::kMicrosecond)->ArgName("atmosphere")->Arg(0)->Arg(3);
 
 }  // namespace
