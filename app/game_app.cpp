@@ -9,6 +9,7 @@
 #include "engine/audio/event_audio.h"
 #include "engine/base/log.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/color_grading.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
@@ -154,6 +155,9 @@ int RunGame(const AppOptions& options) {
     // The folded paper is drawn by its pass in the scene's pipeline.
     PaperRenderFeature paperRender;
     paperRender.Create(SceneRenderer::Get().Pipeline());
+    // The mood's colour grade and the render scale: the cameras draw into a scene buffer that is
+    // graded and stretched onto the frame (straight into the frame while neither is in use).
+    FrameGrading grading(SceneRenderer::Get().Pipeline());
     World::Get().SetSceneSource(&scenes);
     bool levelFailed = false;
     if (!World::Get().LoadScene(kStartScene)) {
@@ -161,6 +165,9 @@ int RunGame(const AppOptions& options) {
     } else {
       // The render-buffer scale follows the GPU's frame times (the device's timer queries).
       DynamicResolution::Create(platform->Renderer().FrameTimings());
+      // A run at a fixed frame time is a replay: its pictures must not depend on how fast this
+      // machine draws, so it keeps the full resolution.
+      if (options.fixedDt > 0) DynamicResolution::Disable();
       if (!options.level.empty()) driver.routines().Start(StartLevelWhenReady(options.level, levelFailed));
       RunOptions run;
       run.maxFrames = options.frames;

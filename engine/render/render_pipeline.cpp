@@ -196,8 +196,16 @@ void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::spa
     }
   }
   device.BeginFrame(frameSize, clear);
+  for (const PropertySet::Entry& e : ShaderGlobals::Values().Entries()) device.SetGlobal(e.id, e.value);
+  onBeginFrameRendering.Raise(device, frameSize);
   for (size_t n = 0; n < m_Order.size(); ++n) {
-    const RenderCamera& camera = cameras[m_Order[n]];
+    const RenderCamera* given = &cameras[m_Order[n]];
+    if (m_FrameBuffer && !given->target) {
+      m_Redirected = *given;
+      m_Redirected.target = m_FrameBuffer;
+      given = &m_Redirected;
+    }
+    const RenderCamera& camera = *given;
     CullingResults& results = *m_Results[n];
     context.m_Camera = &camera;
     CameraData data{&camera, &results, n};
@@ -228,6 +236,7 @@ void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::spa
     context.RestoreCamera();
     onEndCameraRendering.Raise(context, data);
   }
+  onEndFrameRendering.Raise(device);
   device.EndFrame();
   m_LastCounts.assign(m_Order.size(), 0);
   for (size_t n = 0; n < m_Order.size(); ++n) {

@@ -128,6 +128,22 @@ class RenderContext {
   std::vector<Renderable*> m_Sorted;
 };
 
+// Global shader values set outside drawing (a weather amount, a fade): every pipeline hands them
+// to its device when a frame begins, so a draw reads them as it reads the device's own globals.
+class ShaderGlobals {
+ public:
+  static void SetFloat(int property, float f) { s_Values.SetFloat(property, f); }
+  static float GetFloat(int property) {
+    const PropertyValue* v = s_Values.Find(property);
+    return v ? v->v[0] : 0.0f;
+  }
+  static const PropertySet& Values() { return s_Values; }
+  static void Clear() { s_Values.Clear(); }
+
+ private:
+  static inline PropertySet s_Values;
+};
+
 class RenderPipeline {
  public:
   RenderPipeline();
@@ -141,6 +157,13 @@ class RenderPipeline {
   // Raised for every camera before it is culled (passes' per-camera preparation hooks here).
   Event<RenderContext&, const CameraData&> onBeginCameraRendering;
   Event<RenderContext&, const CameraData&> onEndCameraRendering;
+  // Raised once a frame has begun, before its first camera, with the frame's size; and after its
+  // last camera, before it ends (a grade or an upscale draws the scene buffer onto the frame here).
+  Event<RenderDevice&, Vector2Int> onBeginFrameRendering;
+  Event<RenderDevice&> onEndFrameRendering;
+  // While set, the cameras that would draw into the frame draw into this texture instead.
+  void SetFrameBuffer(RenderTexture* buffer) { m_FrameBuffer = buffer; }
+  RenderTexture* frameBuffer() const { return m_FrameBuffer; }
 
   // One frame: BeginFrame on `device` over `frameSize`, every camera, EndFrame. Without a
   // camera the frame is only cleared to black.
@@ -163,6 +186,8 @@ class RenderPipeline {
   std::vector<std::unique_ptr<CullingResults>> m_Results;
   std::vector<size_t> m_LastCounts;
   RenderContext* m_Context = nullptr;  // while a frame renders
+  RenderTexture* m_FrameBuffer = nullptr;
+  RenderCamera m_Redirected;  // the camera rendering, drawn into the frame buffer
   std::unique_ptr<RenderContext> m_OwnContext;  // kept: its sort lists keep their storage
 };
 

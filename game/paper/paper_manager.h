@@ -55,6 +55,13 @@ class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   // Every enabled handle set refreshes its dirty handles on it.
   engine::Event<> onUpdateHandles;
 
+  // The level's paper material controller (a render component; its object also carries the level's
+  // mood controller), registered while it exists.
+  engine::Component* materialController() const { return m_MaterialController.Get(); }
+  void SetMaterialController(engine::Component* controller) {
+    m_MaterialController = engine::Ref<engine::Component>(controller);
+  }
+
   // ---- Handle settings -----------------------------------------------------------------------
   virtual bool usePointHandle() const { return m_UsePointHandle; }
   virtual void SetUsePointHandle(bool value);
@@ -196,6 +203,7 @@ class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   bool m_WarnedCornerHighlightPrefab = false;
   bool m_WarnedEdgeHighlightPrefab = false;
   engine::AnimationCurve m_HandleAnimationCurve;
+  engine::Ref<engine::Component> m_MaterialController;
   engine::AnimationCurve m_PaperEventFlashCurve;
   std::string m_PaperDragEvent = "Paper/Fold";
   std::string m_PaperReleaseEvent = "Paper/PlacePaper";

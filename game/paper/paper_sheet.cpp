@@ -9,12 +9,14 @@
 #include "game/host/global_managers.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet_controller.h"
+#include "game/paper/paper_sheet_materials.h"
 
 using engine::GameObject;
 using engine::HideFlags;
 using engine::Vector3;
 
 PF_REGISTER_TYPE(PaperSheet, "Project.PaperSheet", engine::Component)
+PF_DEFINE_TYPE(PaperSheetMaterials, "Project.PaperSheetMaterials", engine::Component)
 
 PaperSheet::PaperSheet() : m_PaperPoints{{5, 5}, {-5, 5}, {-5, -5}, {5, -5}} {}
 
@@ -186,7 +188,10 @@ void PaperSheet::UpdateGameplayColliders() {
 }
 
 void PaperSheet::UpdateMaterials(bool force) {
-  if (m_MaterialDirty || force) m_MaterialDirty = false;
+  if (!(m_MaterialDirty || force)) return;
+  m_MaterialDirty = false;
+  if (PaperSheetMaterials* materials = gameObject() ? gameObject()->GetComponent<PaperSheetMaterials>() : nullptr)
+    materials->ApplyMaterials(*this);
 }
 
 void PaperSheet::UpdatePolygonMeshes(bool force) {

@@ -116,8 +116,8 @@ class PaperSheet : public engine::Component {
   void UpdateVisualColliders(bool force);
   // The gameplay solution, always.
   void UpdateGameplayColliders();
-  // Applies the materials when dirty or forced; until the paper render subsystem brings them
-  // this only consumes the flag.
+  // Applies the materials when dirty or forced, through the sheet's PaperSheetMaterials when it
+  // has one.
   void UpdateMaterials(bool force);
 
   // Rebuilds the bounds kept as edges; run after the authored data has been read.

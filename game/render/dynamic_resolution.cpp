@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "engine/render/color_grading.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
@@ -30,6 +31,7 @@ void DynamicResolution::Disable() {
 void DynamicResolution::ResetScale() {
   s_CurrentScaleFactor = 1;
   s_BufferScale = 1;
+  engine::ScalableBufferManager::ResizeBuffers(1, 1);
 }
 
 double DynamicResolution::GetTargetFramerate() {
@@ -79,6 +81,7 @@ void DynamicResolution::GetFrameStats() {
 
 void DynamicResolution::SetNewScale() {
   s_BufferScale = MinScaleFactor + (MaxScaleFactor - MinScaleFactor) * s_CurrentScaleFactor;
+  engine::ScalableBufferManager::ResizeBuffers(s_BufferScale, s_BufferScale);
 }
 
 void DynamicResolution::Step() {

@@ -3,9 +3,9 @@
 // when a frame overruns the target frame time, up slowly, in small steps, after the GPU has shown
 // steady headroom for long enough. The controller state is one for the whole process; the
 // component drives it once a frame. Frame timings come from a FrameTimingSource (a fake in
-// tests; the GL device's timer queries in the game). Interim: the engine has no scalable render
-// buffers yet (the GL device draws every camera into one window-sized buffer), so `bufferScale`
-// is computed and shown but drives no buffer.
+// tests; the GL device's timer queries in the game). The scale goes to the engine's scalable
+// buffers (`engine::ScalableBufferManager`): the scene buffer the cameras draw into, which is then
+// stretched over the frame (engine/render/color_grading.h).
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,8 @@
 #include "engine/base/time.h"
 #include "engine/input/controller_icons.h"
 #include "engine/localization/localization_service.h"
+#include "engine/render/color_grading.h"
+#include "engine/render/render_pipeline.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/layer_mask.h"
@@ -23,6 +25,9 @@ void ResetGlobalState() {
   engine::Time::Reset();
   engine::LayerMask::ResetTable();
   engine::Screen::Reset();
+  engine::ShaderGlobals::Clear();
+  engine::FrameGrading::current() = {};
+  engine::ScalableBufferManager::ResizeBuffers(1, 1);
   engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
   engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
   engine::Application::SetFocused(true);

@@ -2,6 +2,7 @@
 // outside 0.5 to 1, and no scaling for a target of 0 frames per second or without timers.
 #include <gtest/gtest.h>
 
+#include "engine/render/color_grading.h"
 #include "engine/render/null_render_device.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
@@ -53,6 +54,9 @@ TEST_F(DynamicResolutionTest, AnOverrunDropsTheScaleAtOnceAndHeadroomRaisesItSlo
   d->Step();
   EXPECT_NEAR(DynamicResolution::currentScaleFactor(), 0.8f, 1e-4f);
   EXPECT_NEAR(DynamicResolution::bufferScale(), 0.9f, 1e-4f);
+  // The scale reaches the scalable buffers: the scene buffer the cameras draw into.
+  EXPECT_NEAR(engine::ScalableBufferManager::widthScaleFactor(), 0.9f, 1e-4f);
+  EXPECT_NEAR(engine::ScalableBufferManager::heightScaleFactor(), 0.9f, 1e-4f);
 
   // 10 ms and steady: the counter grows by 3 a frame; after 120 frames one raise.
   timings.gpu = 10;
@@ -72,6 +76,10 @@ TEST_F(DynamicResolutionTest, AnOverrunDropsTheScaleAtOnceAndHeadroomRaisesItSlo
   EXPECT_EQ(DynamicResolution::currentScaleFactor(), 0.0f);
   EXPECT_EQ(DynamicResolution::bufferScale(), 0.5f);
   EXPECT_NE(d->DebugText(1280, 720).find("Resolution: 640 x 360"), std::string::npos) << d->DebugText(1280, 720);
+  EXPECT_EQ(engine::ScalableBufferManager::ScaledSize({1280, 720}), engine::Vector2Int(640, 360));
+  // Switched off, the buffers are back at full size.
+  DynamicResolution::Disable();
+  EXPECT_EQ(engine::ScalableBufferManager::ScaledSize({1280, 720}), engine::Vector2Int(1280, 720));
 }
 
 TEST_F(DynamicResolutionTest, NoTargetOrNoTimerMeansNoScaling) {

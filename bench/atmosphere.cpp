@@ -1,0 +1,56 @@
+// The demo level's frame in an OpenGL window (SDL's offscreen driver, Mesa's software GL) as the
+// game draws it, with the paper pass and the frame's grade: without its atmosphere (the day: the
+// cameras draw straight into the frame, no rain) and with it (dusk blending into the storm, graded
+// through the scene buffer, and full rain over both sections). The two should cost within a tenth
+// of each other; steady frames allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "bench/shipped_game.h"
+#include "engine/render/color_grading.h"
+#include "engine/runtime/particle_system.h"
+#include "engine/runtime/scene_renderer.h"
+#include "engine/timeline/playable_director.h"
+#include "game/render/enviroment_mood.h"
+#include "game/render/paper_render_feature.h"
+#include "game/render/weather.h"
+
+namespace {
+
+using bench::ShippedGame;
+
+constexpr int kRainFrames = 90;  // enough for the drops to fill the view
+
+// range(0): bits of what is on: 1 the mood's grade, 2 the rain (0 neither, 3 both as in the demo).
+void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
+  ShippedGame game(true);
+  if (!game.unavailable().empty()) return bench::NotRunHere(state, game.unavailable());
+  if (!game.error().empty() || !game.ReachDemo()) return state.SkipWithError(game.error().c_str());
+  PaperRenderFeature paper;
+  paper.Create(engine::SceneRenderer::Get().Pipeline());
+  engine::FrameGrading grading(engine::SceneRenderer::Get().Pipeline());
+  // The demo's own timeline would move the moods on with time: held, the moods are set here.
+  std::vector<engine::PlayableDirector*> directors;
+  engine::World::Get().FindObjectsOfType(directors);
+  for (engine::PlayableDirector* d : directors) d->Pause();
+  EnviromentMoodController* moods = EnviromentMoodController::FindLevelController();
+  GlobalWeather* weather = GlobalWeather::Instance();
+  if (!moods || !weather) return state.SkipWithError("the demo has no mood controller or weather");
+  const bool mood = (state.range(0) & 1) != 0, rain = (state.range(0) & 2) != 0;
+  if (mood)
+    moods->SetMood(EnviromentMood("Dusk"), EnviromentMood("Storm"), 0.4f);
+  else
+    moods->SetMood(EnviromentMood("Default"));
+  weather->rain = rain ? 1.0f : 0.0f;
+  for (int i = 0; i < kRainFrames; ++i) game.Frame();
+  if (mood != (grading.sceneBuffer() != nullptr)) return state.SkipWithError("the grade is not as set");
+  bench::AllocationMeter allocations;
+  for (auto _ : state) game.Frame();
+  allocations.Report(state, bench::Heap::MustNotAllocate);
+  if (!game.error().empty()) state.SkipWithError(game.error().c_str());
+}
+BENCHMARK(BM_DemoFrameWithAtmosphere)->Unit(benchmark::kMicrosecond)->ArgName("atmosphere")->Arg(0)->Arg(3);
+
+}  // namespace

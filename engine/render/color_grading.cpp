@@ -1,0 +1,248 @@
+#include "engine/render/color_grading.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/format.h"
+#include "engine/render/render_device.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/render_texture.h"
+#include "engine/serialize/data_path.h"
+#include "engine/serialize/scene_io.h"
+
+namespace engine {
+
+namespace {
+const int kLUTSample = ShaderProperty::ToID("_LUTSample");
+const int kLUTAltSample = ShaderProperty::ToID("_LUTAltSample");
+const int kLUTInterpolation = ShaderProperty::ToID("_LUTInterpolation");
+const int kLUTContribution = ShaderProperty::ToID("_LUTContribution");
+const int kLUTHasSample = ShaderProperty::ToID("_LUTHasSample");
+const int kLUTHasAltSample = ShaderProperty::ToID("_LUTHasAltSample");
+
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+Color Lerp(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+}  // namespace
+
+// ---- Table --------------------------------------------------------------------------------------
+
+Color ColorGradingTable::Grade::Apply(Color c) const {
+  float r = c.r * tint.r, g = c.g * tint.g, b = c.b * tint.b;
+  // The lift fades out toward white, so shadows take its colour and highlights keep theirs.
+  const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
+  const float dark = 1 - Clamp01(luma);
+  r += lift.r * dark, g += lift.g * dark, b += lift.b * dark;
+  const float grey = 0.299f * r + 0.587f * g + 0.114f * b;
+  r = grey + (r - grey) * saturation, g = grey + (g - grey) * saturation, b = grey + (b - grey) * saturation;
+  r = (r - 0.5f) * contrast + 0.5f + brightness;
+  g = (g - 0.5f) * contrast + 0.5f + brightness;
+  b = (b - 0.5f) * contrast + 0.5f + brightness;
+  return {Clamp01(r), Clamp01(g), Clamp01(b), c.a};
+}
+
+ColorGradingTable::ColorGradingTable(std::string name, const Grade& grade)
+    : m_Name(std::move(name)), m_Grade(grade), m_Pixels(size_t(kWidth) * kHeight * 4) {
+  constexpr float kStep = 1.0f / float(kSize - 1);
+  for (int b = 0; b < kSize; ++b)
+    for (int g = 0; g < kSize; ++g)
+      for (int r = 0; r < kSize; ++r) {
+        const Color out = grade.Apply({float(r) * kStep, float(g) * kStep, float(b) * kStep, 1});
+        uint8_t* px = &m_Pixels[(size_t(g) * kWidth + size_t(b) * kSize + size_t(r)) * 4];
+        px[0] = uint8_t(std::lround(out.r * 255));
+        px[1] = uint8_t(std::lround(out.g * 255));
+        px[2] = uint8_t(std::lround(out.b * 255));
+        px[3] = 255;
+      }
+}
+
+ColorGradingTable::~ColorGradingTable() {
+  if (m_Texture)
+    if (RenderDevice* device = RenderDevice::FindLive(m_DeviceId)) device->DestroyTexture(m_Texture);
+}
+
+Color ColorGradingTable::Texel(int r, int g, int b) const {
+  const uint8_t* px = &m_Pixels[(size_t(g) * kWidth + size_t(b) * kSize + size_t(r)) * 4];
+  return {float(px[0]) / 255, float(px[1]) / 255, float(px[2]) / 255, 1};
+}
+
+Color ColorGradingTable::Lookup(Color c) const {
+  // Linear along each of the three axes, as the shader's filtering and slice blend give it.
+  auto split = [](float v, int& i, float& f) {
+    const float x = Clamp01(v) * float(kSize - 1);
+    i = std::min(int(x), kSize - 2);
+    f = x - float(i);
+  };
+  int r, g, b;
+  float fr, fg, fb;
+  split(c.r, r, fr);
+  split(c.g, g, fg);
+  split(c.b, b, fb);
+  auto slice = [&](int bi) {
+    const Color lo = Lerp(Texel(r, g, bi), Texel(r + 1, g, bi), fr);
+    const Color hi = Lerp(Texel(r, g + 1, bi), Texel(r + 1, g + 1, bi), fr);
+    return Lerp(lo, hi, fg);
+  };
+  Color out = Lerp(slice(b), slice(b + 1), fb);
+  out.a = c.a;
+  return out;
+}
+
+TextureHandle ColorGradingTable::Texture(RenderDevice& device) const {
+  if (m_DeviceId == device.Id()) return m_Texture;
+  if (m_Texture)
+    if (RenderDevice* old = RenderDevice::FindLive(m_DeviceId)) old->DestroyTexture(m_Texture);
+  m_DeviceId = device.Id();
+  m_Texture = device.CreateTexture(kWidth, kHeight, m_Pixels, TextureFilter::Bilinear);
+  return m_Texture;
+}
+
+std::unique_ptr<ColorGradingTable> ColorGradingTable::Parse(std::string_view text, const std::string& file,
+                                                            std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = Format("Colour grade '{0}' not loaded: {1}", file, why);
+    return nullptr;
+  };
+  YAML::Node root;
+  std::string why;
+  if (!ParseYaml(std::string(text), file, root, why)) return fail(why);
+  if (!root.IsMap()) return fail("the file is not a map of fields");
+  Grade grade;
+  try {
+    for (const auto& entry : root) {
+      const std::string key = entry.first.as<std::string>();
+      const YAML::Node& v = entry.second;
+      auto color = [&](Color& out) {
+        if (!v.IsSequence() || v.size() != 3) throw std::runtime_error(Format("'{0}' must be three numbers", key));
+        out = {v[0].as<float>(), v[1].as<float>(), v[2].as<float>(), 1};
+      };
+      auto number = [&](float& out, float low, float high) {
+        out = v.as<float>();
+        if (!(out >= low && out <= high))
+          throw std::runtime_error(Format("'{0}' must be from {1} to {2}", key, low, high));
+      };
+      if (key == "tint")
+        color(grade.tint);
+      else if (key == "lift")
+        color(grade.lift);
+      else if (key == "saturation")
+        number(grade.saturation, 0, 4);
+      else if (key == "contrast")
+        number(grade.contrast, 0, 4);
+      else if (key == "brightness")
+        number(grade.brightness, -1, 1);
+      else
+        return fail(Format("unknown field '{0}'", key));
+    }
+  } catch (const YAML::Exception& e) {
+    return fail(e.what());
+  } catch (const std::runtime_error& e) {
+    return fail(e.what());
+  }
+  return std::make_unique<ColorGradingTable>(file, grade);
+}
+
+std::unique_ptr<ColorGradingTable> ColorGradingTable::Load(const std::string& path, std::string& error) {
+  std::string text, why;
+  if (!ReadRegularFile(path, kDataFileMaxBytes, text, why)) {
+    error = Format("Colour grade '{0}' not loaded: {1}", path, why);
+    return nullptr;
+  }
+  return Parse(text, path, error);
+}
+
+Color ColorGrade::Apply(Color c) const {
+  const Color a = table ? table->Lookup(c) : c;
+  const Color b = altTable ? altTable->Lookup(c) : c;
+  return Lerp(c, Lerp(a, b, Clamp01(interpolation)), Clamp01(contribution));
+}
+
+// ---- Scale --------------------------------------------------------------------------------------
+
+void ScalableBufferManager::ResizeBuffers(float widthScale, float heightScale) {
+  auto clamp = [](float s) { return s > 0 && s <= 1 ? s : (s > 1 ? 1.0f : 0.01f); };
+  s_Width = clamp(widthScale);
+  s_Height = clamp(heightScale);
+}
+
+Vector2Int ScalableBufferManager::ScaledSize(Vector2Int size) {
+  // Rounded up, but a float's last bit (720 x 0.6 = 432.00002) adds no pixel.
+  auto scaled = [](int n, float s) { return std::max(1, int(std::ceil(float(n) * s - 1e-3f))); };
+  return {scaled(size.x, s_Width), scaled(size.y, s_Height)};
+}
+
+// ---- Frame --------------------------------------------------------------------------------------
+
+FrameGrading::FrameGrading(RenderPipeline& pipeline) : m_Pipeline(pipeline), m_Quad(4) {
+  m_BeginToken =
+      pipeline.onBeginFrameRendering.Add([this](RenderDevice& device, Vector2Int size) { BeginFrame(device, size); });
+  m_EndToken = pipeline.onEndFrameRendering.Add([this](RenderDevice& device) { EndFrame(device); });
+}
+
+FrameGrading::~FrameGrading() {
+  m_Pipeline.onBeginFrameRendering.Remove(m_BeginToken);
+  m_Pipeline.onEndFrameRendering.Remove(m_EndToken);
+  if (m_Pipeline.frameBuffer() == m_Buffer.get()) m_Pipeline.SetFrameBuffer(nullptr);
+}
+
+void FrameGrading::BeginFrame(RenderDevice& device, Vector2Int frameSize) {
+  const bool scaled = ScalableBufferManager::widthScaleFactor() < 1 || ScalableBufferManager::heightScaleFactor() < 1;
+  m_InUse = false;
+  // Nothing to grade and nothing to scale: the cameras draw straight into the frame, at no cost.
+  if ((!s_Grade.Active() && !scaled) || frameSize.x <= 0 || frameSize.y <= 0 || !device.HasShader(kShader)) {
+    m_Pipeline.SetFrameBuffer(nullptr);
+    return;
+  }
+  const Vector2Int size = ScalableBufferManager::ScaledSize(frameSize);
+  if (m_Buffer && RenderDevice::FindLive(device.Id()) && m_Buffer->IsCreated()) {
+    if (m_Buffer->Size() != size) m_Buffer->Resize(size.x, size.y);
+  } else {
+    RenderTextureDescriptor d;
+    d.width = size.x;
+    d.height = size.y;
+    m_Buffer = std::make_unique<RenderTexture>(device, d, "SceneBuffer");
+  }
+  if (!m_Buffer->IsCreated()) {
+    m_Pipeline.SetFrameBuffer(nullptr);
+    return;
+  }
+  m_InUse = true;
+  m_Pipeline.SetFrameBuffer(m_Buffer.get());
+}
+
+void FrameGrading::EndFrame(RenderDevice& device) {
+  if (!m_InUse) return;
+  m_Pipeline.SetFrameBuffer(nullptr);
+  device.SetRenderTarget(nullptr);
+  // A view one unit high over the whole frame, whatever its aspect.
+  const Vector2Int frame = device.FrameSize();
+  const float aspect = frame.y > 0 ? float(frame.x) / float(frame.y) : 1.0f;
+  device.SetCamera(Camera2D{{0, 0}, 0.5f});
+  const float hw = aspect * 0.5f;
+  const Color white = Color::white();
+  m_Quad[0] = {{-hw, -0.5f}, white, {0, 1}};
+  m_Quad[1] = {{hw, -0.5f}, white, {1, 1}};
+  m_Quad[2] = {{hw, 0.5f}, white, {1, 0}};
+  m_Quad[3] = {{-hw, 0.5f}, white, {0, 0}};
+  static constexpr uint32_t kIndices[] = {0, 1, 2, 0, 2, 3};
+  m_Block.Clear();
+  const ColorGradingTable* a = s_Grade.table;
+  const ColorGradingTable* b = s_Grade.altTable;
+  // One table of two: the other side of the blend is the ungraded colour, which a missing table
+  // stands for in the shader as in ColorGrade::Apply.
+  m_Block.SetTexture(kLUTSample, a ? a->Texture(device) : TextureHandle{});
+  m_Block.SetTexture(kLUTAltSample, b ? b->Texture(device) : TextureHandle{});
+  m_Block.SetFloat(kLUTHasSample, a ? 1.0f : 0.0f);
+  m_Block.SetFloat(kLUTHasAltSample, b ? 1.0f : 0.0f);
+  m_Block.SetFloat(kLUTInterpolation, Clamp01(s_Grade.interpolation));
+  m_Block.SetFloat(kLUTContribution, s_Grade.Active() ? Clamp01(s_Grade.contribution) : 0.0f);
+  device.SetMaterial(&m_Material, &m_Block);
+  device.SetDrawLabel("ColorGrading");
+  device.DrawTriangles(m_Quad, kIndices, m_Buffer->ColorTexture());
+  device.SetMaterial(nullptr);
+}
+
+}  // namespace engine
