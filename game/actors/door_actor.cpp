@@ -108,6 +108,7 @@ void DoorActor::SetAnimatorsOpen(bool open, bool collapse) {
 
 void DoorActor::OpenDoor() {
   if (m_IsOpen) return;
+  engine::Log::Info("Door '{0}' opened", gameObject()->Name());
   ActorUtils::PostSound(SfxOpenEventName);
   SetAnimatorsOpen(true, triggerCollapseAnimation);
   m_IsOpen = true;

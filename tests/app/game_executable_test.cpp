@@ -99,9 +99,10 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_NE(refused, std::string::npos) << r.output;
   EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 1"), std::string::npos) << r.output;
-  // The two fronts' 177 cells the player may walk less the box's one, the crate's two and the
-  // boulder's one, and the river cell the floating crate gives the walkers.
-  EXPECT_NE(r.output.find("Map rebuilt: 174 cells walkable before"), std::string::npos) << r.output;
+  // The two fronts' 177 cells the player may walk less the box's one, the crate's two, the
+  // boulder's one and the closed doors' four (the key door, the exit's door, the bridge gate's two
+  // lanes), and the river cell the floating crate and the two the ladder give the walkers.
+  EXPECT_NE(r.output.find("Map rebuilt: 172 cells walkable before"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 

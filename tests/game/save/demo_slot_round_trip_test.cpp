@@ -89,7 +89,8 @@ TEST_F(DemoSlotRoundTripTest, ASlotSavedAfterFoldingWalkingAndCollectingReadsBac
   SaveManager::LevelReferenceData demo;
   ASSERT_TRUE(read.levelsData.TryGetLevelReference("Demo", demo)) << text;
   const SaveManager::LevelStateData& state = demo.levelStateData;
-  EXPECT_EQ(state.actorsData.gameActorsData.Count(), 4u) << "the box, the crate, the boulder and the floating crate";
+  EXPECT_EQ(state.actorsData.gameActorsData.Count(), 5u)
+      << "the box, the crate, the boulder, the floating crate and the origami";
   ASSERT_TRUE(state.paperData.has_value());
   bool folded = false;
   for (const auto& paper : *state.paperData)
