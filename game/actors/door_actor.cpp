@@ -227,6 +227,10 @@ void MultiKeyDoorActor::DeclareFields(engine::Fields<MultiKeyDoorActor>& f) {
       .Add("DoorOpen", &MultiKeyDoorActor::DoorOpen);
 }
 
+void MultiKeyDoorActor::SetGamepadInterface(GamepadInterface* prompt) {
+  m_GamepadInterface = engine::Ref<GamepadInterface>(prompt);
+}
+
 void MultiKeyDoorActor::Awake() {
   DoorActor::Awake();
   if (GamepadInterface* prompt = m_GamepadInterface.Get()) prompt->Setup(this);
@@ -352,7 +356,11 @@ void DoubleDoor::SetLeavesOpen(bool open) {
 void DoubleDoor::Activate() {
   SetLeavesOpen(true);
   m_Activated = true;
-  if (DoorActor* door = blockingDoor.Get()) door->OpenDoor();
+  DoorActor* door = blockingDoor.Get();
+  if (!door) return;
+  door->OpenDoor();
+  // The door frees its node as it opens; a leaf still in the way keeps it blocked.
+  if (leftDoorEnabled || rightDoorEnabled) door->EnableModifier();
 }
 
 void DoubleDoor::Deactivate() {

@@ -129,6 +129,8 @@ class MultiKeyDoorActor : public DoorActor {
     m_MinimumKeys = minimumKeys;
   }
   const std::vector<std::string>& keysCompleted() const { return m_KeysCompletedList; }
+  // Before the door wakes, which binds the prompt to it.
+  void SetGamepadInterface(GamepadInterface* prompt);
   // Enough keys are collected and not yet used; counts the available ones, in listed order.
   virtual bool CanBeUnlockedByKeys();
   // Uses up the counted keys (at most the minimum), except while a level is restored.
