@@ -369,22 +369,15 @@ void DoubleDoor::Deactivate() {
   if (DoorActor* door = blockingDoor.Get()) door->CloseDoor();
 }
 
-void DoubleDoor::EnableLeft() {
-  leftDoorEnabled = true;
+void DoubleDoor::SetLeafInTheWay(bool& leaf, bool value) {
+  leaf = value;
   EvaluateModifier();
 }
-void DoubleDoor::EnableRight() {
-  rightDoorEnabled = true;
-  EvaluateModifier();
-}
-void DoubleDoor::DisableLeft() {
-  leftDoorEnabled = false;
-  EvaluateModifier();
-}
-void DoubleDoor::DisableRight() {
-  rightDoorEnabled = false;
-  EvaluateModifier();
-}
+
+void DoubleDoor::EnableLeft() { SetLeafInTheWay(leftDoorEnabled, true); }
+void DoubleDoor::EnableRight() { SetLeafInTheWay(rightDoorEnabled, true); }
+void DoubleDoor::DisableLeft() { SetLeafInTheWay(leftDoorEnabled, false); }
+void DoubleDoor::DisableRight() { SetLeafInTheWay(rightDoorEnabled, false); }
 
 // The door's node stays blocked while either leaf stands in the way, whatever the door's state.
 void DoubleDoor::EvaluateModifier() {

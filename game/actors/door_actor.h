@@ -182,6 +182,7 @@ class DoubleDoor : public engine::Component {
   void Activate();
   void Deactivate();
   void SetLeavesOpen(bool open);
+  void SetLeafInTheWay(bool& leaf, bool value);
   void EvaluateModifier();
 
   engine::Ref<engine::SpriteAnimator> leftDoorAnimator;

@@ -388,16 +388,16 @@ struct DemoPicture {
   }
 };
 
-// An empty script plays without input; the window is 1280 x 720 unless another size is given, and
-// `flags` go before the rest of the command line.
+// An empty script plays without input; the window is 1280 x 720 unless another size is given,
+// `flags` go before the rest of the command line, and each frame is `dt` seconds.
 DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& size = "1280x720", int frames = 345,
-                              const std::string& flags = "") {
+                              const std::string& flags = "", const std::string& dt = "0.016") {
   DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
   const std::string input = script.empty() ? "" : " --input '" + FixturePath(script) + "'";
-  p.run = RunGame(flags + "--frames " + std::to_string(frames) + " --fixed-dt 0.016 --size " + size + " --level Demo" +
-                      input + " --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+  p.run = RunGame(flags + "--frames " + std::to_string(frames) + " --fixed-dt " + dt + " --size " + size +
+                      " --level Demo" + input + " --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                   "xvfb-run -a -s '-screen 0 " + size + "x24' env -u SDL_VIDEODRIVER ");
   if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
   return p;
@@ -605,7 +605,7 @@ TEST(GameExecutable, TheDemoPuzzleShowsItsDoorsKeyLeverAndCraneAsTheSolutionGoes
   const Cell lever{"the lever at (4, 4)", {585, 83, 55, 55}};
   for (const bool solved : {false, true}) {
     SCOPED_TRACE(solved ? "solved" : "folded");
-    const DemoPicture p = PlayDemoInAWindow("app/demo_solution.input", "1280x720", solved ? 1450 : 345);
+    const DemoPicture p = PlayDemoInAWindow("app/demo_solution.input", "1280x720", solved ? 515 : 160, "", "0.05");
     ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
     ASSERT_TRUE(p.loaded) << p.error;
     auto count = [&](const Cell& c, auto test) { return CountPixels(p, c.box, test); };

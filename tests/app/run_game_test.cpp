@@ -73,7 +73,7 @@ TEST(RunGame, AFoldInTheDemoPlaysThePaperSoundOnTheNullBackend) {
 // menu. Any step the level no longer allows breaks the chain.
 TEST(RunGame, TheRecordedSolutionSolvesTheDemo) {
   engine::LogCapture log;
-  app::AppOptions options = Headless(1800, 1.0f / 60);
+  app::AppOptions options = Headless(700, 0.05f);
   options.level = "Demo";
   options.inputScript = FixturePath("app/demo_solution.input");
   EXPECT_EQ(app::RunGame(options), 0);
