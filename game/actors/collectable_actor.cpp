@@ -125,6 +125,9 @@ void PersistentCollectableActor::CheckCollected() {
 
 void PersistentCollectableActor::OnCollect() {
   Record();
+  const LevelCollectables* records = Collectables();
+  engine::Log::Info("Origami '{0}' collected: {1} in the level", gameObject()->Name(),
+                    records ? records->collectables().size() : 0);
   CollectableActor::OnCollect();
 }
 
@@ -151,6 +154,11 @@ void KeyCollectableActor::CheckCollected() {
 
 void KeyCollectableActor::OnCollect() {
   if (LevelCollectables* keys = Collectables()) keys->AddKey(guidString());
+  engine::Log::Info("Key '{0}' collected", gameObject()->Name());
+  // Key doors look at the level's keys when the map is rebuilt: a rebuild now lets the character's
+  // path into its door at once, not after some later change of the map.
+  if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr)
+    map->SetMapDirty(GetWorldCollisionsRect(), false);
   const MapTransform* t = mapTransform();
   const float a = t ? MapUtils::GetWorldRotation(*t) : 0.0f;
   m_LiftUp = {-std::sin(a), std::cos(a)};

@@ -23,6 +23,8 @@
 PF_REGISTER_TYPE(DoorActor, "Project.DoorActor", NodeModifierActor)
 PF_REGISTER_TYPE(KeyDoorActor, "Project.KeyDoorActor", DoorActor)
 PF_REGISTER_TYPE(MultiKeyDoorActor, "Project.MultiKeyDoorActor", DoorActor)
+PF_REGISTER_TYPE(DoubleDoor, "Project.DoubleDoor", engine::Component)
+PF_REGISTER_TYPE(StoneDoor, "Project.StoneDoor", engine::Component)
 
 namespace {
 
@@ -32,6 +34,9 @@ const std::vector<std::pair<std::string, int64_t>> kFlagOptions{
 
 const bool kDoorActorDataRegistered =
     StateTypes::RegisterRecord(DoorActor::DoorActorData::kTypeName, DoorActor::DoorActorData::StateFields());
+
+const int kOpenHash = engine::SpriteAnimator::StringToHash("Open");
+const int kCollapseHash = engine::SpriteAnimator::StringToHash("Collapse");
 
 // The cursor's node as a tap chooses it, only where a visible, closed, uncovered door's selection
 // area lies under it.
@@ -101,13 +106,14 @@ LevelCollectables* DoorActor::Collectables() {
 void DoorActor::SetAnimatorsOpen(bool open, bool collapse) {
   for (engine::SpriteAnimator* a : {m_Animator.Get(), m_SecondAnimator.Get()}) {
     if (!a) continue;
-    a->SetBool("Open", open);
-    if (collapse) a->SetTrigger("Collapse");
+    a->SetBool(kOpenHash, open);
+    if (collapse) a->SetTrigger(kCollapseHash);
   }
 }
 
 void DoorActor::OpenDoor() {
   if (m_IsOpen) return;
+  engine::Log::Info("Door '{0}' opened", gameObject()->Name());
   ActorUtils::PostSound(SfxOpenEventName);
   SetAnimatorsOpen(true, triggerCollapseAnimation);
   m_IsOpen = true;
@@ -221,6 +227,10 @@ void MultiKeyDoorActor::DeclareFields(engine::Fields<MultiKeyDoorActor>& f) {
       .Add("DoorOpen", &MultiKeyDoorActor::DoorOpen);
 }
 
+void MultiKeyDoorActor::SetGamepadInterface(GamepadInterface* prompt) {
+  m_GamepadInterface = engine::Ref<GamepadInterface>(prompt);
+}
+
 void MultiKeyDoorActor::Awake() {
   DoorActor::Awake();
   if (GamepadInterface* prompt = m_GamepadInterface.Get()) prompt->Setup(this);
@@ -296,4 +306,103 @@ void MultiKeyDoorActor::OnEarlyMapChanged() {
   if (!IsNodeVisible() || isOpen()) return;
   CheckForKeys();
   if (PlayerOnDoor() && CanBeUnlockedByKeys()) OpenDoor();
+}
+
+// ---- DoubleDoor ----------------------------------------------------------------------------------
+
+void DoubleDoor::DeclareFields(engine::Fields<DoubleDoor>& f) {
+  f.Add("leftDoorAnimator", &DoubleDoor::leftDoorAnimator)
+      .Add("rightDoorAnimator", &DoubleDoor::rightDoorAnimator)
+      .Add("blockingDoor", &DoubleDoor::blockingDoor)
+      .Method("TriggerLeftDoor", &DoubleDoor::TriggerLeftDoor)
+      .Method("TriggerRightDoor", &DoubleDoor::TriggerRightDoor)
+      .Method("EnableLeft", &DoubleDoor::EnableLeft)
+      .Method("EnableRight", &DoubleDoor::EnableRight)
+      .Method("DisableLeft", &DoubleDoor::DisableLeft)
+      .Method("DisableRight", &DoubleDoor::DisableRight);
+}
+
+void DoubleDoor::Awake() {
+  if (!blockingDoor.Get()) engine::Log::Error("Double door '{0}' has no blocking door", gameObject()->Name());
+}
+
+void DoubleDoor::SetParts(engine::SpriteAnimator* left, engine::SpriteAnimator* right, DoorActor* door) {
+  leftDoorAnimator = engine::Ref<engine::SpriteAnimator>(left);
+  rightDoorAnimator = engine::Ref<engine::SpriteAnimator>(right);
+  blockingDoor = engine::Ref<DoorActor>(door);
+}
+
+void DoubleDoor::TriggerLeaf(engine::Ref<engine::SpriteAnimator>& animator, bool& triggered, bool value) {
+  if (engine::SpriteAnimator* a = animator.Get()) a->SetBool(kCollapseHash, value);
+  triggered = value;
+  Trigger();
+}
+
+void DoubleDoor::TriggerLeftDoor(bool value) { TriggerLeaf(leftDoorAnimator, leftDoorTriggered, value); }
+void DoubleDoor::TriggerRightDoor(bool value) { TriggerLeaf(rightDoorAnimator, rightDoorTriggered, value); }
+
+void DoubleDoor::Trigger() {
+  if (leftDoorTriggered && rightDoorTriggered)
+    Activate();
+  else if (m_Activated)
+    Deactivate();
+}
+
+void DoubleDoor::SetLeavesOpen(bool open) {
+  for (engine::SpriteAnimator* a : {leftDoorAnimator.Get(), rightDoorAnimator.Get()})
+    if (a) a->SetBool(kOpenHash, open);
+}
+
+void DoubleDoor::Activate() {
+  SetLeavesOpen(true);
+  m_Activated = true;
+  DoorActor* door = blockingDoor.Get();
+  if (!door) return;
+  door->OpenDoor();
+  // The door frees its node as it opens; a leaf still in the way keeps it blocked.
+  if (leftDoorEnabled || rightDoorEnabled) door->EnableModifier();
+}
+
+void DoubleDoor::Deactivate() {
+  SetLeavesOpen(false);
+  m_Activated = false;
+  if (DoorActor* door = blockingDoor.Get()) door->CloseDoor();
+}
+
+void DoubleDoor::SetLeafInTheWay(bool& leaf, bool value) {
+  leaf = value;
+  EvaluateModifier();
+}
+
+void DoubleDoor::EnableLeft() { SetLeafInTheWay(leftDoorEnabled, true); }
+void DoubleDoor::EnableRight() { SetLeafInTheWay(rightDoorEnabled, true); }
+void DoubleDoor::DisableLeft() { SetLeafInTheWay(leftDoorEnabled, false); }
+void DoubleDoor::DisableRight() { SetLeafInTheWay(rightDoorEnabled, false); }
+
+// The door's node stays blocked while either leaf stands in the way, whatever the door's state.
+void DoubleDoor::EvaluateModifier() {
+  DoorActor* door = blockingDoor.Get();
+  if (!door) return;
+  if (leftDoorEnabled || rightDoorEnabled)
+    door->EnableModifier();
+  else
+    door->DisableModifier();
+}
+
+// ---- StoneDoor -----------------------------------------------------------------------------------
+
+void StoneDoor::DeclareFields(engine::Fields<StoneDoor>& f) {
+  f.Add("animator", &StoneDoor::animator).Method("Open", &StoneDoor::Open).Method("Close", &StoneDoor::Close);
+}
+
+void StoneDoor::Awake() {
+  if (!animator.Get()) animator = engine::Ref<engine::SpriteAnimator>(GetComponent<engine::SpriteAnimator>());
+}
+
+void StoneDoor::Open() {
+  if (engine::SpriteAnimator* a = animator.Get()) a->SetBool(kOpenHash, true);
+}
+
+void StoneDoor::Close() {
+  if (engine::SpriteAnimator* a = animator.Get()) a->SetBool(kOpenHash, false);
 }

@@ -8,6 +8,11 @@
 // The door's modifier follows its state: switched off when it opens, on when it closes. A key
 // door whose key is available lets the character's path search into its node (the modifier adds
 // nothing); when the key is no longer available, the authored modifier comes back.
+//
+// Two components that are not actors dress a door: a DoubleDoor is a gate of two leaves in front
+// of a door actor, which opens once both leaves are pushed open (their animations call it) and
+// keeps the door's node blocked while either leaf stands in the way; a StoneDoor only moves its
+// animator's "Open" on authored events.
 
 #include <string>
 #include <vector>
@@ -124,6 +129,8 @@ class MultiKeyDoorActor : public DoorActor {
     m_MinimumKeys = minimumKeys;
   }
   const std::vector<std::string>& keysCompleted() const { return m_KeysCompletedList; }
+  // Before the door wakes, which binds the prompt to it.
+  void SetGamepadInterface(GamepadInterface* prompt);
   // Enough keys are collected and not yet used; counts the available ones, in listed order.
   virtual bool CanBeUnlockedByKeys();
   // Uses up the counted keys (at most the minimum), except while a level is restored.
@@ -145,4 +152,60 @@ class MultiKeyDoorActor : public DoorActor {
   std::vector<std::string> m_KeyGUIDs;
   engine::Ref<GamepadInterface> m_GamepadInterface;
   std::vector<std::string> m_KeysCompletedList;
+};
+
+class DoubleDoor : public engine::Component {
+  PF_OBJECT(DoubleDoor, engine::Component)
+
+ public:
+  static void DeclareFields(engine::Fields<DoubleDoor>& f);
+
+  // A leaf pushed open by its animation (true) or swinging back (false); the gate opens once both
+  // leaves are pushed, and closes when one swings back.
+  void TriggerLeftDoor(bool value);
+  void TriggerRightDoor(bool value);
+  // A leaf comes into the way of the door's node, or leaves it.
+  void EnableLeft();
+  void EnableRight();
+  void DisableLeft();
+  void DisableRight();
+
+  bool activated() const { return m_Activated; }
+  void SetParts(engine::SpriteAnimator* left, engine::SpriteAnimator* right, DoorActor* door);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void TriggerLeaf(engine::Ref<engine::SpriteAnimator>& animator, bool& triggered, bool value);
+  void Trigger();
+  void Activate();
+  void Deactivate();
+  void SetLeavesOpen(bool open);
+  void SetLeafInTheWay(bool& leaf, bool value);
+  void EvaluateModifier();
+
+  engine::Ref<engine::SpriteAnimator> leftDoorAnimator;
+  engine::Ref<engine::SpriteAnimator> rightDoorAnimator;
+  engine::Ref<DoorActor> blockingDoor;
+  bool leftDoorTriggered = false;
+  bool rightDoorTriggered = false;
+  bool leftDoorEnabled = false;
+  bool rightDoorEnabled = false;
+  bool m_Activated = false;
+};
+
+class StoneDoor : public engine::Component {
+  PF_OBJECT(StoneDoor, engine::Component)
+
+ public:
+  static void DeclareFields(engine::Fields<StoneDoor>& f);
+  void Open();
+  void Close();
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Ref<engine::SpriteAnimator> animator;
 };

@@ -376,22 +376,20 @@ GameActor* DraggableActor::FindTopActor() {
   if (!map || !m) return nullptr;
   const Vector2Int n = m->mapPosition().nodePosition;
   GameActor* top = nullptr;
+  PlayerManager* players = Players();
+  const PlayerActor* player = players ? players->playerActor() : nullptr;
   ListPool<MapModifier*>::List modifiers = ListPool<MapModifier*>::Get();
   map->GetMapModifiersAtPosition(n, *modifiers);
   for (MapModifier* modifier : *modifiers) {
     auto* owner = modifier ? dynamic_cast<GameActor*>(modifier->actor()) : nullptr;
+    // The character's modifier changes nothing on its node, yet it stands there all the same.
     if (!owner || modifier->gameObject() == gameObject() || owner->isCoveredByFold() != isCoveredByFold() ||
-        !modifier->IsBlockingNode())
+        (!modifier->IsBlockingNode() && owner != player))
       continue;
     ++m_MapModifiersCount;
     top = owner;
   }
   ListPool<MapModifier*>::Release(modifiers);
-  // Interim: the character carries no map modifier yet, so it is found on the tile by its node.
-  PlayerManager* players = Players();
-  PlayerActor* player = players ? players->playerActor() : nullptr;
-  const MapTransform* pm = player ? player->mapTransform() : nullptr;
-  if (!top && pm && pm->mapPosition().nodePosition == n && !isCoveredByFold()) top = player;
   return top;
 }
 

@@ -121,6 +121,7 @@ void LeverActor::Switch(bool state, bool quick) {
 
 void LeverActor::ActivateLever(bool state) {
   if (m_State == state) return;
+  engine::Log::Info("Lever '{0}' switched {1}", gameObject()->Name(), state ? "on" : "off");
   Switch(state, false);
   ActorUtils::PostSound(state ? m_OnSfx : m_OffSfx);
   (state ? onLeverOn : onLeverOff).Raise();
@@ -349,6 +350,7 @@ void TriggerActor::Update() {
 void TriggerActor::Fire() {
   m_Waiting = false;
   m_Triggered = true;
+  engine::Log::Info("Trigger '{0}' fired", gameObject()->Name());
   onTrigger.Raise();
 }
 

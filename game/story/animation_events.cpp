@@ -10,6 +10,7 @@
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/door_actor.h"
 #include "game/actors/node_modifier_actor.h"
 #include "game/core/routine_starter.h"
 #include "game/core/scene_object_utils.h"
@@ -23,6 +24,7 @@
 PF_REGISTER_TYPE(AnimationEvent, "Project.AnimationEvent", engine::Component)
 PF_REGISTER_TYPE(AnimatorEventsStartEnd, "Project.AnimatorEventsStartEnd", engine::Component)
 PF_REGISTER_TYPE(AnimationEventChangeModifier, "Project.AnimationEventChangeModifier", engine::Component)
+PF_REGISTER_TYPE(AnimationEventDoubleDoor, "Project.AnimationEventDoubleDoor", engine::Component)
 PF_REGISTER_TYPE(AnimationEventMultiTrigger, "Project.AnimationEventMultiTrigger", engine::Component)
 PF_REGISTER_TYPE(AnimationEventOnStateExit, "Project.AnimationEventOnStateExit", engine::Component)
 PF_REGISTER_TYPE(DisableSceneObjectAnimationEvent, "Project.DisableSceneObjectAnimationEvent", engine::Component)
@@ -35,7 +37,14 @@ PF_REGISTER_TYPE(EventWithPaperVisibility, "Project.EventWithPaperVisibility", e
 
 namespace {
 const int kOpenHash = engine::SpriteAnimator::StringToHash("Open");
+
+// A door clip's enable event acts only while its animator's "Open" is false, its disable event
+// only while it is true.
+bool AnimatorOpenIs(const engine::Ref<engine::SpriteAnimator>& animator, bool open) {
+  engine::SpriteAnimator* a = animator.Get();
+  return a && a->GetBool(kOpenHash) == open;
 }
+}  // namespace
 
 // ---- clip entry points -----------------------------------------------------------------------------
 
@@ -61,15 +70,39 @@ void AnimationEventChangeModifier::DeclareFields(engine::Fields<AnimationEventCh
 void AnimationEventChangeModifier::Awake() { m_Animator = GetComponent<engine::SpriteAnimator>(); }
 
 void AnimationEventChangeModifier::TriggerAnimationEventEnableModifier() {
-  engine::SpriteAnimator* animator = m_Animator.Get();
   NodeModifierActor* actor = m_NodeModifierActor.Get();
-  if (animator && actor && !animator->GetBool(kOpenHash)) actor->EnableModifier();
+  if (actor && AnimatorOpenIs(m_Animator, false)) actor->EnableModifier();
 }
 
 void AnimationEventChangeModifier::TriggerAnimationEventDisableModifier() {
-  engine::SpriteAnimator* animator = m_Animator.Get();
   NodeModifierActor* actor = m_NodeModifierActor.Get();
-  if (animator && actor && animator->GetBool(kOpenHash)) actor->DisableModifier();
+  if (actor && AnimatorOpenIs(m_Animator, true)) actor->DisableModifier();
+}
+
+void AnimationEventDoubleDoor::DeclareFields(engine::Fields<AnimationEventDoubleDoor>& f) {
+  f.Add("m_DoubleDoor", &AnimationEventDoubleDoor::m_DoubleDoor)
+      .Add("sideLeft", &AnimationEventDoubleDoor::sideLeft)
+      .Method("TriggerAnimationEventEnableModifier", &AnimationEventDoubleDoor::TriggerAnimationEventEnableModifier)
+      .Method("TriggerAnimationEventDisableModifier", &AnimationEventDoubleDoor::TriggerAnimationEventDisableModifier);
+}
+
+void AnimationEventDoubleDoor::Awake() { m_Animator = GetComponent<engine::SpriteAnimator>(); }
+
+void AnimationEventDoubleDoor::SetDoor(DoubleDoor* door, bool left) {
+  m_DoubleDoor = engine::Ref<DoubleDoor>(door);
+  sideLeft = left;
+}
+
+void AnimationEventDoubleDoor::TriggerAnimationEventEnableModifier() {
+  DoubleDoor* door = m_DoubleDoor.Get();
+  if (!door || !AnimatorOpenIs(m_Animator, false)) return;
+  sideLeft ? door->EnableLeft() : door->EnableRight();
+}
+
+void AnimationEventDoubleDoor::TriggerAnimationEventDisableModifier() {
+  DoubleDoor* door = m_DoubleDoor.Get();
+  if (!door || !AnimatorOpenIs(m_Animator, true)) return;
+  sideLeft ? door->DisableLeft() : door->DisableRight();
 }
 
 void AnimationEventOnStateExit::DeclareFields(engine::Fields<AnimationEventOnStateExit>& f) {

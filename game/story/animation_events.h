@@ -16,6 +16,7 @@ namespace engine {
 class SpriteAnimator;
 class GameObject;
 }  // namespace engine
+class DoubleDoor;
 class NodeModifierActor;
 class PaperSheet;
 
@@ -54,6 +55,27 @@ class AnimationEventChangeModifier : public engine::Component {
 
  private:
   engine::Ref<NodeModifierActor> m_NodeModifierActor;
+  engine::Ref<engine::SpriteAnimator> m_Animator;
+};
+
+// The same for one leaf of a double door (`sideLeft` chooses which): its clip's enable event puts
+// the leaf in the door's way unless the leaf's "Open" is set, its disable event takes it out only
+// while it is set.
+class AnimationEventDoubleDoor : public engine::Component {
+  PF_OBJECT(AnimationEventDoubleDoor, engine::Component)
+
+ public:
+  void TriggerAnimationEventEnableModifier();
+  void TriggerAnimationEventDisableModifier();
+  static void DeclareFields(engine::Fields<AnimationEventDoubleDoor>& f);
+  void SetDoor(DoubleDoor* door, bool left);
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Ref<DoubleDoor> m_DoubleDoor;
+  bool sideLeft = true;
   engine::Ref<engine::SpriteAnimator> m_Animator;
 };
 

@@ -100,9 +100,10 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_NE(refused, std::string::npos) << r.output;
   EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 1"), std::string::npos) << r.output;
-  // The two fronts' 177 cells the player may walk less the box's one, the crate's two and the
-  // boulder's one, and the river cell the floating crate gives the walkers.
-  EXPECT_NE(r.output.find("Map rebuilt: 174 cells walkable before"), std::string::npos) << r.output;
+  // The two fronts' 177 cells the player may walk less the box's one, the crate's two, the
+  // boulder's one and the closed doors' four (the key door, the exit's door, the bridge gate's two
+  // lanes), and the river cell the floating crate and the two the ladder give the walkers.
+  EXPECT_NE(r.output.find("Map rebuilt: 172 cells walkable before"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
@@ -388,16 +389,16 @@ struct DemoPicture {
   }
 };
 
-// An empty script plays without input; the window is 1280 x 720 unless another size is given, and
-// `flags` go before the rest of the command line.
+// An empty script plays without input; the window is 1280 x 720 unless another size is given,
+// `flags` go before the rest of the command line, and each frame is `dt` seconds.
 DemoPicture PlayDemoInAWindow(const std::string& script, const std::string& size = "1280x720", int frames = 345,
-                              const std::string& flags = "") {
+                              const std::string& flags = "", const std::string& dt = "0.016") {
   DemoPicture p;
   const TestDataFolder dir;
   const fs::path shot = dir.path() / "frame.png";
   const std::string input = script.empty() ? "" : " --input '" + FixturePath(script) + "'";
-  p.run = RunGame(flags + "--frames " + std::to_string(frames) + " --fixed-dt 0.016 --size " + size + " --level Demo" +
-                      input + " --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
+  p.run = RunGame(flags + "--frames " + std::to_string(frames) + " --fixed-dt " + dt + " --size " + size +
+                      " --level Demo" + input + " --screenshot '" + shot.string() + "' --data '" PF_TEST_DATA_DIR "'",
                   "xvfb-run -a -s '-screen 0 " + size + "x24' env -u SDL_VIDEODRIVER ");
   if (p.run.exitCode == 0) p.loaded = engine::LoadPng(shot.string(), p.rgba, p.width, p.height, p.error);
   return p;
@@ -575,6 +576,49 @@ TEST(GameExecutable, ThePushedBoulderAndTheDraggedCrateShowWhereTheyWent) {
   EXPECT_LT(CountPixels(p, {145, 253, 48, 48}, stone), 20) << "nothing left where it stood";
   EXPECT_GT(CountPixels(p, {1141, 307, 50, 50}, wood), 200) << "the crate at the river's end";
   EXPECT_EQ(CountPixels(p, {1030, 307, 50, 50}, wood), 0) << "nothing left where it floated";
+}
+
+// The demo's puzzle in a window, as the recorded solution plays it: just after the fold, the key
+// shows on the flap and every door is shut; before the exit is taken, the key and the crane are
+// gone, the doors stand open (their dark floor showing) and the lever is thrown (its knob green).
+// Cells of 55.4 pixels: cell (x, y) from pixel (640 + 55.4 (x - 5), 360 - 55.4 (y + 1)).
+TEST(GameExecutable, TheDemoPuzzleShowsItsDoorsKeyLeverAndCraneAsTheSolutionGoes) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  auto near = [](std::array<int, 3> want, int tolerance) {
+    return [=](const uint8_t* c) {
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(c[i] - want[i]) > tolerance) return false;
+      return true;
+    };
+  };
+  const auto gold = near({245, 199, 51}, 20), floor = near({77, 66, 61}, 14), slate = near({107, 122, 148}, 14),
+             pink = near({242, 115, 158}, 20), green = near({64, 179, 82}, 24), red = near({217, 56, 51}, 24);
+  struct Cell {
+    const char* what;
+    std::array<int, 4> box;
+  };
+  const Cell key{"the key on the flap at (-3, 3)", {197, 139, 55, 55}};
+  const Cell keyDoor{"the key door at (4, 1)", {585, 249, 55, 55}};
+  const Cell exitDoor{"the exit's door at (2, 4)", {474, 83, 55, 55}};
+  const Cell gate{"the bridge gate at (9, 0) and (10, 0)", {861, 305, 111, 55}};
+  const Cell crane{"the crane at (3, 2)", {529, 194, 55, 55}};
+  const Cell lever{"the lever at (4, 4)", {585, 83, 55, 55}};
+  for (const bool solved : {false, true}) {
+    SCOPED_TRACE(solved ? "solved" : "folded");
+    const DemoPicture p = PlayDemoInAWindow("app/demo_solution.input", "1280x720", solved ? 515 : 160, "", "0.05");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+    ASSERT_TRUE(p.loaded) << p.error;
+    auto count = [&](const Cell& c, auto test) { return CountPixels(p, c.box, test); };
+    EXPECT_EQ(count(key, gold) > 100, !solved) << key.what;
+    EXPECT_EQ(count(crane, pink) > 100, !solved) << crane.what;
+    EXPECT_EQ(count(keyDoor, gold) > 60, !solved) << keyDoor.what << ": its lock";
+    for (const Cell* door : {&keyDoor, &exitDoor, &gate}) EXPECT_EQ(count(*door, floor) > 300, solved) << door->what;
+    EXPECT_EQ(count(exitDoor, slate) > 600, !solved) << exitDoor.what;
+    EXPECT_EQ(count(gate, slate) > 1200, !solved) << gate.what;
+    EXPECT_GT(count(lever, solved ? green : red), 20) << lever.what;
+    EXPECT_EQ(count(lever, solved ? red : green), 0) << lever.what;
+  }
 }
 
 // The character walked onto the flap stands on it: its red hood shows over the flap's back around

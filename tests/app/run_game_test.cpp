@@ -67,6 +67,39 @@ TEST(RunGame, AFoldInTheDemoPlaysThePaperSoundOnTheNullBackend) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }
 
+// The demo's recorded solution, played from the level's start: the fold shows the key, the key
+// opens the locked door at the top of the ladder, the lever opens the exit's door, the origami is
+// counted in the level and the exit completes the level, so the game flow goes on to the start
+// menu. Any step the level no longer allows breaks the chain.
+TEST(RunGame, TheRecordedSolutionSolvesTheDemo) {
+  engine::LogCapture log;
+  app::AppOptions options = Headless(700, 0.05f);
+  options.level = "Demo";
+  options.inputScript = FixturePath("app/demo_solution.input");
+  EXPECT_EQ(app::RunGame(options), 0);
+  const std::vector<std::string> messages = log.Messages(engine::LogLevel::Info);
+  const char* steps[] = {
+      "Paper 'Demo_SectionA' folded at point 1 by (3, -3)",
+      "Key 'Key' collected",
+      "Door 'Key Door' opened",
+      "Lever 'Lever' switched on",
+      "Door 'Exit Door' opened",
+      "Door 'Bridge Gate' opened",
+      "Origami 'Origami' collected: 1 in the level",
+      "Trigger 'Level Exit' fired",
+      "LevelOption_Demo@StartMenu,",
+  };
+  size_t at = 0;
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    while (at < messages.size() && messages[at].find(step) == std::string::npos) ++at;
+    ASSERT_LT(at, messages.size()) << "missing, or out of order\n" << ::testing::PrintToString(messages);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
+      << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
+}
+
 TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Nowhere", 2000), 2);

@@ -8,10 +8,14 @@
 #include "engine/input/scripted_input.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
+#include "game/actors/door_actor.h"
 #include "game/actors/static_actor.h"
 #include "game/input/gamepad_interaction.h"
 #include "game/input/gamepad_interface.h"
 #include "game/input/input_manager.h"
+#include "game/levels/level_collectables.h"
+#include "game/levels/level_instance.h"
+#include "game/map/map_modifier.h"
 #include "game/paper/paper_links.h"
 #include "tests/game/actors/player_test_bed.h"
 
@@ -134,6 +138,51 @@ TEST_F(PlayerGamepadPromptTest, EitherStickAxisStepsTheCharacterRightAfterThePad
     EXPECT_EQ(node(), from + c.step);
     EXPECT_TRUE(input().isUsingJoystickAsCursor());
   }
+}
+
+// A door of two keys beside the character, with its prompt: with the pad in use and the character
+// facing it, the pad's interact button opens it only once both keys are collected (the prompt is
+// interactable from then on), and the keys are used up; an open door's prompt is done.
+TEST_F(PlayerGamepadPromptTest, AMultiKeyDoorsPromptOpensItOnceItsKeysAreCollected) {
+  if (!levels().levelInstance()) engine::GameObject::Create("Level")->AddComponent<LevelInstance>();
+  LevelCollectables& keys = levels().levelInstance()->levelCollectables();
+  engine::GameObject* o = engine::GameObject::Create("Gate");
+  o->SetActive(false);
+  o->AddComponent<MapTransform>()->SetMapPosition({{-1, 0}, WorldSide::Paper});
+  auto* door = o->AddComponent<MultiKeyDoorActor>();
+  door->SetGUIDString("Gate");
+  door->SetKeyGUIDs({"K1", "K2"}, 0);
+  o->AddComponent<MapModifier>()->SetIsBlocker(true);
+  GamepadInterface* prompt = o->AddComponent<GamepadInterface>();
+  door->SetGamepadInterface(prompt);
+  o->SetActive(true);
+  Frame();
+  ASSERT_EQ(prompt->actor(), door) << "the door binds its prompt";
+  UsePad();
+  Face({-1, 0});
+  auto press = [&] {
+    script.GamepadButtonDown(At(0), 1, engine::GamepadButton::South)
+        .GamepadButtonUp(At(1), 1, engine::GamepadButton::South);
+    Frame(3);
+  };
+  map().SetMapDirty(sheet->boundsRect(), false);
+  Frame();
+  EXPECT_FALSE(prompt->interactable()) << "no key yet";
+  press();
+  EXPECT_FALSE(door->isOpen());
+
+  keys.AddKey("K1");
+  keys.AddKey("K2");
+  map().SetMapDirty(sheet->boundsRect(), false);
+  Frame(2);
+  EXPECT_TRUE(prompt->interactable());
+  EXPECT_EQ(input().GetGamepadInterfaceSelected(), prompt);
+  EXPECT_TRUE(prompt->canInteract());
+  press();
+  EXPECT_TRUE(door->isOpen());
+  EXPECT_TRUE(keys.IsKeyUsed("K1"));
+  EXPECT_TRUE(keys.IsKeyUsed("K2"));
+  EXPECT_FALSE(prompt->interactable());
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/animation/sprite_animator.h"
+#include "engine/animation/sprite_animator_controller.h"
 #include "engine/audio/audio_middleware.h"
+#include "engine/base/log.h"
+#include "engine/runtime/application.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/collectable_actor.h"
@@ -18,6 +23,7 @@
 #include "game/levels/level_collectables.h"
 #include "game/levels/level_instance.h"
 #include "game/map/map_modifier.h"
+#include "game/story/animation_events.h"
 #include "tests/game/actors/actor_test_bed.h"
 #include "tests/game/actors/player_test_bed.h"
 
@@ -26,6 +32,14 @@ using engine::Vector2Int;
 namespace {
 
 std::vector<std::string>* s_Notes = nullptr;
+
+// The sounds posted so far go into the notes before each event, so the list keeps their order.
+void NoteSoundsPosted() {
+  auto* audio = dynamic_cast<engine::RecordingAudioMiddleware*>(engine::AudioMiddleware::instance());
+  if (!audio || !s_Notes) return;
+  s_Notes->insert(s_Notes->end(), audio->postedEvents.begin(), audio->postedEvents.end());
+  audio->postedEvents.clear();
+}
 
 // Notes the authored events it is bound to, and the sounds posted, in one list.
 class EventNotes : public engine::Component {
@@ -44,6 +58,7 @@ class EventNotes : public engine::Component {
         .Method("On", &EventNotes::On);
   }
   void Note(const char* what) {
+    NoteSoundsPosted();
     if (s_Notes) s_Notes->push_back(what);
   }
   void Activated() { Note("activated"); }
@@ -100,11 +115,10 @@ class SwitchesTest : public PlayerTestBed {
   bool Walkable(Vector2Int p) const {
     return map().CanMoveFromTo(p - Vector2Int(1, 0), p, NodeWalkFlags::Player, nullptr);
   }
-  // Sounds and events since the last call.
+  // Sounds and events since the last call, in the order they came.
   std::vector<std::string> Heard() {
-    std::vector<std::string> all = audio->postedEvents;
-    all.insert(all.end(), heard.begin(), heard.end());
-    audio->postedEvents.clear();
+    NoteSoundsPosted();
+    std::vector<std::string> all = std::move(heard);
     heard.clear();
     return all;
   }
@@ -268,16 +282,16 @@ TEST_F(SwitchesTest, APadPressedByTheCharacterOpensItsDoorAndClosesItWhenLeft) {
   Frame();
   EXPECT_TRUE(pad->activated());
   EXPECT_TRUE(door->isOpen());
-  // The door's sound, the event, then the pad's sound.
-  std::vector<std::string> down = Heard();
-  EXPECT_EQ(down, (std::vector<std::string>{"Gameplay/Doors/LargeStoneDoor", "Gameplay/PressurePad/On", "activated"}));
-  // The sounds are listed before the events; the order among them is checked on the way up.
+  // Down: the door opens, the event, then the pad's sound.
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{"Gameplay/Doors/LargeStoneDoor", "activated", "Gameplay/PressurePad/On"}));
 
   WalkTo({1, 0});
   Frame();
   EXPECT_FALSE(pad->activated());
   EXPECT_FALSE(door->isOpen());
   EXPECT_FALSE(Walkable({4, 0}));
+  // Up: the door closes, the pad's sound, then the event.
   EXPECT_EQ(Heard(),
             (std::vector<std::string>{"Gameplay/Doors/LargeStoneDoor", "Gameplay/PressurePad/Off", "deactivated"}));
 }
@@ -289,12 +303,13 @@ TEST_F(SwitchesTest, AOneShotTriggerFiresOnceAndStaysFiredAfterARestore) {
   Bind(toggle->onEnter, "Entered");
   Bind(toggle->onExit, "Left");
   EXPECT_FALSE(trigger->ShouldSerialize());
+  Heard();
   WalkTo({2, 0});
   for (int i = 0; i < 5; ++i) Frame();
   WalkTo({0, 0});
   WalkTo({2, 0});
   // Through the toggle twice, each way once; the trigger once.
-  EXPECT_EQ(heard, (std::vector<std::string>{"enter", "fired", "exit", "enter", "exit", "enter", "exit"}));
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"enter", "fired", "exit", "enter", "exit", "enter", "exit"}));
 
   SaveRecords::ActorState saved;
   ASSERT_TRUE(trigger->ShouldSerialize());
@@ -302,10 +317,11 @@ TEST_F(SwitchesTest, AOneShotTriggerFiresOnceAndStaysFiredAfterARestore) {
   auto* again = Make<TriggerActor>("Trigger2", {3, 0}, false);
   Bind(again->onTrigger, "Fired");
   again->RestoreState(saved);
-  heard.clear();
+  Heard();
   WalkTo({3, 0});
   EXPECT_TRUE(again->triggered());
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), "fired"), 0);
+  const std::vector<std::string> after = Heard();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "fired"), 0);
 }
 
 TEST_F(SwitchesTest, AnOrigamiIsCountedInTheLevelAndComesBackCollectedFromItsRecord) {
@@ -318,7 +334,7 @@ TEST_F(SwitchesTest, AnOrigamiIsCountedInTheLevelAndComesBackCollectedFromItsRec
   EXPECT_EQ(keys().collectables(), std::vector<std::string>{"Origami"});
   EXPECT_TRUE(levels().ContainsPersistentCollectable("Origami"));
   // An empty sound name is not posted.
-  EXPECT_TRUE(audio->postedEvents.empty());
+  EXPECT_TRUE(Heard().empty());
   SaveRecords::ActorState saved;
   ASSERT_TRUE(origami->CaptureState(saved));
 
@@ -348,4 +364,126 @@ TEST_F(SwitchesTest, ALadderMakesClimbableNodesForTheCharacterOnlyAlongItsAxis) 
     ladder->gameObject()->SetActive(false);
     Frame();
   }
+}
+
+// A key collected after its door looked at the keys in the same rebuild (the door woke first)
+// still lets the character in at once: the collection has the map rebuilt.
+TEST_F(SwitchesTest, ADoorThatLookedBeforeItsKeyWasCollectedLetsTheCharacterInAtOnce) {
+  auto* door = Make<KeyDoorActor>("KeyDoor", {3, 0}, false, WorldSide::Paper, 0, true);
+  door->SetKeyGUID("Key");
+  auto* key = Make<KeyCollectableActor>("Key", {1, 0}, false);
+  WalkTo({1, 0});
+  ASSERT_TRUE(key->collected());
+  EXPECT_TRUE(Walkable({3, 0}));
+  EXPECT_FALSE(door->isOpen());
+}
+
+// A lever's targets in order: a key door (opened by the lever, it uses its key up, when there is
+// one), a plain door and a name no actor has (a warning; the rest still switch).
+TEST_F(SwitchesTest, ALeverSwitchesEachOfItsTargetsAndAKeyDoorItOpensUsesItsKey) {
+  for (const bool collected : {true, false}) {
+    SCOPED_TRACE(collected ? "key collected" : "key never collected");
+    keys().Restore({});
+    const std::string n = collected ? "1" : "2";
+    auto* keyDoor = Make<KeyDoorActor>("KeyDoor" + n, {3, 0}, false, WorldSide::Paper, 0, true);
+    keyDoor->SetKeyGUID("Key" + n);
+    auto* door = Make<DoorActor>("Door" + n, {2, 2}, true, WorldSide::Paper);
+    auto* lever = Make<LeverActor>("Lever" + n, {0, 2}, false);
+    lever->SetTargets({"KeyDoor" + n, "Missing", "Door" + n});
+    if (collected) keys().AddKey("Key" + n);
+    engine::LogCapture log;
+    lever->ActivateLever(true);
+    Frame();
+    EXPECT_TRUE(keyDoor->isOpen());
+    EXPECT_TRUE(door->isOpen());
+    EXPECT_TRUE(Walkable({3, 0}));
+    EXPECT_TRUE(Walkable({2, 2}));
+    EXPECT_TRUE(log.Contains("Lever 'Lever" + n + "' names no loaded actor 'Missing'", engine::LogLevel::Warning));
+    EXPECT_EQ(keys().HasKey("Key" + n), collected);
+    EXPECT_EQ(keys().IsKeyUsed("Key" + n) && keys().HasKey("Key" + n), collected);
+    lever->ActivateLever(false);
+    Frame();
+    EXPECT_FALSE(keyDoor->isOpen());
+    EXPECT_FALSE(door->isOpen());
+    EXPECT_FALSE(Walkable({2, 2}));
+    for (GameActor* a :
+         {static_cast<GameActor*>(keyDoor), static_cast<GameActor*>(door), static_cast<GameActor*>(lever)})
+      a->gameObject()->SetActive(false);
+    Frame();
+  }
+}
+
+// A two-leaf gate before a door, its leaves' clips calling the gate through their clip-event
+// components: the door opens once both leaves are pushed and closes when one swings back; its
+// node stays blocked while a leaf stands in the way, and each clip event only acts on a leaf in
+// the state it expects.
+TEST_F(SwitchesTest, ADoubleDoorOpensItsDoorOnceBothLeavesArePushedAndHoldsItsNodeWhileALeafIsInTheWay) {
+  // The leaves show the shipped door's picture.
+  struct DataPath {
+    std::string old = engine::Application::dataPath();
+    DataPath() { engine::Application::SetDataPath(PF_TEST_DATA_DIR); }
+    ~DataPath() { engine::Application::SetDataPath(old); }
+  } shipped;
+  std::string error;
+  const std::unique_ptr<engine::SpriteAnimatorController> leafController = engine::SpriteAnimatorController::Parse(
+      "spriteSheet: Actors/Switches/Switches.sheet\nparameters:\n  - {name: Open, type: Bool}\n  - {name: Collapse, "
+      "type: Bool}\n"
+      "states:\n  - {name: Shut, frames: [door_closed]}\n",
+      "Leaf.animator", error);
+  ASSERT_NE(leafController, nullptr) << error;
+  auto* door = Make<DoorActor>("Door", {2, 0}, true, WorldSide::Paper);
+  engine::GameObject* gate = engine::GameObject::Create("Gate");
+  engine::SpriteAnimator* leaves[2] = {};
+  AnimationEventDoubleDoor* clips[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* leaf = engine::GameObject::Create(i == 0 ? "Left" : "Right");
+    leaves[i] = leaf->AddComponent<engine::SpriteAnimator>();
+    leaves[i]->SetController(leafController.get());
+    clips[i] = leaf->AddComponent<AnimationEventDoubleDoor>();
+  }
+  auto* doubleDoor = gate->AddComponent<DoubleDoor>();
+  doubleDoor->SetParts(leaves[0], leaves[1], door);
+  clips[0]->SetDoor(doubleDoor, true);
+  clips[1]->SetDoor(doubleDoor, false);
+  struct Step {
+    const char* what;
+    void (*act)(DoubleDoor&, AnimationEventDoubleDoor& left, AnimationEventDoubleDoor& right);
+    bool activated;
+    bool blocked;
+  };
+  const Step steps[] = {
+      {"the left leaf pushed", [](DoubleDoor& d, auto&, auto&) { d.TriggerLeftDoor(true); }, false, true},
+      {"the left leaf's clip puts it in the way",
+       [](DoubleDoor&, auto& l, auto&) { l.TriggerAnimationEventEnableModifier(); }, false, true},
+      {"the right leaf pushed: the door opens, held by the left leaf",
+       [](DoubleDoor& d, auto&, auto&) { d.TriggerRightDoor(true); }, true, true},
+      {"the left leaf's clip takes it out of the way",
+       [](DoubleDoor&, auto& l, auto&) { l.TriggerAnimationEventDisableModifier(); }, true, false},
+      {"an enable event of an open leaf is not for it",
+       [](DoubleDoor&, auto& l, auto&) { l.TriggerAnimationEventEnableModifier(); }, true, false},
+      {"the right leaf swings back: both leaves and the door close",
+       [](DoubleDoor& d, auto&, auto&) { d.TriggerRightDoor(false); }, false, true},
+      {"a disable event of a shut leaf is not for it",
+       [](DoubleDoor&, auto&, auto& r) { r.TriggerAnimationEventDisableModifier(); }, false, true},
+      {"the right leaf pushed again", [](DoubleDoor& d, auto&, auto&) { d.TriggerRightDoor(true); }, true, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(*doubleDoor, *clips[0], *clips[1]);
+    Frame();
+    EXPECT_EQ(doubleDoor->activated(), s.activated);
+    EXPECT_EQ(door->isOpen(), s.activated);
+    EXPECT_EQ(leaves[0]->GetBool("Open"), s.activated);
+    EXPECT_EQ(leaves[1]->GetBool("Open"), s.activated);
+    EXPECT_EQ(door->mapModifier()->enabled(), s.blocked);
+    EXPECT_EQ(Walkable({2, 0}), !s.blocked);
+  }
+  EXPECT_TRUE(leaves[1]->GetBool("Collapse"));
+
+  // A stone door moves its own object's animator.
+  auto* stone = leaves[0]->gameObject()->AddComponent<StoneDoor>();
+  stone->Open();
+  EXPECT_TRUE(leaves[0]->GetBool("Open"));
+  stone->Close();
+  EXPECT_FALSE(leaves[0]->GetBool("Open"));
 }

@@ -11,6 +11,7 @@
 #include "app/game_app.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -30,11 +31,13 @@ TEST(DemoMap, AScriptedFoldChangesWhereOneCanWalk) {
   options.inputScript = FixturePath("app/demo_fold_and_unfold.input");
   EXPECT_EQ(app::RunGame(options), 0);
   EXPECT_TRUE(log.Contains("Paper 'Demo_SectionA' folded at point 1 by (3, -3)", engine::LogLevel::Info));
-  // 174: the two fronts' 177 cells the player may walk less the four that the demo's box, crate
-  // and boulder take, and the river cell the floating crate gives the walkers.
-  EXPECT_TRUE(log.Contains("Map rebuilt: 174 cells walkable before, 168 after", engine::LogLevel::Info))
+  // 172: the two fronts' 177 cells the player may walk less the four that the demo's box, crate
+  // and boulder take and the four its closed doors take (the key door, the exit's door and the
+  // bridge gate's two lanes), and the river cell the floating crate and the two the ladder give
+  // the walkers.
+  EXPECT_TRUE(log.Contains("Map rebuilt: 172 cells walkable before, 166 after", engine::LogLevel::Info))
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
-  EXPECT_TRUE(log.Contains("Map rebuilt: 168 cells walkable before, 174 after", engine::LogLevel::Info));
+  EXPECT_TRUE(log.Contains("Map rebuilt: 166 cells walkable before, 172 after", engine::LogLevel::Info));
   EXPECT_FALSE(log.Contains("There is no grid"));
   EXPECT_FALSE(log.Contains("There are no renderer"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
@@ -60,7 +63,10 @@ TEST(DemoMap, SolidSceneryStandsOnOneCellThatThePlayerCannotEnter) {
       {"Scenes/Demo/Demo_SectionB", "Front", "Tree"},    {"Scenes/Demo/Demo_SectionB", "Back", "Rock"},
   };
   ResetGlobalState();
-  // The scenes name assets (the floating crate's ripple template) that the database finds.
+  // The scenes name assets (the floating crate's ripple template) that the database finds, and
+  // files (the switches' animators) read from the data folder.
+  const std::string dataPath = engine::Application::dataPath();
+  engine::Application::SetDataPath(PF_TEST_DATA_DIR);
   std::string error;
   ASSERT_TRUE(engine::AssetDatabase::Get().Init(PF_TEST_DATA_DIR, error)) << error;
   engine::YamlSceneSource source{PF_TEST_DATA_DIR};
@@ -99,5 +105,6 @@ TEST(DemoMap, SolidSceneryStandsOnOneCellThatThePlayerCannotEnter) {
     engine::World::Get().UnloadScene(scene);
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
+  engine::Application::SetDataPath(dataPath);
   ResetGlobalState();
 }

@@ -89,7 +89,9 @@ TEST_F(DemoSlotRoundTripTest, ASlotSavedAfterFoldingWalkingAndCollectingReadsBac
   SaveManager::LevelReferenceData demo;
   ASSERT_TRUE(read.levelsData.TryGetLevelReference("Demo", demo)) << text;
   const SaveManager::LevelStateData& state = demo.levelStateData;
-  EXPECT_EQ(state.actorsData.gameActorsData.Count(), 4u) << "the box, the crate, the boulder and the floating crate";
+  // The walk onto the flap picks the key up there.
+  EXPECT_EQ(state.actorsData.gameActorsData.Count(), 6u)
+      << "the box, the crate, the boulder, the floating crate, the origami and the key";
   ASSERT_TRUE(state.paperData.has_value());
   bool folded = false;
   for (const auto& paper : *state.paperData)
