@@ -17,6 +17,7 @@
 #include "engine/timeline/playable.h"
 #include "engine/timeline/timeline_asset.h"
 #include "game/levels/paper_side.h"
+#include "game/paper/paper_event_notification.h"
 #include "game/paper/paper_sheet_materials.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class PaperSheetController;
 // that does not load, which is reported once).
 const engine::ColorGradingTable* FindColorGradingTable(const std::string& dataPath);
 
-class PaperMaterialModifier : public PaperSheetMaterials {
+class PaperMaterialModifier : public PaperSheetMaterials, public IPaperEventNotification {
   PF_OBJECT(PaperMaterialModifier, PaperSheetMaterials)
 
  public:
@@ -75,13 +76,15 @@ class PaperMaterialModifier : public PaperSheetMaterials {
   const engine::Material* MaterialFor(PaperSide side) const override;
   const engine::MaterialPropertyBlock* BlockFor(PaperSide side) const override;
 
-  // The paper-event handlers (the paper-event timeline's targets; authored events may call them).
+  // The paper-event handlers: the sheet's paper events reach them through its sheet binder.
   void OnActivatedEvent();
-  void OnDeactivatedEvent() {}
   void OnCompletedEvent();
-  void OnUpdateEvent() {}
-  void OnBeginFoldEvent() {}
-  void OnEndFoldEvent() {}
+  void OnActivatedEvent(PaperEventBindings&) override { OnActivatedEvent(); }
+  void OnDeactivatedEvent(PaperEventBindings&) override {}
+  void OnCompletedEvent(PaperEventBindings&) override { OnCompletedEvent(); }
+  void OnUpdateEvent(PaperEventBindings&) override {}
+  void OnBeginFoldEvent(PaperEventBindings&, PaperSheet*, int, PaperHandle*) override {}
+  void OnEndFoldEvent(PaperEventBindings&, PaperSheet*, int, PaperHandle*) override {}
   engine::Routine PlayFlashAnimation();
 
   static void DeclareFields(engine::Fields<PaperMaterialModifier>& f);

@@ -64,9 +64,8 @@ class PaperEventListenerBinder : public PaperEventListener {
 };
 
 // Beside a sheet's controller: from each start of play to its end, every event of the timeline on
-// this sheet is bound to the component of the controller's object that hears paper events (the
-// paper's material, which flashes the sheet when an event completes). Interim: the first such
-// component found there, until the controller names its paper material.
+// this sheet is bound to the first component of the controller's object that hears paper events:
+// the sheet's paper material, which flashes the sheet when an event completes.
 class PaperEventSheetBinder : public PaperEventListener {
   PF_OBJECT(PaperEventSheetBinder, PaperEventListener)
 

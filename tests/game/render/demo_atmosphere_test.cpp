@@ -1,4 +1,4 @@
-// The shipped demo's atmosphere as the game runs it (`--level Demo`, headless): its first 15
+// The shipped demo's atmosphere as the game runs it (`--level Demo`, headless): its first 30
 // seconds keep the day (what the demo's window tests see), then its timeline brings dusk through
 // the level's mood controller, rain starts, and the storm follows; nothing in the scene is refused.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ TEST(DemoAtmosphere, DuskFallsAfterTheDayAndTheStormFollows) {
   app::AppOptions options;
   options.dataDir = PF_TEST_DATA_DIR;
   options.headless = true;
-  options.frames = 60 * 45;
+  options.frames = 60 * 60;
   options.fixedDt = 1.0f / 60;
   options.level = "Demo";
   options.logLevel = engine::LogLevel::Debug;

@@ -14,6 +14,7 @@
 #include "engine/serialize/reflect.h"
 #include "engine/serialize/scene_io.h"
 #include "game/host/game_manager.h"
+#include "game/render/paper_material.h"
 #include "game/services/analytics_manager.h"
 #include "game/story/paper_event_director.h"
 #include "game/story/paper_event_listener.h"
@@ -314,6 +315,21 @@ TEST_F(PaperEventDirectorTest, ASheetBinderBindsTheEventsOfItsSheetForOnePlay) {
   Fold(other->GetHandleCorner(3), {-3, 3});
   EXPECT_FALSE(director->playing());
   EXPECT_TRUE(binder->bindings().empty());
+}
+
+TEST_F(PaperEventDirectorTest, TheSheetBinderReachesTheSheetsOwnPaperMaterial) {
+  Build("FoldTopLeft", "        m_Bindings: [{paperEvent: FoldTopLeft, paperSheet: 2}]\n", "", "",
+        "      - type: Project.PaperEventSheetBinder\n        id: 10\n      - type: Project.PaperMaterialModifier\n"
+        "        m_LUTInterpolation: 0.5\n        m_LUTContribution: 0\n");
+  ASSERT_TRUE(director);
+  auto* material = Find<PaperMaterialModifier>("Paper");
+  auto* binder = Find<PaperEventSheetBinder>("Paper");
+  ASSERT_TRUE(material && binder);
+  ASSERT_EQ(binder->bindings().size(), 1u);
+  EXPECT_EQ(binder->bindings()[0].eventNotification.Get(), material);
+  // The event's activation reached the material: its grade is reset to show the sheet's own.
+  EXPECT_EQ(material->lutContribution(), 1);
+  EXPECT_EQ(material->lutInterpolation(), 0);
 }
 
 TEST_F(PaperEventDirectorTest, DisablingTheDirectorDeactivatesItsEventAndStopsListeningToFolds) {
