@@ -12,6 +12,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
+#include "engine/runtime/imgui_overlay.h"
 #include "engine/runtime/platform.h"
 #include "engine/runtime/platform_display.h"
 #include "engine/runtime/scene_renderer.h"
@@ -26,6 +27,7 @@
 #include "game/render/dynamic_resolution.h"
 #include "game/render/paper_render_feature.h"
 #include "game/services/sdk/emulated_bridge_sdk.h"
+#include "game/services/sdk_test_panel.h"
 
 namespace app {
 
@@ -154,6 +156,13 @@ int RunGame(const AppOptions& options) {
     // The folded paper is drawn by its pass in the scene's pipeline.
     PaperRenderFeature paperRender;
     paperRender.Create(SceneRenderer::Get().Pipeline());
+    // The SDK test panel, a development overlay, only when asked for.
+    SdkTestPanel sdkPanel;
+    std::unique_ptr<ImGuiOverlay> overlay;
+    if (options.sdkPanel) {
+      overlay = std::make_unique<ImGuiOverlay>([&sdkPanel] { sdkPanel.Build(); });
+      SceneRenderer::Get().Pipeline().AddPass(*overlay);
+    }
     World::Get().SetSceneSource(&scenes);
     bool levelFailed = false;
     if (!World::Get().LoadScene(kStartScene)) {
@@ -170,6 +179,7 @@ int RunGame(const AppOptions& options) {
       if (levelFailed || (levels && levels->menuSceneFailed())) exitCode = 1;
     }
     driver.Shutdown();
+    if (overlay) SceneRenderer::Get().Pipeline().RemovePass(*overlay);
     DynamicResolution::SetTimingSource(nullptr);
     World::Get().SetSceneSource(nullptr);
   }
