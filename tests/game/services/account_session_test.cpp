@@ -10,6 +10,7 @@
 #include "game/services/sdk/sdk_events.h"
 #include "game/services/sdk/sdk_provider.h"
 #include "tests/game/levels/flow_test_bed.h"
+#include "tests/game/services/sdk_test_support.h"
 #include "tests/support/test_access.h"
 
 namespace {
@@ -53,17 +54,7 @@ class AccountSessionTest : public FlowTestBed {
     engine::Application::SetDataPath(m_SavedData);
   }
   std::string m_SavedData;
-  static void Post(std::optional<std::string> id) {
-    OstrelSdk::OstrelSdkState state;
-    if (id) {
-      state.currentProfile.emplace();
-      state.currentProfile->playerId = *id;
-      state.currentProfile->locale = {"en", "GB", ""};
-    }
-    OstrelEventSenderImpl::AddOstrelEvent(
-        nlohmann::json{{"eventId", "onUserStateChange"}, {"eventMsg", OstrelEventSenderImpl::ToJson(state)}}.dump());
-    OstrelEventSenderImpl::DispatchEventsToGameApp();
-  }
+  static void Post(std::optional<std::string> id) { PostUserState(id, {"en", "GB", ""}); }
   OstrelHelper* Ready() {
     SdkProvider::GetSdk();
     OstrelEventSenderImpl::Reset();  // this test posts its own states
@@ -115,13 +106,7 @@ TEST_F(AccountSessionTest, ASignInAppliesTheProfilesLanguageThroughTheGameManage
   StartFlows();
   OstrelHelper* helper = Ready();
   const std::string target = "fr";
-  OstrelSdk::OstrelSdkState state;
-  state.currentProfile.emplace();
-  state.currentProfile->playerId = "p";
-  state.currentProfile->locale = {target, "CA", ""};
-  OstrelEventSenderImpl::AddOstrelEvent(
-      nlohmann::json{{"eventId", "onUserStateChange"}, {"eventMsg", OstrelEventSenderImpl::ToJson(state)}}.dump());
-  OstrelEventSenderImpl::DispatchEventsToGameApp();
+  PostUserState("p", {target, "CA", ""});
   EXPECT_EQ(engine::LocalizationService::currentLanguageCode(), target);
   EXPECT_TRUE(log.Contains("ChangeTextLanguage to: " + target));
   EXPECT_EQ(helper->CurrentLocale().language, target);

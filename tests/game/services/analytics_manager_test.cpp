@@ -21,6 +21,7 @@
 #include "game/services/sdk/sdk_provider.h"
 #include "tests/game/levels/flow_test_bed.h"
 #include "tests/game/services/analytics_test_support.h"
+#include "tests/game/services/sdk_test_support.h"
 #include "tests/support/game_test.h"
 #include "tests/support/test_access.h"
 
@@ -284,12 +285,7 @@ TEST_F(AnalyticsFlowTest, TheAnalyticsManagerReceivesTheSdksEventsUntilTheHelper
   EXPECT_TRUE(analytics().clientStarted());
   EXPECT_EQ(analytics().client().userID(), "") << "no player known yet";
 
-  OstrelSdk::OstrelSdkState state;
-  state.currentProfile.emplace();
-  state.currentProfile->playerId = "early-player";
-  OstrelEventSenderImpl::AddOstrelEvent(
-      nlohmann::json{{"eventId", "onUserStateChange"}, {"eventMsg", OstrelEventSenderImpl::ToJson(state)}}.dump());
-  OstrelEventSenderImpl::DispatchEventsToGameApp();
+  PostUserState("early-player");
   EXPECT_EQ(analytics().GetUserID(), "early-player");
   EXPECT_EQ(analytics().client().userID(), "early-player") << "the client restarted with it";
 

@@ -72,17 +72,7 @@ TEST_F(OstrelHelperTest, SignOutSwitchAndTheSameUserAgainFollowTheProfile) {
   ASSERT_TRUE(helper->IsReady());
   int raised = 0;
   helper->OstrelUserStateChanged.Add([&](const OstrelSdk::OstrelSdkState&) { ++raised; });
-  auto post = [](std::optional<std::string> id) {
-    OstrelSdk::OstrelSdkState state;
-    if (id) {
-      state.currentProfile.emplace();
-      state.currentProfile->playerId = *id;
-      state.currentProfile->locale = {"de", "", ""};
-    }
-    OstrelEventSenderImpl::AddOstrelEvent(
-        nlohmann::json{{"eventId", "onUserStateChange"}, {"eventMsg", OstrelEventSenderImpl::ToJson(state)}}.dump());
-    OstrelEventSenderImpl::DispatchEventsToGameApp();
-  };
+  auto post = [](std::optional<std::string> id) { PostUserState(id, {"de", "", ""}); };
   post("a");
   EXPECT_EQ(helper->CurrentPlayerID(), "a");
   post("a");
