@@ -33,6 +33,7 @@ std::string Usage() {
          "  --platform NAME      run as another platform (android)\n"
          "  --input FILE         play the scripted input in FILE\n"
          "  --size WxH           window size\n"
+         "  --sdk-panel          show the SDK test panel (development overlay)\n"
          "  --help               this text\n";
 }
 
@@ -51,6 +52,8 @@ ParseStatus ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
     if (a == "--help" || a == "-h") return ParseStatus::Help;
     if (a == "--headless") {
       out.headless = true;
+    } else if (a == "--sdk-panel") {
+      out.sdkPanel = true;
     } else if (a == "--data") {
       if (!value(out.dataDir)) return ParseStatus::Error;
     } else if (a == "--frames") {

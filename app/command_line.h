@@ -22,6 +22,7 @@ struct AppOptions {
   std::string inputScript;
   int width = 1280;
   int height = 720;
+  bool sdkPanel = false;  // the SDK test panel as a development overlay
 };
 
 enum class ParseStatus { Run, Help, Error };

@@ -13,6 +13,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/headless_platform.h"
+#include "engine/runtime/imgui_overlay.h"
 #include "engine/runtime/platform.h"
 #include "engine/runtime/platform_display.h"
 #include "engine/runtime/scene_renderer.h"
@@ -27,6 +28,7 @@
 #include "game/render/dynamic_resolution.h"
 #include "game/render/paper_render_feature.h"
 #include "game/services/sdk/emulated_bridge_sdk.h"
+#include "game/services/sdk_test_panel.h"
 
 namespace app {
 
@@ -158,6 +160,13 @@ int RunGame(const AppOptions& options) {
     // The mood's colour grade and the render scale: the cameras draw into a scene buffer that is
     // graded and stretched onto the frame (straight into the frame while neither is in use).
     FrameGrading grading(SceneRenderer::Get().Pipeline());
+    // The SDK test panel, a development overlay, only when asked for.
+    SdkTestPanel sdkPanel;
+    std::unique_ptr<ImGuiOverlay> overlay;
+    if (options.sdkPanel) {
+      overlay = std::make_unique<ImGuiOverlay>([&sdkPanel] { sdkPanel.Build(); });
+      SceneRenderer::Get().Pipeline().AddPass(*overlay);
+    }
     World::Get().SetSceneSource(&scenes);
     bool levelFailed = false;
     if (!World::Get().LoadScene(kStartScene)) {
@@ -177,6 +186,7 @@ int RunGame(const AppOptions& options) {
       if (levelFailed || (levels && levels->menuSceneFailed())) exitCode = 1;
     }
     driver.Shutdown();
+    if (overlay) SceneRenderer::Get().Pipeline().RemovePass(*overlay);
     DynamicResolution::SetTimingSource(nullptr);
     World::Get().SetSceneSource(nullptr);
   }

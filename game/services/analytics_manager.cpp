@@ -1,15 +1,19 @@
 #include "game/services/analytics_manager.h"
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/services/ostrel_helper.h"
+#include "game/services/review_prompt.h"
+#include "game/services/sdk/ostrel_sdk.h"
+#include "game/services/sdk/ostrel_services.h"
 
 PF_REGISTER_TYPE(AnalyticsManager, "Project.AnalyticsManager", GlobalManagers::Manager)
 
 void AnalyticsManager::DeclareFields(engine::Fields<AnalyticsManager>& f) {
-  f.Add("enableAnalyticsClient", &AnalyticsManager::enableAnalyticsClient);
+  f.Add("m_EnableAnalyticsClient", &AnalyticsManager::m_EnableAnalyticsClient);
 }
 
 void AnalyticsManager::OnBeginPlay() {
@@ -18,10 +22,12 @@ void AnalyticsManager::OnBeginPlay() {
   PaperEventAnalytics::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
-  if (!enableAnalyticsClient) return;
+  if (!enableAnalyticsClient()) return;
+  // Until the SDK is ready, then the account helper takes over.
+  Event::RegisterEventReceiver(this);
   engine::Ref<AnalyticsManager> self(this);
   MainThreadDispatcher::Enqueue([self] {
-    if (self && self->isPlaying()) self->m_ClientStarted = true;
+    if (self && self->isPlaying()) self->InitializeAnalyticsClient(self->GetUserID());
   });
 }
 
@@ -29,10 +35,13 @@ void AnalyticsManager::OnEndPlay() {
   LevelAnalytics::Unbind(this);
   LevelOnlineService::Unbind(this);
   PaperEventAnalytics::Unbind(this);
+  Event::UnregisterEventReceiver(this);
   // The game manager ends before this one; its event is still there.
   if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);
   m_LanguageReportToken = {};
-  m_ClientStarted = false;
+  ForceAnalyticsClientUpload();
+  StopAnalyticsClient();
+  m_InstanceEvents.clear();
 }
 
 bool AnalyticsManager::IsOnlineUserSignedIn() const {
@@ -40,44 +49,213 @@ bool AnalyticsManager::IsOnlineUserSignedIn() const {
   return helper && helper->IsOstrelUserLoggedIn();
 }
 
-namespace {
+void AnalyticsManager::OnUserStateChange(const OstrelSdk::OstrelSdkState& state) {
+  const auto& current = state.currentProfile;
+  if (!current) return;
+  const auto& previous = state.previousProfile;
+  if (previous && previous->playerId == current->playerId) return;
+  m_UserID = current->playerId;
+  SetAnalyticsClientUserID(m_UserID);
+}
 
-std::string LevelName(LevelEnum level) { return ToString(level); }
-std::string Text(int value) { return engine::Format("{0}", value); }
+// --- recording ------------------------------------------------------------------------------------
 
-}  // namespace
+void AnalyticsManager::RecordEvent(GameEvent gameEvent) {
+  if (m_InstanceEvents.size() >= kMaxInstanceEvents) m_InstanceEvents.pop_front();
+  m_InstanceEvents.push_back(std::move(gameEvent));
+  if (enableAnalyticsClient()) m_Client.RecordEvent(m_InstanceEvents.back());
+}
 
-void AnalyticsManager::PushLevelCompleteEvent(LevelEnum level, int playTime) {
-  pushedEvents.push_back({"levelComplete", {{"levelName", LevelName(level)}, {"playTime", Text(playTime)}}});
+void AnalyticsManager::RecordEvent(const std::string& eventComposition) {
+  RecordEvent(GameEvent::Parse(eventComposition));
+}
+
+void AnalyticsManager::Push(const char* name, std::vector<GameEventParameter> parameters) {
+  RecordEvent(GameEvent(name, std::move(parameters)));
+}
+
+void AnalyticsManager::StartReviewWait() {
+  if (AppRating* rating = AppRating::Instance()) rating->RateAndReview();
+}
+
+void AnalyticsManager::PushTutorialCompleteEvent(LevelEnum level, const std::string& tutorialName) {
+  Push("tutorialComplete", {{"levelName", level}, {"tutorialName", tutorialName}});
 }
 
 void AnalyticsManager::PushLoadLevelEvent(LevelEnum level, const std::string& checkpointName, bool firstTime) {
-  pushedEvents.push_back({"loadLevel",
-                          {{"levelName", LevelName(level)},
-                           {"checkpointName", checkpointName},
-                           {"firstTime", firstTime ? "true" : "false"}}});
-}
-
-void AnalyticsManager::PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) {
-  pushedEvents.push_back(
-      {"reachedCheckpoint",
-       {{"levelName", LevelName(level)}, {"checkpointName", checkpointName}, {"playTime", Text(playTime)}}});
+  Push("loadLevel", {{"levelName", level}, {"checkpointName", checkpointName}, {"firstTime", firstTime}});
 }
 
 void AnalyticsManager::PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount,
-                                                 int reverseCount, int hintUsed, int time, int frameRate) {
-  pushedEvents.push_back({"sectionCompleted",
-                          {{"levelName", LevelName(level)},
-                           {"checkpointName", checkpointName},
-                           {"foldCount", Text(foldCount)},
-                           {"reverseCount", Text(reverseCount)},
-                           {"hintUsed", Text(hintUsed)},
-                           {"timeInCheckpoint", Text(time)},
-                           {"averageFrameRate", Text(frameRate)}}});
+                                                 int reverseCount, int hintUsed, int timeInCheckpoint,
+                                                 int averageFrameRate) {
+  Push("sectionCompleted", {{"levelName", level},
+                            {"checkpointName", checkpointName},
+                            {"foldCount", foldCount},
+                            {"reverseCount", reverseCount},
+                            {"hintUsed", hintUsed},
+                            {"timeInCheckpoint", timeInCheckpoint},
+                            {"averageFrameRate", averageFrameRate}});
 }
 
-void AnalyticsManager::PushCompletePaperTimelineEventEvent(const std::string& paperSheet, int playTime, int foldCount) {
-  pushedEvents.push_back(
-      {"paperTimelineEvent",
-       {{"paperEventName", paperSheet}, {"playTime", Text(playTime)}, {"foldCount", Text(foldCount)}}});
+void AnalyticsManager::PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) {
+  Push("reachedCheckpoint", {{"levelName", level}, {"checkpointName", checkpointName}, {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushBacktrackingEvent(LevelEnum level, const std::string& checkpointName,
+                                             const std::string& prevCheckpointName, int playTime) {
+  Push("backtrackCheckpoint", {{"levelName", level},
+                               {"checkpointName", checkpointName},
+                               {"prevCheckpointName", prevCheckpointName},
+                               {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushLevelCompleteEvent(LevelEnum level, int playTime) {
+  Push("levelComplete", {{"levelName", level}, {"playTime", playTime}});
+  if (level == LevelEnum::Village || level == LevelEnum::Cathedral) StartReviewWait();
+}
+
+void AnalyticsManager::PushOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID,
+                                                 float levelProgress, float globalProgress, int playTime) {
+  Push("origamiCollected", {{"levelName", level},
+                            {"collectableGUID", collectableGUID},
+                            {"collectableLevelProgress", levelProgress},
+                            {"collectableGlobalProgress", globalProgress},
+                            {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushAllLevelOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID,
+                                                         float globalProgress, int playTime) {
+  Push("allLevelOrigamiCollected", {{"levelName", level},
+                                    {"collectableGUID", collectableGUID},
+                                    {"collectableGlobalProgress", globalProgress},
+                                    {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushAllOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, int playTime) {
+  Push("allOrigamiCollected", {{"levelName", level}, {"collectableGUID", collectableGUID}, {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushExitGameEvent(LevelEnum level, int playTime) {
+  Push("exitGame", {{"levelName", level}, {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushRestartLevelEvent(LevelEnum level, int playTime) {
+  Push("restartLevel", {{"levelName", level}, {"playTime", playTime}});
+}
+
+void AnalyticsManager::PushGameCompleteEvent(int playTime) {
+  Push("gameCompleted", {{"playTime", playTime}});
+  StartReviewWait();
+}
+
+void AnalyticsManager::PushCompletePaperTimelineEventEvent(const std::string& paperEventName, int playTime,
+                                                           int foldCount) {
+  Push("paperTimelineEvent", {{"paperEventName", paperEventName}, {"playTime", playTime}, {"foldCount", foldCount}});
+}
+
+void AnalyticsManager::PushInterfaceSettingsEvent(int menuFontSize, int gameFontSize, int subtitleFontSize,
+                                                  int cursorMode, int cursorSize, bool subtitles) {
+  Push("interfaceSettings", {{"menuFontSize", menuFontSize},
+                             {"gameFontSize", gameFontSize},
+                             {"subtitleFontSize", subtitleFontSize},
+                             {"cursorMode", cursorMode},
+                             {"cursorSize", cursorSize},
+                             {"subtitles", subtitles}});
+}
+
+void AnalyticsManager::PushAccessibilitySettingsEvent(bool cameraRotationEnabled, bool reducedMotion,
+                                                      bool reducedCameraMotion, bool showGrid, bool highContrast,
+                                                      bool vibration, bool textAnimation, bool reducedFlashing,
+                                                      bool cameraShake, bool hintsAlwaysAvailable) {
+  Push("accessibilitySettings", {{"cameraRotationEnabled", cameraRotationEnabled},
+                                 {"reducedMotion", reducedMotion},
+                                 {"reducedCameraMotion", reducedCameraMotion},
+                                 {"showGrid", showGrid},
+                                 {"highContrast", highContrast},
+                                 {"vibration", vibration},
+                                 {"textAnimation", textAnimation},
+                                 {"reducedFlashing", reducedFlashing},
+                                 {"cameraShake", cameraShake},
+                                 {"hintsAlwaysAvailable", hintsAlwaysAvailable}});
+}
+
+// --- the client -----------------------------------------------------------------------------------
+
+void AnalyticsManager::InitializeAnalyticsClient(const std::string& userID) {
+  m_Client.CheckPiplConsentRequired([this, userID](bool required) {
+    if (required) m_Client.SetPiplConsents(true, true);
+    m_Client.Start(userID);
+  });
+}
+
+void AnalyticsManager::StopAnalyticsClient() {
+  if (enableAnalyticsClient()) m_Client.Stop();
+}
+
+void AnalyticsManager::ForceAnalyticsClientUpload() {
+  if (enableAnalyticsClient() && m_Client.started()) m_Client.Flush();
+}
+
+void AnalyticsManager::SetAnalyticsClientUserID(const std::string& userID) {
+  if (!enableAnalyticsClient()) return;
+  m_Client.Stop();
+  InitializeAnalyticsClient(userID);
+}
+
+bool AnalyticsManager::TryGetAnalyticsClientSessionID(std::string& id) const {
+  if (enableAnalyticsClient() && m_Client.started()) {
+    id = m_Client.sessionID();
+    return true;
+  }
+  id.clear();
+  return false;
+}
+
+std::string AnalyticsManager::GetUserID() {
+  if (!m_UserID.empty()) return m_UserID;
+  if (!enableAnalyticsClient()) {
+    m_UserID = AnalyticsClient::NewGuidText();
+  } else if (OstrelSdk::IsInitialized()) {
+    if (auto player = OstrelPlayerIdentity::GetCurrentPlayer()) m_UserID = player->playerId;
+  }
+  return m_UserID;
+}
+
+void AnalyticsManager::SetUserID(const std::string& userID) {
+  m_UserID = userID;
+  SetAnalyticsClientUserID(userID);
+}
+
+std::string AnalyticsManager::GetSessionID() {
+  if (enableAnalyticsClient() && m_Client.started()) return m_SessionID = m_Client.sessionID();
+  if (m_SessionID.empty()) m_SessionID = AnalyticsClient::NewGuidText();
+  return m_SessionID;
+}
+
+// --- achievements ---------------------------------------------------------------------------------
+
+std::string AnalyticsManager::OrigamiAchievementName(LevelEnum level) {
+  switch (level) {
+    case LevelEnum::Village: return "Collect_Home";
+    case LevelEnum::Cave: return "Collect_Cave";
+    case LevelEnum::Swamp: return "Collect_Swamp";
+    case LevelEnum::Treetops: return "Collect_Forest";
+    case LevelEnum::Autumn: return "Collect_Autumn";
+    case LevelEnum::Ruins: return "Collect_Ruins";
+    case LevelEnum::Cathedral: return "Collect_Temple";
+    case LevelEnum::Ocean: return "Collect_Ocean";
+    case LevelEnum::City: return "Collect_City";
+    default: return "Collect_";
+  }
+}
+
+bool AnalyticsManager::GrantAchievement(const std::string& achievementName) {
+  engine::Log::Write(engine::LogLevel::Info, "Achievement Grant: " + achievementName);
+  return true;
+}
+
+bool AnalyticsManager::ProgressAchievement(const std::string& achievementName, int count) {
+  engine::Log::Write(engine::LogLevel::Info, engine::Format("Achievement Progress: {0}: {1}", achievementName, count));
+  return true;
 }

@@ -1,9 +1,17 @@
 #include "game/services/ostrel_helper.h"
 
+#include <algorithm>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/localization/localization_service.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"
+#include "game/host/game_manager.h"
+#include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
+#include "game/save/save_manager.h"
 #include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(OstrelHelper, "Project.OstrelHelper", engine::Component)
@@ -35,19 +43,96 @@ void OstrelHelper::OnDestroy() {
 void OstrelHelper::OnUserStateChange(const OstrelSdk::OstrelSdkState& state) {
   const auto& profile = state.currentProfile;
   if (profile) {
-    const bool switched = m_IsLoggedIn && m_CurrentPlayerID && *m_CurrentPlayerID != profile->playerId;
-    if (!m_IsLoggedIn || switched) {
-      m_IsLoggedIn = true;
-      m_CurrentPlayerID = profile->playerId;
-      m_CurrentLocale = profile->locale;
-      OtLog::Log("Ostrel user signed in: " + profile->playerId);
+    if (!m_IsLoggedIn) {
+      SignIn(*profile);
+    } else if (m_CurrentPlayerID && *m_CurrentPlayerID != profile->playerId) {
+      m_IsLoggedIn = false;
+      ExitIfInGame();
+      SignIn(*profile);
     }
   } else {
+    if (m_IsLoggedIn) ExitIfInGame();
     m_PreviousPlayerID = m_IsLoggedIn ? m_CurrentPlayerID : std::nullopt;
     m_IsLoggedIn = false;
     m_CurrentPlayerID.reset();
   }
   OstrelUserStateChanged.Raise(state);
+}
+
+void OstrelHelper::SignIn(const OstrelSdk::OstrelProfile& profile) {
+  m_IsLoggedIn = true;
+  m_CurrentPlayerID = profile.playerId;
+  OtLog::Log("Ostrel user signed in: " + profile.playerId);
+  UpdateLanguage(profile.locale);
+  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr)
+    save->LoadSettingsData();  // started, not awaited
+}
+
+void OstrelHelper::ExitIfInGame() {
+  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  const bool inLevel = levels && levels->currentLevel();
+  if (!m_ShouldExitToTitleOnNextUserChange && !inLevel) return;
+  m_ShouldExitToTitleOnNextUserChange = false;
+  ++m_ExitsToTitle;
+  ExitToMainMenu();
+}
+
+void OstrelHelper::ExitToMainMenu() {
+  [](engine::Ref<LevelManager> levels) -> engine::Task<> {
+    try {
+      if (!levels) co_return;
+      co_await levels->WaitForLevelReady();
+      if (LevelManager* ready = levels.Get())
+        ready->UnloadAll([levels] {
+          if (LevelManager* after = levels.Get()) after->LoadStartMenuScene();
+        });
+    } catch (const std::exception& error) {
+      engine::Log::Write(engine::LogLevel::Error,
+                         std::string("OstrelHelper: exit to the title failed: ") + error.what());
+    }
+  }(engine::Ref<LevelManager>(GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr));
+}
+
+std::optional<std::string> OstrelHelper::ChooseTextLanguage(const OstrelSdk::Locale& locale,
+                                                            const std::vector<std::string>& languageCodes) {
+  const auto has = [&](const std::string& code) {
+    return std::find(languageCodes.begin(), languageCodes.end(), code) != languageCodes.end();
+  };
+  if (has(locale.language)) return locale.language;
+  if (!locale.country.empty()) {
+    const std::string combined = engine::Format("{0}-{1}", locale.language, locale.country);
+    if (has(combined)) return combined;
+  }
+  std::string mapped = locale.language;
+  if (mapped == "es") {
+    const std::string& c = locale.country;
+    mapped = (c == "ES" || c == "GQ" || c == "PH" || c == "AD") ? "es-ES" : "es-US";
+  } else if (mapped == "fr") {
+    mapped = "fr-FR";
+  } else if (mapped == "pt") {
+    mapped = "pt-BR";
+  } else if (mapped == "zh-Hans") {
+    mapped = "zh-CN";
+  } else if (mapped == "zh-Hant") {
+    mapped = "zh-TW";
+  }
+  if (has(mapped)) return mapped;
+  return std::nullopt;
+}
+
+void OstrelHelper::UpdateLanguage(const OstrelSdk::Locale& locale) {
+  m_CurrentLocale = locale;
+  OtLog::Log("Ostrel locale.country == " + locale.country);
+  OtLog::Log("Ostrel locale.language == " + locale.language);
+  OtLog::Log("Ostrel locale.variant == " + locale.variant);
+  const std::optional<std::string> code =
+      ChooseTextLanguage(locale, engine::LocalizationService::GetAllLanguagesCode(true));
+  if (!code) return;
+  OtLog::Log("ChangeTextLanguage to: " + *code);
+  if (GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr)
+    game->ChangeTextLanguage(*code);
+  else
+    engine::LocalizationService::SetCurrentLanguageCode(*code);
 }
 
 void OstrelHelper::ReportLanguageChange() {

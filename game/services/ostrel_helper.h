@@ -3,12 +3,16 @@
 // that follows whether the service's SDK has initialised and who is signed in. Once the SDK is
 // initialised it registers as the receiver of the SDK's events (and takes itself out when it goes)
 // and follows the signed-in profile: whether a user is signed in, the user's player id and locale,
-// and whether the service's overlay shows. Interim: applying the profile's language, loading the
-// user's settings file and the return to the title on a change of user come with the account
-// session issue.
+// and whether the service's overlay shows. A sign-in applies the profile's language to the game's
+// text (with fallbacks for regional codes) and loads that user's settings file.
+//
+// A change of player id returns to the title when a slot was saved since the title opened, and
+// also whenever a level is loaded: the slot in play belongs to the player who loaded it, and
+// letting the next player go on would have the autosave write it into that player's cloud.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/event/event.h"
 #include "engine/scene/component.h"
@@ -45,6 +49,17 @@ class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver
   // game's text-language code.
   static void ReportLanguageChange();
 
+  // Applies the locale to the game's text language when one of the game's languages fits.
+  void UpdateLanguage(const OstrelSdk::Locale& locale);
+  // The game language for a locale out of `languageCodes`: the language, else "language-country",
+  // else the language's usual regional code; none when the game has none of them.
+  static std::optional<std::string> ChooseTextLanguage(const OstrelSdk::Locale& locale,
+                                                       const std::vector<std::string>& languageCodes);
+  // Fire-and-forget: once no level is loading, unloads what is loaded and loads the title.
+  static void ExitToMainMenu();
+  // How many returns to the title a change of user asked for this run.
+  int exitsToTitle() const { return m_ExitsToTitle; }
+
   void OnOstrelUIVisible() override { m_IsShowingOstrelMenu = true; }
   void OnOstrelUIHidden() override { m_IsShowingOstrelMenu = false; }
   void OnUserStateChange(const OstrelSdk::OstrelSdkState& state) override;
@@ -55,6 +70,9 @@ class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver
 
  private:
   void CheckIfReady();
+  void SignIn(const OstrelSdk::OstrelProfile& profile);
+  // A change of user while a slot is in play or after a save: back to the title.
+  void ExitIfInGame();
 
   bool m_IsReady = false;
   bool m_IsLoggedIn = false;
@@ -64,6 +82,7 @@ class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver
   int32_t m_LastCloudOperationStatus = 0;
   bool m_ShouldExitToTitleOnNextUserChange = false;
   OstrelSdk::Locale m_CurrentLocale;
+  int m_ExitsToTitle = 0;
   // Reads null once the component is destroyed, which is what clears readiness.
   static inline engine::Ref<OstrelHelper> s_Instance;
 };

@@ -248,6 +248,13 @@ TEST_F(StartUpTest, NewestOverlayReplacesTheOldOneAndCleanupRemovesIt) {
 
 // The start scene and manager assets the game ships with, run as the executable runs them.
 TEST_F(StartUpTest, ShippedStartSceneBeginsEveryManagerStartsTheGameAndEndsThemAll) {
+  // The shipped languages, which the account helper chooses from when the local player signs in.
+  const std::string savedData = engine::Application::dataPath();
+  engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+  struct Restore {
+    std::string path;
+    ~Restore() { engine::Application::SetDataPath(path); }
+  } restore{savedData};
   StartDriver(PF_TEST_DATA_DIR);
   ASSERT_TRUE(World::Get().LoadScene("Scenes/Start"));
   dt = 0.016f;
@@ -271,7 +278,7 @@ TEST_F(StartUpTest, ShippedStartSceneBeginsEveryManagerStartsTheGameAndEndsThemA
   EXPECT_EQ(BoundInterfaces::Unbound(), std::vector<std::string>()) << "interfaces that nothing in the game binds";
   driver->Shutdown();
   EXPECT_EQ(Trace({"End play"}), EndPlayTrace());
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
 }
 

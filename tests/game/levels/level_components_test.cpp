@@ -53,7 +53,7 @@ TEST_F(LevelComponentsTest, ExitSavesCompletesAndMovesTheFlowOnOnceWhateverFires
   EXPECT_EQ(flows().currentFlowStateIndex(), 2);
   EXPECT_EQ(flows().GetCurrentGameFlowPath(), "Main") << "the forced exit came while the level was changing";
   int completes = 0;
-  for (const auto& e : analytics().pushedEvents) completes += e.name == "levelComplete";
+  for (const auto& e : analytics().gameEvents()) completes += e.eventName() == "levelComplete";
   EXPECT_EQ(completes, 1);
 
   // The slot was written before the flow moved on: the level completed, still Alpha's flow state.

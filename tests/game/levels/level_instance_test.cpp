@@ -11,6 +11,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/save/save_manager.h"
 #include "tests/game/levels/flow_test_bed.h"
+#include "tests/game/services/analytics_test_support.h"
 #include "tests/support/test_access.h"
 
 namespace {
@@ -24,9 +25,14 @@ class LevelInstanceTest : public FlowTestBed {
     StartFlows();
     TestAccess::StopAutosave(*GlobalManagers::saveManager());
     ASSERT_TRUE(Enter("Alpha"));
-    analytics().pushedEvents.clear();
+    m_Seen = analytics().gameEvents().size();
   }
-  std::vector<AnalyticsManager::PushedEvent> TakePushes() { return std::exchange(analytics().pushedEvents, {}); }
+  std::vector<PushedEvent> TakePushes() {
+    std::vector<PushedEvent> out = PushedEvents(analytics(), m_Seen);
+    m_Seen = analytics().gameEvents().size();
+    return out;
+  }
+  size_t m_Seen = 0;
   SaveManager::LevelReferenceData Record(const SaveManager::LevelsData& d) {
     SaveManager::LevelReferenceData r;
     EXPECT_TRUE(d.TryGetLevelReference("Alpha", r));

@@ -18,6 +18,8 @@ class OstrelHelperTest : public GameTest {
     ::setenv("PF_PLAYER_ID", "shipped-player", 1);
     ::setenv("LC_ALL", "es_MX.UTF-8", 1);
     m_SavedDataPath = engine::Application::persistentDataPath();
+    m_SavedData = engine::Application::dataPath();
+    engine::Application::SetDataPath(PF_TEST_DATA_DIR);  // the languages a sign-in chooses from
     engine::Application::SetPersistentDataPath((Outside() / "home" / "paperfold").string());
     TestAccess::ResetOstrelSdk();
   }
@@ -26,10 +28,12 @@ class OstrelHelperTest : public GameTest {
     ::unsetenv("PF_PLAYER_ID");
     ::unsetenv("LC_ALL");
     engine::Application::SetPersistentDataPath(m_SavedDataPath);
+    engine::Application::SetDataPath(m_SavedData);
   }
 
  private:
   std::string m_SavedDataPath;
+  std::string m_SavedData;
 };
 
 TEST_F(OstrelHelperTest, TheShippedStartSceneSignsInTheLocalPlayerAndItsCloudSaveKeepsSlots) {
@@ -58,7 +62,7 @@ TEST_F(OstrelHelperTest, TheShippedStartSceneSignsInTheLocalPlayerAndItsCloudSav
   EXPECT_EQ(save.Result().status, OstrelCloudSave::CloudSaveStatus::Ok);
   EXPECT_TRUE(
       std::filesystem::exists(Outside() / "home" / "paperfold" / "OstrelCloud" / "shipped-player" / "save0.slot"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }
 
 TEST_F(OstrelHelperTest, SignOutSwitchAndTheSameUserAgainFollowTheProfile) {
@@ -68,17 +72,7 @@ TEST_F(OstrelHelperTest, SignOutSwitchAndTheSameUserAgainFollowTheProfile) {
   ASSERT_TRUE(helper->IsReady());
   int raised = 0;
   helper->OstrelUserStateChanged.Add([&](const OstrelSdk::OstrelSdkState&) { ++raised; });
-  auto post = [](std::optional<std::string> id) {
-    OstrelSdk::OstrelSdkState state;
-    if (id) {
-      state.currentProfile.emplace();
-      state.currentProfile->playerId = *id;
-      state.currentProfile->locale = {"de", "", ""};
-    }
-    OstrelEventSenderImpl::AddOstrelEvent(
-        nlohmann::json{{"eventId", "onUserStateChange"}, {"eventMsg", OstrelEventSenderImpl::ToJson(state)}}.dump());
-    OstrelEventSenderImpl::DispatchEventsToGameApp();
-  };
+  auto post = [](std::optional<std::string> id) { PostUserState(id, {"de", "", ""}); };
   post("a");
   EXPECT_EQ(helper->CurrentPlayerID(), "a");
   post("a");

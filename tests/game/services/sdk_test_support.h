@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -94,3 +96,18 @@ class RecordingReceiver : public Event::OstrelEventReceiver {
   std::vector<std::string> heard;
   std::vector<OstrelSdk::OstrelSdkState> states;
 };
+
+// Delivers one user state as the service would: queued as its event, then handed to the receiver.
+// A player id gives a signed-in profile with that locale; none gives a sign-out.
+inline void PostUserState(const std::optional<std::string>& playerId,
+                          const OstrelSdk::Locale& locale = {"en", "", ""}) {
+  OstrelSdk::OstrelSdkState state;
+  if (playerId) {
+    state.currentProfile.emplace();
+    state.currentProfile->playerId = *playerId;
+    state.currentProfile->locale = locale;
+  }
+  OstrelEventSenderImpl::AddOstrelEvent(
+      nlohmann::json{{"eventId", "onUserStateChange"}, {"eventMsg", OstrelEventSenderImpl::ToJson(state)}}.dump());
+  OstrelEventSenderImpl::DispatchEventsToGameApp();
+}

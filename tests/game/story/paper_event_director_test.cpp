@@ -20,6 +20,7 @@
 #include "game/story/paper_event_listener.h"
 #include "game/story/paper_event_ui.h"
 #include "paper_event_test_support.h"
+#include "tests/game/services/analytics_test_support.h"
 
 using PaperEventTimeline::PaperEvent;
 using PaperEventTimeline::PaperEventDirector;
@@ -141,9 +142,9 @@ class PaperEventDirectorTest : public PaperEventTest {
       Frame();
   }
   std::vector<std::string> TakeTrace() { return std::exchange(s_Trace, {}); }
-  std::vector<AnalyticsManager::PushedEvent> PaperTimelineEvents() const {
-    std::vector<AnalyticsManager::PushedEvent> out;
-    for (const auto& e : GlobalManagers::analyticsManager()->pushedEvents)
+  std::vector<PushedEvent> PaperTimelineEvents() const {
+    std::vector<PushedEvent> out;
+    for (const auto& e : PushedEvents(*GlobalManagers::analyticsManager()))
       if (e.name == "paperTimelineEvent") out.push_back(e);
     return out;
   }

@@ -1,0 +1,41 @@
+#pragma once
+// ImGuiOverlay: a development overlay of Dear ImGui windows drawn through our render device, over
+// everything the cameras drew. It is a pass of the scene pipeline at the end of rendering: each
+// frame it feeds ImGui the frame driver's mouse, runs `build` (the windows), and draws ImGui's
+// triangles in pixel space with its font atlas as a device texture. Clip rectangles are not
+// applied (the device has no scissor): windows keep their content inside by their own layout.
+
+#include <functional>
+#include <vector>
+
+#include "engine/render/render_pipeline.h"
+#include "engine/render/render_types.h"
+
+struct ImGuiContext;
+
+namespace engine {
+
+class ImGuiOverlay : public RenderPass {
+ public:
+  explicit ImGuiOverlay(std::function<void()> build);
+  ~ImGuiOverlay() override;
+  ImGuiOverlay(const ImGuiOverlay&) = delete;
+  ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
+
+  void Execute(RenderContext& context, const CameraData& camera) override;
+
+  // How many triangles the last frame drew (tests).
+  size_t lastTriangleCount() const { return m_LastTriangles; }
+
+ private:
+  std::function<void()> m_Build;
+  ImGuiContext* m_Context = nullptr;
+  TextureHandle m_FontTexture;
+  RenderDevice* m_TextureDevice = nullptr;
+  size_t m_HighestCamera = 0;
+  size_t m_LastTriangles = 0;
+  std::vector<Vertex> m_Vertices;
+  std::vector<uint32_t> m_Indices;
+};
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "game/services/sdk_tester.h"
+
+#include <openssl/rand.h>
+
+#include <ctime>
+
+#include "engine/async/task.h"
+#include "engine/base/format.h"
+#include "game/services/in_game_events.h"
+#include "game/services/sdk/ostrel_cloud_save.h"
+#include "game/services/sdk/ostrel_sdk.h"
+#include "game/services/sdk/ostrel_services.h"
+#include "game/services/sdk/sdk_events.h"
+
+namespace {
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string RandomPayload(size_t length) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
+  std::string bytes(length, '\0');
+  RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), int(bytes.size()));
+  // 252 = 7 × 36: bytes at or above it are drawn again so each character is equally likely.
+  for (char& c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    while (b >= 252) RAND_bytes(&b, 1);
+    c = kAlphabet[b % 36];
+  }
+  return bytes;
+}
+
+std::string Text(const std::optional<std::string>& value) { return value ? *value : "null"; }
+
+// Shows what `show` makes of the task's result once it completes, without blocking.
+template <class R>
+void Await(engine::Task<R> task, std::function<void(const R&)> show) {
+  [](engine::Task<R> t, std::function<void(const R&)> s) -> engine::Task<> { s(co_await t); }(std::move(task),
+                                                                                              std::move(show));
+}
+
+}  // namespace
+
+std::string SdkTester::Shorten(const std::string& text) {
+  if (text.size() <= kShowPayloadLength) return text;
+  return text.substr(0, kShowPayloadLength) + " ...(" + std::to_string(text.size()) + ")";
+}
+
+void SdkTester::ShowLater(std::string message) {
+  ResponseManager::AddNewResponseFromAnyThread(ResponseDispatcher([this, message] { Show(message); }));
+}
+
+void SdkTester::ShowOstrelUi() { OstrelSdk::ShowOstrelAccessButton(); }
+
+void SdkTester::HideOstrelUi() {
+  Show("calling OstrelSdk.HideOstrelAccessButton");
+  OstrelSdk::HideOstrelAccessButton();
+}
+
+void SdkTester::SetLocale() {
+  Show("calling OstrelSdk.SetLocale");
+  OstrelSdk::SetLocale({"en", "US", ""});
+}
+
+void SdkTester::SaveSlot() {
+  Show("calling OstrelSdk.SaveSlot");
+  const std::string payload = "Hello world! Now " + Now() + " - " + RandomPayload(kRandomPayloadLength);
+  Await<OstrelCloudSave::SaveSlotResult>(
+      OstrelCloudSave::SaveSlot(TEST_SLOT_ID,
+                                OstrelCloudSave::SlotInfo(OstrelCloudSave::Bytes(payload.begin(), payload.end()))),
+      [this](const OstrelCloudSave::SaveSlotResult& r) {
+        ShowLater(std::string("SaveSlot status: ") + ToString(r.status) +
+                  " errorDecription: " + Text(r.errorDescription));
+        if (r.status == OstrelCloudSave::CloudSaveStatus::SlotConflict) ResolveConflict();
+      });
+}
+
+void SdkTester::ReadSlot() {
+  Show("calling OstrelSdk.ReadSlot");
+  Await<OstrelCloudSave::ReadSlotResult>(OstrelCloudSave::ReadSlot(TEST_SLOT_ID), [this](const auto& r) {
+    std::string data = "null", stamp = "null";
+    if (r.slotInfo && r.slotInfo->data) {
+      data.assign(r.slotInfo->data->begin(), r.slotInfo->data->end());
+      stamp = Text(r.slotInfo->serverSyncTimestamp);
+    }
+    std::string message = std::string("ReadSlot status: ") + ToString(r.status) +
+                          " errorDesc: " + Text(r.errorDescription) + " timestamp: " + stamp + " data: " + data;
+    if (r.status == OstrelCloudSave::CloudSaveStatus::SlotConflict && r.conflictResolution)
+      message = std::string("read status: ") + ToString(r.status) + ", " +
+                Text(r.conflictResolution->local.serverSyncTimestamp) +
+                ", remote.timestamp: " + Text(r.conflictResolution->remote.serverSyncTimestamp);
+    ShowLater(message);
+  });
+}
+
+void SdkTester::DeleteSlot() {
+  Show("calling OstrelSdk.DeleteSlot");
+  Await<OstrelCloudSave::DeleteSlotResult>(OstrelCloudSave::DeleteSlot(TEST_SLOT_ID), [this](const auto& r) {
+    ShowLater(std::string("DeleteSlot status: ") + ToString(r.status) + " errorDesc: " + Text(r.errorDescription));
+  });
+}
+
+void SdkTester::ResolveConflict() {
+  Show("calling OstrelSdk.ResolveConflict");
+  Await<OstrelCloudSave::ResolveConflictResult>(
+      OstrelCloudSave::ResolveConflict(TEST_SLOT_ID, OstrelCloudSave::CloudSaveResolution::KeepLocal),
+      [this](const auto& r) { ShowLater(std::string("ResolveConflict status: ") + ToString(r.status)); });
+}
+
+void SdkTester::GetSlotIds() {
+  Show("calling OstrelSdk.GetSlotIds");
+  Await<OstrelCloudSave::GetSlotIdsResult>(OstrelCloudSave::GetSlotIds(), [this](const auto& r) {
+    std::string message = std::string("GetSlotIds status: ") + ToString(r.status);
+    if (r.status == OstrelCloudSave::CloudSaveStatus::Ok) {
+      message += "[";
+      for (const std::string& id : r.slotIds) message += id + ", ";
+      message += "]";
+    }
+    ShowLater(message);
+  });
+}
+
+void SdkTester::GetCurrentPlayer() {
+  const auto player = OstrelPlayerIdentity::GetCurrentPlayer();
+  const std::string message = player
+                                  ? "Current player: playerId=" + player->playerId + ", handle=" + Text(player->handle)
+                                  : std::string("Current player: null");
+  OtLog::Log(message);
+  Show(message);
+}
+
+void SdkTester::SendInGameEvents() {
+  Show(
+      "sending mulitple inGameEvents (Start, FirstTimeUserExperienceStart, FirstTimeUserExperienceStepComplete, "
+      "ProgressCheckpointComplete, GameComplete, Custom)");
+  const auto send = [](const InGameEvent& e) {
+    OtLog::Log("Sending " + e.name + " - " + e.ToJson());
+    OstrelSdk::LogInGameEvent(e);
+  };
+  send(NewGameStart());
+  send(FirstTimeUserExperienceStart());
+  send(FirstTimeUserExperienceStepComplete(1, "TestStep", "This is just a Test step."));
+  send(FirstTimeUserExperienceComplete());
+  send(ProgressCheckpointComplete(1, "TestCheckpoint", "TEST", "A Test checkpoint"));
+  send(GameComplete());
+  const std::string pad(12, ' '), close = std::string(8, ' ') + "}";
+  send(Custom("game.inGame.Action", "{\n" + pad + "\"actionName\": \"dummy\",\n" + pad +
+                                        "\"actionReceiver\": \"no_one\",\n" + pad +
+                                        "\"actionOutcome\": \"success\",\n" + pad + "\"count\": 1\n" + close));
+  send(Custom("inGame.Failure", "{\n" + pad + "\"failureType\": \"puzzle\",\n" + pad +
+                                    "\"failureName\": \"puzzle_01\",\n" + pad + "\"failureOutcome\": \"failed\"\n" +
+                                    close));
+  OtLog::Log("Sending badJsonEvent {{}");
+  OstrelSdk::LogInGameEvent(Custom("badJsonEvent", "{{}"));
+}
+
+void SdkTester::GetSdkVersion() { Show("SDK version is " + OstrelSdk::GetSdkVersion()); }
