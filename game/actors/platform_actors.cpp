@@ -5,6 +5,7 @@
 #include "engine/animation/sprite_animator.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_map_hooks.h"
 #include "game/actors/actor_utils.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
@@ -22,15 +23,6 @@ PF_REGISTER_TYPE(PlatformBlockerActor, "Project.PlatformBlockerActor", NodeModif
 
 using engine::Vector2;
 using engine::Vector2Int;
-
-namespace {
-
-MapTransactions* Moves() {
-  MapManager* map = GlobalManagers::mapManager();
-  return map ? map->mapTransactions() : nullptr;
-}
-
-}  // namespace
 
 // ---- Moving platform ---------------------------------------------------------------------------
 
@@ -63,7 +55,7 @@ void MovingPlatformActor::PlayerInteract() {
 
 void MovingPlatformActor::Update() {
   GameActor::Update();
-  MapTransactions* moves = Moves();
+  MapTransactions* moves = MapMoves();
   if (!moves || !initialized() || !mapTransform()) return;
   const ActorTransaction* t = moves->FindActorTransactionByActor(this, true);
   // A step whose node already changed lets the next one start at once.
@@ -78,7 +70,7 @@ void MovingPlatformActor::AddCarried(GameActor* actor) {
 
 void MovingPlatformActor::TryStep() {
   MapManager* map = GlobalManagers::mapManager();
-  MapTransactions* moves = Moves();
+  MapTransactions* moves = MapMoves();
   const Vector2Int here = mapTransform()->mapPosition().nodePosition;
   const Vector2Int d = StepToward(here, goal());
   if (d == Vector2Int()) return;
@@ -93,8 +85,6 @@ void MovingPlatformActor::TryStep() {
   m_Carried.clear();
   const engine::RectInt area = GetWorldCollisionsRect(false);
   ListPool<MapModifier*>::List modifiers = ListPool<MapModifier*>::Get();
-  PlayerManager* players = GlobalManagers::playerManager();
-  PlayerActor* player = players ? players->playerActor() : nullptr;
   bool wait = false;
   for (int32_t y = area.yMin(); y < area.yMax() && !wait; ++y)
     for (int32_t x = area.xMin(); x < area.xMax() && !wait; ++x) {
@@ -109,17 +99,6 @@ void MovingPlatformActor::TryStep() {
           break;
         }
         AddCarried(owner);
-      }
-      // Interim: the character carries no map modifier yet, so it is found on the platform by its
-      // node.
-      const MapTransform* pm = player ? player->mapTransform() : nullptr;
-      if (!wait && pm && pm->mapPosition().nodePosition == Vector2Int(x, y) && !player->isCoveredByFold()) {
-        if (ActorTransaction* busy = moves->FindActorTransactionByActor(player, true)) {
-          busy->WishCancel();
-          wait = true;
-        } else {
-          AddCarried(player);
-        }
       }
     }
   ListPool<MapModifier*>::Release(modifiers);
@@ -161,7 +140,7 @@ void MovingPlatformActor::TryStep() {
 void MovingPlatformActor::LateUpdate() {
   GameActor::LateUpdate();
   if (m_Carried.empty()) return;
-  MapTransactions* moves = Moves();
+  MapTransactions* moves = MapMoves();
   const ActorTransaction* t = moves ? moves->FindActorTransactionByActor(this, false) : nullptr;
   if (!t) return;
   const Vector2 shift = mapTransform()->visualNodePosition() - t->moveInfo.visualStartPosition;

@@ -19,8 +19,8 @@
 #include "engine/assets/asset.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
+#include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
-#include "game/actors/late_map_listener.h"
 #include "game/core/guid.h"
 
 namespace engine {

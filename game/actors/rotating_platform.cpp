@@ -6,6 +6,7 @@
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_map_hooks.h"
 #include "game/actors/actor_utils.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
@@ -19,15 +20,6 @@ PF_REGISTER_TYPE(RotatingPlatformTile, "Project.RotatingPlatformTile", GameActor
 using engine::Mathf;
 using engine::Vector2;
 using engine::Vector2Int;
-
-namespace {
-
-MapTransactions* Moves() {
-  MapManager* map = GlobalManagers::mapManager();
-  return map ? map->mapTransactions() : nullptr;
-}
-
-}  // namespace
 
 // ---- Platform ----------------------------------------------------------------------------------
 
@@ -130,7 +122,7 @@ void RotatingPlatformTile::DeclareFields(engine::Fields<RotatingPlatformTile>& f
 }
 
 bool RotatingPlatformTile::CanInteract() const {
-  const MapTransactions* moves = Moves();
+  const MapTransactions* moves = MapMoves();
   if (!moves) return false;
   if (moves->FindActorTransactionByActor(this, true)) return false;
   const MapModifier* m = mapModifier();
@@ -157,7 +149,7 @@ void RotatingPlatformTile::EvaluateUserRotation() {
 
 void RotatingPlatformTile::IssueTurn(float duration) {
   RotatingPlatform* p = platform();
-  MapTransactions* moves = Moves();
+  MapTransactions* moves = MapMoves();
   const MapTransform* t = mapTransform();
   if (!p || !moves || !t) return;
   const float turn = p->rotation() - t->rotationRounded();
@@ -217,7 +209,7 @@ void RotatingPlatformTile::OnLateMapChanged() {
       m_GameActor = engine::Ref<GameActor>(owner);
   }
   ListPool<MapModifier*>::Release(modifiers);
-  // Interim: the character carries no map modifier yet, so it is found on the tile by its node.
+  // The character's modifier blocks nothing, so it is found on the tile by its node.
   PlayerManager* players = GlobalManagers::playerManager();
   PlayerActor* player = players ? players->playerActor() : nullptr;
   const MapTransform* pm = player ? player->mapTransform() : nullptr;

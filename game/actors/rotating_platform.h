@@ -11,8 +11,8 @@
 
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
+#include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
-#include "game/actors/late_map_listener.h"
 
 class RotatingPlatformTile;
 

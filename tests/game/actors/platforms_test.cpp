@@ -10,6 +10,7 @@
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/platform_actors.h"
+#include "game/actors/player_detectors.h"
 #include "game/actors/portal_actor.h"
 #include "game/actors/rotating_platform.h"
 #include "game/map/map_modifier.h"
@@ -270,4 +271,41 @@ TEST_F(PlatformsTest, LinkedPortalsSendThePlayerOnceAndARefusedTeleportLeavesNot
   players().SelectTargetPlayerPosition({3, 3});
   ASSERT_TRUE(Still());
   EXPECT_EQ(node(), Vector2Int(-3, 3));
+}
+
+TEST_F(PlatformsTest, DetectorsFindThePlayerOnTheirAreaAndARadiusTriggerEndsOnlyAfterItsDelay) {
+  auto* detector =
+      Make<PlayerDetectorActor>("Detector", {2, 0}, NodeModifierType::Ignore, false, WorldSide::Paper, 0, {0, 0, 2, 1});
+  engine::GameObject* o = NewActorObject("Radius", {0, 0}, WorldSide::Paper, 0);
+  auto* radius = o->AddComponent<PlayerRadiusTrigger>();
+  radius->m_TriggerRadius = 2;
+  radius->m_EndDelay = 2;
+  o->SetActive(true);
+  Rebuild();
+  // The character on (0, 0): inside the radius, off the detector's area.
+  EXPECT_FALSE(detector->DetectsPlayer());
+  EXPECT_TRUE(radius->triggered());
+
+  // Out of range, but the end waits for the delay.
+  players().SelectTargetPlayerPosition({3, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_TRUE(detector->DetectsPlayer());
+  EXPECT_FALSE(radius->IsPlayerInRange());
+  float waited = 0;
+  while (radius->triggered() && waited < 5) {
+    Frame();
+    waited += 0.05f;
+  }
+  EXPECT_FALSE(radius->triggered());
+  // Exactly at the radius is out of range.
+  players().SelectTargetPlayerPosition({2, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_FALSE(radius->IsPlayerInRange());
+  EXPECT_TRUE(detector->DetectsPlayer());
+  players().SelectTargetPlayerPosition({1, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_TRUE(radius->IsPlayerInRange());
+  players().SelectTargetPlayerPosition({4, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_FALSE(detector->DetectsPlayer());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// LateMapListener: an actor's subscription to the map manager's late map event (after each map
-// rebuild), held while the actor's section is active and dropped when it is not.
+// The map manager as the platforms, portals and detectors reach it: its move list, and an actor's
+// subscription to its late map event (after each map rebuild), held while the actor's section is
+// active and dropped when it is not.
 
 #include <functional>
 #include <utility>
@@ -9,6 +10,12 @@
 #include "engine/event/event_token.h"
 #include "game/host/global_managers.h"
 #include "game/map/map_manager.h"
+
+// The live map's moves; null outside a level.
+inline MapTransactions* MapMoves() {
+  MapManager* map = GlobalManagers::mapManager();
+  return map ? map->mapTransactions() : nullptr;
+}
 
 class LateMapListener {
  public:
