@@ -29,6 +29,7 @@ class MapModifier;
 class MapNode;
 class PlayerAnimationController;
 class PlayerAnimationEvents;
+class PortalActor;
 class PushableActor;
 
 class PlayerActor : public GameActor {
@@ -78,6 +79,14 @@ class PlayerActor : public GameActor {
   void CancelPushOrPull();
   // Interim: the portal shortcut comes with the portals.
   void FindPortalShortcut() {}
+
+  // ---- portal travel (player_portal_travel.cpp) -------------------------------------------------
+
+  // A linked portal the character stands in sends it to the partner's node, facing out of it.
+  // Nothing while a teleport is under way; a refused teleport leaves none under way.
+  void TeleportUsingPortalActor(PortalActor* portal);
+  // The exit portal of a teleport issued but not yet under way on the map.
+  PortalActor* playerWaitingTeleportTo() const;
 
   // ---- moves ----------------------------------------------------------------------------------
 
@@ -129,6 +138,8 @@ class PlayerActor : public GameActor {
   engine::Vector2Int m_TargetMovePosition;
   engine::Vector2Int m_PortalShortcutTargetPosition;
   bool m_IsMovingToPortalShortcut = false;
+  engine::Ref<PortalActor> m_PlayerWaitingTeleportTo;
+  engine::EventToken m_TeleportIssuedToken;
   bool m_IsClimbing = false;
   float m_BeforeLeanTime = 0;
   engine::Ref<PushableActor> m_PushableActor;

@@ -1,0 +1,114 @@
+#pragma once
+// Rotating platforms: a group of tiles laid around a centre node that turns in quarter turns,
+// carrying what stands on its tiles. RotatingPlatform is a plain scene component owning the
+// tiles, the uncommitted turn a user adds and the committed angle; each RotatingPlatformTile is
+// an actor standing on the centre node whose footprint (authored relative to the centre) turns
+// with the platform, so a committed turn is a Rotation move of each tile plus a move of the actor
+// each tile carries to its turned node (it keeps its facing).
+
+#include <string>
+#include <vector>
+
+#include "engine/event/scene_event.h"
+#include "engine/scene/component.h"
+#include "game/actors/actor_map_hooks.h"
+#include "game/actors/game_actor.h"
+
+class RotatingPlatformTile;
+
+class RotatingPlatform : public engine::Component {
+  PF_OBJECT(RotatingPlatform, engine::Component)
+
+ public:
+  static constexpr float kTurnDuration = 0.25f;
+
+  static void DeclareFields(engine::Fields<RotatingPlatform>& f);
+
+  // The committed angle rounded to a quarter turn, halves to the even quarter (45 gives 0, 135
+  // gives 180); not wrapped.
+  static float SnapToQuarter(float degrees);
+  // The node a point on the platform goes to when the platform turns by radians about centre.
+  static engine::Vector2Int TurnedNode(engine::Vector2Int node, engine::Vector2Int centre, float radians);
+
+  engine::SceneEvent onStartDrag;
+  engine::SceneEvent onEndDrag;
+  std::string dragSfx = "Gameplay/Draggable/WaterDrag";
+
+  float rotationDegrees() const { return m_RotationAngle; }
+  // Radians.
+  float rotation() const;
+  float visualRotation() const { return rotation() + m_UserRotationAngle; }
+  float userRotation() const { return m_UserRotationAngle; }
+  // Shows the uncommitted turn (radians).
+  void SetUserRotation(float radians);
+  engine::Vector2Int centre() const { return m_MapNodePosition; }
+  void SetCentre(engine::Vector2Int node) { m_MapNodePosition = node; }
+  bool userMoving() const { return m_UserMoving; }
+  RotatingPlatformTile* centerTile() const;
+  const std::vector<engine::Ref<RotatingPlatformTile>>& tiles() const { return m_Tiles; }
+
+  // Commits the visual angle to the nearest quarter turn: each tile turns over duration, and the
+  // actor it carries moves to its turned node.
+  void ApplyChanges(float duration);
+  void EvaluateUserRotation();
+  void RotateLeft();
+  void RotateRight();
+  void OnStartUserMoved();
+  void OnEndUserMoved();
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  friend struct TestAccess;
+  void CollectTiles();
+
+  float m_RotationAngle = 0;
+  engine::Vector2Int m_MapNodePosition;
+  float m_UserRotationAngle = 0;
+  bool m_UserMoving = false;
+  std::vector<engine::Ref<RotatingPlatformTile>> m_Tiles;
+  engine::Ref<RotatingPlatformTile> m_CenterTile;
+};
+
+class RotatingPlatformTile : public GameActor {
+  PF_OBJECT(RotatingPlatformTile, GameActor)
+
+ public:
+  static void DeclareFields(engine::Fields<RotatingPlatformTile>& f);
+
+  // Tiles are changed before other actors' modifiers.
+  int priority() const override { return -1; }
+  bool ShouldSerialize() const override { return true; }
+
+  RotatingPlatform* platform() const { return m_RotatingPlatform.Get(); }
+  void SetPlatform(RotatingPlatform* platform) { m_RotatingPlatform = engine::Ref<RotatingPlatform>(platform); }
+  // The actor standing on the tile since the last map rebuild.
+  GameActor* carried() const { return m_GameActor.Get(); }
+  // No move of the tile is live and none starts or ends on its cell.
+  bool CanInteract() const;
+
+  // Shows the platform's visual angle: the tile turns and the carried actor's picture with it.
+  void EvaluateUserRotation();
+  // Turns to the platform's committed angle over duration and moves the carried actor.
+  void IssueTurn(float duration);
+
+  void OnStartUserMoved() override;
+  void OnEndUserMoved() override;
+  void OnActivateBySection() override;
+  void OnDeactivateBySection() override;
+  bool UpdateMapModifier() override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  friend struct TestAccess;
+  void OnLateMapChanged();
+
+  engine::Ref<RotatingPlatform> m_RotatingPlatform;
+  NodeModifierType m_NodeModifierType = NodeModifierType::Combine;
+  engine::Ref<GameActor> m_GameActor;
+  LateMapListener m_LateMap;
+};

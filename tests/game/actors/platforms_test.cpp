@@ -1,0 +1,311 @@
+// Moving, rising and rotating platforms, platform blockers and portals on the player tests'
+// square level, with the shipped character standing and walking on them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/math/mathf.h"
+#include "engine/scene/game_object.h"
+#include "game/actors/platform_actors.h"
+#include "game/actors/player_detectors.h"
+#include "game/actors/portal_actor.h"
+#include "game/actors/rotating_platform.h"
+#include "game/map/map_modifier.h"
+#include "tests/game/actors/actor_test_bed.h"
+#include "tests/game/actors/player_test_bed.h"
+
+using engine::Vector2Int;
+
+TEST(PlatformRulesTest, AMovingPlatformStepsOneRoundedUnitTowardItsGoal) {
+  struct Case {
+    Vector2Int from, to, step;
+  };
+  for (const Case& c : std::vector<Case>{{{0, 0}, {3, 1}, {1, 0}},
+                                         {{0, 0}, {3, 2}, {1, 1}},
+                                         {{2, 2}, {2, 2}, {0, 0}},
+                                         {{4, 0}, {0, 0}, {-1, 0}},
+                                         {{0, 3}, {0, -2}, {0, -1}}})
+    EXPECT_EQ(MovingPlatformActor::StepToward(c.from, c.to), c.step) << c.to.x << ", " << c.to.y;
+}
+
+TEST(PlatformRulesTest, ARotatingPlatformSnapsToTheNearestQuarterWithHalvesToEvenAndTurnsNodesAboutItsCentre) {
+  struct Snap {
+    float degrees, snapped;
+  };
+  // Not wrapped: four quarter turns are 360.
+  for (const Snap& s : std::vector<Snap>{{44, 0}, {46, 90}, {45, 0}, {135, 180}, {-46, -90}, {359, 360}, {405, 360}})
+    EXPECT_FLOAT_EQ(RotatingPlatform::SnapToQuarter(s.degrees), s.snapped) << s.degrees;
+
+  struct Turn {
+    Vector2Int node;
+    float degrees;
+    Vector2Int turned;
+  };
+  const Vector2Int c{2, 1};
+  for (const Turn& t : std::vector<Turn>{{{3, 1}, 90, {2, 2}},
+                                         {{3, 1}, -90, {2, 0}},
+                                         {{3, 1}, 180, {1, 1}},
+                                         {{3, 2}, 90, {1, 2}},
+                                         {{2, 1}, 90, {2, 1}}})
+    EXPECT_EQ(RotatingPlatform::TurnedNode(t.node, c, t.degrees * engine::Mathf::kDeg2Rad), t.turned)
+        << t.node.x << ", " << t.node.y << " by " << t.degrees;
+}
+
+TEST(PlatformRulesTest, SymbolAndRandomIndicesStayOnTheirLists) {
+  struct Case {
+    int symbol;
+    size_t count;
+    int index;
+  };
+  // Symbol 10 on a list of 10 entries reads the last one, not past it; an empty list reads none.
+  for (const Case& c : std::vector<Case>{{10, 10, 9}, {3, 10, 3}, {-2, 10, 0}, {0, 0, -1}, {5, 1, 0}})
+    EXPECT_EQ(PortalActorSkin::SymbolIndex(c.symbol, c.count), c.index) << c.symbol << " of " << c.count;
+  EXPECT_EQ(TeleportingActor::RandomIndex(0), -1);
+  for (int i = 0; i < 20; ++i) {
+    const int r = TeleportingActor::RandomIndex(3);
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 3);
+  }
+  PortalActorSkin skin;
+  skin.SetSkins({}, {"glow"});
+  EXPECT_EQ(skin.GetPortalIdentifierSkin(4), "");
+  EXPECT_EQ(skin.GetPortalIdentifierGlow(10), "glow");
+}
+
+class PlatformsTest : public PlayerTestBed {
+ protected:
+  template <class T>
+  T* Make(const std::string& name, Vector2Int node, NodeModifierType type, bool blocker = false,
+          WorldSide side = WorldSide::Paper, float rotation = 0, engine::RectInt footprint = {0, 0, 1, 1},
+          engine::GameObject* parent = nullptr) {
+    engine::GameObject* o = NewActorObject(name, node, side, rotation);
+    if (parent) o->transform().SetParent(&parent->transform());
+    T* actor = o->AddComponent<T>();
+    actor->SetGUIDString(name);
+    actor->SetCollisionRect(footprint);
+    MapModifier* modifier = o->AddComponent<MapModifier>();
+    modifier->SetIsBlocker(blocker);
+    modifier->SetModifierType(type);
+    o->SetActive(true);
+    return actor;
+  }
+  bool Walkable(Vector2Int p) const {
+    return map().CanMoveFromTo(p - Vector2Int(1, 0), p, NodeWalkFlags::Player, nullptr);
+  }
+  Vector2Int At(const GameActor* a) const { return a->mapTransform()->mapPosition().nodePosition; }
+  void Rebuild() {
+    map().SetMapDirty(sheet->boundsRect(), false);
+    Frame();
+  }
+  // Frames until nothing moves (at most limit).
+  bool Still(int limit = 300) {
+    for (int i = 0; i < limit; ++i) {
+      Frame();
+      if (!map().hasTransactions() && !player()->isMovingToTargetPosition()) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(PlatformsTest, AMovingPlatformCarriesThePlayerToItsEndAndBackWhenInteracted) {
+  auto* platform = Make<MovingPlatformActor>("Raft", {0, 0}, NodeModifierType::Ignore);
+  platform->SetEndOffset({3, 0});
+  Frame();
+  EXPECT_EQ(platform->startPosition(), Vector2Int(0, 0));
+  platform->active = true;
+  // The picture slides with the platform's while the step runs.
+  bool slidTogether = false;
+  for (int i = 0; i < 300 && At(platform) != Vector2Int(3, 0); ++i) {
+    Frame();
+    const engine::Vector2 pv = platform->mapTransform()->visualNodePosition();
+    const engine::Vector2 cv = player()->mapTransform()->visualNodePosition();
+    if (std::abs(pv.x - std::round(pv.x)) > 0.1f && std::abs(pv.x - cv.x) < 0.01f) slidTogether = true;
+  }
+  ASSERT_TRUE(Still());
+  EXPECT_EQ(At(platform), Vector2Int(3, 0));
+  EXPECT_EQ(node(), Vector2Int(3, 0));
+  EXPECT_TRUE(slidTogether);
+
+  platform->PlayerInteract();
+  EXPECT_FALSE(platform->active);
+  for (int i = 0; i < 300 && At(platform) != Vector2Int(0, 0); ++i) Frame();
+  ASSERT_TRUE(Still());
+  EXPECT_EQ(At(platform), Vector2Int(0, 0));
+  EXPECT_EQ(node(), Vector2Int(0, 0));
+}
+
+TEST_F(PlatformsTest, ARisingPlatformStaysRisenUnlessToldToDrop) {
+  struct Case {
+    bool staysRised;
+    bool risenAfterDrop;
+  };
+  for (const Case& c : std::vector<Case>{{true, true}, {false, false}}) {
+    auto* rising =
+        Make<RisingPlatformActor>("Rise" + std::to_string(c.staysRised), {2, 2}, NodeModifierType::Override, true);
+    rising->staysRised = c.staysRised;
+    Rebuild();
+    EXPECT_FALSE(Walkable({2, 2}));
+    rising->OnRemoteActivate();
+    Rebuild();
+    EXPECT_TRUE(rising->isOpen());
+    EXPECT_TRUE(Walkable({2, 2}));
+    rising->OnRemoteDeactivate();
+    Rebuild();
+    EXPECT_EQ(rising->isOpen(), c.risenAfterDrop) << c.staysRised;
+    EXPECT_EQ(Walkable({2, 2}), c.risenAfterDrop) << c.staysRised;
+    engine::Destroy(rising->gameObject());
+    Rebuild();
+  }
+}
+
+TEST_F(PlatformsTest, ABlockerSwitchedOnUnderAnActorWaitsUntilTheNodeIsFreeThenStopsTheWalk) {
+  auto* box = Make<SavedBoxActor>("Box", {2, 0}, NodeModifierType::Combine, true);
+  auto* blocker = Make<PlatformBlockerActor>("Blocker", {2, 0}, NodeModifierType::Override, true);
+  blocker->DisableModifier();
+  Rebuild();
+  blocker->EnableModifier();
+  EXPECT_TRUE(blocker->wantToEnable());
+  EXPECT_FALSE(blocker->mapModifier()->enabled());
+  Rebuild();
+  EXPECT_FALSE(blocker->mapModifier()->enabled());
+
+  engine::Destroy(box->gameObject());
+  Rebuild();
+  Rebuild();
+  EXPECT_TRUE(blocker->mapModifier()->enabled());
+  EXPECT_FALSE(blocker->wantToEnable());
+  EXPECT_FALSE(Walkable({2, 0}));
+  // The character is stopped before it.
+  players().SelectTargetPlayerPosition({2, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_NE(node(), Vector2Int(2, 0));
+
+  // Switched off, the wish goes too.
+  blocker->DisableModifier();
+  EXPECT_FALSE(blocker->wantToEnable());
+}
+
+TEST_F(PlatformsTest, ARotatingPlatformTurnsItsCellsAndCarriesWhatStandsOnThemKeepingTheirFacing) {
+  engine::GameObject* root = engine::GameObject::Create("Turntable");
+  root->SetActive(false);
+  auto* platform = root->AddComponent<RotatingPlatform>();
+  platform->SetCentre({2, 2});
+  root->SetActive(true);
+  // Every tile stands on the centre; its footprint, relative to the centre, turns with it.
+  auto* hub = Make<RotatingPlatformTile>("Hub", {2, 2}, NodeModifierType::Combine, false, WorldSide::Paper, 0,
+                                         {0, 0, 1, 1}, root);
+  auto* arm = Make<RotatingPlatformTile>("Arm", {2, 2}, NodeModifierType::Combine, false, WorldSide::Paper, 0,
+                                         {1, 0, 1, 1}, root);
+  auto* box = Make<SavedBoxActor>("Box", {3, 2}, NodeModifierType::Combine, true, WorldSide::Paper, 0);
+  Rebuild();
+  Rebuild();
+  ASSERT_EQ(platform->tiles().size(), 2u);
+  // Every tile stands on the centre node: the last one is the centre tile.
+  EXPECT_EQ(platform->centerTile(), arm);
+  EXPECT_EQ(arm->carried(), box);
+  EXPECT_EQ(hub->carried(), nullptr);
+  const float boxFacing = box->mapTransform()->rotationRounded();
+
+  platform->RotateRight();
+  ASSERT_TRUE(Still());
+  EXPECT_FLOAT_EQ(platform->rotationDegrees(), 90);
+  EXPECT_EQ(arm->GetWorldCollisionsRect(true).min(), Vector2Int(2, 3));
+  EXPECT_EQ(At(box), Vector2Int(2, 3));
+  EXPECT_FLOAT_EQ(box->mapTransform()->rotationRounded(), boxFacing);
+
+  // The character walks onto the arm's cell and is turned with it; three more quarters make 360.
+  players().SelectTargetPlayerPosition({1, 2});
+  ASSERT_TRUE(Still());
+  platform->RotateLeft();
+  ASSERT_TRUE(Still());
+  EXPECT_EQ(At(box), Vector2Int(3, 2));
+  for (int i = 0; i < 4; ++i) {
+    platform->RotateRight();
+    ASSERT_TRUE(Still());
+  }
+  EXPECT_FLOAT_EQ(platform->rotationDegrees(), 360);
+  EXPECT_EQ(At(box), Vector2Int(3, 2));
+}
+
+TEST_F(PlatformsTest, LinkedPortalsSendThePlayerOnceAndARefusedTeleportLeavesNothingWaiting) {
+  auto* a = Make<PortalActor>("PortalA", {-3, 3}, NodeModifierType::Override);
+  auto* b = Make<PortalActor>("PortalB", {3, 3}, NodeModifierType::Override);
+  auto* odd = Make<PortalActor>("PortalC", {-3, -3}, NodeModifierType::Override);
+  a->SetPortalSymbol(1);
+  b->SetPortalSymbol(1);
+  odd->SetPortalSymbol(2);
+  Rebuild();
+  Rebuild();
+  ASSERT_TRUE(a->isLinked());
+  EXPECT_EQ(a->linkedPortal(), b);
+  EXPECT_EQ(b->linkedPortal(), a);
+  EXPECT_FALSE(odd->isLinked());
+  EXPECT_TRUE(a->isDoorOpen());
+  EXPECT_FALSE(odd->isDoorOpen());
+  EXPECT_FALSE(Walkable({-3, -3}));
+
+  // A teleport asked while the character's own move runs is refused and leaves nothing waiting.
+  players().SelectTargetPlayerPosition({1, 0});
+  Frame();
+  ASSERT_TRUE(map().mapTransactions()->FindActorTransactionByActor(player(), false));
+  player()->TeleportUsingPortalActor(a);
+  EXPECT_EQ(player()->playerWaitingTeleportTo(), nullptr);
+  ASSERT_TRUE(Still());
+
+  players().SelectTargetPlayerPosition({-3, 3});
+  ASSERT_TRUE(Still());
+  EXPECT_EQ(node(), Vector2Int(3, 3));
+  EXPECT_EQ(player()->playerWaitingTeleportTo(), nullptr);
+  EXPECT_TRUE(a->usedDontRepeat());
+  EXPECT_TRUE(b->usedDontRepeat());
+  // Standing in the exit does not send it back.
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(node(), Vector2Int(3, 3));
+
+  // Once it has left the exit, the way back works.
+  players().SelectTargetPlayerPosition({3, 1});
+  ASSERT_TRUE(Still());
+  players().SelectTargetPlayerPosition({3, 3});
+  ASSERT_TRUE(Still());
+  EXPECT_EQ(node(), Vector2Int(-3, 3));
+}
+
+TEST_F(PlatformsTest, DetectorsFindThePlayerOnTheirAreaAndARadiusTriggerEndsOnlyAfterItsDelay) {
+  auto* detector =
+      Make<PlayerDetectorActor>("Detector", {2, 0}, NodeModifierType::Ignore, false, WorldSide::Paper, 0, {0, 0, 2, 1});
+  engine::GameObject* o = NewActorObject("Radius", {0, 0}, WorldSide::Paper, 0);
+  auto* radius = o->AddComponent<PlayerRadiusTrigger>();
+  radius->m_TriggerRadius = 2;
+  radius->m_EndDelay = 2;
+  o->SetActive(true);
+  Rebuild();
+  // The character on (0, 0): inside the radius, off the detector's area.
+  EXPECT_FALSE(detector->DetectsPlayer());
+  EXPECT_TRUE(radius->triggered());
+
+  // Out of range, but the end waits for the delay.
+  players().SelectTargetPlayerPosition({3, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_TRUE(detector->DetectsPlayer());
+  EXPECT_FALSE(radius->IsPlayerInRange());
+  float waited = 0;
+  while (radius->triggered() && waited < 5) {
+    Frame();
+    waited += 0.05f;
+  }
+  EXPECT_FALSE(radius->triggered());
+  // Exactly at the radius is out of range.
+  players().SelectTargetPlayerPosition({2, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_FALSE(radius->IsPlayerInRange());
+  EXPECT_TRUE(detector->DetectsPlayer());
+  players().SelectTargetPlayerPosition({1, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_TRUE(radius->IsPlayerInRange());
+  players().SelectTargetPlayerPosition({4, 0});
+  ASSERT_TRUE(Still());
+  EXPECT_FALSE(detector->DetectsPlayer());
+}
