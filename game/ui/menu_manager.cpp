@@ -289,6 +289,14 @@ SettingsUIScreen* MenuManager::settingsScreen() const { return m_SettingsUIScree
 AudioSettingsUIScreen* MenuManager::audioSettingsScreen() const { return m_AudioSettingsUIScreen.Get(); }
 TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSettingsUIScreen.Get(); }
 
+bool MenuManager::IsSettingsScreenOpen() const {
+  const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
+                                   m_TextSettingsUIScreen.Get()};
+  for (const BaseUIScreen* screen : screens)
+    if (screen && screen->isOpen()) return true;
+  return false;
+}
+
 bool MenuManager::OpenPauseMenu() {
   PauseMenuUIScreen* pause = m_PauseMenuUIScreen.Get();
   const LevelManager* levels = GlobalManagers::levelManager();

@@ -108,6 +108,8 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   SettingsUIScreen* settingsScreen() const;
   AudioSettingsUIScreen* audioSettingsScreen() const;
   TextSettingsUIScreen* textSettingsScreen() const;
+  // The hub or one of its screens is open.
+  bool IsSettingsScreenOpen() const;
   // The escape of a level: opens the pause menu unless a scene is loading or unloading, no level
   // is up, or a screen already holds the pause. True when it opened.
   bool OpenPauseMenu();

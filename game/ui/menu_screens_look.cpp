@@ -113,17 +113,25 @@ AudioSettingsUIScreen* MenuScreensLook::BuildAudioSettings(engine::Transform& pa
 TextSettingsUIScreen* MenuScreensLook::BuildTextSettings(engine::Transform& parent) {
   engine::Transform* column = nullptr;
   auto* screen = BuildCard<TextSettingsUIScreen>(parent, "Language Settings", "Language", {620, 600}, column);
-  const std::vector<std::string> codes = engine::LocalizationService::GetAllLanguagesCode();
-  for (const std::string& code : codes) {
-    MenuButton* button = AddButton(*column, code.c_str(), "");
+  screen->m_LanguageColumn = column->gameObject();
+  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+void MenuScreensLook::AddLanguageButtons(TextSettingsUIScreen& screen) {
+  engine::GameObject* columnObject = screen.m_LanguageColumn.Get();
+  if (!columnObject) return;
+  engine::Transform& column = columnObject->transform();
+  int index = 0;
+  for (const std::string& code : engine::LocalizationService::GetAllLanguagesCode()) {
+    MenuButton* button = AddButton(column, code.c_str(), "");
+    button->transform().SetSiblingIndex(index++);
     // Each language is named in its own words, whatever the current language.
     button->m_LocalizeText = false;
     std::string name;
     if (!engine::LocalizationService::TryGetTranslation("LanguageName", name, code)) name = code;
     if (engine::UIText* label = button->textMesh.Get()) label->SetText(name);
-    screen->m_LanguageButtons.push_back({code, button});
+    screen.m_LanguageButtons.push_back({code, button});
   }
-  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
-  screen->m_BackButton = AddButton(*column, "Back", "Back");
-  return screen;
 }

@@ -16,6 +16,8 @@ class MenuScreensLook {
   static PauseMenuUIScreen* BuildPauseMenu(engine::Transform& parent);
   static SettingsUIScreen* BuildSettingsHub(engine::Transform& parent);
   static AudioSettingsUIScreen* BuildAudioSettings(engine::Transform& parent);
-  // One button per language the game ships, named in its own language.
+  // The language buttons come when the screen first wakes (the languages are read then).
   static TextSettingsUIScreen* BuildTextSettings(engine::Transform& parent);
+  // One button per language the game ships, named in its own language, over reset and back.
+  static void AddLanguageButtons(TextSettingsUIScreen& screen);
 };

@@ -10,7 +10,7 @@
 #include "game/ui/press_esc_to_quit.h"
 #include "game/ui/settings_ui_screens.h"
 
-PF_DEFINE_TYPE(PauseMenuUIScreen, "Project.PauseMenuUIScreen", BaseUIScreen)
+PF_REGISTER_TYPE(PauseMenuUIScreen, "Project.PauseMenuUIScreen", BaseUIScreen)
 
 void PauseMenuUIScreen::DeclareFields(engine::Fields<PauseMenuUIScreen>& f) {
   f.Add("m_ResumeButton", &PauseMenuUIScreen::m_ResumeButton)

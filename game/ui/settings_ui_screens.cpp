@@ -4,15 +4,17 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
+#include "game/levels/level_manager.h"
 #include "game/save/save_manager.h"
 #include "game/story/audio_manager.h"
 #include "game/ui/menu_manager.h"
+#include "game/ui/menu_screens_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
 
-PF_DEFINE_TYPE(SettingsUIScreen, "Project.SettingsUIScreen", BaseUIScreen)
-PF_DEFINE_TYPE(SettingsScreenBase, "Project.SettingsScreenBase", BaseUIScreen)
-PF_DEFINE_TYPE(AudioSettingsUIScreen, "Project.AudioSettingsUIScreen", SettingsScreenBase)
+PF_REGISTER_TYPE(SettingsUIScreen, "Project.SettingsUIScreen", BaseUIScreen)
+PF_REGISTER_TYPE(SettingsScreenBase, "Project.SettingsScreenBase", BaseUIScreen)
+PF_REGISTER_TYPE(AudioSettingsUIScreen, "Project.AudioSettingsUIScreen", SettingsScreenBase)
 PF_DEFINE_TYPE(TextSettingsUIScreen, "Project.TextSettingsUIScreen", SettingsScreenBase)
 
 namespace {
@@ -21,6 +23,11 @@ void Select(MenuButton* button) {
     if (button) menu->SelectMenuObject(button->gameObject());
 }
 }  // namespace
+
+bool SettingsEscapeCloses() {
+  const LevelManager* levels = GlobalManagers::levelManager();
+  return levels && levels->isInGameplayLevel();
+}
 
 // --- Hub ---
 
@@ -55,6 +62,13 @@ void SettingsUIScreen::OpenAudioScreen() {
   if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->audioSettingsScreen(), this);
 }
 
+void SettingsUIScreen::Escape() {
+  if (SettingsEscapeCloses())
+    BaseUIScreen::Escape();
+  else
+    Back();
+}
+
 void SettingsUIScreen::Back() {
   // Back to the screen it was opened from (the pause menu, or the title); the pause menu otherwise.
   MenuManager* menu = GlobalManagers::menuManager();
@@ -78,6 +92,13 @@ void SettingsScreenBase::Awake() {
 void SettingsScreenBase::OnDestroy() {
   if (MenuButton* b = m_ResetButton.Get()) b->onClick.Remove(m_ResetToken);
   BaseUIScreen::OnDestroy();
+}
+
+void SettingsScreenBase::Escape() {
+  if (SettingsEscapeCloses())
+    BaseUIScreen::Escape();
+  else
+    Back();
 }
 
 void SettingsScreenBase::Back() {
@@ -212,6 +233,7 @@ void AudioSettingsUIScreen::OnChangeInputDevice() {
 
 void TextSettingsUIScreen::Awake() {
   SettingsScreenBase::Awake();
+  if (m_LanguageButtons.empty()) MenuScreensLook::AddLanguageButtons(*this);
   m_Tokens.clear();
   for (const LanguageButton& entry : m_LanguageButtons) {
     MenuButton* b = entry.button.Get();

@@ -2,8 +2,9 @@
 // The settings: a hub (SettingsUIScreen) opened from the pause menu, whose buttons open one
 // settings screen each. A settings screen edits the player's settings in place (a change is applied
 // at once: the volumes to the mixer, the language to every text) and writes the settings file when
-// it closes; its back returns to the hub, whose back returns to the pause menu. Escape closes any of
-// them and play resumes.
+// it closes; its back returns to the hub, whose back returns to the screen it was opened from (the
+// pause menu, or the start menu). In a level escape closes any of them and play resumes; over the
+// start menu it goes back as back does.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "game/ui/base_ui_screen.h"
 
 class MenuSlider;
+
+// Escape on a settings screen: true when it only closes (a level is up to return to).
+bool SettingsEscapeCloses();
 
 class SettingsUIScreen : public BaseUIScreen {
   PF_OBJECT(SettingsUIScreen, BaseUIScreen)
@@ -22,6 +26,7 @@ class SettingsUIScreen : public BaseUIScreen {
   void OpenTextSettingsScreen();
   void OpenAudioScreen();
   void Back() override;
+  void Escape() override;
   void OnChangeInputDevice() override;
 
   static void DeclareFields(engine::Fields<SettingsUIScreen>& f);
@@ -43,6 +48,7 @@ class SettingsScreenBase : public BaseUIScreen {
   engine::Ref<MenuButton> m_ResetButton;
 
   void Back() override;
+  void Escape() override;
   void OnCloseScreen() override;
   // Closes, asks; accept reopens the screen and resets its values, cancel only reopens it.
   void ResetValues();
@@ -102,6 +108,8 @@ class TextSettingsUIScreen : public SettingsScreenBase {
     engine::Ref<MenuButton> button;
   };
   std::vector<LanguageButton> m_LanguageButtons;
+  // Where the buttons go, made when the screen first wakes.
+  engine::Ref<engine::GameObject> m_LanguageColumn;
 
   void SetLanguage(const std::string& code);
   void ResetToDefaults() override;

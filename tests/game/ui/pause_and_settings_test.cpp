@@ -15,7 +15,9 @@
 #include "engine/localization/localization_service.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/host/game_manager.h"
 #include "game/input/input_manager.h"
 #include "game/save/save_manager.h"
@@ -25,6 +27,7 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
 #include "game/ui/settings_ui_screens.h"
+#include "game/ui/start_menu_ui_screen.h"
 #include "tests/support/level_test_bed.h"
 
 namespace {
@@ -246,10 +249,10 @@ TEST_F(PauseAndSettingsTest, AVolumeIsAppliedAtOnceWrittenOnClosingAndReadBack) 
 
 TEST_F(PauseAndSettingsTest, TheLanguageSwitchesUnderEveryOpenScreenAndComesBackOnReset) {
   TextSettingsUIScreen* screen = menu->textSettingsScreen();
-  ASSERT_EQ(screen->m_LanguageButtons.size(), 2u);
-  EXPECT_EQ(Text(screen->m_LanguageButtons[1].button->textMesh.Get()), "Français");
   screen->OpenScreen();
   Frame();
+  ASSERT_EQ(screen->m_LanguageButtons.size(), 2u);
+  EXPECT_EQ(Text(screen->m_LanguageButtons[1].button->textMesh.Get()), "Français");
   EXPECT_EQ(Text(screen->m_TitleText.Get()), "LANGUAGE");
   EXPECT_EQ(Text(screen->m_BackButton->textMesh.Get()), "Back");
   screen->m_LanguageButtons[1].button->onClick.Raise();
@@ -267,6 +270,47 @@ TEST_F(PauseAndSettingsTest, TheLanguageSwitchesUnderEveryOpenScreenAndComesBack
   EXPECT_EQ(game->textLanguage(), "en");
   EXPECT_TRUE(screen->isOpen());
   EXPECT_EQ(Text(screen->m_TitleText.Get()), "LANGUAGE");
+}
+
+}  // namespace
+
+namespace {
+
+// Outside a level the settings open over the start menu: their back and escape lead back to it.
+TEST_F(PauseAndSettingsTest, OverTheStartMenuSettingsEscapeAndBackReturnToIt) {
+  engine::GameObject* o = engine::GameObject::Create("Card", &menu->canvas()->transform());
+  o->AddComponent<engine::RectTransform>();
+  auto* card = o->AddComponent<StartMenuUIScreen>();
+  Frame();
+  ASSERT_TRUE(card->isOpen());
+  SettingsUIScreen* hub = menu->settingsScreen();
+  struct Case {
+    const char* how;
+    bool escape;
+  } cases[] = {{"back", false}, {"escape", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    card->OpenSettings();
+    ASSERT_TRUE(hub->isOpen());
+    EXPECT_FALSE(card->isOpen());
+    EXPECT_TRUE(menu->IsSettingsScreenOpen()) << "the start menu's escape does not quit now";
+    hub->m_AudioElement->onClick.Raise();
+    BaseUIScreen* audio = menu->audioSettingsScreen();
+    ASSERT_TRUE(audio->isOpen());
+    if (c.escape) {
+      Escape();
+      ASSERT_TRUE(hub->isOpen());
+      Escape();
+    } else {
+      audio->Back();
+      ASSERT_TRUE(hub->isOpen());
+      hub->Back();
+    }
+    EXPECT_FALSE(hub->isOpen());
+    EXPECT_FALSE(audio->isOpen());
+    EXPECT_TRUE(card->isOpen());
+    EXPECT_FALSE(menu->IsSettingsScreenOpen());
+  }
 }
 
 }  // namespace
