@@ -29,6 +29,20 @@ bool SettingsEscapeCloses() {
   return levels && levels->isInGameplayLevel();
 }
 
+void SettingsEscape(BaseUIScreen& screen) {
+  if (SettingsEscapeCloses())
+    screen.CloseScreen();
+  else
+    screen.Back();
+}
+
+void SettingsBack(BaseUIScreen& screen, BaseUIScreen* otherwise) {
+  MenuManager* menu = GlobalManagers::menuManager();
+  if (menu && menu->Back(&screen)) return;
+  screen.CloseScreen();
+  if (otherwise) otherwise->OpenScreen();
+}
+
 // --- Hub ---
 
 void SettingsUIScreen::DeclareFields(engine::Fields<SettingsUIScreen>& f) {
@@ -62,20 +76,12 @@ void SettingsUIScreen::OpenAudioScreen() {
   if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->audioSettingsScreen(), this);
 }
 
-void SettingsUIScreen::Escape() {
-  if (SettingsEscapeCloses())
-    BaseUIScreen::Escape();
-  else
-    Back();
-}
+void SettingsUIScreen::Escape() { SettingsEscape(*this); }
 
 void SettingsUIScreen::Back() {
   // Back to the screen it was opened from (the pause menu, or the title); the pause menu otherwise.
-  MenuManager* menu = GlobalManagers::menuManager();
-  if (menu && menu->Back(this)) return;
-  CloseScreen();
-  if (menu)
-    if (BaseUIScreen* pause = menu->pauseMenuScreen()) pause->OpenScreen();
+  const MenuManager* menu = GlobalManagers::menuManager();
+  SettingsBack(*this, menu ? menu->pauseMenuScreen() : nullptr);
 }
 
 // --- What every settings screen shares ---
@@ -94,19 +100,11 @@ void SettingsScreenBase::OnDestroy() {
   BaseUIScreen::OnDestroy();
 }
 
-void SettingsScreenBase::Escape() {
-  if (SettingsEscapeCloses())
-    BaseUIScreen::Escape();
-  else
-    Back();
-}
+void SettingsScreenBase::Escape() { SettingsEscape(*this); }
 
 void SettingsScreenBase::Back() {
-  MenuManager* menu = GlobalManagers::menuManager();
-  if (menu && menu->Back(this)) return;
-  CloseScreen();
-  if (menu)
-    if (SettingsUIScreen* hub = menu->settingsScreen()) hub->OpenScreen();
+  const MenuManager* menu = GlobalManagers::menuManager();
+  SettingsBack(*this, menu ? menu->settingsScreen() : nullptr);
 }
 
 void SettingsScreenBase::OnCloseScreen() {

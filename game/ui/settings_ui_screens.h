@@ -16,6 +16,10 @@ class MenuSlider;
 
 // Escape on a settings screen: true when it only closes (a level is up to return to).
 bool SettingsEscapeCloses();
+// Escape closes the screen in a level and goes back elsewhere.
+void SettingsEscape(BaseUIScreen& screen);
+// Back to the screen `screen` was opened from, or to `otherwise` when it was opened alone.
+void SettingsBack(BaseUIScreen& screen, BaseUIScreen* otherwise);
 
 class SettingsUIScreen : public BaseUIScreen {
   PF_OBJECT(SettingsUIScreen, BaseUIScreen)
