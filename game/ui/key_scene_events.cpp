@@ -5,6 +5,7 @@
 #include "game/input/input_manager.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
+#include "game/ui/menu_manager.h"
 
 PF_REGISTER_TYPE(KeySceneEvents, "Project.KeySceneEvents", engine::Component)
 
@@ -16,7 +17,17 @@ void KeySceneEvents::DeclareFields(engine::Fields<KeySceneEvents>& f) {
 
 void KeySceneEvents::OnEnable() {
   if (InputManager* input = GlobalManagers::inputManager())
-    m_EscapeToken = input->onEscape.Add([this] { onEscape.Raise(); }, this);
+    m_EscapeToken = input->onEscape.Add(
+        [this] {
+          if (!EscapeIsThePauseMenus()) onEscape.Raise();
+        },
+        this);
+}
+
+bool KeySceneEvents::EscapeIsThePauseMenus() {
+  const MenuManager* menu = GlobalManagers::isPlaying() ? GlobalManagers::menuManager() : nullptr;
+  const LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  return menu && menu->pauseMenuScreen() && levels && levels->isInGameplayLevel();
 }
 
 void KeySceneEvents::OnDisable() {

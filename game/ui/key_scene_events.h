@@ -2,8 +2,9 @@
 // KeySceneEvents: raises its scene events on the player's escape (the input manager's escape:
 // Escape, the pad's Start) and submit (Interact pressed: Return, Space, the pad's South), and
 // can start the default game flow again.
-// Interim: stands for the pause menu's way out of a level and the start menu's buttons; goes
-// when the level's exit and the title screen land (with the doors and the pause menu).
+// In a level the pause menu's own escape wins: the scene's escape event is not raised there.
+// Interim: stands for the start menu's buttons and a level's own way out; goes when the level's
+// exit and the title screen land (with the doors).
 
 #include "engine/event/event_token.h"
 #include "engine/event/scene_event.h"
@@ -19,6 +20,8 @@ class KeySceneEvents : public engine::Component {
   void StartDefaultGameFlow();
 
   static void DeclareFields(engine::Fields<KeySceneEvents>& f);
+  // A level is up and the menus hold a pause menu: escape pauses rather than leaving.
+  static bool EscapeIsThePauseMenus();
 
  protected:
   void OnEnable() override;

@@ -17,6 +17,9 @@
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_look.h"
+#include "game/ui/menu_screens_look.h"
+#include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/settings_ui_screens.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
 
@@ -272,6 +275,45 @@ void MenuManager::CreateWindows() {
   // Built closed: a window wakes when it first opens.
   if (!m_DialogueWindow.Get()) m_DialogueWindow = MenuLook::BuildDialogueWindow(root);
   if (!m_DialogueSaveConflictWindow.Get()) m_DialogueSaveConflictWindow = MenuLook::BuildConflictWindow(root);
+  if (!m_PauseMenuUIScreen.Get()) m_PauseMenuUIScreen = MenuScreensLook::BuildPauseMenu(root);
+  if (!m_SettingsUIScreen.Get()) m_SettingsUIScreen = MenuScreensLook::BuildSettingsHub(root);
+  if (!m_AudioSettingsUIScreen.Get()) m_AudioSettingsUIScreen = MenuScreensLook::BuildAudioSettings(root);
+  if (!m_TextSettingsUIScreen.Get()) m_TextSettingsUIScreen = MenuScreensLook::BuildTextSettings(root);
+  // The windows stay over the screens.
+  if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
+  if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
+}
+
+PauseMenuUIScreen* MenuManager::pauseMenuScreen() const { return m_PauseMenuUIScreen.Get(); }
+SettingsUIScreen* MenuManager::settingsScreen() const { return m_SettingsUIScreen.Get(); }
+AudioSettingsUIScreen* MenuManager::audioSettingsScreen() const { return m_AudioSettingsUIScreen.Get(); }
+TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSettingsUIScreen.Get(); }
+
+bool MenuManager::IsSettingsScreenOpen() const {
+  const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
+                                   m_TextSettingsUIScreen.Get()};
+  for (const BaseUIScreen* screen : screens)
+    if (screen && screen->isOpen()) return true;
+  return false;
+}
+
+bool MenuManager::OpenPauseMenu() {
+  PauseMenuUIScreen* pause = m_PauseMenuUIScreen.Get();
+  const LevelManager* levels = GlobalManagers::levelManager();
+  const GameManager* game = GlobalManagers::gameManager();
+  if (!pause || !levels || !levels->isInGameplayLevel() || levels->isInMenuScene()) return false;
+  if (levels->isLoadingScene() || levels->isUnloadingScene()) return false;
+  if ((game && game->paused()) || !m_OpenScreens.empty()) return false;
+  pause->OpenScreen();
+  return pause->isOpen();
+}
+
+void MenuManager::CloseLevelScreens() {
+  CloseAll();
+  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(), m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
+                             m_TextSettingsUIScreen.Get()};
+  for (BaseUIScreen* screen : screens)
+    if (screen && screen->isOpen()) screen->CloseScreen();
 }
 
 void MenuManager::OnBeginPlay() {
@@ -280,7 +322,10 @@ void MenuManager::OnBeginPlay() {
   SaveConflictWindow::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
+  if (InputManager* input = GlobalManagers::inputManager())
+    m_EscapeToken = input->onEscape.Add([this] { OpenPauseMenu(); }, this);
   if (LevelManager* levels = GlobalManagers::levelManager()) {
+    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { CloseLevelScreens(); }, this);
     m_LevelLoadingToken = levels->onBeforeLoadGameplayLevel.Add([this] { OnGameplayLevelLoading(); }, this);
     m_LevelUnloadingToken = levels->onAfterUnloadGameplayLevel.Add([this] { OnGameplayLevelUnloading(); }, this);
     m_CutsceneLoadingToken = levels->onBeforeLoadCutsceneLevel.Add([this] { OnGameplayLevelLoading(); }, this);
@@ -289,7 +334,9 @@ void MenuManager::OnBeginPlay() {
 }
 
 void MenuManager::OnEndPlay() {
+  if (InputManager* input = GlobalManagers::inputManager()) input->onEscape.Remove(m_EscapeToken);
   if (LevelManager* levels = GlobalManagers::levelManager()) {
+    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
     levels->onBeforeLoadGameplayLevel.Remove(m_LevelLoadingToken);
     levels->onAfterUnloadGameplayLevel.Remove(m_LevelUnloadingToken);
     levels->onBeforeLoadCutsceneLevel.Remove(m_CutsceneLoadingToken);
@@ -307,4 +354,8 @@ void MenuManager::OnEndPlay() {
   m_EventSystemObject = nullptr;
   m_DialogueWindow = nullptr;
   m_DialogueSaveConflictWindow = nullptr;
+  m_PauseMenuUIScreen = nullptr;
+  m_SettingsUIScreen = nullptr;
+  m_AudioSettingsUIScreen = nullptr;
+  m_TextSettingsUIScreen = nullptr;
 }

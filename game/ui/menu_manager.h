@@ -4,8 +4,10 @@
 // confirmation window and the cloud-save conflict window; the text sizes of the five text levels
 // at the player's menu text-size step; the selection of menu objects; and the screens' history,
 // so a screen opened from another goes back to it.
-// Interim: the pause screens, the HUD and the level objects (highlighter panel, guide arrow,
-// speech-bubble template, reverse view) come with the screens that use them.
+// It holds the pause menu and the settings screens over every level, and opens the pause menu on
+// the player's escape in a level while no screen is open.
+// Interim: the HUD and the level objects (highlighter panel, guide arrow, speech-bubble template,
+// reverse view) come with the screens that use them.
 
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@ class ObjectTemplate;
 class BaseUIScreen;
 class DialogueUIScreen;
 class DialogueSlotConflictUIScreen;
+class PauseMenuUIScreen;
+class SettingsUIScreen;
+class AudioSettingsUIScreen;
+class TextSettingsUIScreen;
 
 class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
@@ -98,6 +104,15 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   // The conflict window is up over `screen`, which then hears no escape or back.
   bool IsCoveredByWindow(const BaseUIScreen* screen) const;
   DialogueUIScreen* dialogueWindow() const;
+  PauseMenuUIScreen* pauseMenuScreen() const;
+  SettingsUIScreen* settingsScreen() const;
+  AudioSettingsUIScreen* audioSettingsScreen() const;
+  TextSettingsUIScreen* textSettingsScreen() const;
+  // The hub or one of its screens is open.
+  bool IsSettingsScreenOpen() const;
+  // The escape of a level: opens the pause menu unless a scene is loading or unloading, no level
+  // is up, or a screen already holds the pause. True when it opened.
+  bool OpenPauseMenu();
   DialogueSlotConflictUIScreen* dialogueSaveConflictWindow() const;
   engine::EventSystem* eventSystem() const;
   // The menus' own canvas (the windows are drawn on it, over every other).
@@ -129,6 +144,8 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   void CreateWindows();
   void OnGameplayLevelLoading() { m_LevelObjectsCreated = true; }
   void OnGameplayLevelUnloading() { m_LevelObjectsCreated = false; }
+  // A level unloading takes its pause with it: the menus over it close.
+  void CloseLevelScreens();
   engine::GameObject* Persistent(engine::GameObject* object) const;
 
   float m_H1FontSize = 34, m_H2FontSize = 30, m_H3FontSize = 24, m_TextFontSize = 22, m_SubtextFontSize = 18;
@@ -148,6 +165,11 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   engine::Ref<engine::GameObject> m_EventSystemObject, m_CanvasObject;
   engine::Ref<DialogueUIScreen> m_DialogueWindow;
   engine::Ref<DialogueSlotConflictUIScreen> m_DialogueSaveConflictWindow;
+  engine::Ref<PauseMenuUIScreen> m_PauseMenuUIScreen;
+  engine::Ref<SettingsUIScreen> m_SettingsUIScreen;
+  engine::Ref<AudioSettingsUIScreen> m_AudioSettingsUIScreen;
+  engine::Ref<TextSettingsUIScreen> m_TextSettingsUIScreen;
+  engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
   engine::EventToken m_TextSizeToken, m_LevelLoadingToken, m_LevelUnloadingToken, m_CutsceneLoadingToken,

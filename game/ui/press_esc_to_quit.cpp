@@ -19,7 +19,9 @@ bool WindowOpen() {
   const MenuManager* menu = GlobalManagers::menuManager();
   const DialogueUIScreen* window = menu ? menu->dialogueWindow() : nullptr;
   const DialogueSlotConflictUIScreen* conflict = menu ? menu->dialogueSaveConflictWindow() : nullptr;
-  return (window && window->isOpen()) || (conflict && conflict->isOpen());
+  if ((window && window->isOpen()) || (conflict && conflict->isOpen())) return true;
+  // A settings screen opened over the start menu takes escape back to it.
+  return menu && menu->IsSettingsScreenOpen();
 }
 }  // namespace
 

@@ -3,8 +3,18 @@
 #include "engine/serialize/reflect.h"
 #include "engine/ui/graphic.h"
 #include "game/ui/menu_manager.h"
+#include "game/ui/settings_ui_screens.h"
 
-PF_DEFINE_TYPE(StartMenuUIScreen, "Project.StartMenuUIScreen", BaseUIScreen)
+PF_REGISTER_TYPE(StartMenuUIScreen, "Project.StartMenuUIScreen", BaseUIScreen)
+
+void StartMenuUIScreen::DeclareFields(engine::Fields<StartMenuUIScreen>& f) {
+  f.Method("OpenSettings", &StartMenuUIScreen::OpenSettings);
+}
+
+void StartMenuUIScreen::OpenSettings() {
+  MenuManager* menu = GlobalManagers::menuManager();
+  if (menu && menu->settingsScreen()) menu->OpenScreen(menu->settingsScreen(), this);
+}
 
 void StartMenuUIScreen::UpdateTextSize() {
   engine::UIText* title = m_TitleText.Get();

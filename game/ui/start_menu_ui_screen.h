@@ -13,6 +13,10 @@ class StartMenuUIScreen : public BaseUIScreen {
   // The title's size over the H1 level's.
   static constexpr float kTitleScale = 1.75f;
 
+  // Opens the settings hub over the start menu; the hub's back returns here.
+  void OpenSettings();
+  static void DeclareFields(engine::Fields<StartMenuUIScreen>& f);
+
   void Back() override {}
   void Escape() override {}
   void UpdateTextSize() override;

@@ -109,7 +109,8 @@ TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
   EXPECT_FALSE(log.Contains("Shut down cleanly", engine::LogLevel::Info)) << "no frame ran, so nothing shut down";
 }
 
-// The demo stays until the player leaves it, and the start menu answers its two keys.
+// The demo stays until the player leaves it (Escape, the pause menu's Quit to Title, answered in
+// its window), and the start menu answers its two keys.
 TEST(RunGame, EscapeEndsTheDemoToTheStartMenuWhoseEnterReturnsToItAndWhoseEscapeQuits) {
   engine::LogCapture log;
   app::AppOptions options = Headless(4000, 0.1f);
@@ -119,10 +120,11 @@ TEST(RunGame, EscapeEndsTheDemoToTheStartMenuWhoseEnterReturnsToItAndWhoseEscape
   const uint64_t frames = engine::Time::frameCount() - before;
   std::vector<std::string> states;
   for (const std::string& m : log.Messages(engine::LogLevel::Info))
-    for (const char* state : {"DefaultGameFlow@Demo,", "DefaultGameFlow@StartMenu,"})
+    for (const char* state : {"DefaultGameFlow@Demo,", "Pause menu: back to the title"})
       if (m.rfind(state, 0) == 0) states.push_back(state);
-  EXPECT_EQ(states, (std::vector<std::string>{"DefaultGameFlow@Demo,", "DefaultGameFlow@StartMenu,",
-                                              "DefaultGameFlow@Demo,", "DefaultGameFlow@StartMenu,"}));
+  // The title is the menus' way out of a level now, not a step of the game flow after the level.
+  EXPECT_EQ(states, (std::vector<std::string>{"DefaultGameFlow@Demo,", "Pause menu: back to the title",
+                                              "DefaultGameFlow@Demo,", "Pause menu: back to the title"}));
   // The last Escape quit the run, well before its frames were up.
   EXPECT_GT(frames, 2100u);
   EXPECT_LT(frames, 2400u);

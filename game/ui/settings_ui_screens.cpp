@@ -1,0 +1,262 @@
+#include "game/ui/settings_ui_screens.h"
+
+#include "engine/localization/localization_service.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "game/host/game_manager.h"
+#include "game/levels/level_manager.h"
+#include "game/save/save_manager.h"
+#include "game/story/audio_manager.h"
+#include "game/ui/menu_manager.h"
+#include "game/ui/menu_screens_look.h"
+#include "game/ui/menu_widgets.h"
+#include "game/ui/pause_menu_ui_screen.h"
+
+PF_REGISTER_TYPE(SettingsUIScreen, "Project.SettingsUIScreen", BaseUIScreen)
+PF_REGISTER_TYPE(SettingsScreenBase, "Project.SettingsScreenBase", BaseUIScreen)
+PF_REGISTER_TYPE(AudioSettingsUIScreen, "Project.AudioSettingsUIScreen", SettingsScreenBase)
+PF_DEFINE_TYPE(TextSettingsUIScreen, "Project.TextSettingsUIScreen", SettingsScreenBase)
+
+namespace {
+void Select(MenuButton* button) {
+  if (MenuManager* menu = GlobalManagers::menuManager())
+    if (button) menu->SelectMenuObject(button->gameObject());
+}
+}  // namespace
+
+bool SettingsEscapeCloses() {
+  const LevelManager* levels = GlobalManagers::levelManager();
+  return levels && levels->isInGameplayLevel();
+}
+
+void SettingsEscape(BaseUIScreen& screen) {
+  if (SettingsEscapeCloses())
+    screen.CloseScreen();
+  else
+    screen.Back();
+}
+
+void SettingsBack(BaseUIScreen& screen, BaseUIScreen* otherwise) {
+  MenuManager* menu = GlobalManagers::menuManager();
+  if (menu && menu->Back(&screen)) return;
+  screen.CloseScreen();
+  if (otherwise) otherwise->OpenScreen();
+}
+
+// --- Hub ---
+
+void SettingsUIScreen::DeclareFields(engine::Fields<SettingsUIScreen>& f) {
+  f.Add("m_TextSettingsElement", &SettingsUIScreen::m_TextSettingsElement)
+      .Add("m_AudioElement", &SettingsUIScreen::m_AudioElement);
+}
+
+void SettingsUIScreen::Awake() {
+  BaseUIScreen::Awake();
+  if (MenuButton* b = m_TextSettingsElement.Get())
+    m_Tokens[0] = b->onClick.Add([this] { OpenTextSettingsScreen(); }, this);
+  if (MenuButton* b = m_AudioElement.Get()) m_Tokens[1] = b->onClick.Add([this] { OpenAudioScreen(); }, this);
+}
+
+void SettingsUIScreen::OnDestroy() {
+  if (MenuButton* b = m_TextSettingsElement.Get()) b->onClick.Remove(m_Tokens[0]);
+  if (MenuButton* b = m_AudioElement.Get()) b->onClick.Remove(m_Tokens[1]);
+  BaseUIScreen::OnDestroy();
+}
+
+void SettingsUIScreen::OnChangeInputDevice() {
+  BaseUIScreen::OnChangeInputDevice();
+  Select(m_AudioElement.Get());
+}
+
+void SettingsUIScreen::OpenTextSettingsScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->textSettingsScreen(), this);
+}
+
+void SettingsUIScreen::OpenAudioScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->audioSettingsScreen(), this);
+}
+
+void SettingsUIScreen::Escape() { SettingsEscape(*this); }
+
+void SettingsUIScreen::Back() {
+  // Back to the screen it was opened from (the pause menu, or the title); the pause menu otherwise.
+  const MenuManager* menu = GlobalManagers::menuManager();
+  SettingsBack(*this, menu ? menu->pauseMenuScreen() : nullptr);
+}
+
+// --- What every settings screen shares ---
+
+void SettingsScreenBase::DeclareFields(engine::Fields<SettingsScreenBase>& f) {
+  f.Add("m_ResetButton", &SettingsScreenBase::m_ResetButton);
+}
+
+void SettingsScreenBase::Awake() {
+  BaseUIScreen::Awake();
+  if (MenuButton* b = m_ResetButton.Get()) m_ResetToken = b->onClick.Add([this] { ResetValues(); }, this);
+}
+
+void SettingsScreenBase::OnDestroy() {
+  if (MenuButton* b = m_ResetButton.Get()) b->onClick.Remove(m_ResetToken);
+  BaseUIScreen::OnDestroy();
+}
+
+void SettingsScreenBase::Escape() { SettingsEscape(*this); }
+
+void SettingsScreenBase::Back() {
+  const MenuManager* menu = GlobalManagers::menuManager();
+  SettingsBack(*this, menu ? menu->settingsScreen() : nullptr);
+}
+
+void SettingsScreenBase::OnCloseScreen() {
+  SaveSettings();
+  BaseUIScreen::OnCloseScreen();
+}
+
+void SettingsScreenBase::SaveSettings() {
+  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr)
+    save->SaveSettingsAsync();
+}
+
+void SettingsScreenBase::ResetValues() {
+  CloseScreen();
+  MenuManager* menu = GlobalManagers::menuManager();
+  if (!menu) return;
+  engine::Ref<SettingsScreenBase> self = this;
+  menu->DisplayDialogueWindow(
+      "Reset Settings Title", "Reset Settings Warning", "Reset", "Cancel",
+      [self] {
+        if (SettingsScreenBase* screen = self.Get()) {
+          screen->OpenScreen();
+          screen->ResetToDefaults();
+          screen->UpdateValues();
+        }
+      },
+      [self] {
+        if (SettingsScreenBase* screen = self.Get()) screen->OpenScreen();
+      });
+}
+
+// --- Audio ---
+
+void AudioSettingsUIScreen::DeclareFields(engine::Fields<AudioSettingsUIScreen>& f) {
+  f.Add("m_MasterSlider", &AudioSettingsUIScreen::m_MasterSlider)
+      .Add("m_MusicSlider", &AudioSettingsUIScreen::m_MusicSlider)
+      .Add("m_AmbienceSlider", &AudioSettingsUIScreen::m_AmbienceSlider)
+      .Add("m_SFXSlider", &AudioSettingsUIScreen::m_SFXSlider)
+      .Add("m_VoiceoverSlider", &AudioSettingsUIScreen::m_VoiceoverSlider)
+      .Add("m_UISlider", &AudioSettingsUIScreen::m_UISlider);
+}
+
+MenuSlider* AudioSettingsUIScreen::slider(Channel channel) const {
+  switch (channel) {
+    case Master: return m_MasterSlider.Get();
+    case Music: return m_MusicSlider.Get();
+    case Ambience: return m_AmbienceSlider.Get();
+    case SFX: return m_SFXSlider.Get();
+    case Voiceover: return m_VoiceoverSlider.Get();
+    case UI: return m_UISlider.Get();
+    default: return nullptr;
+  }
+}
+
+float AudioSettingsUIScreen::Volume(Channel channel) {
+  const AudioManager* audio = GlobalManagers::audioManager();
+  if (!audio) return 0;
+  switch (channel) {
+    case Master: return audio->GetMasterVolume();
+    case Music: return audio->GetMusicVolume();
+    case Ambience: return audio->GetAmbienceVolume();
+    case SFX: return audio->GetSFXVolume();
+    case Voiceover: return audio->GetVoiceoverVolume();
+    case UI: return audio->GetUIVolume();
+    default: return 0;
+  }
+}
+
+void AudioSettingsUIScreen::SetVolume(Channel channel, float volume) {
+  if (MenuSlider* s = slider(channel); s && s->value() != volume) s->SetValue(volume, false);
+  AudioManager* audio = GlobalManagers::audioManager();
+  if (!audio) return;
+  switch (channel) {
+    case Master: audio->SetMasterVolume(volume); break;
+    case Music: audio->SetMusicVolume(volume); break;
+    case Ambience: audio->SetAmbienceVolume(volume); break;
+    case SFX: audio->SetSFXVolume(volume); break;
+    case Voiceover: audio->SetVoiceoverVolume(volume); break;
+    case UI: audio->SetUIVolume(volume); break;
+    default: break;
+  }
+}
+
+void AudioSettingsUIScreen::Awake() {
+  SettingsScreenBase::Awake();
+  for (int c = 0; c < kChannelCount; ++c)
+    if (MenuSlider* s = slider(Channel(c))) {
+      m_ValueTokens[c] = s->onValueChanged.Add([this, c](float v) { SetVolume(Channel(c), v); }, this);
+      m_FinishedTokens[c] = s->onFinishedInteracting.Add([this] { SaveChangesAfterInteraction(); }, this);
+    }
+}
+
+void AudioSettingsUIScreen::OnDestroy() {
+  for (int c = 0; c < kChannelCount; ++c)
+    if (MenuSlider* s = slider(Channel(c))) {
+      s->onValueChanged.Remove(m_ValueTokens[c]);
+      s->onFinishedInteracting.Remove(m_FinishedTokens[c]);
+    }
+  SettingsScreenBase::OnDestroy();
+}
+
+void AudioSettingsUIScreen::UpdateValues() {
+  for (int c = 0; c < kChannelCount; ++c)
+    if (MenuSlider* s = slider(Channel(c))) s->SetValue(Volume(Channel(c)), false);
+}
+
+void AudioSettingsUIScreen::ResetToDefaults() {
+  for (int c = 0; c < kChannelCount; ++c) SetVolume(Channel(c), kResetVolumes[c]);
+  SaveChangesAfterInteraction();
+}
+
+void AudioSettingsUIScreen::OnOpenScreen() {
+  UpdateValues();
+  SettingsScreenBase::OnOpenScreen();
+}
+
+void AudioSettingsUIScreen::OnChangeInputDevice() {
+  SettingsScreenBase::OnChangeInputDevice();
+  if (MenuSlider* s = slider(Master))
+    if (MenuManager* menu = GlobalManagers::menuManager()) menu->SelectMenuObject(s->gameObject());
+}
+
+// --- Language ---
+
+void TextSettingsUIScreen::Awake() {
+  SettingsScreenBase::Awake();
+  if (m_LanguageButtons.empty()) MenuScreensLook::AddLanguageButtons(*this);
+  m_Tokens.clear();
+  for (const LanguageButton& entry : m_LanguageButtons) {
+    MenuButton* b = entry.button.Get();
+    m_Tokens.push_back(b ? b->onClick.Add([this, code = entry.code] { SetLanguage(code); }, this)
+                         : engine::EventToken{});
+  }
+}
+
+void TextSettingsUIScreen::OnDestroy() {
+  for (size_t i = 0; i < m_LanguageButtons.size() && i < m_Tokens.size(); ++i)
+    if (MenuButton* b = m_LanguageButtons[i].button.Get()) b->onClick.Remove(m_Tokens[i]);
+  SettingsScreenBase::OnDestroy();
+}
+
+void TextSettingsUIScreen::SetLanguage(const std::string& code) {
+  if (GameManager* game = GlobalManagers::gameManager())
+    game->ChangeTextLanguage(code);
+  else
+    engine::LocalizationService::SetCurrentLanguageCode(code);
+}
+
+void TextSettingsUIScreen::ResetToDefaults() { SetLanguage(engine::LocalizationService::defaultLanguageCode()); }
+
+void TextSettingsUIScreen::OnChangeInputDevice() {
+  SettingsScreenBase::OnChangeInputDevice();
+  for (const LanguageButton& entry : m_LanguageButtons)
+    if (entry.code == engine::LocalizationService::currentLanguageCode()) Select(entry.button.Get());
+}

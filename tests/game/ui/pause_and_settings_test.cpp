@@ -1,0 +1,316 @@
+// The pause menu and the settings screens on the game's managers in a small game: escape pauses a
+// level (never a menu scene, never during a load) and a second escape resumes; a level unloading
+// while paused closes the menus and resumes; the pause menu's confirmations reopen it on cancel;
+// the settings hub's way back; a volume applied at once, written to the settings file and read
+// back; the language switched under every open screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/localization/localization_service.h"
+#include "engine/runtime/application.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/host/game_manager.h"
+#include "game/input/input_manager.h"
+#include "game/save/save_manager.h"
+#include "game/story/audio_manager.h"
+#include "game/ui/dialogue_ui_screen.h"
+#include "game/ui/menu_manager.h"
+#include "game/ui/menu_widgets.h"
+#include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/settings_ui_screens.h"
+#include "game/ui/start_menu_ui_screen.h"
+#include "tests/support/level_test_bed.h"
+
+namespace {
+
+class PauseAndSettingsTest : public LevelTestBed {
+ protected:
+  void SetUp() override {
+    LevelTestBed::SetUp();
+    // The shipped texts in both languages.
+    m_OldDataPath = engine::Application::dataPath();
+    engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+    Start();
+    ASSERT_TRUE(Settle());
+    menu = GlobalManagers::menuManager();
+    game = GlobalManagers::gameManager();
+    input = GlobalManagers::inputManager();
+    ASSERT_TRUE(menu && game && input);
+    pause = menu->pauseMenuScreen();
+    ASSERT_NE(pause, nullptr);
+  }
+  void TearDown() override {
+    if (GlobalManagers::isPlaying()) FinishSaves();
+    engine::LocalizationService::SetCurrentLanguageCode("en");
+    LevelTestBed::TearDown();
+    engine::Application::SetDataPath(m_OldDataPath);
+  }
+  void EnterLevel(const char* name) {
+    ASSERT_TRUE(levels().ChangeLevel(Level(name)));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(levels().isInGameplayLevel());
+  }
+  // The escape of this frame, then one frame on.
+  void Escape() {
+    input->Escape();
+    Frame();
+  }
+  // Frames (with the disk's worker let run) until `done`.
+  template <class Done>
+  void Until(Done done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      Frame();
+      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  // The settings writes a closing screen started end before the world does.
+  void FinishSaves() {
+    for (int pass = 0; pass < 2; ++pass) {
+      engine::Task<> free = SaveManager::WaitForDisk();
+      Until([&] { return free.IsDone(); });
+      SaveManager::ReleaseDisk();
+      Frame(3);
+    }
+  }
+  static std::string Text(const engine::UIText* text) { return text ? text->text() : "<none>"; }
+
+  std::string m_OldDataPath;
+  MenuManager* menu = nullptr;
+  GameManager* game = nullptr;
+  InputManager* input = nullptr;
+  PauseMenuUIScreen* pause = nullptr;
+};
+
+TEST_F(PauseAndSettingsTest, EscapePausesALevelAndResumesItButNeverAMenuOrALoad) {
+  Escape();
+  EXPECT_FALSE(pause->isOpen()) << "the start scene is no level";
+  EXPECT_FALSE(game->paused());
+
+  EnterLevel("Alpha");
+  Escape();
+  EXPECT_TRUE(pause->isOpen());
+  EXPECT_TRUE(game->paused()) << "gameplay and its timers stop";
+  Escape();
+  EXPECT_FALSE(pause->isOpen());
+  EXPECT_FALSE(game->paused());
+
+  Escape();
+  ASSERT_TRUE(pause->isOpen());
+  pause->m_ResumeButton->onClick.Raise();
+  EXPECT_FALSE(pause->isOpen());
+  EXPECT_FALSE(game->paused());
+
+  ASSERT_TRUE(levels().ChangeLevel(Level("Beta")));
+  Frame();
+  ASSERT_TRUE(levels().isLoadingScene() || levels().isUnloadingScene());
+  input->Escape();
+  EXPECT_FALSE(pause->isOpen()) << "no pause while a scene loads";
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(game->paused());
+}
+
+TEST_F(PauseAndSettingsTest, ALevelUnloadingWhilePausedClosesEveryMenuAndResumes) {
+  struct Case {
+    const char* name;
+    bool inSettings;
+  } cases[] = {{"pause menu", false}, {"a settings screen", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnterLevel("Alpha");
+    Escape();
+    ASSERT_TRUE(pause->isOpen());
+    BaseUIScreen* open = pause;
+    if (c.inSettings) {
+      pause->m_SettingsButton->onClick.Raise();
+      menu->settingsScreen()->m_AudioElement->onClick.Raise();
+      open = menu->audioSettingsScreen();
+      ASSERT_TRUE(open->isOpen());
+    }
+    ASSERT_TRUE(levels().ChangeLevel(Level("Beta")));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(open->isOpen());
+    EXPECT_FALSE(game->paused());
+    EXPECT_TRUE(menu->screenHistory().empty() || !menu->screenHistory().back()->isOpen());
+  }
+}
+
+TEST_F(PauseAndSettingsTest, EachConfirmationOfThePauseMenuAsksItsQuestionAndReopensItOnCancel) {
+  EnterLevel("Alpha");
+  struct Case {
+    engine::Ref<MenuButton> PauseMenuUIScreen::*button;
+    const char* title;
+  } cases[] = {{&PauseMenuUIScreen::m_RestartLevelButton, "RESTART THE LEVEL?"},
+               {&PauseMenuUIScreen::m_MainMenuButton, "BACK TO THE TITLE?"},
+               {&PauseMenuUIScreen::m_QuitButton, "QUIT THE GAME?"}};
+  DialogueUIScreen* window = menu->dialogueWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Escape();
+    ASSERT_TRUE(pause->isOpen());
+    (pause->*c.button)->onClick.Raise();
+    EXPECT_FALSE(pause->isOpen());
+    ASSERT_TRUE(window->isOpen());
+    EXPECT_EQ(Text(window->m_TitleText.Get()), c.title);
+    EXPECT_TRUE(game->paused()) << "the window holds the pause";
+    input->Escape();  // cancels the window
+    Frame();
+    EXPECT_FALSE(window->isOpen());
+    EXPECT_TRUE(pause->isOpen()) << "the cancel reopens the pause menu";
+    EXPECT_TRUE(game->paused());
+    Escape();
+    ASSERT_FALSE(pause->isOpen());
+  }
+  // Accepting the restart loads the level again and plays on.
+  Escape();
+  pause->m_RestartLevelButton->onClick.Raise();
+  TakeTrace();
+  window->AcceptDialogue();
+  ASSERT_TRUE(Settle());
+  const std::vector<std::string> t = TakeTrace();
+  EXPECT_NE(std::find(t.begin(), t.end(), "onBeforeLoadGameplayLevel"), t.end()) << ::testing::PrintToString(t);
+  EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
+  EXPECT_FALSE(game->paused());
+}
+
+TEST_F(PauseAndSettingsTest, SettingsHubLeadsToItsScreensAndEachBackLeadsHome) {
+  EnterLevel("Alpha");
+  Escape();
+  SettingsUIScreen* hub = menu->settingsScreen();
+  struct Case {
+    engine::Ref<MenuButton> SettingsUIScreen::*button;
+    BaseUIScreen* screen;
+  } cases[] = {{&SettingsUIScreen::m_AudioElement, menu->audioSettingsScreen()},
+               {&SettingsUIScreen::m_TextSettingsElement, menu->textSettingsScreen()}};
+  pause->m_SettingsButton->onClick.Raise();
+  ASSERT_TRUE(hub->isOpen());
+  EXPECT_FALSE(pause->isOpen());
+  for (const Case& c : cases) {
+    (hub->*c.button)->onClick.Raise();
+    EXPECT_FALSE(hub->isOpen());
+    ASSERT_TRUE(c.screen->isOpen());
+    EXPECT_TRUE(game->paused());
+    c.screen->Back();
+    EXPECT_FALSE(c.screen->isOpen());
+    EXPECT_TRUE(hub->isOpen());
+  }
+  hub->Back();
+  EXPECT_TRUE(pause->isOpen());
+  // Escape on a settings screen closes it and play resumes.
+  pause->m_SettingsButton->onClick.Raise();
+  hub->m_AudioElement->onClick.Raise();
+  Frame();
+  Escape();
+  EXPECT_FALSE(menu->audioSettingsScreen()->isOpen());
+  EXPECT_FALSE(pause->isOpen());
+  EXPECT_FALSE(game->paused());
+}
+
+TEST_F(PauseAndSettingsTest, AVolumeIsAppliedAtOnceWrittenOnClosingAndReadBack) {
+  AudioManager* audio = GlobalManagers::audioManager();
+  SaveManager* save = GlobalManagers::saveManager();
+  ASSERT_TRUE(audio && save);
+  AudioSettingsUIScreen* screen = menu->audioSettingsScreen();
+  screen->OpenScreen();
+  Frame();
+  struct Case {
+    AudioSettingsUIScreen::Channel channel;
+    float value;
+  } cases[] = {{AudioSettingsUIScreen::Master, 0.3f},     {AudioSettingsUIScreen::Music, 0.55f},
+               {AudioSettingsUIScreen::Ambience, 0},      {AudioSettingsUIScreen::SFX, 0.8f},
+               {AudioSettingsUIScreen::Voiceover, 0.25f}, {AudioSettingsUIScreen::UI, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.channel));
+    screen->slider(c.channel)->SetValue(c.value);  // as the player drags it
+    EXPECT_FLOAT_EQ(AudioSettingsUIScreen::Volume(c.channel), c.value) << "applied at once";
+  }
+  screen->CloseScreen();
+  FinishSaves();
+  std::ifstream file(save->GetSettingsFilePath());
+  ASSERT_TRUE(file.good()) << save->GetSettingsFilePath();
+  // Another run's volumes, then the file read as a start reads it.
+  for (const Case& c : cases) screen->SetVolume(c.channel, 0.9f);
+  engine::Task<> load = save->LoadSettingsData();
+  Until([&] { return load.IsDone(); });
+  ASSERT_TRUE(load.IsDone());
+  for (const Case& c : cases) EXPECT_NEAR(AudioSettingsUIScreen::Volume(c.channel), c.value, 1e-4) << int(c.channel);
+  // The reopened screen shows what the mixer has.
+  screen->OpenScreen();
+  EXPECT_NEAR(screen->slider(AudioSettingsUIScreen::Master)->value(), 0.3f, 1e-4);
+}
+
+TEST_F(PauseAndSettingsTest, TheLanguageSwitchesUnderEveryOpenScreenAndComesBackOnReset) {
+  TextSettingsUIScreen* screen = menu->textSettingsScreen();
+  screen->OpenScreen();
+  Frame();
+  ASSERT_EQ(screen->m_LanguageButtons.size(), 2u);
+  EXPECT_EQ(Text(screen->m_LanguageButtons[1].button->textMesh.Get()), "Français");
+  EXPECT_EQ(Text(screen->m_TitleText.Get()), "LANGUAGE");
+  EXPECT_EQ(Text(screen->m_BackButton->textMesh.Get()), "Back");
+  screen->m_LanguageButtons[1].button->onClick.Raise();
+  EXPECT_EQ(game->textLanguage(), "fr");
+  EXPECT_EQ(Text(screen->m_TitleText.Get()), "LANGUE");
+  EXPECT_EQ(Text(screen->m_BackButton->textMesh.Get()), "Retour");
+  EXPECT_EQ(Text(screen->m_LanguageButtons[0].button->textMesh.Get()), "English") << "names stay in their language";
+  // A screen opened later reads the new language too.
+  screen->Back();
+  EXPECT_EQ(Text(menu->settingsScreen()->m_AudioElement->textMesh.Get()), "Son");
+  menu->settingsScreen()->m_TextSettingsElement->onClick.Raise();
+  screen->m_ResetButton->onClick.Raise();
+  menu->dialogueWindow()->AcceptDialogue();
+  Frame();
+  EXPECT_EQ(game->textLanguage(), "en");
+  EXPECT_TRUE(screen->isOpen());
+  EXPECT_EQ(Text(screen->m_TitleText.Get()), "LANGUAGE");
+}
+
+}  // namespace
+
+namespace {
+
+// Outside a level the settings open over the start menu: their back and escape lead back to it.
+TEST_F(PauseAndSettingsTest, OverTheStartMenuSettingsEscapeAndBackReturnToIt) {
+  engine::GameObject* o = engine::GameObject::Create("Card", &menu->canvas()->transform());
+  o->AddComponent<engine::RectTransform>();
+  auto* card = o->AddComponent<StartMenuUIScreen>();
+  Frame();
+  ASSERT_TRUE(card->isOpen());
+  SettingsUIScreen* hub = menu->settingsScreen();
+  struct Case {
+    const char* how;
+    bool escape;
+  } cases[] = {{"back", false}, {"escape", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    card->OpenSettings();
+    ASSERT_TRUE(hub->isOpen());
+    EXPECT_FALSE(card->isOpen());
+    EXPECT_TRUE(menu->IsSettingsScreenOpen()) << "the start menu's escape does not quit now";
+    hub->m_AudioElement->onClick.Raise();
+    BaseUIScreen* audio = menu->audioSettingsScreen();
+    ASSERT_TRUE(audio->isOpen());
+    if (c.escape) {
+      Escape();
+      ASSERT_TRUE(hub->isOpen());
+      Escape();
+    } else {
+      audio->Back();
+      ASSERT_TRUE(hub->isOpen());
+      hub->Back();
+    }
+    EXPECT_FALSE(hub->isOpen());
+    EXPECT_FALSE(audio->isOpen());
+    EXPECT_TRUE(card->isOpen());
+    EXPECT_FALSE(menu->IsSettingsScreenOpen());
+  }
+}
+
+}  // namespace
