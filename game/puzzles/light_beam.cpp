@@ -334,7 +334,7 @@ void LightBeamEmitterActor::FindLightPath() {
   Vector2 p = GetStartPosition(m_LightDirection);
   m_LightPositions.push_back(p);
   m_Passed.clear();
-  m_VisitedPortals.clear();
+  m_Visited.clear();
   GameActor* b = direction == MapNodeDirection::None ? nullptr : FindBlockerFromToDir(p, direction);
   while (b) {
     if (Blocks(b, direction)) {
@@ -352,12 +352,12 @@ void LightBeamEmitterActor::FindLightPath() {
         // Two portals facing each other would carry the beam round for ever: a portal entered a
         // second time in the same direction ends the beam there.
         const std::pair<const GameActor*, MapNodeDirection> visit{portal, direction};
-        if (std::find(m_VisitedPortals.begin(), m_VisitedPortals.end(), visit) != m_VisitedPortals.end()) {
+        if (std::find(m_Visited.begin(), m_Visited.end(), visit) != m_Visited.end()) {
           SetBlocker(b, direction);
           FinishTrace();
           return;
         }
-        m_VisitedPortals.push_back(visit);
+        m_Visited.push_back(visit);
         p = target->GetStartPosition(direction);
         m_LightPositions.push_back(p);
         m_PositionJumps.push_back(int(m_LightPositions.size() - 1));
@@ -378,6 +378,15 @@ void LightBeamEmitterActor::FindLightPath() {
       return;
     }
     p = centre;
+    // A ring of mirrors round an emitter that does not stop beams would turn the beam for ever: a
+    // mirror met again in the same direction ends it in that mirror's cell.
+    const std::pair<const GameActor*, MapNodeDirection> visit{b, direction};
+    if (std::find(m_Visited.begin(), m_Visited.end(), visit) != m_Visited.end()) {
+      m_LightPositions.push_back(p);
+      FinishTrace();
+      return;
+    }
+    m_Visited.push_back(visit);
     direction = reflector->ReflectIncomingDir(direction);
     m_LightPositions.push_back(p);
     m_Passed.emplace_back(b);

@@ -162,7 +162,7 @@ class LightBeamEmitterActor : public GameActor, public ILightBeamBlocker, public
   std::vector<engine::Vector2> m_LightPositions;
   std::vector<int> m_PositionJumps;
   std::vector<MapModifier*> m_Modifiers;  // reused by the search
-  std::vector<std::pair<const GameActor*, MapNodeDirection>> m_VisitedPortals;  // this trace's jumps
+  std::vector<std::pair<const GameActor*, MapNodeDirection>> m_Visited;  // portals and mirrors met, reused
   engine::Ref<MapManager> m_SubscribedMap;
   engine::EventToken m_LateToken;
 };

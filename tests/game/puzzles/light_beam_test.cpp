@@ -9,10 +9,10 @@
 
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
+#include "game/actors/player_actor.h"
 #include "game/puzzles/light_beam.h"
 #include "game/puzzles/light_beam_actors.h"
 #include "game/puzzles/light_beam_renderer.h"
-#include "game/actors/player_actor.h"
 #include "tests/game/actors/actor_test_bed.h"
 
 using engine::Vector2;
@@ -195,6 +195,18 @@ TEST_F(LightBeamTest, BeamPathsThroughThePieces) {
        {},
        {{1, 0.5f}, {2, 0.5f}, {-1, 0.5f}, {2, 0.5f}},
        {2}},
+      {"a ring of mirrors round the emitter ends at the mirror met again",
+       [](LightBeamTest& t) {
+         t.Piece<LightBeamReflector>("A", {0, 0}, MapNodeDirectionFlag::None)->m_InitialSlopeSign = true;
+         t.Piece<LightBeamReflector>("B", {0, 3}, MapNodeDirectionFlag::None);
+         t.Piece<LightBeamReflector>("C", {-3, 3}, MapNodeDirectionFlag::None)->m_InitialSlopeSign = true;
+         t.Piece<LightBeamReflector>("D", {-3, 0}, MapNodeDirectionFlag::None);
+       },
+       {-2, 0},
+       MapNodeDirection::Right,
+       {},
+       {{-1, 0.5f}, {0.5f, 0.5f}, {0.5f, 3.5f}, {-2.5f, 3.5f}, {-2.5f, 0.5f}, {0.5f, 0.5f}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
