@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
-#include "engine/base/log.h"
+#include "tests/game/puzzles/level_solution_run.h"
 #include "tests/support/test_data_folder.h"
 
 namespace {
@@ -21,12 +18,6 @@ const char* const kWalkWithoutFold =
     "422 mouse down\n"
     "424 mouse up\n";
 
-std::string WriteInput(const std::string& name, const char* text) {
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-  std::ofstream(path) << text;
-  return path;
-}
-
 TEST(PowerLinesLevel, TheRecordedSolutionCompletesTheLevelAndTheWalkAloneDoesNot) {
   struct Case {
     const char* name;
@@ -35,31 +26,14 @@ TEST(PowerLinesLevel, TheRecordedSolutionCompletesTheLevelAndTheWalkAloneDoesNot
   };
   const Case cases[] = {
       {"the recorded solution", FixturePath("app/powerlines_solution.input"), true},
-      {"the walk to the exit without the fold", WriteInput("powerlines_walk.input", kWalkWithoutFold), false},
+      {"the walk to the exit without the fold", WriteLevelInput("powerlines_walk.input", kWalkWithoutFold), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;
-    app::AppOptions options;
-    options.dataDir = PF_TEST_DATA_DIR;
-    options.headless = true;
-    options.frames = 800;
-    options.fixedDt = 0.0166667f;
-    options.level = "PowerLines";
-    options.logLevel = engine::LogLevel::Debug;
-    options.inputScript = c.input;
-    EXPECT_EQ(app::RunGame(options), 0);
-    EXPECT_TRUE(log.Contains("Level 'PowerLines' ready with 1 sections", engine::LogLevel::Info));
-    EXPECT_EQ(log.Contains("Paper 'PowerLines_Section' folded at point 0 by (-6, -6)", engine::LogLevel::Info),
-              c.completed);
-    // The level's exit moves the flow on to the start menu.
-    EXPECT_EQ(log.Contains("LevelOption_PowerLines@StartMenu", engine::LogLevel::Info), c.completed)
-        << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+    EXPECT_EQ(RunLevel("PowerLines", c.input), 0);
+    ExpectLevelRun(log, "PowerLines", c.completed);
     EXPECT_EQ(log.Contains("Audio: play 'Gameplay/Doors/LargeStoneDoor'"), c.completed);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
-        << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u)
-        << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
   }
 }
 

@@ -1,0 +1,174 @@
+#include "game/puzzles/light_beam_actors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/serialize/reflect.h"
+#include "game/actors/actor_manager.h"
+#include "game/actors/actor_utils.h"
+#include "game/host/global_managers.h"
+#include "game/map/map_utils.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_collisions.h"
+
+PF_REGISTER_TYPE(LightBeamBlocker, "Project.LightBeamBlocker", GameActor)
+PF_REGISTER_TYPE(LightBeamReflector, "Project.LightBeamReflector", StaticActor)
+PF_REGISTER_TYPE(LightBeamReciever, "Project.LightBeamReciever", GameActor)
+PF_REGISTER_TYPE(LightBeamOmniPortal, "Project.LightBeamOmniPortal", LightBeamEmitterActor)
+
+namespace {
+
+void AddGuid(std::vector<std::string>& list, const GameActor* emitter) {
+  if (!emitter) return;
+  const std::string& guid = emitter->guidString();
+  if (std::find(list.begin(), list.end(), guid) == list.end()) list.push_back(guid);
+}
+
+void RemoveGuid(std::vector<std::string>& list, const GameActor* emitter) {
+  if (!emitter) return;
+  auto it = std::find(list.begin(), list.end(), emitter->guidString());
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+// ---- Blocker ------------------------------------------------------------------------------------------
+
+void LightBeamBlocker::DeclareFields(engine::Fields<LightBeamBlocker>& f) {
+  f.Add("m_BlockedIncomingDirectionFlag", &LightBeamBlocker::m_BlockedIncomingDirectionFlag)
+      .Add("m_LightBoundsOffset", &LightBeamBlocker::m_LightBoundsOffset);
+}
+
+BeamRect LightBeamBlocker::GetWorldVisualLightCollisionsRect() const {
+  return LightBeams::LightRect(*this, m_LightBoundsOffset);
+}
+
+// ---- Reflector ----------------------------------------------------------------------------------------
+
+void LightBeamReflector::DeclareFields(engine::Fields<LightBeamReflector>& f) {
+  f.Add("m_InitialSlopeSign", &LightBeamReflector::m_InitialSlopeSign)
+      .Add("m_BlockedIncomingDirectionFlag", &LightBeamReflector::m_BlockedIncomingDirectionFlag)
+      .Add("m_LightBoundsOffset", &LightBeamReflector::m_LightBoundsOffset)
+      .Add("onLightReflected", &LightBeamReflector::onLightReflected)
+      .Add("onLightRemoved", &LightBeamReflector::onLightRemoved)
+      .Add("m_ReflectSfx", &LightBeamReflector::m_ReflectSfx)
+      .Add("m_StopReflectSfx", &LightBeamReflector::m_StopReflectSfx);
+}
+
+BeamRect LightBeamReflector::GetWorldVisualLightCollisionsRect() const {
+  return LightBeams::LightRect(*this, m_LightBoundsOffset);
+}
+
+void LightBeamReflector::OnEarlyMapChanged() {
+  StaticActor::OnEarlyMapChanged();
+  UpdateFold();
+}
+
+void LightBeamReflector::UpdateFold() {
+  m_FoldIndex = -1;
+  const MapTransform* t = mapTransform();
+  if (t) MapUtils::GetPaperGameplayNodePosition(t->mapPosition(), m_FoldIndex);
+  const PaperSheet* sheet = activePaperSheet();
+  const PaperSheetCollisions* c = sheet ? sheet->collisions() : nullptr;
+  if (c && t && m_FoldIndex >= 0 && t->mapPosition().isBackPosition() && c->gameplayCollisionFolds &&
+      size_t(m_FoldIndex) < c->gameplayCollisionFolds->size()) {
+    const float a = (*c->gameplayCollisionFolds)[size_t(m_FoldIndex)].foldAngle();
+    m_FoldAngle = a;
+    const float positive = a > 0 ? a : 2 * std::numbers::pi_v<float> - a;
+    const float r = std::nearbyint(positive * 2 / (std::numbers::pi_v<float> / 2));
+    m_SlopeSignMod = std::fmod(r, 2.0f) == 0;
+    return;
+  }
+  m_FoldIndex = -1;
+  m_FoldAngle = 0;
+  m_SlopeSignMod = false;
+}
+
+MapNodeDirectionFlag LightBeamReflector::GetBeamBlockingSides() const {
+  if (m_FoldIndex == -1) return m_BlockedIncomingDirectionFlag;
+  const MapNodeDirectionFlag mirrored = MapUtils::FlipMapNodeDirections(m_BlockedIncomingDirectionFlag, true, false);
+  return MapUtils::RotateMapNodeDirections(mirrored, 2 * m_FoldAngle + std::numbers::pi_v<float>);
+}
+
+MapNodeDirection LightBeamReflector::ReflectIncomingDir(MapNodeDirection direction) const {
+  return LightBeams::MirrorTurn(direction, GetSlopeSign());
+}
+
+void LightBeamReflector::NotifyBeamReflection(LightBeamEmitterActor*, MapNodeDirection) {
+  ActorUtils::PostSound(m_ReflectSfx);
+  onLightReflected.Raise();
+}
+
+void LightBeamReflector::NotifyBeamInactive(LightBeamEmitterActor*) {
+  ActorUtils::PostSound(m_StopReflectSfx);
+  onLightRemoved.Raise();
+}
+
+// ---- Receiver -----------------------------------------------------------------------------------------
+
+void LightBeamReciever::DeclareFields(engine::Fields<LightBeamReciever>& f) {
+  f.Add("m_BlockedIncomingDirectionFlag", &LightBeamReciever::m_BlockedIncomingDirectionFlag)
+      .Add("m_LightBoundsOffset", &LightBeamReciever::m_LightBoundsOffset)
+      .Add("m_KeepLights", &LightBeamReciever::m_KeepLights)
+      .Add("onLightRecieved", &LightBeamReciever::onLightRecieved)
+      .Add("onLightRemoved", &LightBeamReciever::onLightRemoved)
+      .Add("onSaveStateRecieved", &LightBeamReciever::onSaveStateRecieved)
+      .Add("isOn", &LightBeamReciever::isOn)
+      .Add("m_OnSfx", &LightBeamReciever::m_OnSfx);
+}
+
+BeamRect LightBeamReciever::GetWorldVisualLightCollisionsRect() const {
+  return LightBeams::LightRect(*this, m_LightBoundsOffset);
+}
+
+void LightBeamReciever::NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeDirection) {
+  if (!isOn) ActorUtils::PostSound(m_OnSfx);
+  onLightRecieved.Raise();
+  AddGuid(m_IncommingGuids, emitter);
+  isOn = true;
+}
+
+void LightBeamReciever::NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection) {
+  if (m_KeepLights) return;
+  onLightRemoved.Raise();
+  RemoveGuid(m_IncommingGuids, emitter);
+}
+
+// ---- Omni portal --------------------------------------------------------------------------------------
+
+void LightBeamOmniPortal::DeclareFields(engine::Fields<LightBeamOmniPortal>& f) {
+  f.Add("m_TargetPortalGUID", &LightBeamOmniPortal::m_TargetPortalGUID)
+      .Add("onPortalBeamRecieved", &LightBeamOmniPortal::onPortalBeamRecieved)
+      .Add("onPortalBeamRemoved", &LightBeamOmniPortal::onPortalBeamRemoved)
+      .Add("lightRecievedSfx", &LightBeamOmniPortal::lightRecievedSfx)
+      .Add("lightRemovedSfx", &LightBeamOmniPortal::lightRemovedSfx);
+}
+
+LightBeamOmniPortal* LightBeamOmniPortal::GetTargetPortal() const {
+  if (m_TargetPortalGUID.empty()) return nullptr;
+  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  if (!actors) return nullptr;
+  for (size_t i = 0; i < actors->actorCount(); ++i) {
+    auto* other = dynamic_cast<LightBeamOmniPortal*>(actors->GetActor(i));
+    if (other && other != this && other->guidString() == m_TargetPortalGUID &&
+        other->m_TargetPortalGUID == guidString())
+      return other;
+  }
+  return nullptr;
+}
+
+void LightBeamOmniPortal::NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) {
+  m_IncommingDirections.push_back(direction);
+  ActorUtils::PostSound(lightRecievedSfx);
+  onPortalBeamRecieved.Raise();
+  AddGuid(m_IncommingGuids, emitter);
+}
+
+void LightBeamOmniPortal::NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) {
+  auto it = std::find(m_IncommingDirections.begin(), m_IncommingDirections.end(), direction);
+  if (it != m_IncommingDirections.end()) m_IncommingDirections.erase(it);
+  ActorUtils::PostSound(lightRemovedSfx);
+  onPortalBeamRemoved.Raise();
+  RemoveGuid(m_IncommingGuids, emitter);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Runs a shipped level headless as the game runs it (`--level NAME`), with scripted input, and
+// collects the log; an input file's text can be written into the test's temporary folder first.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game_app.h"
+#include "engine/base/log.h"
+
+inline std::string WriteLevelInput(const std::string& name, const char* text) {
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
+
+// 800 frames at 1/60 s; the game's exit code.
+inline int RunLevel(const std::string& level, const std::string& input) {
+  app::AppOptions options;
+  options.dataDir = PF_TEST_DATA_DIR;
+  options.headless = true;
+  options.frames = 800;
+  options.fixedDt = 0.0166667f;
+  options.level = level;
+  options.logLevel = engine::LogLevel::Debug;
+  options.inputScript = input;
+  return app::RunGame(options);
+}
+
+// What every run of a one-section level with a corner fold shows: the level ready, the fold and the
+// exit to the start menu exactly when solved, and no warning or error.
+inline void ExpectLevelRun(const engine::LogCapture& log, const std::string& level, bool completed) {
+  EXPECT_TRUE(log.Contains("Level '" + level + "' ready with 1 sections", engine::LogLevel::Info));
+  EXPECT_EQ(log.Contains("Paper '" + level + "_Section' folded at point 0 by (-6, -6)", engine::LogLevel::Info),
+            completed);
+  // The level's exit moves the flow on to the start menu.
+  EXPECT_EQ(log.Contains("LevelOption_" + level + "@StartMenu", engine::LogLevel::Info), completed)
+      << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
+      << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
+}
