@@ -96,6 +96,14 @@ void SpeechBubbleView::RunLine(const engine::LocalizedLine& line, std::function<
   Show();
 }
 
+void SpeechBubbleView::DialogueComplete() {
+  if (m_IsRunningLine) EndLine();
+  m_Phase = Phase::Idle;
+  m_CurrentLineTerm.clear();
+  m_Done = nullptr;
+  m_NextFrame.clear();
+}
+
 void SpeechBubbleView::OnPlayerInteract() {
   GameManager* game = GlobalManagers::gameManager();
   if (game && game->paused()) return;

@@ -40,6 +40,9 @@ class SpeechBubbleView : public engine::Component, public engine::DialogueViewBa
   const std::string& shownText() const { return m_ShownText; }
 
   void RunLine(const engine::LocalizedLine& line, std::function<void()> onFinished) override;
+  // The dialogue ended (stopped, or its runner is going): the line on screen goes at once and no
+  // callback of it is kept.
+  void DialogueComplete() override;
   // The player asked for the next line.
   void MarkLineComplete() { m_UserRequestedNextLine = true; }
   void PlayVoice();

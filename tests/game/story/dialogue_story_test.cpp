@@ -116,6 +116,17 @@ TEST_F(DialogueStoryTest, AnInvokedNodePlaysThroughTheSpeakersBubbleAndCommands)
   EXPECT_EQ(audio.postedEvents.back(), "UI/SpeechBubbleClose");
   EXPECT_TRUE(runner->variableStorage().IsTrue("$met"));
 
+  // Stopped while a line is on screen: the bubble lets it go and the player walks again.
+  invoker->StartDefaultDialogue();
+  Frame(2);
+  ASSERT_TRUE(bubble->isRunningLine());
+  runner->Stop();
+  EXPECT_FALSE(bubble->isRunningLine());
+  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(bubble->shownText().empty());
+  Frame(5);
+  EXPECT_FALSE(runner->IsDialogueRunning());
+
   // Saved with the level and restored over a later change.
   SaveRecords::LevelReferenceData record;
   instance->CaptureSaveState(record);
