@@ -1,7 +1,7 @@
 #pragma once
-// TypewriterDatabase: the global database of the typewriter text animation (its effects and
-// actions), set up once when play begins. The effects come with the typewriter; until then the
-// database records that it was set up.
+// TypewriterDatabase: the global database of the typewriter text animation, set up once when play
+// begins. The typewriter (typewriter.h) has no effects or actions to register yet, so the database
+// only records that it was set up.
 
 namespace engine {
 

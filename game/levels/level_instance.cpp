@@ -87,13 +87,28 @@ void LevelInstance::OnDestroy() {
 }
 
 void LevelInstance::SetDialogueRunner(engine::DialogueRunner* runner) {
+  if (engine::DialogueRunner* old = m_DialogueRunner.Get(); old && old != runner)
+    for (engine::DialogueViewBase* view : m_DialogueViews) old->RemoveDialogueView(view);
   m_DialogueRunner = runner;
+  if (runner)
+    for (engine::DialogueViewBase* view : m_DialogueViews) runner->AddDialogueView(view);
   GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
   if (runner && game)
     if (engine::LineProvider* lines = runner->lineProvider.Get()) lines->textLanguageCode = game->textLanguage();
   if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
       levels && levels->levelInstance() == this)
     levels->SetLevelDialogueRunner(runner);
+}
+
+void LevelInstance::AddDialogueView(engine::DialogueViewBase* view) {
+  if (!view || std::find(m_DialogueViews.begin(), m_DialogueViews.end(), view) != m_DialogueViews.end()) return;
+  m_DialogueViews.push_back(view);
+  if (engine::DialogueRunner* runner = m_DialogueRunner.Get()) runner->AddDialogueView(view);
+}
+
+void LevelInstance::RemoveDialogueView(engine::DialogueViewBase* view) {
+  m_DialogueViews.erase(std::remove(m_DialogueViews.begin(), m_DialogueViews.end(), view), m_DialogueViews.end());
+  if (engine::DialogueRunner* runner = m_DialogueRunner.Get()) runner->RemoveDialogueView(view);
 }
 
 void LevelInstance::Update() {
@@ -201,8 +216,14 @@ void LevelInstance::CaptureLevelStateData(SaveRecords::LevelStateData& state) {
   if (LevelActors* actors = LevelActors::Bound()) actors->CaptureSaveState(state);
   if (LevelPlayer* player = LevelPlayer::Bound()) player->CaptureLevelSaveState(state);
   m_LevelCollectables.Capture(state.levelCollectablesData);
-  if (m_DialogueRunner)
-    state.dialogueVariableStorage = SerializationUtils::SerializeDialogueVariables(m_DialogueVariables);
+  if (engine::DialogueRunner* runner = m_DialogueRunner.Get()) {
+    const engine::VariableStorage& storage = runner->variableStorage();
+    SerializationUtils::DialogueVariables variables;
+    for (const auto& [k, v] : storage.floats()) variables.floats.Set(k, v);
+    for (const auto& [k, v] : storage.strings()) variables.strings.Set(k, v);
+    for (const auto& [k, v] : storage.bools()) variables.bools.Set(k, v);
+    state.dialogueVariableStorage = SerializationUtils::SerializeDialogueVariables(variables);
+  }
   state.saveableObjects = {};
   for (const auto& saveable : SaveableObject::saveableObjects())
     if (saveable) state.saveableObjects.SetState(saveable->GUID(), saveable->CaptureState());
@@ -255,7 +276,14 @@ void LevelInstance::RestoreDialogueVariables(const std::string& json) {
     engine::Log::Error("The saved dialogue variables of '{0}' are not restored: {1}", gameObject()->Name(), error);
     return;
   }
-  m_DialogueVariables = std::move(variables);
+  // The saved variables replace every variable of the storage.
+  engine::VariableStorage::Entries<float> floats;
+  engine::VariableStorage::Entries<std::string> strings;
+  engine::VariableStorage::Entries<bool> bools;
+  for (const auto& [k, v] : variables.floats) floats.emplace_back(k, v);
+  for (const auto& [k, v] : variables.strings) strings.emplace_back(k, v);
+  for (const auto& [k, v] : variables.bools) bools.emplace_back(k, v);
+  m_DialogueRunner->variableStorage().SetAllVariables(std::move(floats), std::move(strings), std::move(bools));
 }
 
 void LevelInstance::RestoreSaveableObjects(const SaveRecords::SaveableObjectsData& data) const {

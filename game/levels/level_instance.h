@@ -76,10 +76,14 @@ class LevelInstance : public engine::Component {
 
   // For levels built in code (tests, tools): what the scene file would author.
   void SetCheckpoints(std::vector<CheckpointDescrption> checkpoints) { m_Checkpoints = std::move(checkpoints); }
+  // The runner is handed the registered dialogue views; a level with a runner saves and restores
+  // the variables of the runner's storage.
   void SetDialogueRunner(engine::DialogueRunner* runner);
-  // Interim: the level keeps the dialogue variables itself until the dialogue runtime has its
-  // variable storage; a level with a dialogue runner saves and restores them.
-  SerializationUtils::DialogueVariables& dialogueVariables() { return m_DialogueVariables; }
+  // The views every line of the level's dialogue goes to (the speech bubbles register while
+  // enabled); each change is handed to the runner.
+  void AddDialogueView(engine::DialogueViewBase* view);
+  void RemoveDialogueView(engine::DialogueViewBase* view);
+  const std::vector<engine::DialogueViewBase*>& dialogueViews() const { return m_DialogueViews; }
 
   static void DeclareFields(engine::Fields<LevelInstance>& f);
 
@@ -103,7 +107,7 @@ class LevelInstance : public engine::Component {
   int m_CheckpointFrameCount = 0;
   bool m_IsCapturingCheckpoint = false;
   LevelCollectables m_LevelCollectables;
-  SerializationUtils::DialogueVariables m_DialogueVariables;
+  std::vector<engine::DialogueViewBase*> m_DialogueViews;
   int m_ReversePerCheckpoint = 0;
   int m_FoldPerCheckpoint = 0;
   int m_HintsPerCheckpoint = 0;

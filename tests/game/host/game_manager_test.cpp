@@ -245,6 +245,14 @@ TEST_F(GameManagerTest, LanguagesReachTheMiddlewareTheDialogueLinesAndTheLocalis
   EXPECT_EQ(changes, 2);
 
   EXPECT_FALSE(game.IsInDialogue());
+  // A line that a view holds keeps the dialogue running.
+  struct HoldingView : engine::DialogueViewBase {
+    void RunLine(const engine::LocalizedLine&, std::function<void()>) override {}
+  } view;
+  engine::DialogueScript script;
+  engine::DialogueScript::Parse("node Intro\nline Fox hello\n", "Dialogue/Intro.dialogue", script);
+  runner.AddScript(script);
+  runner.AddDialogueView(&view);
   runner.StartDialogue("Intro");
   EXPECT_TRUE(game.IsInDialogue());
   GlobalManagers::levelManager()->SetLevelDialogueRunner(nullptr);

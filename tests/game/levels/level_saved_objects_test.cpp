@@ -59,9 +59,9 @@ TEST_F(LevelSavedObjectsTest, SaveableObjectsAndDialogueVariablesComeBackFromThe
   ASSERT_EQ(SaveableObject::saveableObjects().size(), 1u);
   engine::DialogueRunner runner;
   instance().SetDialogueRunner(&runner);
-  instance().dialogueVariables().floats.Set("$coins", -0.5f);
-  instance().dialogueVariables().strings.Set("$name", "Fox \"the\" Red");
-  instance().dialogueVariables().bools.Set("$metFox", true);
+  runner.variableStorage().SetValue("$coins", -0.5f);
+  runner.variableStorage().SetValue("$name", "Fox \"the\" Red");
+  runner.variableStorage().SetValue("$metFox", true);
   engine::GameObject* door = Find("Door");
   engine::GameObject* gate = Find("Gate");
   ASSERT_NE(door, nullptr);
@@ -76,12 +76,15 @@ TEST_F(LevelSavedObjectsTest, SaveableObjectsAndDialogueVariablesComeBackFromThe
 
   door->SetActive(false);
   gate->SetActive(true);
-  const SerializationUtils::DialogueVariables before = instance().dialogueVariables();
-  instance().dialogueVariables() = {};
+  const engine::VariableStorage before = runner.variableStorage();
+  runner.variableStorage().Clear();
+  runner.variableStorage().SetValue("$notSaved", 1.0f);
   levels().RestoreSaveState(read, "");
   EXPECT_TRUE(door->activeSelf()) << "the door was shown when saved";
   EXPECT_FALSE(gate->activeSelf());
-  EXPECT_EQ(instance().dialogueVariables(), before);
+  EXPECT_EQ(runner.variableStorage().floats(), before.floats());
+  EXPECT_EQ(runner.variableStorage().strings(), before.strings());
+  EXPECT_EQ(runner.variableStorage().bools(), before.bools());
 
   // Variables that do not read are logged and skipped; the saveable objects are still restored.
   SaveManager::LevelsData broken = read;
@@ -92,14 +95,15 @@ TEST_F(LevelSavedObjectsTest, SaveableObjectsAndDialogueVariablesComeBackFromThe
   levels().RestoreSaveState(broken, "");
   EXPECT_TRUE(log.Contains("Number of keys and values of numeric variables does not match", engine::LogLevel::Error));
   EXPECT_TRUE(door->activeSelf());
-  EXPECT_EQ(instance().dialogueVariables(), before);
+  EXPECT_EQ(runner.variableStorage().floats(), before.floats());
+  EXPECT_EQ(runner.variableStorage().strings(), before.strings());
+  EXPECT_EQ(runner.variableStorage().bools(), before.bools());
   instance().SetDialogueRunner(nullptr);
 }
 
 TEST_F(LevelSavedObjectsTest, ALevelWithoutADialogueRunnerSavesNoVariables) {
   StartFlows(kSwitches);
   ASSERT_TRUE(Enter("Alpha"));
-  instance().dialogueVariables().bools.Set("$metFox", true);
   SaveManager::LevelsData saved;
   levels().CaptureSaveState(saved);
   SaveManager::LevelReferenceData record;

@@ -1,0 +1,62 @@
+#pragma once
+// HintPaperStepDescription: the hint of one solvable part of a level: the fold offsets of every
+// paper point at each step of its solution, and how long the player must be stuck there before
+// the hint is offered. The wait starts when the description wakes and only runs down through
+// ConsumeTime (the HUD calls it with the frame's scaled time while this is the active section's
+// description and hints are shown); once it has run out the hint stays available for the level.
+
+#include <vector>
+
+#include "engine/math/vector2.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+template <class C>
+class Fields;
+}
+
+struct HintPointState {
+  int pointIndex = 0;
+  engine::Vector2 pointOffset;
+  static void DeclareFields(engine::Fields<HintPointState>& f);
+};
+
+struct HintPaperStep {
+  std::vector<HintPointState> pointStates;
+  static void DeclareFields(engine::Fields<HintPaperStep>& f);
+};
+
+struct HintStep {
+  std::vector<HintPaperStep> paperSteps;
+  static void DeclareFields(engine::Fields<HintStep>& f);
+};
+
+class HintPaperStepDescription : public engine::Component {
+  PF_OBJECT(HintPaperStepDescription, engine::Component)
+
+ public:
+  // The menu's default wait, seconds, for a description without an override.
+  static constexpr float kDefaultHintSystemDelay = 420;
+
+  // The override when it is 0 or more, else `defaultDelay` (the menu manager's setting).
+  float WaitTime(float defaultDelay = kDefaultHintSystemDelay) const;
+  // Offered: the game's "hints always available" setting is on, or the wait has run out.
+  bool isVisible() const;
+  void ConsumeTime(float seconds);
+  float remainingTime() const { return m_RemainingTime; }
+  // Restarts the wait from WaitTime(defaultDelay) (what waking does).
+  void StartWait(float defaultDelay = kDefaultHintSystemDelay) { m_RemainingTime = WaitTime(defaultDelay); }
+
+  const std::vector<HintStep>& hintSteps() const { return m_HintSteps; }
+  void SetWaitTimeOverride(float seconds) { m_WaitTimeOverride = seconds; }
+
+  static void DeclareFields(engine::Fields<HintPaperStepDescription>& f);
+
+ protected:
+  void Awake() override { StartWait(); }
+
+ private:
+  std::vector<HintStep> m_HintSteps;
+  float m_WaitTimeOverride = -1;
+  float m_RemainingTime = 0;
+};

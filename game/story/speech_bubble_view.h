@@ -1,0 +1,79 @@
+#pragma once
+// SpeechBubbleView: a line view of the level's dialogue over one speaker. Every line goes to every
+// registered view; the view whose `m_CharacterName` speaks it types it out in its text, plays a
+// babble sound scaled to the line's length, waits for the player to ask for the next line (the
+// interact input), lets the text disappear and reports the line finished. A line of another
+// speaker is acknowledged one frame later without showing anything. While a line runs the player
+// is locked with `DialogueRunning`.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/dialogue/dialogue_runner.h"
+#include "engine/event/event.h"
+#include "engine/scene/component.h"
+#include "engine/text/typewriter.h"
+#include "engine/ui/graphic.h"
+
+class SpeechBubbleView : public engine::Component, public engine::DialogueViewBase {
+  PF_OBJECT(SpeechBubbleView, engine::Component)
+
+ public:
+  static constexpr float kCharacterWait = 0.033333f;
+  static constexpr float kLongestBabble = 3.5f;
+
+  engine::Ref<engine::UIText> bubbleText;
+
+  // The babble event of a voice for a text of `characters` letters typed at `waitPerCharacter`:
+  // "Characters/<voice>/<s>", s the typing time rounded up to a half second, at most 3.5, written
+  // with one decimal ("1.0", "2.5"). Empty for an empty voice name.
+  static std::string VoiceEventName(const std::string& voiceName, float waitPerCharacter, size_t characters);
+  static const std::string& lastVoiceLine() { return s_LastVoiceLine; }
+
+  const std::string& characterName() const { return m_CharacterName; }
+  void SetSpeaker(std::string characterName, std::string voiceName);
+  bool isRunningLine() const { return m_IsRunningLine; }
+  const std::string& currentLineTerm() const { return m_CurrentLineTerm; }
+  const engine::Typewriter& typewriter() const { return m_Typewriter; }
+  // The text as the bubble shows it now.
+  const std::string& shownText() const { return m_ShownText; }
+
+  void RunLine(const engine::LocalizedLine& line, std::function<void()> onFinished) override;
+  // The dialogue ended (stopped, or its runner is going): the line on screen goes at once and no
+  // callback of it is kept.
+  void DialogueComplete() override;
+  // The player asked for the next line.
+  void MarkLineComplete() { m_UserRequestedNextLine = true; }
+  void PlayVoice();
+
+  static void DeclareFields(engine::Fields<SpeechBubbleView>& f);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  enum class Phase { Idle, Starting, Typing, Reading, Leaving };
+
+  void OnPlayerInteract();
+  void EndLine();
+  void Show();
+
+  std::string m_CharacterName;
+  std::string m_VoiceName;
+  engine::Ref<engine::GameObject> m_AudioPosition;
+  bool m_UserRequestedNextLine = false;
+  bool m_IsRunningLine = false;
+  std::string m_CurrentLineTerm;
+  Phase m_Phase = Phase::Idle;
+  engine::Typewriter m_Typewriter;
+  std::string m_ShownText;
+  std::function<void()> m_Done;
+  std::vector<std::function<void()>> m_NextFrame;  // lines of other speakers, acknowledged next frame
+  engine::EventToken m_InteractToken;
+  bool m_Registered = false;
+
+  static inline std::string s_LastVoiceLine;
+};
