@@ -13,14 +13,10 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/level_folder.h"
-#include "engine/assets/asset_catalogue.h"
-#include "engine/assets/asset_database.h"
+#include "bench/played_level.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "engine/runtime/frame_driver.h"
-#include "engine/runtime/headless_platform.h"
 #include "engine/scene/world.h"
-#include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/paper/paper_point.h"
@@ -55,12 +51,7 @@ std::string FaceRows() {
   return rows;
 }
 
-struct Level {
-  fs::path root;
-  std::unique_ptr<engine::HeadlessPlatform> platform;
-  std::unique_ptr<engine::FrameDriver> driver;
-  std::unique_ptr<engine::YamlSceneSource> scenes;
-
+struct Level : bench::PlayedLevel {
   bool Start() {
     root = fs::temp_directory_path() / ("pf_bench_power_" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -104,36 +95,10 @@ struct Level {
           i, points[i].x - 0.5f, points[i].y - 0.5f);
     bench::WriteFile(root, "Scenes/Bench_S0.scene", section);
 
-    std::string error;
-    if (!engine::AssetDatabase::Get().Init(root.string(), error) || !engine::AssetCatalogue::Get().Init(error))
-      return false;
-    platform = engine::CreateHeadlessPlatform();
-    if (!platform->Open(engine::WindowSettings{}, error)) return false;
-    driver = std::make_unique<engine::FrameDriver>(*platform);
-    scenes = std::make_unique<engine::YamlSceneSource>(root.string());
-    engine::World::Get().SetSceneSource(scenes.get());
-    if (!engine::World::Get().LoadScene("Scenes/Start")) return false;
-    GlobalManagers::CreateInstance();
-    LevelManager* levels = GlobalManagers::levelManager();
-    if (!levels || !levels->ChangeLevel(levels->GetLevelReferenceByName("Bench"))) return false;
-    for (int i = 0; i < 400; ++i) {
-      driver->Step(0.05f);
-      if (levels->isInGameplayLevel() && !levels->isLoadingScene() && !levels->isPreparingLevelScene() &&
-          levels->GetActiveSection())
-        break;
-    }
+    if (!Play("Bench")) return false;
     // The power runs the whole line out in a few seconds.
     for (int i = 0; i < 200; ++i) driver->Step(0.05f);
-    return levels->GetActiveSection() != nullptr;
-  }
-
-  ~Level() {
-    if (driver) driver->Shutdown();
-    engine::World::Get().SetSceneSource(nullptr);
-    if (platform) platform->Close();
-    engine::AssetCatalogue::Get().Clear();
-    engine::AssetDatabase::Get().Clear();
-    fs::remove_all(root);
+    return GlobalManagers::levelManager()->GetActiveSection() != nullptr;
   }
 };
 

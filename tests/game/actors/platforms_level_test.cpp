@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "app/game_app.h"
 #include "engine/base/log.h"
+#include "tests/support/level_solution_run.h"
 #include "tests/support/test_data_folder.h"
 
 namespace {
@@ -26,12 +24,6 @@ const char* const kWithoutTheRide =
     "682 mouse down\n"
     "684 mouse up\n";
 
-std::string WriteInput(const std::string& name, const char* text) {
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-  std::ofstream(path) << text;
-  return path;
-}
-
 TEST(PlatformsLevel, TheRecordedSolutionCompletesTheLevelAndTheWalkWithoutTheRideDoesNot) {
   struct Case {
     const char* name;
@@ -40,20 +32,12 @@ TEST(PlatformsLevel, TheRecordedSolutionCompletesTheLevelAndTheWalkWithoutTheRid
   };
   const Case cases[] = {
       {"the recorded solution", FixturePath("app/platforms_solution.input"), true},
-      {"the clicks without the ride", WriteInput("platforms_no_ride.input", kWithoutTheRide), false},
+      {"the clicks without the ride", WriteLevelInput("platforms_no_ride.input", kWithoutTheRide), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;
-    app::AppOptions options;
-    options.dataDir = PF_TEST_DATA_DIR;
-    options.headless = true;
-    options.frames = 900;
-    options.fixedDt = 0.0166667f;
-    options.level = "Platforms";
-    options.logLevel = engine::LogLevel::Debug;
-    options.inputScript = c.input;
-    EXPECT_EQ(app::RunGame(options), 0);
+    EXPECT_EQ(RunLevel("Platforms", c.input, 900), 0);
     EXPECT_TRUE(log.Contains("Level 'Platforms' ready with 1 sections", engine::LogLevel::Info));
     // The level's exit moves the flow on to the start menu.
     EXPECT_EQ(log.Contains("LevelOption_Platforms@StartMenu", engine::LogLevel::Info), c.completed)

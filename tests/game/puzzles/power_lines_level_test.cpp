@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/puzzles/level_solution_run.h"
+#include "tests/support/level_solution_run.h"
 #include "tests/support/test_data_folder.h"
 
 namespace {

@@ -15,12 +15,12 @@ inline std::string WriteLevelInput(const std::string& name, const char* text) {
   return path;
 }
 
-// 800 frames at 1/60 s; the game's exit code.
-inline int RunLevel(const std::string& level, const std::string& input) {
+// `frames` frames at 1/60 s; the game's exit code.
+inline int RunLevel(const std::string& level, const std::string& input, int frames = 800) {
   app::AppOptions options;
   options.dataDir = PF_TEST_DATA_DIR;
   options.headless = true;
-  options.frames = 800;
+  options.frames = frames;
   options.fixedDt = 0.0166667f;
   options.level = level;
   options.logLevel = engine::LogLevel::Debug;
