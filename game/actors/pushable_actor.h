@@ -50,9 +50,10 @@ class PushableActor : public GameActor {
   PushableActorUIHandle* highlighter() const;
   // The valid targets while selected (the own node first); empty otherwise.
   const std::vector<engine::Vector2Int>& pushPullPositions() const;
-  // Interim: the light beams' blocker interface (ILightBeamBlocker) comes with the beams; the faces
-  // that stop a beam are authored already.
+  // The faces that stop a light beam. The beams (a folder above this one) read them off every
+  // pushable; the mirror boulders there turn a beam met on any other face.
   MapNodeDirectionFlag GetBeamBlockingSides() const { return m_BlockedIncomingDirectionFlag; }
+  void SetBeamBlockingSides(MapNodeDirectionFlag faces) { m_BlockedIncomingDirectionFlag = faces; }
 
   virtual void UpdateHighlightInfo();
   virtual void HighlightPossiblePositions();

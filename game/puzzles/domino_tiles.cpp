@@ -9,8 +9,49 @@
 #include "game/map/map_manager.h"
 #include "game/map/map_modifier.h"
 #include "game/map/map_utils.h"
+#include "game/paper/paper_handle.h"
+#include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_controller.h"
+#include "game/paper/paper_sheet_ui.h"
 
 PF_REGISTER_TYPE(DominoStaticTileActor, "Project.DominoStaticTileActor", GameActor)
+PF_REGISTER_TYPE(DraggableDominoTileActor, "Project.DraggableDominoTileActor", DraggableActor)
+
+namespace {
+
+// What both tiles share: where they count on the paper, whether they may leave a link, and what
+// a link switches.
+engine::Vector2Int DominoPosition(const GameActor& tile) {
+  const MapTransform* t = tile.mapTransform();
+  return t ? MapUtils::GetPaperGameplayNodePosition(t->mapPosition()) : engine::Vector2Int();
+}
+
+// Nothing but the tile itself acts on its cell.
+bool TileCanBeUnlinked(const GameActor& tile) {
+  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  if (!map || !tile.activePaperSheet()) return true;
+  std::vector<MapModifier*> modifiers;
+  map->GetMapModifierModifyingPosition(DominoPosition(tile), modifiers);
+  return modifiers.size() < 2;
+}
+
+void SetTileModifierType(GameActor& tile, NodeModifierType type) {
+  if (MapModifier* m = tile.mapModifier()) m->SetModifierType(type);
+}
+
+// A linked tile's modifier acts on its cell (combined with the node's own); an unlinked one's is
+// ignored. The caller marks the cell dirty.
+void SwitchTile(GameActor& tile, bool on, const std::string& onSfx, const std::string& offSfx) {
+  SetTileModifierType(tile, on ? NodeModifierType::Combine : NodeModifierType::Ignore);
+  if (!on) {
+    LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+    if (levels && levels->isPreparingLevelScene()) return;
+  }
+  ActorUtils::PostSound(on ? onSfx : offSfx);
+}
+
+}  // namespace
 
 void DominoStaticTileActor::DeclareFields(engine::Fields<DominoStaticTileActor>& f) {
   f.Add("m_TileNumber", &DominoStaticTileActor::m_TileNumber)
@@ -33,38 +74,83 @@ void DominoStaticTileActor::OnDisable() {
   if (GlobalManagers::isPlaying()) SetFootprintDirty();
 }
 
-engine::Vector2Int DominoStaticTileActor::GetDominoPosition() const {
+engine::Vector2Int DominoStaticTileActor::GetDominoPosition() const { return DominoPosition(*this); }
+
+void DominoStaticTileActor::ValidateBlockedHandle(PaperSheet* sheet, int foldIndex) {
+  GameActor::ValidateBlockedHandle(sheet, foldIndex);
+  m_BeingMovedByHandle = false;
   const MapTransform* t = mapTransform();
-  return t ? MapUtils::GetPaperGameplayNodePosition(t->mapPosition()) : engine::Vector2Int();
+  if (foldIndex == -1 || !sheet || !t || !t->mapPosition().isBackPosition()) return;
+  PaperSheetUI* ui = PaperSheetController::UIOf(sheet);
+  const PaperHandle* handle = ui ? ui->GetHandleByGameplayFoldIndex(foldIndex) : nullptr;
+  m_BeingMovedByHandle = handle && handle->isHolding();
 }
 
-// Interim: until the paper handles' holding state reaches the tiles, a back tile under a held fold
-// still links; the visible node is the whole test.
-bool DominoStaticTileActor::CanBeLinked() const { return IsNodeVisible(); }
-
-bool DominoStaticTileActor::CanBeUnlinked() const {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
-  if (!map || !activePaperSheet()) return true;
-  std::vector<MapModifier*> modifiers;
-  map->GetMapModifierModifyingPosition(GetDominoPosition(), modifiers);
-  return modifiers.size() < 2;
+bool DominoStaticTileActor::CanBeLinked() const {
+  const MapTransform* t = mapTransform();
+  PaperSheet* sheet = activePaperSheet();
+  const PaperHandle* handle = blockedPaperHandle();
+  if (sheet && handle && t && t->mapPosition().isBackPosition()) {
+    const PaperPoint* point = sheet->GetPointAt(handle->paperPointIndex());
+    return !(point && point->isBeingHolded);
+  }
+  return IsNodeVisible() && !m_BeingMovedByHandle;
 }
 
-void DominoStaticTileActor::SetModifierType(NodeModifierType type) {
-  if (MapModifier* m = mapModifier()) m->SetModifierType(type);
-  SetFootprintDirty();
-}
+bool DominoStaticTileActor::CanBeUnlinked() const { return TileCanBeUnlinked(*this); }
 
 void DominoStaticTileActor::OnActivateDomino() {
   m_DominoActive = true;
-  SetModifierType(NodeModifierType::Combine);
-  ActorUtils::PostSound(m_OnSfx);
+  SetFootprintDirty();
+  SwitchTile(*this, true, m_OnSfx, m_OffSfx);
 }
 
 void DominoStaticTileActor::OnDeactivateDomino() {
   m_DominoActive = false;
-  SetModifierType(NodeModifierType::Ignore);
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
-  if (levels && levels->isPreparingLevelScene()) return;
-  ActorUtils::PostSound(m_OffSfx);
+  SetFootprintDirty();
+  SwitchTile(*this, false, m_OnSfx, m_OffSfx);
+}
+
+// ---- Draggable tile ------------------------------------------------------------------------------
+
+void DraggableDominoTileActor::DeclareFields(engine::Fields<DraggableDominoTileActor>& f) {
+  f.Add("m_TileNumber", &DraggableDominoTileActor::m_TileNumber)
+      .Add("m_OnSfx", &DraggableDominoTileActor::m_OnSfx)
+      .Add("m_OffSfx", &DraggableDominoTileActor::m_OffSfx);
+}
+
+void DraggableDominoTileActor::OnEnable() {
+  DraggableActor::OnEnable();
+  if (!GlobalManagers::isPlaying()) return;
+  SetTileModifierType(*this, NodeModifierType::Ignore);
+  DominoController::Instance().Register(this);
+  m_Registered = true;
+  SetFootprintDirty();
+}
+
+void DraggableDominoTileActor::OnDisable() {
+  DraggableActor::OnDisable();
+  if (m_Registered) DominoController::Instance().Unregister(this);
+  m_Registered = false;
+  if (GlobalManagers::isPlaying()) SetFootprintDirty();
+}
+
+bool DraggableDominoTileActor::CanBeGrabbed() const {
+  return DraggableActor::CanBeGrabbed() && DominoController::Instance().CanBeUnlinked(this);
+}
+
+engine::Vector2Int DraggableDominoTileActor::GetDominoPosition() const { return DominoPosition(*this); }
+
+bool DraggableDominoTileActor::CanBeUnlinked() const { return TileCanBeUnlinked(*this); }
+
+void DraggableDominoTileActor::OnActivateDomino() {
+  m_DominoActive = true;
+  SetFootprintDirty();
+  SwitchTile(*this, true, m_OnSfx, m_OffSfx);
+}
+
+void DraggableDominoTileActor::OnDeactivateDomino() {
+  m_DominoActive = false;
+  SetFootprintDirty();
+  SwitchTile(*this, false, m_OnSfx, m_OffSfx);
 }

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_manager.h"
 #include "game/actors/actor_utils.h"
+#include "game/core/guid.h"
+#include "game/core/yaml_dictionary.h"
 #include "game/host/global_managers.h"
 #include "game/map/map_utils.h"
 #include "game/paper/paper_sheet.h"
@@ -15,9 +18,13 @@
 PF_REGISTER_TYPE(LightBeamBlocker, "Project.LightBeamBlocker", GameActor)
 PF_REGISTER_TYPE(LightBeamReflector, "Project.LightBeamReflector", StaticActor)
 PF_REGISTER_TYPE(LightBeamReciever, "Project.LightBeamReciever", GameActor)
+PF_REGISTER_TYPE(LightBeamPortal, "Project.LightBeamPortal", LightBeamEmitterActor)
 PF_REGISTER_TYPE(LightBeamOmniPortal, "Project.LightBeamOmniPortal", LightBeamEmitterActor)
 
 namespace {
+
+const bool kRecieverDataRegistered = StateTypes::RegisterRecord(
+    LightBeamReciever::LightBeamRecieverData::kTypeName, LightBeamReciever::LightBeamRecieverData::StateFields());
 
 void AddGuid(std::vector<std::string>& list, const GameActor* emitter) {
   if (!emitter) return;
@@ -132,6 +139,130 @@ void LightBeamReciever::NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNod
 void LightBeamReciever::NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection) {
   if (m_KeepLights) return;
   onLightRemoved.Raise();
+  RemoveGuid(m_IncommingGuids, emitter);
+}
+
+std::vector<StateField> LightBeamReciever::LightBeamRecieverData::StateFields() {
+  return {{"incommingEmmiters", StateField::Kind::String, {}}};
+}
+
+void LightBeamReciever::LightBeamRecieverData::WriteTo(SaveRecords::ActorState& state) const {
+  std::string joined;
+  for (const std::string& guid : incommingEmmiters) {
+    if (!joined.empty()) joined += kSeparator;
+    joined += guid;
+  }
+  state.type = kTypeName;
+  state.Set("incommingEmmiters", joined);
+}
+
+bool LightBeamReciever::LightBeamRecieverData::ReadFrom(const SaveRecords::ActorState& state) {
+  std::string joined;
+  if (state.type != kTypeName || !state.Get("incommingEmmiters", joined)) return false;
+  incommingEmmiters.clear();
+  size_t from = 0;
+  while (from <= joined.size()) {
+    size_t to = joined.find(kSeparator, from);
+    if (to == std::string::npos) to = joined.size();
+    if (to > from) incommingEmmiters.push_back(joined.substr(from, to - from));
+    from = to + 1;
+  }
+  return true;
+}
+
+bool LightBeamReciever::CaptureState(SaveRecords::ActorState& state) const {
+  LightBeamRecieverData d;
+  for (const std::string& text : m_IncommingGuids) d.incommingEmmiters.push_back(UniqueGUIDS::GetGUID(text).ToString());
+  d.WriteTo(state);
+  return true;
+}
+
+void LightBeamReciever::RestoreState(const SaveRecords::ActorState& state) {
+  LightBeamRecieverData d;
+  if (!d.ReadFrom(state)) {
+    engine::Log::Warning("Light beam receiver '{0}': the saved state is not a receiver's, ignoring it", guidString());
+    return;
+  }
+  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  for (const std::string& text : d.incommingEmmiters) {
+    Guid guid;
+    if (!Guid::TryParse(text, guid)) {
+      engine::Log::Warning("Light beam receiver '{0}': the saved emitter '{1}' is not a GUID, skipping it",
+                           guidString(), text);
+      continue;
+    }
+    // The list holds the emitters' authored identities; one the level no longer has keeps its GUID.
+    auto* emitter = actors ? actors->GetActorWithGUID<LightBeamEmitterActor>(guid) : nullptr;
+    m_IncommingGuids.push_back(emitter ? emitter->guidString() : text);
+  }
+  if (!m_IncommingGuids.empty()) isOn = true;
+  for (const std::string& text : m_IncommingGuids)
+    if (actors && actors->GetActorWithGUID<LightBeamEmitterActor>(UniqueGUIDS::GetGUID(text)))
+      onSaveStateRecieved.Raise();
+}
+
+// ---- One-way portal -----------------------------------------------------------------------------------
+
+void LightBeamPortal::DeclareFields(engine::Fields<LightBeamPortal>& f) {
+  f.Add("m_TargetPortalGUID", &LightBeamPortal::m_TargetPortalGUID)
+      .Add("onPortalBeamRecieved", &LightBeamPortal::onPortalBeamRecieved)
+      .Add("onPortalBeamRemoved", &LightBeamPortal::onPortalBeamRemoved)
+      .Add("onPortalActivated", &LightBeamPortal::onPortalActivated)
+      .Add("onPortalDecativated", &LightBeamPortal::onPortalDecativated)
+      .Method("SetTargetPortalActive", &LightBeamPortal::SetTargetPortalActive);
+}
+
+bool LightBeamPortal::DirectionFlippedMatches(MapNodeDirection nodeDirection, MapNodeDirection matchDirection) {
+  return LightBeams::Flip(nodeDirection) == matchDirection;
+}
+
+void LightBeamPortal::OnEarlyMapChanged() {
+  LightBeamEmitterActor::OnEarlyMapChanged();
+  CheckPortal();
+}
+
+void LightBeamPortal::CheckPortal() {
+  const bool visible = IsNodeVisible();
+  if (m_IsBeamActive != (m_PortalOutgoing && visible)) SetBeam(m_PortalOutgoing && visible);
+  SetTargetPortalActive(m_PortalIncoming && visible);
+}
+
+void LightBeamPortal::SetTargetPortalActive(bool value) {
+  if (m_TargetPortalGUID.empty()) return;
+  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  if (!actors) return;
+  for (size_t i = 0; i < actors->actorCount(); ++i) {
+    auto* other = dynamic_cast<LightBeamPortal*>(actors->GetActor(i));
+    if (!other || other == this || other->guidString() != m_TargetPortalGUID ||
+        other->m_TargetPortalGUID != guidString())
+      continue;
+    const bool visible = other->IsNodeVisible();
+    const bool shine = value && visible;
+    if (shine != other->m_IsBeamActive) {
+      (shine ? other->onPortalActivated : other->onPortalDecativated).Raise();
+      other->SetBeam(shine);
+    }
+    other->m_PortalOutgoing = value;
+  }
+}
+
+void LightBeamPortal::NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) {
+  if (DirectionFlippedMatches(direction, m_LightDirection)) {
+    m_PortalIncoming = true;
+    SetTargetPortalActive(true);
+    onPortalBeamRecieved.Raise();
+    onPortalActivated.Raise();
+  }
+  AddGuid(m_IncommingGuids, emitter);
+}
+
+void LightBeamPortal::NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) {
+  if (DirectionFlippedMatches(direction, m_LightDirection)) {
+    m_PortalIncoming = false;
+    SetTargetPortalActive(false);
+    onPortalBeamRemoved.Raise();
+    onPortalDecativated.Raise();
+  }
   RemoveGuid(m_IncommingGuids, emitter);
 }
 

@@ -6,7 +6,12 @@
 //   turn with the fold and its slope flips when the fold line is near a right angle.
 // - LightBeamReciever: the goal of a beam puzzle. Lit through a blocking face it raises
 //   onLightRecieved (scenes bind it to doors and the like); it stays lit by default and remembers
-//   the emitters that lit it.
+//   the emitters that lit it. A lit receiver is saved with the level: restored, it is lit again and
+//   raises onSaveStateRecieved once per remembered emitter found in the level.
+// - LightBeamPortal: a one-way portal. A beam that enters its mouth (travelling against the way the
+//   portal itself shines) switches its paired portal on, which then shines a beam of its own; the
+//   beam leaving the mouth switches the partner off. A portal under a flap neither shines nor feeds
+//   its partner until the fold opens again.
 // - LightBeamOmniPortal: the beam passes it: the trace jumps to its paired portal (each one's
 //   target GUID names the other) and goes on in the same direction. Without a visible partner it
 //   stops the beam like a blocker.
@@ -84,6 +89,19 @@ class LightBeamReciever : public GameActor, public ILightBeamBlocker {
   bool isOn = false;
   std::string m_OnSfx;
 
+  // Its saved state: the GUIDs of the emitters that lit it, each in the hyphenated form, in list
+  // order. Saved records hold no lists, so the list is one text of GUIDs joined by commas.
+  struct LightBeamRecieverData {
+    static constexpr const char* kTypeName = "Project.LightBeamReciever+LightBeamRecieverData";
+    static constexpr char kSeparator = ',';
+    std::vector<std::string> incommingEmmiters;
+
+    void WriteTo(SaveRecords::ActorState& state) const;
+    // False for a record of another type or without the field; empty items are skipped.
+    bool ReadFrom(const SaveRecords::ActorState& state);
+    static std::vector<StateField> StateFields();
+  };
+
   const std::vector<std::string>& incommingGuids() const { return m_IncommingGuids; }
 
   GameActor* gameActor() override { return this; }
@@ -93,12 +111,47 @@ class LightBeamReciever : public GameActor, public ILightBeamBlocker {
   void NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) override;
   void NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) override;
 
-  // Interim: until saved records hold lists, a receiver is not saved; a restored level lights it
-  // again from the beam.
-  bool ShouldSerialize() const override { return false; }
+  // Saved once an emitter has lit it.
+  bool ShouldSerialize() const override { return !m_IncommingGuids.empty(); }
+  bool CaptureState(SaveRecords::ActorState& state) const override;
+  // Appends the saved emitters (the list is not cleared first), lights the receiver without its
+  // sound, and raises onSaveStateRecieved once for each emitter of the list the level has. A text that
+  // is no GUID is skipped with a warning.
+  void RestoreState(const SaveRecords::ActorState& state) override;
 
  private:
   std::vector<std::string> m_IncommingGuids;
+};
+
+class LightBeamPortal : public LightBeamEmitterActor {
+  PF_OBJECT(LightBeamPortal, LightBeamEmitterActor)
+
+ public:
+  static void DeclareFields(engine::Fields<LightBeamPortal>& f);
+
+  std::string m_TargetPortalGUID;
+  engine::SceneEvent onPortalBeamRecieved, onPortalBeamRemoved, onPortalActivated, onPortalDecativated;
+
+  bool portalIncoming() const { return m_PortalIncoming; }
+  bool portalOutgoing() const { return m_PortalOutgoing; }
+  const std::vector<std::string>& incommingGuids() const { return m_IncommingGuids; }
+  // The travelling direction ends in the mouth: the opposite of nodeDirection is matchDirection.
+  static bool DirectionFlippedMatches(MapNodeDirection nodeDirection, MapNodeDirection matchDirection);
+
+  // Switches the paired portals (each one's target names the other) on or off: a visible partner
+  // shines as told, a hidden one stays dark but remembers it for when it is seen again.
+  void SetTargetPortalActive(bool value);
+  // Re-applies both flags against the portal's visibility.
+  void CheckPortal();
+  void OnEarlyMapChanged() override;
+
+  void NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) override;
+  void NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) override;
+
+ private:
+  std::vector<std::string> m_IncommingGuids;
+  bool m_PortalIncoming = false;
+  bool m_PortalOutgoing = false;
 };
 
 class LightBeamOmniPortal : public LightBeamEmitterActor {

@@ -6,7 +6,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
-#include "game/actors/actor_utils.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/map/map_manager.h"
@@ -19,7 +18,6 @@
 
 PF_REGISTER_TYPE(PowerLineNode, "Project.PowerLineNode", engine::Component)
 PF_REGISTER_TYPE(PowerDoorActor, "Project.PowerDoorActor", DoorActor)
-PF_REGISTER_TYPE(PowerPlatformActor, "Project.PowerPlatformActor", NodeModifierActor)
 
 using engine::Vector2;
 
@@ -203,40 +201,3 @@ void PowerDoorActor::Listen() {
 }
 
 void PowerDoorActor::StopListening() { StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken); }
-
-// ---- PowerPlatformActor ----------------------------------------------------------------------------
-
-void PowerPlatformActor::DeclareFields(engine::Fields<PowerPlatformActor>& f) {
-  f.Add("m_PowerLineNode", &PowerPlatformActor::m_PowerLineNode)
-      .Add("m_RaisedWalkFlags", &PowerPlatformActor::m_RaisedWalkFlags)
-      .Add("onPowerOn", &PowerPlatformActor::onPowerOn)
-      .Add("onPowerOff", &PowerPlatformActor::onPowerOff)
-      .Add("powerOnSfx", &PowerPlatformActor::powerOnSfx)
-      .Add("powerOffSfx", &PowerPlatformActor::powerOffSfx);
-}
-
-void PowerPlatformActor::SetPowerLineNode(PowerLineNode* node) {
-  StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken);
-  m_PowerLineNode = node;
-  ListenTo(
-      node, m_ListenedNode, m_OnToken, m_OffToken, this, [this] { Power(true); }, [this] { Power(false); });
-}
-
-void PowerPlatformActor::Awake() {
-  NodeModifierActor::Awake();
-  SetPowerLineNode(m_PowerLineNode.Get());
-}
-
-void PowerPlatformActor::OnDestroy() {
-  NodeModifierActor::OnDestroy();
-  StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken);
-}
-
-void PowerPlatformActor::Power(bool value) {
-  if (value == m_IsPowered) return;
-  m_IsPowered = value;
-  // Raised, the platform writes its walk flags over its cell; sunk, it takes the cell from everyone.
-  SetNodeModifier(NodeModifierType::Override, value ? m_RaisedWalkFlags : NodeWalkFlags::None);
-  ActorUtils::PostSound(value ? powerOnSfx : powerOffSfx);
-  (value ? onPowerOn : onPowerOff).Raise();
-}

@@ -5,8 +5,8 @@
 //   and separate ones when the running power visibly reaches it or leaves it.
 // - PowerDoorActor: a door that opens while its node is powered and closes when it is not; its
 //   closed picture (an object of its own, optional) shows while it is closed.
-// - PowerPlatformActor: a platform that rises while its node is powered (walkers may cross its
-//   cell) and sinks when it is not.
+// A platform that rises with the power is a RisingPlatformActor whose RisePlatform (and DropPlatform)
+// the node's authored onActivated (and onDeactivated) call, as a lever or a pad would.
 
 #include <utility>
 #include <vector>
@@ -18,7 +18,6 @@
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 #include "game/actors/door_actor.h"
-#include "game/actors/node_modifier_actor.h"
 #include "game/puzzles/power_line_description.h"
 
 class MapManager;
@@ -96,32 +95,5 @@ class PowerDoorActor : public DoorActor {
   engine::Ref<PowerLineNode> m_PowerLineNode;
   engine::Ref<engine::GameObject> m_ClosedVisuals;
   engine::Ref<PowerLineNode> m_ListenedNode;
-  engine::EventToken m_OnToken, m_OffToken;
-};
-
-// Interim: until the rising platforms arrive, a powered platform is a node modifier on its cell
-// that lets walkers through (its raised walk flags) while powered and blocks them while not.
-class PowerPlatformActor : public NodeModifierActor {
-  PF_OBJECT(PowerPlatformActor, NodeModifierActor)
-
- public:
-  static void DeclareFields(engine::Fields<PowerPlatformActor>& f);
-
-  engine::SceneEvent onPowerOn, onPowerOff;
-  std::string powerOnSfx, powerOffSfx;
-
-  bool isPowered() const { return m_IsPowered; }
-  void SetPowerLineNode(PowerLineNode* node);
-  void Power(bool value);
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-
- private:
-  engine::Ref<PowerLineNode> m_PowerLineNode;
-  engine::Ref<PowerLineNode> m_ListenedNode;
-  NodeWalkFlags m_RaisedWalkFlags = NodeWalkFlags::All;
-  bool m_IsPowered = false;
   engine::EventToken m_OnToken, m_OffToken;
 };

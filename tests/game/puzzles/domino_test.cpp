@@ -1,6 +1,6 @@
 // The domino links: tiles made in code solved by the controller (a row with gaps, blanks, diagonal
-// neighbours, doubled positions, the unlinking rule), and printed tiles on the actor tests' square
-// level that a fold brings next to each other.
+// neighbours, doubled positions, the unlinking rule), printed tiles on the actor tests' square level
+// that a fold brings next to each other (and a held fold parts), and a tile the player drags.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/static_actor.h"
+#include "game/core/ui_highlighter.h"
 #include "game/map/map_modifier.h"
+#include "game/paper/paper_handle.h"
+#include "game/paper/paper_sheet_ui.h"
 #include "game/puzzles/domino_controller.h"
 #include "game/puzzles/domino_tiles.h"
 #include "tests/game/actors/actor_test_bed.h"
+#include "tests/support/test_access.h"
 
 using engine::Vector2Int;
 
@@ -151,4 +156,92 @@ TEST_F(DominoTileTest, AFoldBringsABackTileNextToAFrontTile) {
   EXPECT_FALSE(front->dominoActive());
   EXPECT_FALSE(back->dominoActive());
   EXPECT_EQ(front->mapModifier()->modifierType(), NodeModifierType::Ignore);
+}
+
+// Holding the handle of the fold that carries a back tile drops the links through it at the next
+// map rebuild (the held fold no longer lays the tile by its partner); they form again once the
+// fold is put down.
+TEST_F(DominoTileTest, HoldingTheFoldOfABackTileDropsItsLinksUntilTheFoldIsPutDown) {
+  DominoStaticTileActor* front = Tile(3, {-2, 0}, WorldSide::Front);
+  DominoStaticTileActor* back = Tile(3, {3, 4}, WorldSide::Back);
+  PaperSheetUI* ui = Handles();
+  Fold({0}, {-6, -6});
+  ASSERT_TRUE(back->dominoActive());
+  PaperHandle* handle = ui->GetHandleByGameplayFoldIndex(0);
+  ASSERT_NE(handle, nullptr);
+  handle->Grab(handle->transform().position());
+  ASSERT_TRUE(handle->isHolding());
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_FALSE(back->dominoActive());
+  EXPECT_FALSE(front->dominoActive());
+  handle->Release();
+  Fold({0}, {-6, -6});
+  EXPECT_FALSE(back->beingMovedByHandle());
+  EXPECT_TRUE(back->dominoActive());
+  EXPECT_TRUE(front->dominoActive());
+}
+
+// A tile the player drags: it links with a printed tile beside it, not while it is dragged (the
+// links through it drop at a rebuild during the drag and form again where it is put down), and it
+// cannot be grabbed while its partner depends on it alone.
+TEST_F(DominoTileTest, ADraggedTileLinksWhereItIsPutDownAndIsHeldByItsPartner) {
+  engine::GameObject* o = NewActorObject("Dragged Domino", {-3, 0}, WorldSide::Paper, 0);
+  MapModifier* m = o->AddComponent<MapModifier>();
+  m->SetWalkFlags(NodeWalkFlags::Player);
+  auto* dragged = o->AddComponent<DraggableDominoTileActor>();
+  dragged->m_TileNumber = 2;
+  dragged->SetGUIDString("Dragged Domino");
+  TestAccess::canMoveHorizontally(*dragged) = true;
+  engine::GameObject* h = engine::GameObject::Create("Highlight");
+  h->transform().SetParent(&o->transform());
+  UIHighlighter* highlighter = h->AddComponent<UIFadingHighlighter>();
+  TestAccess::highlighter(*dragged) = engine::Ref<UIHighlighter>(highlighter);
+  o->SetActive(true);
+  DominoStaticTileActor* printed = Tile(2, {-2, 0}, WorldSide::Front);
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_TRUE(dragged->dominoActive());
+  EXPECT_TRUE(printed->dominoActive());
+  EXPECT_EQ(dragged->mapModifier()->modifierType(), NodeModifierType::Combine);
+
+  highlighter->Highlight();
+  ASSERT_TRUE(highlighter->highlighted());
+  EXPECT_TRUE(dragged->CanBeGrabbed());
+  // Something on the printed tile's cell: the printed tile may not lose its link, and the dragged
+  // one is all it hangs on.
+  auto* rider = Box<StaticActor>("Rider", {-2, 0}, WorldSide::Paper);
+  map().SetAllMapDirty();
+  Frame();
+  highlighter->Highlight();  // the cursor is elsewhere: each frame takes the highlight off
+  ASSERT_TRUE(highlighter->highlighted());
+  EXPECT_FALSE(dragged->CanBeGrabbed()) << "the printed tile depends on it alone";
+  engine::Destroy(rider->gameObject());
+  map().SetAllMapDirty();
+  Frame();
+  highlighter->Highlight();
+  ASSERT_TRUE(dragged->CanBeGrabbed());
+
+  dragged->GrabPlatform();
+  TestAccess::DragStarted(*dragged);
+  ASSERT_TRUE(dragged->IsDragging());
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_FALSE(dragged->dominoActive());
+  EXPECT_FALSE(printed->dominoActive());
+  EXPECT_EQ(dragged->mapModifier()->modifierType(), NodeModifierType::Ignore);
+  // Put down where it was.
+  TestAccess::DragEnded(*dragged);
+  for (int i = 0; i < 60 && map().hasTransactions(); ++i) Frame();
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_EQ(dragged->mapTransform()->mapPosition().nodePosition, Vector2Int(-3, 0));
+  EXPECT_TRUE(dragged->dominoActive());
+  EXPECT_TRUE(printed->dominoActive());
+
+  // Its partner gone, the link goes.
+  engine::Destroy(printed->gameObject());
+  map().SetAllMapDirty();
+  Frame();
+  EXPECT_FALSE(dragged->dominoActive());
 }

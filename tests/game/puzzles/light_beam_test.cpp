@@ -1,5 +1,6 @@
 // Light beams on the actor tests' square level (sheet (-5, -5) to (5, 5)): the traced path through
-// blockers, mirrors, receivers and omni portals, the notifications, and the path's segments.
+// blockers, mirrors (printed and pushable), receivers, one-way and omni portals, the notifications,
+// the path's segments, and a lit receiver saved and restored with the level's actors.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/player_actor.h"
+#include "game/core/save_records.h"
 #include "game/puzzles/light_beam.h"
 #include "game/puzzles/light_beam_actors.h"
+#include "game/puzzles/light_beam_pushables.h"
 #include "game/puzzles/light_beam_renderer.h"
 #include "tests/game/actors/actor_test_bed.h"
 
@@ -65,6 +69,13 @@ class LightBeamTest : public ActorTestBed {
   T* Piece(const std::string& name, Vector2Int at, MapNodeDirectionFlag faces) {
     T* actor = Box<T>(name, at, WorldSide::Front);
     actor->m_BlockedIncomingDirectionFlag = faces;
+    return actor;
+  }
+  template <class T>
+  T* MirrorBoulder(const std::string& name, Vector2Int at, MapNodeDirectionFlag faces, bool slope) {
+    T* actor = Box<T>(name, at, WorldSide::Front);
+    actor->SetBeamBlockingSides(faces);
+    actor->m_SlopeSign = slope;
     return actor;
   }
   LightBeamOmniPortal* Portal(const std::string& name, Vector2Int at, const std::string& target) {
@@ -160,6 +171,33 @@ TEST_F(LightBeamTest, BeamPathsThroughThePieces) {
       {"a mirror's blocking face stops the beam",
        [](LightBeamTest& t) {
          t.Piece<LightBeamReflector>("Mirror", {1, 0}, MapNodeDirectionFlag::Left);
+       },
+       {-4, 0},
+       MapNodeDirection::Right,
+       {},
+       {{-3, 0.5f}, {1, 0.5f}},
+       {}},
+      {"a mirror boulder turns the beam met on an open face",
+       [](LightBeamTest& t) {
+         t.MirrorBoulder<BoulderActorReflector>("Boulder", {1, 0}, MapNodeDirectionFlag::None, true);
+       },
+       {-4, 0},
+       MapNodeDirection::Right,
+       {},
+       {{-3, 0.5f}, {1.5f, 0.5f}, {1.5f, 5}},
+       {}},
+      {"a mirror weight turns it the other way",
+       [](LightBeamTest& t) {
+         t.MirrorBoulder<PushableWeightActorReflector>("Weight", {1, 0}, MapNodeDirectionFlag::Up, false);
+       },
+       {-4, 0},
+       MapNodeDirection::Right,
+       {},
+       {{-3, 0.5f}, {1.5f, 0.5f}, {1.5f, -5}},
+       {}},
+      {"a mirror boulder's blocking face stops the beam",
+       [](LightBeamTest& t) {
+         t.MirrorBoulder<BoulderActorReflector>("Boulder", {1, 0}, MapNodeDirectionFlag::Left, true);
        },
        {-4, 0},
        MapNodeDirection::Right,
@@ -300,6 +338,109 @@ TEST_F(LightBeamTest, SwitchingOffACoveredEmitterLeavesNoBeam) {
   EXPECT_EQ(e->lightBeamBlocker(), nullptr);
   EXPECT_TRUE(receiver->incommingGuids().empty());
   EXPECT_TRUE(e->linePath()->segments().empty());
+}
+
+// A one-way portal: a beam into its mouth (travelling against the way it shines) switches the
+// partner on, which shines a beam of its own from the next map rebuild; a beam on another blocking
+// face only leaves its emitter's GUID; losing the beam switches the partner off.
+TEST_F(LightBeamTest, AOneWayPortalFeedsItsPartnerWhileABeamIsInItsMouth) {
+  auto* a = Piece<LightBeamPortal>("Portal A", {-2, 0}, MapNodeDirectionFlag::Left | MapNodeDirectionFlag::Up);
+  a->m_LightDirection = MapNodeDirection::Left;
+  a->m_TargetPortalGUID = "Portal B";
+  // B stands where the flap of the corner folded by (-6, -6) covers it.
+  auto* b = Piece<LightBeamPortal>("Portal B", {2, 1}, MapNodeDirectionFlag::None);
+  b->m_LightDirection = MapNodeDirection::Up;
+  b->m_TargetPortalGUID = "Portal A";
+  BeamNotes* notes = Notes(b->onPortalActivated, b->onPortalDecativated);
+  LightBeamEmitterActor* e = Emitter({-4, 0}, MapNodeDirection::Right);
+  Shine(e);
+  EXPECT_TRUE(a->portalIncoming());
+  EXPECT_TRUE(b->portalOutgoing());
+  EXPECT_TRUE(b->isBeamActive());
+  EXPECT_EQ(notes->ups, 1);
+  Frame();
+  EXPECT_TRUE(SamePoints(b->lightPositions(), {{2.5f, 2}, {2.5f, 5}})) << Describe(b->lightPositions());
+
+  // From above, through a blocking face that is not the mouth: only the GUID.
+  LightBeamEmitterActor* above = Emitter({-2, 3}, MapNodeDirection::Down);
+  above->SetGUIDString("Emitter Above");
+  Shine(above);
+  EXPECT_EQ(a->incommingGuids().size(), 2u);
+  EXPECT_EQ(notes->ups, 1);
+  above->SetBeam(false);
+  Frame();
+  EXPECT_TRUE(b->isBeamActive()) << "the beam in the mouth still feeds the partner";
+
+  e->SetBeam(false);
+  EXPECT_FALSE(a->portalIncoming());
+  EXPECT_FALSE(b->isBeamActive());
+  EXPECT_EQ(notes->downs, 1);
+  Frame();
+  EXPECT_TRUE(b->lightPositions().empty());
+
+  // A hidden partner switched on remembers it and shines once it is seen again.
+  Fold({0}, {-6, -6});
+  ASSERT_FALSE(b->IsNodeVisible());
+  Shine(e);
+  EXPECT_TRUE(a->portalIncoming());
+  EXPECT_TRUE(b->portalOutgoing());
+  EXPECT_FALSE(b->isBeamActive());
+  Fold({0}, {0, 0});
+  EXPECT_TRUE(b->isBeamActive());
+  Frame();
+  EXPECT_TRUE(SamePoints(b->lightPositions(), {{2.5f, 2}, {2.5f, 5}})) << Describe(b->lightPositions());
+}
+
+// Through the actor manager's capture and restore of the level: a lit receiver is saved with the
+// emitters that lit it; restored into a fresh level it is lit without its sound and raises its
+// restore event once per emitter the level has. An unlit one has no record; a bad GUID is skipped.
+TEST_F(LightBeamTest, ALitReceiverIsSavedAndRestoredWithTheLevel) {
+  LightBeamReciever* receiver = Piece<LightBeamReciever>("Receiver", {1, 0}, MapNodeDirectionFlag::Left);
+  receiver->m_OnSfx = "Beam/Lit";
+  LightBeamEmitterActor* e = Emitter({-4, 0}, MapNodeDirection::Right);
+  SaveRecords::LevelStateData unlit;
+  actors().CaptureSaveState(unlit);
+  EXPECT_FALSE(unlit.actorsData.gameActorsData.ContainsKey(receiver->GUID()));
+  Shine(e);
+  ASSERT_TRUE(receiver->isOn);
+  SaveRecords::LevelStateData saved;
+  actors().CaptureSaveState(saved);
+  SaveRecords::ActorState state;
+  ASSERT_TRUE(saved.actorsData.GetState(receiver->GUID(), state));
+  std::string emitters;
+  ASSERT_TRUE(state.Get("incommingEmmiters", emitters));
+  EXPECT_EQ(emitters, e->GUID().ToString());
+
+  // The level again, before any beam: the receiver is dark until the restore.
+  e->SetBeam(false);
+  engine::Destroy(receiver->gameObject());
+  Frame();
+  LightBeamReciever* again = Piece<LightBeamReciever>("Receiver", {1, 0}, MapNodeDirectionFlag::Left);
+  again->m_OnSfx = "Beam/Lit";
+  BeamNotes* notes = Notes(again->onSaveStateRecieved, again->onLightRemoved);
+  ASSERT_FALSE(again->isOn);
+  auto* audio = dynamic_cast<engine::RecordingAudioMiddleware*>(engine::AudioMiddleware::instance());
+  ASSERT_NE(audio, nullptr);
+  const size_t posted = audio->postedEvents.size();
+  actors().RestoreSaveState(saved);
+  EXPECT_TRUE(again->isOn);
+  EXPECT_EQ(notes->ups, 1);
+  ASSERT_EQ(again->incommingGuids().size(), 1u);
+  EXPECT_EQ(again->incommingGuids()[0], e->guidString());
+  Shine(e);
+  for (size_t i = posted; i < audio->postedEvents.size(); ++i) EXPECT_NE(audio->postedEvents[i], "Beam/Lit");
+
+  // A text that is no GUID is skipped with a warning; the good one is kept.
+  SaveRecords::ActorState bad;
+  LightBeamReciever::LightBeamRecieverData data;
+  data.incommingEmmiters = {"not a guid", e->GUID().ToString()};
+  data.WriteTo(bad);
+  LightBeamReciever* third = Piece<LightBeamReciever>("Third", {1, 2}, MapNodeDirectionFlag::Left);
+  log.Clear();
+  third->RestoreState(bad);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+  EXPECT_EQ(third->incommingGuids().size(), 1u);
+  log.Clear();
 }
 
 TEST(LightBeamHelpers, TurnsFlipsAndNormalising) {

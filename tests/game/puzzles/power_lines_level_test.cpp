@@ -1,9 +1,11 @@
 // The shipped power lines level played headless as the game runs it (`--level PowerLines`): its
-// recorded solution folds the corner that joins the lines, the power opens the door and the walk
-// onto the exit completes the level; the same walk without the fold stays shut out.
+// recorded solution folds the corner that joins the lines, the power opens the door and raises the
+// platform behind it, and the walk onto the exit completes the level; the same walk without the
+// fold stays shut out.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,12 @@ TEST(PowerLinesLevel, TheRecordedSolutionCompletesTheLevelAndTheWalkAloneDoesNot
     engine::LogCapture log;
     EXPECT_EQ(RunLevel("PowerLines", c.input), 0);
     ExpectLevelRun(log, "PowerLines", c.completed);
-    EXPECT_EQ(log.Contains("Audio: play 'Gameplay/Doors/LargeStoneDoor'"), c.completed);
+    // The door and the platform each sound once as the power reaches them.
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count_if(
+                  messages.begin(), messages.end(),
+                  [](const std::string& m) { return m.starts_with("Audio: play 'Gameplay/Doors/LargeStoneDoor'"); }),
+              c.completed ? 2 : 0);
   }
 }
 

@@ -1,5 +1,5 @@
 // Power running from a source along the lines at its fixed speed, the consumers it switches (a
-// door, the platform), a fold that cuts a powered line and the unfold that restores it, and the
+// door, a rising platform), a fold that cuts a powered line and the unfold that restores it, and the
 // pad's sounds and events in their order.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/serialize/reflect.h"
+#include "game/actors/platform_actors.h"
 #include "game/actors/pushable_actor.h"
 #include "tests/game/puzzles/power_line_test_bed.h"
 
@@ -146,19 +147,44 @@ TEST_F(PowerSourceTest, AZeroLengthEdgeIsPassedAtOnce) {
   EXPECT_EQ(Path()->powerLineEdges.size(), 2u);
 }
 
-TEST_F(PowerSourceTest, ThePlatformRisesWhilePoweredAndSinksWhenNot) {
-  source = Source({-4, -1});
-  PowerPlatformActor* platform = Box<PowerPlatformActor>("Platform", {0, -1});
-  platform->SetPowerLineNode(PowerNode({0, -1}));
-  Rebuild();
-  for (int i = 0; i < 20 && !platform->isPowered(); ++i) Frame();
-  ASSERT_TRUE(platform->isPowered());
-  Frame();
-  EXPECT_TRUE(Node({0, -1}).IsMaskWalkable(NodeWalkFlags::Player)) << "the raised platform's cell is walkable";
-  source->SetPower(false);
-  Frame(2);
-  EXPECT_FALSE(platform->isPowered());
-  EXPECT_FALSE(Node({0, -1}).IsMaskWalkable(NodeWalkFlags::Player));
+// A rising platform is raised by its node's authored events (as the level data binds them): it
+// rises once the power reaches its cell, and drops when the power leaves unless it stays risen.
+TEST_F(PowerSourceTest, ARisingPlatformRisesWithItsNodesPowerAndDropsOnlyWhenItMay) {
+  struct Case {
+    bool staysRised;
+    bool risenAfterPowerGoes;
+  };
+  for (const Case& c : std::vector<Case>{{true, true}, {false, false}}) {
+    SCOPED_TRACE(c.staysRised ? "stays risen" : "drops");
+    auto* platform = Box<RisingPlatformActor>("Platform", {0, -1});
+    platform->staysRised = c.staysRised;
+    // Sunk, its modifier takes the cell from everyone.
+    platform->mapModifier()->SetModifierType(NodeModifierType::Override);
+    platform->mapModifier()->SetWalkFlags(NodeWalkFlags::None);
+    PowerLineNode* node = PowerNode({0, -1});
+    node->onActivated.bindings.push_back(
+        {platform, "RisePlatform", {}, engine::FindMethod(RisingPlatformActor::StaticType(), "RisePlatform")});
+    node->onDeactivated.bindings.push_back(
+        {platform, "DropPlatform", {}, engine::FindMethod(RisingPlatformActor::StaticType(), "DropPlatform")});
+    Rebuild();
+    EXPECT_FALSE(Node({0, -1}).IsMaskWalkable(NodeWalkFlags::Player)) << "the sunk platform blocks its cell";
+    source = Source({-4, -1});
+    Rebuild();
+    for (int i = 0; i < 20 && !platform->isOpen(); ++i) Frame();
+    ASSERT_TRUE(platform->isOpen());
+    EXPECT_EQ(audio->postedEvents.back(), platform->SfxOpenEventName);
+    Frame();
+    EXPECT_TRUE(Node({0, -1}).IsMaskWalkable(NodeWalkFlags::Player)) << "the risen platform's cell is walkable";
+    source->SetPower(false);
+    Frame(2);
+    EXPECT_FALSE(node->isActive());
+    EXPECT_EQ(platform->isOpen(), c.risenAfterPowerGoes);
+    EXPECT_EQ(Node({0, -1}).IsMaskWalkable(NodeWalkFlags::Player), c.risenAfterPowerGoes);
+    engine::Destroy(platform->gameObject());
+    engine::Destroy(node->gameObject());
+    engine::Destroy(source->gameObject());
+    Rebuild();
+  }
 }
 
 TEST_F(PowerSourceTest, APadPoweredByAWeightSoundsAndRaisesItsEventsInOrder) {
