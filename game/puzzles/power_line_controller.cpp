@@ -128,14 +128,73 @@ PowerLineDescription* PowerLineController::GetPowerLineDescriptionCloseToBack(en
   return nullptr;
 }
 
+namespace {
+
+// The completed edges of a source's paths in runs of a few, each run with its box grown by the
+// close distance: a node far from a run's box is far from all of its edges.
+struct EdgeRun {
+  size_t section = 0, begin = 0, end = 0;
+  float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+constexpr size_t kRunLength = 16;
+std::vector<EdgeRun> s_Runs;
+// What the runs were made of: the source, its paths and their completed edges.
+struct RunsOf {
+  const PowerSourceActor* source = nullptr;
+  size_t sections = 0, edges = 0;
+  bool operator==(const RunsOf&) const = default;
+};
+RunsOf s_RunsOf;
+
+size_t CompletedEdges(const PowerLineEndSection& s) { return s.powerLineEdges.size() + (s.completed() ? 1 : 0); }
+
+const PowerLineEdgeInfo& CompletedEdge(const PowerLineEndSection& s, size_t i) {
+  return i < s.powerLineEdges.size() ? s.powerLineEdges[i] : s.edgeInfo;
+}
+
+RunsOf RunsOfSource(const PowerSourceActor& source) {
+  RunsOf of{&source, source.activeEndSections().size(), 0};
+  for (const PowerLineEndSection& s : source.activeEndSections()) of.edges += CompletedEdges(s);
+  return of;
+}
+
+void BuildRuns(const PowerSourceActor& source) {
+  constexpr float r = PowerLineDescription::kCloseDistance;
+  s_Runs.clear();
+  s_RunsOf = RunsOfSource(source);
+  const auto& sections = source.activeEndSections();
+  for (size_t k = 0; k < sections.size(); ++k) {
+    const size_t n = CompletedEdges(sections[k]);
+    for (size_t begin = 0; begin < n; begin += kRunLength) {
+      EdgeRun run{k, begin, std::min(n, begin + kRunLength), INFINITY, INFINITY, -INFINITY, -INFINITY};
+      for (size_t i = run.begin; i < run.end; ++i) {
+        const PowerLineEdgeInfo& e = CompletedEdge(sections[k], i);
+        run.xMin = std::min({run.xMin, e.fromNode.x, e.toNode.x});
+        run.yMin = std::min({run.yMin, e.fromNode.y, e.toNode.y});
+        run.xMax = std::max({run.xMax, e.fromNode.x, e.toNode.x});
+        run.yMax = std::max({run.yMax, e.fromNode.y, e.toNode.y});
+      }
+      run.xMin -= r;
+      run.yMin -= r;
+      run.xMax += r;
+      run.yMax += r;
+      s_Runs.push_back(run);
+    }
+  }
+}
+
+}  // namespace
+
 bool PowerLineController::NearAnEdge(const PowerLineNode& node, const PowerSourceActor& source) {
   const engine::Vector2 c = node.gameplayPosition();
   constexpr float r = PowerLineDescription::kCloseDistance;
-  // The edges GetEdges gives, in its order, read in place.
-  for (const PowerLineEndSection& s : source.activeEndSections())
-    for (size_t i = 0; i <= s.powerLineEdges.size(); ++i) {
-      if (i == s.powerLineEdges.size() && !s.completed()) break;
-      const PowerLineEdgeInfo& e = i < s.powerLineEdges.size() ? s.powerLineEdges[i] : s.edgeInfo;
+  // A listener of a node powered before may have changed the paths: the runs follow.
+  if (!(s_RunsOf == RunsOfSource(source))) BuildRuns(source);
+  const auto& sections = source.activeEndSections();
+  for (const EdgeRun& run : s_Runs) {
+    if (c.x < run.xMin || c.x > run.xMax || c.y < run.yMin || c.y > run.yMax) continue;
+    for (size_t i = run.begin; i < run.end; ++i) {
+      const PowerLineEdgeInfo& e = CompletedEdge(sections[run.section], i);
       const engine::Vector2 a = e.fromNode.position(), b = e.toNode.position();
       // Outside the edge's box grown by the distance, the point is farther from it.
       if (c.x < std::min(a.x, b.x) - r || c.x > std::max(a.x, b.x) + r || c.y < std::min(a.y, b.y) - r ||
@@ -143,11 +202,13 @@ bool PowerLineController::NearAnEdge(const PowerLineNode& node, const PowerSourc
         continue;
       if (MathUtils::PointLineShortestDistance(a, b, c) < r) return true;
     }
+  }
   return false;
 }
 
 void PowerLineController::PowerNodesInPowerSource(PowerSourceActor* source) {
   if (!source) return;
+  BuildRuns(*source);
   // Powering a node runs its listeners, which may enable or disable other nodes: walk by index
   // over the list as it stands.
   for (size_t i = 0; i < s_Nodes.size(); ++i) {
@@ -162,6 +223,7 @@ void PowerLineController::PowerNodesInPowerSource(PowerSourceActor* source) {
 
 void PowerLineController::UpdateVisualNodesInPowerSource(PowerSourceActor* source) {
   if (!source || !source->isPoweredOn()) return;
+  BuildRuns(*source);
   for (size_t i = 0; i < s_Nodes.size(); ++i)
     if (PowerLineNode* node = s_Nodes[i].Get()) node->VisualActivate(source, NearAnEdge(*node, *source));
 }

@@ -156,7 +156,7 @@ PaperSheetCollisions* PowerLineDescription::ActiveSolver(PaperSheet* sheet) cons
 
 // ---- The graph ------------------------------------------------------------------------------------
 
-int32_t PowerLineDescription::AddNode(Vector2 position, PaperSheet* sheet) {
+int32_t PowerLineDescription::AddNode(Vector2 position, PowerLineSheet sheet) {
   Node& n = m_Nodes.emplace_back();
   n.info.x = position.x;
   n.info.y = position.y;
@@ -196,7 +196,7 @@ int32_t PowerLineDescription::SplitSegmentIntersectingWithPolygon(std::span<cons
     if (MathUtils::Cross(pb - pa, p1 - p0) == 0 || !cross.isSegmentIntersection()) continue;
     const Vector2 at = cross.intersection();
     if (MathUtils::Approximately(at, pa, kSamePointSqr) || MathUtils::Approximately(at, pb, kSamePointSqr)) continue;
-    const int32_t n = AddNode(at, m_Nodes[size_t(a)].info.sheet.Get());
+    const int32_t n = AddNode(at, m_Nodes[size_t(a)].info.sheet);
     m_Nodes[size_t(n)].info.sliced = true;
     BreakUnion(a, b);
     Union(n, a);
@@ -239,7 +239,7 @@ void PowerLineDescription::SolveLines() {
 void PowerLineDescription::SolveFrontLines() {
   PaperSheetCollisions* c = BeginSolve();
   if (!c) return;
-  PaperSheet* sheet = c->paperSheet;
+  const PowerLineSheet sheet(c->paperSheet);
   const int32_t first = int32_t(m_Nodes.size());
   bool touches = false;
   for (size_t i = 0; i < m_LinePositions.size(); ++i) {
@@ -324,7 +324,7 @@ void PowerLineDescription::FrontRecursiveSplit(int32_t node, int32_t previous) {
 void PowerLineDescription::SolveBackLines() {
   PaperSheetCollisions* c = BeginSolve();
   if (!c) return;
-  PaperSheet* sheet = c->paperSheet;
+  const PowerLineSheet sheet(c->paperSheet);
   for (int k = 0; k < FoldCount(*c); ++k) {
     if (!PowerLineController::UsableFold(*c, k) ||
         !c->PolygonCollidingWithGameplayFoldPolygonAfterReflection(m_LinePositions, k, false))

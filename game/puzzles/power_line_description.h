@@ -101,7 +101,7 @@ class PowerLineDescription : public engine::Component {
   PaperSheet* Sheet() const;
   // The sheet's solver when the active sections (or their neighbours) list it.
   PaperSheetCollisions* ActiveSolver(PaperSheet* sheet) const;
-  int32_t AddNode(engine::Vector2 position, PaperSheet* sheet);
+  int32_t AddNode(engine::Vector2 position, PowerLineSheet sheet);
   void Union(int32_t a, int32_t b);
   void BreakUnion(int32_t a, int32_t b);
   // Cuts A-B where it first crosses the polygon, away from its ends: the new node's index, or -1.

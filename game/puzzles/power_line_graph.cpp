@@ -9,15 +9,35 @@
 
 namespace {
 
-size_t SheetHash(const engine::Ref<PaperSheet>& sheet) { return std::hash<const void*>()(sheet.Get()); }
+std::vector<engine::Ref<PaperSheet>>& SheetSlots() {
+  static std::vector<engine::Ref<PaperSheet>> s_Slots(1);
+  return s_Slots;
+}
 
 void AddFold(const PowerLineNodeInfo& node, PowerLineFolds& folds) {
   if (!node.hasFold()) return;
-  const PowerLineFold fold{node.sheet, node.foldIndex};
+  const PowerLineFold fold{node.sheet.Get(), node.foldIndex};
   if (std::find(folds.begin(), folds.end(), fold) == folds.end()) folds.push_back(fold);
 }
 
 }  // namespace
+
+PowerLineSheet::PowerLineSheet(PaperSheet* sheet) {
+  if (!sheet) return;
+  std::vector<engine::Ref<PaperSheet>>& slots = SheetSlots();
+  for (size_t i = 1; i < slots.size(); ++i)
+    if (slots[i].Get() == sheet) {
+      m_Slot = uint32_t(i);
+      return;
+    }
+  m_Slot = uint32_t(slots.size());
+  slots.emplace_back(sheet);
+}
+
+PaperSheet* PowerLineSheet::Get() const {
+  const std::vector<engine::Ref<PaperSheet>>& slots = SheetSlots();
+  return m_Slot < slots.size() ? slots[m_Slot].Get() : nullptr;
+}
 
 PaperSheetCollisions* PowerLineNodeInfo::collisions() const {
   PaperSheet* s = sheet.Get();
@@ -25,13 +45,13 @@ PaperSheetCollisions* PowerLineNodeInfo::collisions() const {
 }
 
 bool PowerLineNodeInfo::operator==(const PowerLineNodeInfo& other) const {
-  return x == other.x && y == other.y && sheet.Get() == other.sheet.Get();
+  return x == other.x && y == other.y && sheet == other.sheet;
 }
 
 size_t PowerLineNodeInfo::Hash() const {
   // The coordinates' bits (a position is compared exactly), and +0 and -0 alike as they compare.
   const auto bits = [](float v) { return size_t(v == 0 ? 0u : std::bit_cast<uint32_t>(v)); };
-  return (bits(x) << 2) ^ (SheetHash(sheet) << 3) ^ bits(y);
+  return (bits(x) << 2) ^ (size_t(sheet.slot()) << 3) ^ bits(y);
 }
 
 PaperSheetCollisions* PowerLineFold::collisions() const {

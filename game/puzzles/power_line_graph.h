@@ -16,13 +16,29 @@ class PaperSheet;
 class PaperSheetCollisions;
 class PowerLineDescription;
 
+// A sheet as the node infos name it: a slot in a table of sheet references that only grows while
+// the game runs (one slot per sheet ever solved against). Copying a node copies a number, not a
+// reference, and a node whose sheet has been destroyed reads null.
+class PowerLineSheet {
+ public:
+  PowerLineSheet() = default;
+  // Finds the sheet's slot, or gives it one (the only step that may allocate).
+  explicit PowerLineSheet(PaperSheet* sheet);
+  PaperSheet* Get() const;
+  uint32_t slot() const { return m_Slot; }
+  bool operator==(const PowerLineSheet&) const = default;
+
+ private:
+  uint32_t m_Slot = 0;  // 0 names no sheet
+};
+
 struct PowerLineNodeInfo {
   float x = 0;
   float y = 0;
   bool outsidePaper = false;
   bool sliced = false;
   // The sheet whose fold solver the node was solved against.
-  engine::Ref<PaperSheet> sheet;
+  PowerLineSheet sheet;
   int32_t foldIndex = -1;
   // The owning line's instance id (a key only: edges outlive their line until the next solve).
   uint32_t lineId = 0;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/paper/paper_point.h"
+#include "game/paper/paper_sheet.h"
+#include "game/puzzles/power_line_graph.h"
 #include "tests/game/puzzles/power_line_test_bed.h"
 
 using engine::Vector2;
@@ -133,4 +135,29 @@ TEST_F(PowerLineNetworkTest, TheActorManagerStartsTheControllerWhenPlayBegins) {
   Rebuild();
   EXPECT_EQ(PowerLineController::ActivePowerLineEdgeInfos().size(), 1u);
   EXPECT_EQ(PowerLineController::lineCount(), 1u);
+}
+
+// Node infos name their sheet by a slot: one slot per sheet, equal nodes on the same sheet only,
+// and a node whose sheet is gone reads no sheet (its solver null) instead of a dangling one.
+TEST(PowerLineSheet, OneSlotPerSheetAndNoneOnceTheSheetIsGone) {
+  engine::GameObject* a = engine::GameObject::Create("Sheet A");
+  engine::GameObject* b = engine::GameObject::Create("Sheet B");
+  PaperSheet* sheetA = a->AddComponent<PaperSheet>();
+  PaperSheet* sheetB = b->AddComponent<PaperSheet>();
+  const PowerLineSheet slotA(sheetA), slotB(sheetB);
+  EXPECT_EQ(PowerLineSheet(sheetA), slotA);
+  EXPECT_FALSE(slotA == slotB);
+  EXPECT_EQ(slotA.Get(), sheetA);
+  EXPECT_EQ(PowerLineSheet(nullptr).Get(), nullptr);
+  PowerLineNodeInfo onA, alsoOnA, onB;
+  onA.sheet = alsoOnA.sheet = slotA;
+  onB.sheet = slotB;
+  EXPECT_TRUE(onA == alsoOnA);
+  EXPECT_EQ(onA.Hash(), alsoOnA.Hash());
+  EXPECT_FALSE(onA == onB);
+  engine::DestroyImmediate(a);
+  EXPECT_EQ(onA.sheet.Get(), nullptr);
+  EXPECT_EQ(onA.collisions(), nullptr);
+  EXPECT_EQ(onB.sheet.Get(), sheetB);
+  engine::DestroyImmediate(b);
 }
