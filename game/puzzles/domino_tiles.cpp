@@ -41,9 +41,12 @@ void SetTileModifierType(GameActor& tile, NodeModifierType type) {
 }
 
 // A linked tile's modifier acts on its cell (combined with the node's own); an unlinked one's is
-// ignored. The caller marks the cell dirty.
-void SwitchTile(GameActor& tile, bool on, const std::string& onSfx, const std::string& offSfx) {
+// ignored. Either way its cell is rebuilt and its sound plays (the off sound not while a level scene
+// is being prepared).
+void SwitchTile(GameActor& tile, bool& active, bool on, const std::string& onSfx, const std::string& offSfx) {
+  active = on;
   SetTileModifierType(tile, on ? NodeModifierType::Combine : NodeModifierType::Ignore);
+  if (MapManager* map = GlobalManagers::mapManager()) map->SetMapDirty(tile.GetWorldCollisionsRect(false), true);
   if (!on) {
     LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
     if (levels && levels->isPreparingLevelScene()) return;
@@ -99,17 +102,9 @@ bool DominoStaticTileActor::CanBeLinked() const {
 
 bool DominoStaticTileActor::CanBeUnlinked() const { return TileCanBeUnlinked(*this); }
 
-void DominoStaticTileActor::OnActivateDomino() {
-  m_DominoActive = true;
-  SetFootprintDirty();
-  SwitchTile(*this, true, m_OnSfx, m_OffSfx);
-}
+void DominoStaticTileActor::OnActivateDomino() { SwitchTile(*this, m_DominoActive, true, m_OnSfx, m_OffSfx); }
 
-void DominoStaticTileActor::OnDeactivateDomino() {
-  m_DominoActive = false;
-  SetFootprintDirty();
-  SwitchTile(*this, false, m_OnSfx, m_OffSfx);
-}
+void DominoStaticTileActor::OnDeactivateDomino() { SwitchTile(*this, m_DominoActive, false, m_OnSfx, m_OffSfx); }
 
 // ---- Draggable tile ------------------------------------------------------------------------------
 
@@ -143,14 +138,6 @@ engine::Vector2Int DraggableDominoTileActor::GetDominoPosition() const { return 
 
 bool DraggableDominoTileActor::CanBeUnlinked() const { return TileCanBeUnlinked(*this); }
 
-void DraggableDominoTileActor::OnActivateDomino() {
-  m_DominoActive = true;
-  SetFootprintDirty();
-  SwitchTile(*this, true, m_OnSfx, m_OffSfx);
-}
+void DraggableDominoTileActor::OnActivateDomino() { SwitchTile(*this, m_DominoActive, true, m_OnSfx, m_OffSfx); }
 
-void DraggableDominoTileActor::OnDeactivateDomino() {
-  m_DominoActive = false;
-  SetFootprintDirty();
-  SwitchTile(*this, false, m_OnSfx, m_OffSfx);
-}
+void DraggableDominoTileActor::OnDeactivateDomino() { SwitchTile(*this, m_DominoActive, false, m_OnSfx, m_OffSfx); }

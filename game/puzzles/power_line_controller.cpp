@@ -97,6 +97,7 @@ void PowerLineController::BuildEdgeIndex() {
   constexpr float kMaxCells = 1 << 16;
   const float w = xMax - xMin + 2 * margin, h = yMax - yMin + 2 * margin;
   g.cell = std::max(1.0f, std::sqrt(w * h / kMaxCells));
+  g.perCell = 1.0f / g.cell;
   g.width = int32_t(std::floor(w / g.cell)) + 1;
   g.height = int32_t(std::floor(h / g.cell)) + 1;
   const size_t cells = size_t(g.width) * size_t(g.height);

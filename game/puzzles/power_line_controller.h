@@ -26,15 +26,16 @@ class ActorPuzzles;
 // The active edges by the cells their boxes (grown by the connect distance) cover: the edges of
 // cell c are items[start[c] .. start[c + 1]).
 struct PowerLineEdgeGrid {
-  float x0 = 0, y0 = 0, cell = 1;
+  float x0 = 0, y0 = 0, cell = 1, perCell = 1;  // perCell: 1 / cell
   int32_t width = 0, height = 0;
   std::vector<uint32_t> start;
   std::vector<uint32_t> items;
 
   // The cell of a coordinate along one axis, clamped to the grid (truncation is the floor there:
-  // the offset is not negative once clamped).
+  // the offset is not negative once clamped). Building and searching share it, so the cells only
+  // need to grow with the coordinate.
   int32_t CellOf(float v, float origin, int32_t count) const {
-    const float offset = (v - origin) / cell;
+    const float offset = (v - origin) * perCell;
     if (!(offset > 0)) return 0;
     return offset >= float(count - 1) ? count - 1 : int32_t(offset);
   }
