@@ -102,20 +102,25 @@ void PowerLineController::BuildEdgeIndex() {
   g.height = int32_t(std::floor(h / g.cell)) + 1;
   const size_t cells = size_t(g.width) * size_t(g.height);
   g.start.assign(cells + 1, 0);
-  auto forCells = [&](const PowerLineEdgeInfo& e, auto&& f) {
+  // Each edge's cells, its box grown by the margin, found once for both passes.
+  s_EdgeCells.resize(s_ActivePowerLineEdges.size());
+  for (size_t i = 0; i < s_ActivePowerLineEdges.size(); ++i) {
+    const PowerLineEdgeInfo& e = s_ActivePowerLineEdges[i];
     const float ex0 = std::min(e.fromNode.x, e.toNode.x) - margin, ex1 = std::max(e.fromNode.x, e.toNode.x) + margin;
     const float ey0 = std::min(e.fromNode.y, e.toNode.y) - margin, ey1 = std::max(e.fromNode.y, e.toNode.y) + margin;
-    const int32_t cx0 = g.CellOf(ex0, g.x0, g.width), cx1 = g.CellOf(ex1, g.x0, g.width);
-    const int32_t cy0 = g.CellOf(ey0, g.y0, g.height), cy1 = g.CellOf(ey1, g.y0, g.height);
-    for (int32_t y = cy0; y <= cy1; ++y)
-      for (int32_t x = cx0; x <= cx1; ++x) f(size_t(y) * size_t(g.width) + size_t(x));
+    s_EdgeCells[i] = {g.CellOf(ex0, g.x0, g.width), g.CellOf(ey0, g.y0, g.height), g.CellOf(ex1, g.x0, g.width),
+                      g.CellOf(ey1, g.y0, g.height)};
+  }
+  auto forCells = [&](size_t i, auto&& f) {
+    const EdgeCells& r = s_EdgeCells[i];
+    for (int32_t y = r.y0; y <= r.y1; ++y)
+      for (int32_t x = r.x0; x <= r.x1; ++x) f(size_t(y) * size_t(g.width) + size_t(x));
   };
   // A counting sort: the count of each cell, its start, then the items in edge order.
-  for (const PowerLineEdgeInfo& e : s_ActivePowerLineEdges) forCells(e, [&](size_t c) { ++g.start[c + 1]; });
+  for (size_t i = 0; i < s_EdgeCells.size(); ++i) forCells(i, [&](size_t c) { ++g.start[c + 1]; });
   for (size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
   g.items.resize(g.start[cells]);
-  for (size_t i = 0; i < s_ActivePowerLineEdges.size(); ++i)
-    forCells(s_ActivePowerLineEdges[i], [&](size_t c) { g.items[g.start[c]++] = uint32_t(i); });
+  for (size_t i = 0; i < s_EdgeCells.size(); ++i) forCells(i, [&](size_t c) { g.items[g.start[c]++] = uint32_t(i); });
   // Filling moved each start to the next cell's: shift them back.
   for (size_t c = cells; c > 0; --c) g.start[c] = g.start[c - 1];
   g.start[0] = 0;

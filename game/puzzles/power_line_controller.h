@@ -91,6 +91,10 @@ class PowerLineController {
   static void BuildEdgeIndex();
   using EdgeGrid = PowerLineEdgeGrid;
   static inline EdgeGrid s_Grid;
+  struct EdgeCells {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  static inline std::vector<EdgeCells> s_EdgeCells;  // reused by BuildEdgeIndex
 
   static inline std::vector<engine::Ref<PowerLineDescription>> s_LineDescriptors;
   static inline std::vector<engine::Ref<PowerLineNode>> s_Nodes;

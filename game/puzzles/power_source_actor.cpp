@@ -207,7 +207,8 @@ bool PowerSourceActor::ConsiderEdge(const PowerLineEdgeInfo& e, int index, Vecto
   // Clearly farther than the best so far: no root needed to say so.
   const float squared = (closest - position).SqrMagnitude();
   if (squared > best.distance * best.distance * 1.0001f) return false;
-  const float d = std::sqrt(squared);
+  // Most edges that pass start or end right at the point: no root to take for those.
+  const float d = squared == 0 ? 0.0f : std::sqrt(squared);
   // The closest wins, the first in list order on a tie.
   if (d > best.distance || (d == best.distance && (best.index < 0 || index >= best.index))) return false;
   if (e.foldIndex != -1) {
