@@ -268,6 +268,31 @@ TEST_F(LightBeamTest, BeamPathsThroughThePieces) {
   }
 }
 
+// An open end is cut at the paper's top edge wherever it lies: the sheet at its full height, and
+// the same sheet with its top edge folded down four cells (the fold line, now its top, at y = 3).
+TEST_F(LightBeamTest, AnOpenEndIsCutAtTheTopOfSheetsOfTwoHeights) {
+  struct Case {
+    const char* name;
+    Vector2Int topOffset;
+    float top;
+  };
+  const Case cases[] = {{"ten cells high", {0, 0}, 5}, {"folded to eight cells high", {0, -4}, 3}};
+  LightBeamEmitterActor* e = Emitter({-3, -4}, MapNodeDirection::Up);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fold({0, 1}, c.topOffset);
+    Shine(e);
+    // The folded outline lies a few thousandths past the fold line.
+    const std::vector<Vector2>& points = e->lightPositions();
+    ASSERT_EQ(points.size(), 2u) << Describe(points);
+    EXPECT_TRUE(SamePoints({points[0]}, {{-2.5f, -3}})) << Describe(points);
+    EXPECT_NEAR(points[1].x, -2.5f, 1e-3f);
+    EXPECT_NEAR(points[1].y, c.top, 0.01f);
+    ASSERT_EQ(e->linePath()->segments().size(), 1u);
+    EXPECT_NEAR(e->linePath()->segments()[0].end.y, points[1].y, 1e-3f);
+  }
+}
+
 TEST_F(LightBeamTest, ReceiverLightsOnceAndStaysLitByDefault) {
   LightBeamReciever* receiver = Piece<LightBeamReciever>("Receiver", {1, 0}, MapNodeDirectionFlag::Left);
   receiver->m_OnSfx = "Beam/Lit";
