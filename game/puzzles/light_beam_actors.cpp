@@ -32,6 +32,11 @@ void AddGuid(std::vector<std::string>& list, const GameActor* emitter) {
   if (std::find(list.begin(), list.end(), guid) == list.end()) list.push_back(guid);
 }
 
+bool ContainsEmitter(const std::vector<engine::Ref<LightBeamEmitterActor>>& list, const LightBeamEmitterActor* e) {
+  return std::any_of(list.begin(), list.end(),
+                     [e](const engine::Ref<LightBeamEmitterActor>& r) { return r.Get() == e; });
+}
+
 void RemoveGuid(std::vector<std::string>& list, const GameActor* emitter) {
   if (!emitter) return;
   auto it = std::find(list.begin(), list.end(), emitter->guidString());
@@ -222,6 +227,13 @@ void LightBeamPortal::OnEarlyMapChanged() {
 }
 
 void LightBeamPortal::CheckPortal() {
+  // An emitter covered by a flap, or switched off with no path to tell the way its beam went,
+  // lets go of the portal with no direction: the beam is gone from the mouth all the same. Uncovered,
+  // it still ends here (its trace is not told the same blocker again), and feeds the portal again.
+  m_PortalIncoming = false;
+  for (const engine::Ref<LightBeamEmitterActor>& ref : m_MouthEmitters)
+    if (LightBeamEmitterActor* e = ref.Get())
+      m_PortalIncoming = m_PortalIncoming || (e->isBeamActive() && e->IsNodeVisible() && e->lightBeamBlocker() == this);
   const bool visible = IsNodeVisible();
   if (m_IsBeamActive != (m_PortalOutgoing && visible)) SetBeam(m_PortalOutgoing && visible);
   SetTargetPortalActive(m_PortalIncoming && visible);
@@ -248,6 +260,7 @@ void LightBeamPortal::SetTargetPortalActive(bool value) {
 
 void LightBeamPortal::NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) {
   if (DirectionFlippedMatches(direction, m_LightDirection)) {
+    if (!ContainsEmitter(m_MouthEmitters, emitter)) m_MouthEmitters.emplace_back(emitter);
     m_PortalIncoming = true;
     SetTargetPortalActive(true);
     onPortalBeamRecieved.Raise();
@@ -258,6 +271,8 @@ void LightBeamPortal::NotifyBeamBlocked(LightBeamEmitterActor* emitter, MapNodeD
 
 void LightBeamPortal::NotifyBeamUnblocked(LightBeamEmitterActor* emitter, MapNodeDirection direction) {
   if (DirectionFlippedMatches(direction, m_LightDirection)) {
+    std::erase_if(m_MouthEmitters,
+                  [emitter](const engine::Ref<LightBeamEmitterActor>& r) { return r.Get() == emitter; });
     m_PortalIncoming = false;
     SetTargetPortalActive(false);
     onPortalBeamRemoved.Raise();

@@ -11,7 +11,8 @@
 // - LightBeamPortal: a one-way portal. A beam that enters its mouth (travelling against the way the
 //   portal itself shines) switches its paired portal on, which then shines a beam of its own; the
 //   beam leaving the mouth switches the partner off. A portal under a flap neither shines nor feeds
-//   its partner until the fold opens again.
+//   its partner until the fold opens again, and an emitter under a flap or switched off feeds it no
+//   more either.
 // - LightBeamOmniPortal: the beam passes it: the trace jumps to its paired portal (each one's
 //   target GUID names the other) and goes on in the same direction. Without a visible partner it
 //   stops the beam like a blocker.
@@ -141,7 +142,8 @@ class LightBeamPortal : public LightBeamEmitterActor {
   // Switches the paired portals (each one's target names the other) on or off: a visible partner
   // shines as told, a hidden one stays dark but remembers it for when it is seen again.
   void SetTargetPortalActive(bool value);
-  // Re-applies both flags against the portal's visibility.
+  // Re-applies both flags against the portal's visibility; a beam counts as in the mouth while its
+  // emitter shines, is seen and still ends here.
   void CheckPortal();
   void OnEarlyMapChanged() override;
 
@@ -150,6 +152,7 @@ class LightBeamPortal : public LightBeamEmitterActor {
 
  private:
   std::vector<std::string> m_IncommingGuids;
+  std::vector<engine::Ref<LightBeamEmitterActor>> m_MouthEmitters;  // whose beams entered the mouth
   bool m_PortalIncoming = false;
   bool m_PortalOutgoing = false;
 };

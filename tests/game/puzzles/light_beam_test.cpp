@@ -416,6 +416,39 @@ TEST_F(LightBeamTest, AOneWayPortalFeedsItsPartnerWhileABeamIsInItsMouth) {
   EXPECT_TRUE(SamePoints(b->lightPositions(), {{2.5f, 2}, {2.5f, 5}})) << Describe(b->lightPositions());
 }
 
+// The emitter feeding a portal covered by a flap: its beam is gone from the mouth, so the partner
+// goes dark; uncovered, the beam ends in the mouth again and the partner shines again.
+TEST_F(LightBeamTest, AnEmitterUnderAFlapFeedsItsPortalNoMore) {
+  auto* a = Piece<LightBeamPortal>("Portal A", {-3, 0}, MapNodeDirectionFlag::Right);
+  a->m_LightDirection = MapNodeDirection::Right;
+  a->m_TargetPortalGUID = "Portal B";
+  auto* b = Piece<LightBeamPortal>("Portal B", {-4, 3}, MapNodeDirectionFlag::None);
+  b->m_LightDirection = MapNodeDirection::Up;
+  b->m_TargetPortalGUID = "Portal A";
+  // Under the flap of the top-right corner folded by (-6, -6).
+  LightBeamEmitterActor* e = Emitter({0, 0}, MapNodeDirection::Left);
+  Shine(e);
+  ASSERT_TRUE(a->portalIncoming());
+  ASSERT_TRUE(b->isBeamActive());
+  Fold({0}, {-6, -6});
+  ASSERT_FALSE(e->IsNodeVisible());
+  EXPECT_FALSE(a->portalIncoming());
+  EXPECT_FALSE(b->isBeamActive());
+  Frame();
+  EXPECT_TRUE(b->lightPositions().empty());
+  Fold({0}, {0, 0});
+  EXPECT_TRUE(a->portalIncoming());
+  EXPECT_TRUE(b->isBeamActive());
+  Frame();
+  EXPECT_TRUE(SamePoints(b->lightPositions(), {{-3.5f, 4}, {-3.5f, 5}})) << Describe(b->lightPositions());
+  // Switched off while covered (no path to give a direction): the partner stays dark once uncovered.
+  Fold({0}, {-6, -6});
+  e->SetBeam(false);
+  Fold({0}, {0, 0});
+  EXPECT_FALSE(a->portalIncoming());
+  EXPECT_FALSE(b->isBeamActive());
+}
+
 // Through the actor manager's capture and restore of the level: a lit receiver is saved with the
 // emitters that lit it; restored into a fresh level it is lit without its sound and raises its
 // restore event once per emitter the level has. An unlit one has no record; a bad GUID is skipped.
