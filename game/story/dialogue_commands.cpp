@@ -12,7 +12,7 @@
 PF_REGISTER_TYPE(LevelDialogue, "Project.LevelDialogue", engine::Component)
 PF_REGISTER_TYPE(DialogueInvokerMarker, "Project.DialogueInvokerMarker", engine::MarkerWithOptions)
 PF_REGISTER_TYPE(DialogueValueMarker, "Project.DialogueValueMarker", engine::Marker)
-PF_REGISTER_TYPE(DialogueRemoteInvoker, "Project.DialogueRemoteInvoker", engine::Component)
+PF_REGISTER_TYPE(DialogueRemoteInvoker, "Project.DialogueRemoteInvoker", CharacterDialogueInvoker)
 PF_REGISTER_TYPE(DialogueCommands, "Project.DialogueCommands", engine::Component)
 
 namespace {
