@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/sprite_animator.h"
+#include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
@@ -78,6 +79,7 @@ void CatActor::OnActorMoved(ActorTransaction* transaction) {
 
 void CatActor::PlayerInteract() {
   GameActor::PlayerInteract();
+  engine::Log::Info("Cat '{0}' petted", gameObject()->Name());
   PlayerManager* players = Players();
   if (PlayerActor* player = players ? players->playerActor() : nullptr)
     if (PlayerAnimationController* body = player->animationController()) body->PetCat();
@@ -302,6 +304,7 @@ void FrogActor::ExtendTongue() {
 }
 
 void FrogActor::Eat() {
+  engine::Log::Info("Frog '{0}' ate", gameObject()->Name());
   CloseMouth();
   Fire(m_Animator.Get(), kExpand);
   m_IsPushable = true;

@@ -268,7 +268,10 @@ void CharacterActor::UpdateDialogueCooldown() {
 }
 
 void CharacterActor::StartDialogue() {
-  if (CharacterDialogueInvoker* invoker = m_DialogueInvoker.Get()) invoker->StartDefaultDialogue();
+  CharacterDialogueInvoker* invoker = m_DialogueInvoker.Get();
+  if (!invoker) return;
+  engine::Log::Info("Character '{0}' starts its dialogue", characterName);
+  invoker->StartDefaultDialogue();
 }
 
 void CharacterActor::PlayerInteract() {

@@ -237,6 +237,7 @@ void PlayerCamera::ConnectVirtualCamera(PlayerVirtualCamera* camera) {
   if (!camera || camera == virtualCamera()) return;
   m_VirtualCamera = engine::Ref<PlayerVirtualCamera>(camera);
   m_ConnectionVirtualCameraTime = engine::Time::time();
+  engine::Log::Info("Virtual camera '{0}' connected", camera->gameObject()->Name());
 }
 
 void PlayerCamera::DisconnectVirtualCamera(PlayerVirtualCamera* camera) {

@@ -43,6 +43,12 @@ void LevelDialogue::Awake() {
                          gameObject()->Name());
     return;
   }
+  // Another scene of the level brought its dialogue first: these scripts join that runner, so
+  // each additive scene may carry its own characters' lines.
+  if (engine::DialogueRunner* runner = instance->dialogueRunner(); runner && runner != &m_Runner) {
+    for (const std::string& script : scripts) runner->LoadScript(script);
+    return;
+  }
   instance->SetDialogueRunner(&m_Runner);
 }
 
