@@ -34,6 +34,7 @@ const int kRandomIdle = engine::SpriteAnimator::StringToHash("RandomIdle");
 const int kTalk = engine::SpriteAnimator::StringToHash("Talk");
 const int kBlink = engine::SpriteAnimator::StringToHash("Blink");
 const int kNoBlink = engine::SpriteAnimator::StringToHash("NoBlink");
+constexpr int kMaxBlinkStepsPerFrame = 64;
 
 float RandomIn(std::minstd_rand& random, float a, float b) {
   if (b <= a) return a;
@@ -113,8 +114,8 @@ void CharacterSimpleBlink::OnEnable() {
 void CharacterSimpleBlink::Update() {
   m_Wait -= engine::Time::deltaTime();
   // The lids close one after another (m_BlinkEyeDelay apart), stay shut m_BlinkDuration, then
-  // open the same way.
-  while (m_Wait <= 0) {
+  // open the same way. Waits of zero take a step each, a bounded number a frame.
+  for (int steps = 0; m_Wait <= 0 && steps < kMaxBlinkStepsPerFrame; ++steps) {
     if (m_Phase == Phase::Waiting) {
       m_Phase = Phase::Closing;
       m_Lid = 0;
@@ -253,7 +254,11 @@ void CharacterActor::Awake() {
     return;
   }
   bubble->Setup(*this);
-  if (!m_TextRevealPlayer) m_TextRevealPlayer = bubble->textRevealPlayer();
+}
+
+const engine::Typewriter* CharacterActor::textRevealPlayer() const {
+  const CharacterSpeechBubble* bubble = m_DialogueBubble.Get();
+  return bubble ? bubble->textRevealPlayer() : nullptr;
 }
 
 void CharacterActor::Update() {

@@ -174,7 +174,8 @@ class CharacterActor : public GameActor {
   const std::string& voiceName() const { return m_VoiceName; }
   float dialogueTimer() const { return m_DialogueTimer; }
   void SetDialogueTimer(float seconds) { m_DialogueTimer = seconds; }
-  const engine::Typewriter* textRevealPlayer() const { return m_TextRevealPlayer; }
+  // The typewriter that reveals the character's text: its bubble's.
+  const engine::Typewriter* textRevealPlayer() const;
 
   void PlayerInteract() override;
   bool OverrideTargetNodePosition(engine::Vector2Int& nodePosition) override;
@@ -206,5 +207,4 @@ class CharacterActor : public GameActor {
   std::string m_VoiceName;
   bool m_JoyInteractDown = false;
   float m_DialogueTimer = 0;
-  const engine::Typewriter* m_TextRevealPlayer = nullptr;
 };

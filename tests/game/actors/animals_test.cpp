@@ -7,7 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/sprite_animator.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/line_renderer.h"
+#include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/animal_actors.h"
 #include "game/actors/character_actor.h"
@@ -152,6 +155,48 @@ TEST_F(AnimalsTest, TheEyesStepTowardTheTargetAndBackToRest) {
   Frame();
   EXPECT_FALSE(look->watchingTarget());
   EXPECT_NEAR(eyes->transform().localPosition.x, 0.014f, 1e-5f) << "back toward rest, one step a frame";
+}
+
+TEST_F(AnimalsTest, TheLidsBlinkOnTheirRhythmAndStayOpenWhileTheAnimatorSaysNoBlink) {
+  for (const char* art :
+       {"Actors/Animals/Animals.sheet", "Actors/Animals/Animals.png", "Actors/Animals/Villager.animator"})
+    folder().AddShipped(art);
+  const std::string oldData = engine::Application::dataPath();
+  engine::Application::SetDataPath(Data().string());
+  dt = 0.05f;
+  for (const bool noBlink : {false, true}) {
+    SCOPED_TRACE(noBlink ? "no blink" : "blinking");
+    engine::GameObject* face = engine::GameObject::Create("Face");
+    face->SetActive(false);
+    auto* lid = face->AddComponent<engine::SpriteRenderer>();
+    auto* animator = face->AddComponent<engine::SpriteAnimator>();
+    animator->SetControllerPath("Actors/Animals/Villager.animator");
+    auto* blink = face->AddComponent<CharacterSimpleBlink>();
+    blink->m_Eyelids = {engine::Ref<engine::SpriteRenderer>(lid)};
+    blink->m_MinBlinkTime = blink->m_MaxBlinkTime = 0.5f;
+    blink->m_BlinkDuration = 0.2f;
+    blink->m_Animator = engine::Ref<engine::SpriteAnimator>(animator);
+    face->SetActive(true);
+    Frame();  // the animator takes its controller
+    ASSERT_NE(animator->controller(), nullptr) << ::testing::PrintToString(log.Messages());
+    animator->SetBool("NoBlink", noBlink);
+    // Closed from 0.5 s to 0.7 s, open again, closed from 1.2 s: the lid shows while closed.
+    int closedFrames = 0;
+    for (int i = 0; i < 25; ++i) {
+      Frame();
+      if (lid->enabled()) ++closedFrames;
+    }
+    if (noBlink) {
+      EXPECT_EQ(closedFrames, 0) << "the eyes stay open";
+      EXPECT_FALSE(blink->canBlink());
+    } else {
+      EXPECT_GE(closedFrames, 6);
+      EXPECT_LE(closedFrames, 10);
+      EXPECT_TRUE(blink->canBlink());
+    }
+    engine::DestroyImmediate(face);
+  }
+  engine::Application::SetDataPath(oldData);
 }
 
 }  // namespace
