@@ -5,6 +5,7 @@
 #include "engine/animation/sprite_animator.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/core/math_utils.h"
@@ -108,14 +109,20 @@ void PlayerAnimationController::UpdateWalkDirection() {
 }
 
 void PlayerAnimationController::LateUpdate() {
-  // Interim: the reverse view, which freezes these values and slows the animator, comes later.
-  onUpdateAnimationValues.Raise();
-  m_CurrentAngle = m_LastTargetAngle;
-  UpdateWalkDirection();
-  m_LastTargetAngle = m_TargetAngle;
-  const MapTransform* m = m_MapTransform.Get();
-  const float r = m ? m->visualRotation() : 0.0f;
-  m_VisualFacingDirection = {std::cos(m_TargetAngle + r), std::sin(m_TargetAngle + r)};
+  // The reverse view freezes the values while it shows and slows the character to a stop as it
+  // fades in.
+  const MapOfTheReverseController* reverse = MapOfTheReverseController::Current();
+  if (!reverse || !reverse->isShowing()) {
+    onUpdateAnimationValues.Raise();
+    m_CurrentAngle = m_LastTargetAngle;
+    UpdateWalkDirection();
+    m_LastTargetAngle = m_TargetAngle;
+    const MapTransform* m = m_MapTransform.Get();
+    const float r = m ? m->visualRotation() : 0.0f;
+    m_VisualFacingDirection = {std::cos(m_TargetAngle + r), std::sin(m_TargetAngle + r)};
+  }
+  if (reverse)
+    if (engine::SpriteAnimator* body = animator()) body->speed = 1 - reverse->currentFade();
   WriteParameters();
 }
 

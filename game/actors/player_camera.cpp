@@ -13,6 +13,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/player_manager.h"
+#include "game/actors/player_virtual_camera.h"
 #include "game/core/math_utils.h"
 #include "game/core/routine_starter.h"
 #include "game/host/game_manager.h"
@@ -196,14 +197,60 @@ void PlayerCamera::UpdateCamera() {
   m_CalculatedSize = m_TargetSize;
   m_CalculatedRotation = MathUtils::LerpAngle(m_AnimationStartRotation, targetRotation(), r);
 
+  engine::Vector2 point = m_CalculatedPosition;
+  float size = 0;
+  if (PlayerVirtualCamera* v = virtualCamera()) {
+    // The jitter comes after the decay and the setting, so it shows even with shaking off.
+    AddShake(v->shakeStrength, dt);
+    const engine::Vector2 q = v->targetPosition() + (v->recPosition() - v->targetPosition()) * Clamp01(v->rectLerping);
+    point = m_CalculatedPosition + (q - m_CalculatedPosition) * Clamp01(v->positionPercentage);
+    const float diff = v->orthographicSizeDiff * v->orthoSizeDiffPercentage;
+    const engine::Vector2 a = m_CalculatedOrthographicSize + engine::Vector2(diff, diff);
+    const engine::Vector2 b =
+        m_CalculatedOrthographicSize +
+        (GetOrthographicSize(v->rectSize(), 3) - m_CalculatedOrthographicSize) * Clamp01(v->rectLerping);
+    size = EvalOrientation(a, b, v->rectLerping, 1 - ko);
+  } else {
+    size = EvalOrientation(m_CalculatedOrthographicSize, 1 - ko);
+  }
+
   const engine::Vector3 depth = depthOffset();
-  const engine::Vector3 position(m_CalculatedPosition.x + m_ShakeOffset.x + depth.x,
-                                 m_CalculatedPosition.y + m_ShakeOffset.y + depth.y, depth.z + m_ShakeOffset.z);
+  const engine::Vector3 position(point.x + m_ShakeOffset.x + depth.x, point.y + m_ShakeOffset.y + depth.y,
+                                 depth.z + m_ShakeOffset.z);
   const engine::Vector3 now = transform().position();
   const engine::Vector3 d = now - position;
   m_isPanning = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 0.001f;
-  PlaceCamera(position, m_CalculatedRotation);
-  if (cam) cam->orthographicSize = EvalOrientation(m_CalculatedOrthographicSize, 1 - ko);
+  PlaceCamera(position, rotation());
+  if (cam) cam->orthographicSize = size;
+}
+
+// ---- virtual camera --------------------------------------------------------------------------------
+
+PlayerVirtualCamera* PlayerCamera::virtualCamera() const { return m_VirtualCamera.Get(); }
+
+bool PlayerCamera::usingVirtualCamera() const {
+  const PlayerVirtualCamera* v = virtualCamera();
+  return v && (v->positionPercentage > 0 || v->rectLerping > 0);
+}
+
+void PlayerCamera::ConnectVirtualCamera(PlayerVirtualCamera* camera) {
+  if (!camera || camera == virtualCamera()) return;
+  m_VirtualCamera = engine::Ref<PlayerVirtualCamera>(camera);
+  m_ConnectionVirtualCameraTime = engine::Time::time();
+  engine::Log::Info("Virtual camera '{0}' connected", camera->gameObject()->Name());
+}
+
+void PlayerCamera::DisconnectVirtualCamera(PlayerVirtualCamera* camera) {
+  if (!camera || camera != virtualCamera()) return;
+  camera->NotifyDisconnected();
+  m_VirtualCamera = nullptr;
+  m_ConnectionVirtualCameraTime = engine::Time::time();
+}
+
+float PlayerCamera::rotation() const {
+  const PlayerVirtualCamera* v = virtualCamera();
+  if (!v) return m_CalculatedRotation;
+  return MathUtils::LerpAngle(m_CalculatedRotation, v->targetRotation(), std::clamp(v->rotationPercentage, 0.0f, 1.0f));
 }
 
 void PlayerCamera::SnapToTargetPosition() {

@@ -22,6 +22,7 @@ class Camera;
 template <class C>
 class Fields;
 }  // namespace engine
+class PlayerVirtualCamera;
 
 class PlayerCamera : public engine::Component {
   PF_OBJECT(PlayerCamera, engine::Component)
@@ -67,8 +68,19 @@ class PlayerCamera : public engine::Component {
   // The host's late step.
   virtual void UpdatePanningState();
 
+  // The connected virtual camera blends the camera toward itself by its weights; connecting
+  // another replaces it at once (the one replaced is not told).
+  void ConnectVirtualCamera(PlayerVirtualCamera* camera);
+  void DisconnectVirtualCamera(PlayerVirtualCamera* camera);
+  PlayerVirtualCamera* virtualCamera() const;
+  bool hasVirtualCamera() const { return virtualCamera() != nullptr; }
+  // Connected and weighing in its point or its rectangle (the hint hides while this holds).
+  bool usingVirtualCamera() const;
+  double connectionVirtualCameraTime() const { return m_ConnectionVirtualCameraTime; }
+
   float targetRotation() const;
-  float rotation() const { return m_CalculatedRotation; }
+  // This frame's rotation, blended toward the virtual camera's by its rotation weight.
+  float rotation() const;
   engine::Vector2 targetPosition() const { return m_TargetPosition; }
   engine::Vector2 targetSize() const { return m_TargetSize; }
   engine::Vector2 targetOrthographicSize() const { return m_TargetOrthographicSize; }
@@ -99,6 +111,8 @@ class PlayerCamera : public engine::Component {
   engine::Routine ShakeByStrength(float duration, float strength);
 
   engine::Ref<engine::Camera> m_Camera;
+  engine::Ref<PlayerVirtualCamera> m_VirtualCamera;
+  double m_ConnectionVirtualCameraTime = 0;
   engine::Vector2 m_TargetPosition;
   float m_TargetRotation = 0;
   engine::Vector2 m_TargetOrthographicSize;

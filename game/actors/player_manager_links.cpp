@@ -2,6 +2,7 @@
 // their interfaces while it plays.
 
 #include "engine/scene/transform.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_camera.h"
@@ -76,5 +77,4 @@ bool PlayerManager::FindPlayerTransaction(GamepadPlayerTransaction& out) const {
   return true;
 }
 
-// Interim: the reverse view is not built yet, so it never shows.
-bool PlayerManager::isReverseViewShowing() const { return false; }
+bool PlayerManager::isReverseViewShowing() const { return MapOfTheReverseController::IsShowingNow(); }

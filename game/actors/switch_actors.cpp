@@ -147,23 +147,29 @@ void LeverActor::OnJoyInteractEnd() {
   PlayerInteract();
 }
 
-void LeverActor::OnActorMoved(ActorTransaction* transaction) {
+bool PlayerWalkedOnto(const GameActor& actor, const ActorTransaction* transaction, bool& movedOnto) {
   PlayerActor* player = Player();
-  const MapTransform* t = mapTransform();
-  if (!player || !t || !transaction || transaction->gameActor.Get() != player || !IsNodeVisible()) return;
+  const MapTransform* t = actor.mapTransform();
+  if (!player || !t || !transaction || transaction->gameActor.Get() != player || !actor.IsNodeVisible()) return false;
   engine::Vector2Int p = t->mapPosition().nodePosition;
-  const ActorUtils::CellSight sight = ActorUtils::SeeCell(*this, p);
-  if (sight == ActorUtils::CellSight::NoSheet || sight == ActorUtils::CellSight::BackNotTurnedUp) return;
+  const ActorUtils::CellSight sight = ActorUtils::SeeCell(actor, p);
+  if (sight == ActorUtils::CellSight::NoSheet || sight == ActorUtils::CellSight::BackNotTurnedUp) return false;
   const engine::Vector2Int at = player->mapTransform()->mapPosition().nodePosition;
+  bool walkedOnto = false;
   if (t->mapPosition().worldSide == WorldSide::Front) {
     MapNode* node = LiveNode(p);
-    if (node && node->hasFold()) return;
-    if (node && Players()->canInteract() && !m_PlayerMovedToLever && player->targetMovePosition() == p && at == p) {
-      m_PlayerMovedToLever = true;
-      PlayerInteract();
+    if (node && node->hasFold()) return false;
+    if (node && Players()->canInteract() && !movedOnto && player->targetMovePosition() == p && at == p) {
+      movedOnto = true;
+      walkedOnto = true;
     }
   }
-  if (at != p) m_PlayerMovedToLever = false;
+  if (at != p) movedOnto = false;
+  return walkedOnto;
+}
+
+void LeverActor::OnActorMoved(ActorTransaction* transaction) {
+  if (PlayerWalkedOnto(*this, transaction, m_PlayerMovedToLever)) PlayerInteract();
 }
 
 bool LeverActor::CaptureState(SaveRecords::ActorState& state) const {

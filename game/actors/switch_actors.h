@@ -19,9 +19,16 @@
 namespace engine {
 class SpriteAnimator;
 }
+class ActorTransaction;
 class DoorActor;
 class GamepadInterface;
 class MapTransactions;
+
+// The walk-on rule of a lever or a cat, after each completed move: only the player's moves count,
+// on the actor's visible node; an actor on the back (or one under a fold on the front) is never
+// reached by walking. True when the player, free to interact, has just come to stand on the
+// actor's node as its target; `movedOnto` remembers that until the player leaves the node.
+bool PlayerWalkedOnto(const GameActor& actor, const ActorTransaction* transaction, bool& movedOnto);
 
 class LeverActor : public GameActor {
   PF_OBJECT(LeverActor, GameActor)

@@ -10,6 +10,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_mimic.h"
 #include "game/actors/game_actor.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/pushable_actor.h"
@@ -112,6 +113,8 @@ void GameSilhouette::SetSilhouetteColor(engine::SpriteRenderer& renderer, engine
 void GameSilhouette::SetSilhouetteColor(engine::SpriteRenderer& renderer) const {
   SetSilhouetteColor(renderer, m_SilhouetteColor);
 }
+
+bool GameSilhouette::ReverseShowing() { return MapOfTheReverseController::IsShowingNow(); }
 
 bool GameSilhouette::HighContrast() {
   const GameManager* game = GlobalManagers::gameManager();

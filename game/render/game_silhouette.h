@@ -55,8 +55,7 @@ class GameSilhouette : public engine::Component {
   virtual void OnUpdateAnimationValues() = 0;
 
   static bool HighContrast();
-  // Interim: the reverse view comes later; until then it never shows.
-  static bool ReverseShowing() { return false; }
+  static bool ReverseShowing();
   void FadeIn();
   void FadeOut();
   bool fadingIn() const;

@@ -14,6 +14,7 @@
 #include "engine/runtime/render_assets.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/routine_starter.h"
 #include "game/geometry/editable_mesh.h"
 #include "game/host/game_manager.h"
@@ -46,10 +47,11 @@ const engine::Material* FindMaterial(const std::string& path) {
   return path.empty() ? nullptr : engine::RenderAssets::Get().FindMaterial(path);
 }
 
-// Interim: the reverse view does not exist yet; its fade reads as not there.
+// The reverse view's fade, when the view exists.
 bool ReverseViewFade(float& fade) {
-  fade = 0;
-  return false;
+  const MapOfTheReverseController* reverse = MapOfTheReverseController::Current();
+  fade = reverse ? reverse->currentFade() : 0.0f;
+  return reverse != nullptr;
 }
 
 template <class T>

@@ -7,6 +7,7 @@
 #include "engine/math/mathf.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/transform.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
@@ -95,10 +96,11 @@ void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float or
         name);
   };
   prepare(m_ColorTexture, false, false, "PaperColor");
-  // Interim: the reverse view does not exist yet, so no sheet renders as the active paper and
-  // the alternative picture is never made.
-  (void)active;
-  PaperSheet::ReleaseRenderTexture(m_ColorAltTexture, true);
+  // The active paper's back is pictured apart while the reverse view shows it.
+  if (active && MapOfTheReverseController::IsShowingNow())
+    prepare(m_ColorAltTexture, false, false, "PaperColorAlt");
+  else
+    PaperSheet::ReleaseRenderTexture(m_ColorAltTexture, true);
   prepare(m_TopShadowTexture, true, true, "PaperTopShadow");
   prepare(m_GroundShadowTexture, true, false, "PaperGroundShadow");
   prepare(m_GroundColorTexture, false, false, "PaperGroundColor");

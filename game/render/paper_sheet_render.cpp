@@ -14,6 +14,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "fmt/format.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
@@ -38,6 +39,8 @@ std::map<const engine::RenderTexture*, TextureRecord>& Table() {
   return *s_RTTable;
 }
 const int kMainTex = engine::ShaderProperty::ToID("_MainTex");
+const int kColor = engine::ShaderProperty::ToID("_Color");
+const int kTargetTextureAlt = engine::ShaderProperty::ToID("_TargetTextureAlt");
 const int kTargetTexture = engine::ShaderProperty::ToID("_TargetTexture");
 
 float Now() { return float(engine::Time::realtimeSinceStartup()); }
@@ -271,6 +274,19 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
       cmd.SetCameraView();
       draw(*frontMesh, 0, useTexture(m_FrontBlock, picture));
       flush();
+      // The reverse view: the active paper's back side shows through its front as the view fades in.
+      engine::RenderTexture* alt = m_RenderingTextures->colorAltTexture();
+      const MapOfTheReverseController* reverse = MapOfTheReverseController::Current();
+      if (alt && backRenderer && reverse) {
+        backRenderer->RenderSide(context, *alt, back, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
+        cmd.SetGlobalTexture(kTargetTextureAlt, *alt);
+        cmd.SetCameraTarget();
+        cmd.SetCameraView();
+        static engine::MaterialPropertyBlock s_ReverseBlock;
+        useTexture(s_ReverseBlock, alt)->SetColor(kColor, engine::Color(1, 1, 1, reverse->currentFade()));
+        draw(*frontMesh, 0, &s_ReverseBlock);
+        flush();
+      }
     }
     if (shadowMesh && !shadowMesh->renderMesh().Empty()) {
       draw(*shadowMesh, -1, nullptr);

@@ -12,7 +12,7 @@
 PF_REGISTER_TYPE(LevelDialogue, "Project.LevelDialogue", engine::Component)
 PF_REGISTER_TYPE(DialogueInvokerMarker, "Project.DialogueInvokerMarker", engine::MarkerWithOptions)
 PF_REGISTER_TYPE(DialogueValueMarker, "Project.DialogueValueMarker", engine::Marker)
-PF_REGISTER_TYPE(DialogueRemoteInvoker, "Project.DialogueRemoteInvoker", engine::Component)
+PF_REGISTER_TYPE(DialogueRemoteInvoker, "Project.DialogueRemoteInvoker", CharacterDialogueInvoker)
 PF_REGISTER_TYPE(DialogueCommands, "Project.DialogueCommands", engine::Component)
 
 namespace {
@@ -41,6 +41,12 @@ void LevelDialogue::Awake() {
   if (!instance) {
     engine::Log::Warning("LevelDialogue on '{0}': there is no level instance to give the dialogue to",
                          gameObject()->Name());
+    return;
+  }
+  // Another scene of the level brought its dialogue first: these scripts join that runner, so
+  // each additive scene may carry its own characters' lines.
+  if (engine::DialogueRunner* runner = instance->dialogueRunner(); runner && runner != &m_Runner) {
+    for (const std::string& script : scripts) runner->LoadScript(script);
     return;
   }
   instance->SetDialogueRunner(&m_Runner);

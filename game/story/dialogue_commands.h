@@ -14,6 +14,7 @@
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable.h"
+#include "game/actors/character_actor.h"
 
 class LevelDialogue : public engine::Component {
   PF_OBJECT(LevelDialogue, engine::Component)
@@ -50,8 +51,8 @@ class DialogueValueMarker : public engine::Marker {
   static void DeclareFields(engine::Fields<DialogueValueMarker>& f);
 };
 
-class DialogueRemoteInvoker : public engine::Component, public engine::INotificationReceiver {
-  PF_OBJECT(DialogueRemoteInvoker, engine::Component)
+class DialogueRemoteInvoker : public CharacterDialogueInvoker, public engine::INotificationReceiver {
+  PF_OBJECT(DialogueRemoteInvoker, CharacterDialogueInvoker)
 
  public:
   engine::SceneEvent onStartDialogue;
@@ -62,7 +63,7 @@ class DialogueRemoteInvoker : public engine::Component, public engine::INotifica
 
   // Stops the level's runner and starts it at `node`; nothing without a runner.
   void StartDialogue(const std::string& node);
-  void StartDefaultDialogue() { StartDialogue(m_DefaultNode); }
+  void StartDefaultDialogue() override { StartDialogue(m_DefaultNode); }
   void SetVariable(const std::string& variableName, const std::string& value);
   void OnNotify(engine::Playable* origin, const engine::INotification& notification, engine::Object* context) override;
 

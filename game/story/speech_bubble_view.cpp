@@ -16,7 +16,7 @@
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
 
-PF_REGISTER_TYPE(SpeechBubbleView, "Project.SpeechBubbleView", engine::Component)
+PF_REGISTER_TYPE(SpeechBubbleView, "Project.SpeechBubbleView", CharacterSpeechBubble)
 
 namespace {
 
@@ -73,6 +73,11 @@ void SpeechBubbleView::OnDisable() {
   for (auto& done : pending) done();
 }
 
+void SpeechBubbleView::Setup(CharacterActor& character) {
+  m_Character = engine::Ref<CharacterActor>(&character);
+  SetSpeaker(character.characterName, character.voiceName());
+}
+
 void SpeechBubbleView::RunLine(const engine::LocalizedLine& line, std::function<void()> onFinished) {
   if (line.characterName != m_CharacterName || !gameObject()->activeInHierarchy()) {
     m_NextFrame.push_back(std::move(onFinished));
@@ -91,6 +96,7 @@ void SpeechBubbleView::RunLine(const engine::LocalizedLine& line, std::function<
   if (PlayerManager* player = GlobalManagers::playerManager()) player->Lock(PlayerLocksFlags::DialogueRunning);
   if (InputManager* input = GlobalManagers::inputManager())
     m_InteractToken = input->onInteract.Add([this] { OnPlayerInteract(); }, this);
+  if (CharacterActor* speaker = m_Character.Get()) speaker->OnLineStarted();
   m_Typewriter.ShowText(text, false);
   m_Phase = Phase::Starting;
   Show();
@@ -167,6 +173,7 @@ void SpeechBubbleView::Update() {
 
 void SpeechBubbleView::EndLine() {
   m_IsRunningLine = false;
+  if (CharacterActor* speaker = m_Character.Get()) speaker->OnLineEnded();
   m_Typewriter.ShowText("", false);
   Show();
   if (PlayerManager* player = GlobalManagers::playerManager()) player->Unlock(PlayerLocksFlags::DialogueRunning);

@@ -15,9 +15,10 @@
 #include "engine/scene/component.h"
 #include "engine/text/typewriter.h"
 #include "engine/ui/graphic.h"
+#include "game/actors/character_actor.h"
 
-class SpeechBubbleView : public engine::Component, public engine::DialogueViewBase {
-  PF_OBJECT(SpeechBubbleView, engine::Component)
+class SpeechBubbleView : public CharacterSpeechBubble, public engine::DialogueViewBase {
+  PF_OBJECT(SpeechBubbleView, CharacterSpeechBubble)
 
  public:
   static constexpr float kCharacterWait = 0.033333f;
@@ -33,6 +34,10 @@ class SpeechBubbleView : public engine::Component, public engine::DialogueViewBa
 
   const std::string& characterName() const { return m_CharacterName; }
   void SetSpeaker(std::string characterName, std::string voiceName);
+  // The character's bubble: its name and voice, and it hears when each of its lines starts and ends.
+  void Setup(CharacterActor& character) override;
+  CharacterActor* character() const { return m_Character.Get(); }
+  const engine::Typewriter* textRevealPlayer() const override { return &m_Typewriter; }
   bool isRunningLine() const { return m_IsRunningLine; }
   const std::string& currentLineTerm() const { return m_CurrentLineTerm; }
   const engine::Typewriter& typewriter() const { return m_Typewriter; }
@@ -62,6 +67,7 @@ class SpeechBubbleView : public engine::Component, public engine::DialogueViewBa
   void Show();
 
   std::string m_CharacterName;
+  engine::Ref<CharacterActor> m_Character;
   std::string m_VoiceName;
   engine::Ref<engine::GameObject> m_AudioPosition;
   bool m_UserRequestedNextLine = false;

@@ -320,6 +320,7 @@ void MenuManager::OnBeginPlay() {
   CreateEventSystem();
   CreateWindows();
   SaveConflictWindow::Bind(this);
+  BeginMapOfTheReverse();
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -344,6 +345,7 @@ void MenuManager::OnEndPlay() {
   }
   m_LevelObjectsCreated = false;
   SaveConflictWindow::Unbind(this);
+  EndMapOfTheReverse();
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
@@ -358,4 +360,42 @@ void MenuManager::OnEndPlay() {
   m_SettingsUIScreen = nullptr;
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
+}
+
+// ---- reverse view ----------------------------------------------------------------------------------
+
+void MenuManager::BeginMapOfTheReverse() {
+  MapOfTheReverseOwner::Bind(this);
+  LevelManager* levels = GlobalManagers::levelManager();
+  if (!levels) return;
+  m_ReverseLoadToken = levels->onBeforeLoadGameplayLevel.Add([this] { CreateMapOfTheReverse(); }, this);
+  m_ReverseCutsceneLoadToken = levels->onBeforeLoadCutsceneLevel.Add([this] { CreateMapOfTheReverse(); }, this);
+  m_ReverseUnloadToken = levels->onAfterUnloadGameplayLevel.Add([this] { DestroyMapOfTheReverse(); }, this);
+  m_ReverseCutsceneUnloadToken = levels->onAfterUnloadCutsceneLevel.Add([this] { DestroyMapOfTheReverse(); }, this);
+}
+
+void MenuManager::EndMapOfTheReverse() {
+  if (LevelManager* levels = GlobalManagers::levelManager()) {
+    levels->onBeforeLoadGameplayLevel.Remove(m_ReverseLoadToken);
+    levels->onBeforeLoadCutsceneLevel.Remove(m_ReverseCutsceneLoadToken);
+    levels->onAfterUnloadGameplayLevel.Remove(m_ReverseUnloadToken);
+    levels->onAfterUnloadCutsceneLevel.Remove(m_ReverseCutsceneUnloadToken);
+  }
+  DestroyMapOfTheReverse();
+  MapOfTheReverseOwner::Unbind(this);
+}
+
+void MenuManager::CreateMapOfTheReverse() {
+  if (m_MapOfTheReverse.Get()) return;
+  // A UI object: under the menus' canvas, which stays across scene loads.
+  engine::GameObject* canvas = m_CanvasObject.Get();
+  engine::GameObject* o =
+      canvas ? engine::GameObject::Create("[MapOfTheReverse]", &canvas->transform())
+             : Persistent(engine::GameObject::Create("[MapOfTheReverse]", engine::World::Get().persistentScene()));
+  m_MapOfTheReverse = engine::Ref<MapOfTheReverseController>(o->AddComponent<MapOfTheReverseController>());
+}
+
+void MenuManager::DestroyMapOfTheReverse() {
+  if (MapOfTheReverseController* view = m_MapOfTheReverse.Get()) engine::Destroy(view->gameObject());
+  m_MapOfTheReverse = nullptr;
 }

@@ -5,15 +5,16 @@
 // at the player's menu text-size step; the selection of menu objects; and the screens' history,
 // so a screen opened from another goes back to it.
 // It holds the pause menu and the settings screens over every level, and opens the pause menu on
-// the player's escape in a level while no screen is open.
-// Interim: the HUD and the level objects (highlighter panel, guide arrow, speech-bubble template,
-// reverse view) come with the screens that use them.
+// the player's escape in a level while no screen is open, and the reverse view of each level.
+// Interim: the HUD and the level objects (highlighter panel, guide arrow, speech-bubble template)
+// come with the screens that use them.
 
 #include <string>
 #include <vector>
 
 #include "engine/event/event.h"
 #include "engine/math/color.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/save/save_account.h"
@@ -33,7 +34,7 @@ class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
 
-class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
+class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, public MapOfTheReverseOwner {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -135,6 +136,10 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   // Leaves the game to the start menu (everything unloaded first).
   void QuitGame();
 
+  // --- Reverse view ---
+  // Made on its UI object before each gameplay or cutscene level loads, gone after it unloads.
+  MapOfTheReverseController* mapOfTheReverse() const override { return m_MapOfTheReverse.Get(); }
+
  protected:
   void OnBeginPlay() override;
   void OnEndPlay() override;
@@ -147,6 +152,11 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   // A level unloading takes its pause with it: the menus over it close.
   void CloseLevelScreens();
   engine::GameObject* Persistent(engine::GameObject* object) const;
+  // The reverse view's part of begin and end play.
+  void BeginMapOfTheReverse();
+  void EndMapOfTheReverse();
+  void CreateMapOfTheReverse();
+  void DestroyMapOfTheReverse();
 
   float m_H1FontSize = 34, m_H2FontSize = 30, m_H3FontSize = 24, m_TextFontSize = 22, m_SubtextFontSize = 18;
   float m_FontStepScale = 0.4f;
@@ -172,6 +182,8 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
+  engine::Ref<MapOfTheReverseController> m_MapOfTheReverse;
+  engine::EventToken m_ReverseLoadToken, m_ReverseUnloadToken, m_ReverseCutsceneLoadToken, m_ReverseCutsceneUnloadToken;
   engine::EventToken m_TextSizeToken, m_LevelLoadingToken, m_LevelUnloadingToken, m_CutsceneLoadingToken,
       m_CutsceneUnloadingToken;
 };

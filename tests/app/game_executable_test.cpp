@@ -102,9 +102,10 @@ TEST(GameExecutable, ADemoCrateHoldsTheFoldOverItAndTheBoxesTakeTheirCells) {
   EXPECT_LT(held, refused);
   EXPECT_EQ(r.output.find("unfolded at point 1"), std::string::npos) << r.output;
   // The two fronts' 177 cells the player may walk less the box's one, the crate's two, the
-  // boulder's one and the closed doors' four (the key door, the exit's door, the bridge gate's two
-  // lanes), and the river cell the floating crate and the two the ladder give the walkers.
-  EXPECT_NE(r.output.find("Map rebuilt: 172 cells walkable before"), std::string::npos) << r.output;
+  // boulder's one, the villager's one and the closed doors' four (the key door, the exit's door,
+  // the bridge gate's two lanes), and the river cell the floating crate and the two the ladder
+  // give the walkers.
+  EXPECT_NE(r.output.find("Map rebuilt: 171 cells walkable before"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 

@@ -6,6 +6,7 @@
 #include "game/actors/draggable_actor.h"
 #include "game/actors/draggable_ripple.h"
 #include "game/actors/game_actor.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/node_modifier_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/pushable_actor.h"
@@ -19,6 +20,9 @@ struct TestAccess {
   // Forgets the online service's SDK implementation, its queues and its bridge, as a new process
   // starts (the game keeps them for the whole run).
   static void ResetOstrelSdk() { SdkProvider::ResetForTests(); }
+
+  static bool& reverseDown(InputManager& m) { return m.m_ReverseDown; }
+  static float& currentFade(MapOfTheReverseController& c) { return c.m_CurrentFade; }
 
   static bool& isInMenuScene(LevelManager& m) { return m.m_IsInMenuScene; }
   static bool& isLoadingScene(LevelManager& m) { return m.m_IsLoadingScene; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/sprite_animator_controller.h"
 #include "engine/base/log.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/render_assets.h"
@@ -24,6 +25,11 @@ const char* const kPushablesTool = nullptr;
 const char* const kSwitchesTool = PF_SWITCHES_TOOL;
 #else
 const char* const kSwitchesTool = nullptr;
+#endif
+#ifdef PF_ANIMALS_TOOL
+const char* const kAnimalsTool = PF_ANIMALS_TOOL;
+#else
+const char* const kAnimalsTool = nullptr;
 #endif
 
 struct Art {
@@ -50,6 +56,14 @@ const std::vector<Art>& Arts() {
        kSwitchesTool,
        {"door_closed", "door_open", "keydoor_closed", "keydoor_open", "key", "lever_off", "lever_on", "pad_up",
         "pad_down", "origami", "exit", "empty", "ladder"}},
+      {"animals",
+       "Animals",
+       "Animals.png",
+       "Animals.sheet",
+       kAnimalsTool,
+       {"villager_idle_0", "villager_idle_1", "villager_talk_0", "villager_talk_1", "villager_wave", "villager_eyes",
+        "villager_lids", "cat_sit_0", "cat_sit_1", "cat_pet_0", "cat_pet_1", "frog_idle", "frog_open", "frog_big",
+        "fly_0", "fly_1"}},
   };
   return s_Arts;
 }
@@ -76,6 +90,21 @@ TEST(ActorsArt, TheSheetsLoadWithThePicturesTheDemoNames) {
     for (const char* name : art.sprites) EXPECT_NE(sheet->Find(name), nullptr) << name;
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  engine::Application::SetDataPath(old);
+  ResetGlobalState();
+}
+
+TEST(ActorsArt, TheCharactersAndAnimalsAnimatorsPlayCellsOfTheirSheet) {
+  ResetGlobalState();
+  const std::string old = engine::Application::dataPath();
+  engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+  engine::LogCapture log;
+  for (const char* animator : {"Villager", "Cat", "Frog", "Fly"}) {
+    SCOPED_TRACE(animator);
+    EXPECT_NE(engine::SpriteAnimatorController::Find(std::string("Actors/Animals/") + animator + ".animator"), nullptr)
+        << ::testing::PrintToString(log.Messages());
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
   engine::Application::SetDataPath(old);
   ResetGlobalState();
 }

@@ -45,9 +45,11 @@ class PlayerGamepadPromptTest : public PlayerTestBed {
   }
   uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
   InputManager& input() const { return *GlobalManagers::inputManager(); }
+  // A press of a button no action of play uses (North would open the reverse view, which keeps
+  // the player from interacting while it shows).
   void UsePad() {
-    script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::North);
-    script.GamepadButtonUp(At(2), 1, engine::GamepadButton::North);
+    script.ConnectGamepad(At(0), 1).GamepadButtonDown(At(1), 1, engine::GamepadButton::LeftShoulder);
+    script.GamepadButtonUp(At(2), 1, engine::GamepadButton::LeftShoulder);
     Frame(3);
     ASSERT_TRUE(input().isUsingJoystickAsCursor());
   }

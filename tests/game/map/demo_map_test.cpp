@@ -31,13 +31,13 @@ TEST(DemoMap, AScriptedFoldChangesWhereOneCanWalk) {
   options.inputScript = FixturePath("app/demo_fold_and_unfold.input");
   EXPECT_EQ(app::RunGame(options), 0);
   EXPECT_TRUE(log.Contains("Paper 'Demo_SectionA' folded at point 1 by (3, -3)", engine::LogLevel::Info));
-  // 172: the two fronts' 177 cells the player may walk less the four that the demo's box, crate
-  // and boulder take and the four its closed doors take (the key door, the exit's door and the
-  // bridge gate's two lanes), and the river cell the floating crate and the two the ladder give
-  // the walkers.
-  EXPECT_TRUE(log.Contains("Map rebuilt: 172 cells walkable before, 166 after", engine::LogLevel::Info))
+  // 171: the two fronts' 177 cells the player may walk less the five that the demo's box, crate,
+  // boulder and villager take and the four its closed doors take (the key door, the exit's door
+  // and the bridge gate's two lanes), and the river cell the floating crate and the two the ladder
+  // give the walkers.
+  EXPECT_TRUE(log.Contains("Map rebuilt: 171 cells walkable before, 165 after", engine::LogLevel::Info))
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
-  EXPECT_TRUE(log.Contains("Map rebuilt: 166 cells walkable before, 172 after", engine::LogLevel::Info));
+  EXPECT_TRUE(log.Contains("Map rebuilt: 165 cells walkable before, 171 after", engine::LogLevel::Info));
   EXPECT_FALSE(log.Contains("There is no grid"));
   EXPECT_FALSE(log.Contains("There are no renderer"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));

@@ -1,0 +1,101 @@
+#pragma once
+// MapOfTheReverseController: the reverse view. While the player holds the reverse input the view
+// opens: its fade eases toward 1 and is published as the global shader value "_ReverseFading"
+// (1 - fade) that paper materials, faders and silhouettes follow, the player is locked with
+// `MapOfTheReverse`, the character's animation slows to a stop, and listeners hear it open and
+// close. It sits on a UI object that the menu manager creates before each level and keeps
+// (`MapOfTheReverseOwner`, bound by the menu manager); the rest of the game asks `Current()`.
+//
+// A fold being dragged holds the view back: the held input opens it once the fold is let go, so a
+// drag in progress is never broken off by the lock the view puts on the paper handles.
+// `MapOfTheReverseEventTrigger` turns the view's events into authored scene events.
+
+#include "engine/async/routine_runner.h"
+#include "engine/event/event.h"
+#include "engine/event/scene_event.h"
+#include "engine/scene/component.h"
+#include "game/core/bound_interface.h"
+
+namespace engine {
+class Button;
+class Image;
+class SpriteAnimator;
+template <class C>
+class Fields;
+}  // namespace engine
+class LevelSectionReference;
+class MapOfTheReverseController;
+
+// What owns the reverse view: the menu manager while it plays. Nothing bound: there is no view.
+class MapOfTheReverseOwner : public BoundInterface<MapOfTheReverseOwner> {
+ public:
+  virtual ~MapOfTheReverseOwner() = default;
+  virtual MapOfTheReverseController* mapOfTheReverse() const = 0;
+};
+
+class MapOfTheReverseController : public engine::Component {
+  PF_OBJECT(MapOfTheReverseController, engine::Component)
+
+ public:
+  static constexpr const char* kReverseFadingName = "_ReverseFading";
+
+  // The view of the running game, or null.
+  static MapOfTheReverseController* Current();
+  // The view exists and is showing.
+  static bool IsShowingNow();
+
+  float m_MaxTransparency = 0.7f;  // alpha of the fade image while the view shows
+  float m_FadeSpeed = 1.2f;  // seconds: time constant of the fade
+  engine::Ref<engine::Button> m_ToggleButton;
+  engine::Ref<engine::SpriteAnimator> m_ToggleAnimator;  // its bool "Open" follows the view
+  engine::Ref<engine::Image> m_FadeImage;
+
+  engine::Event<> OnReverseActivated, OnReverseDeactivated;
+
+  void SetEnabled(bool enabled) { m_MapOfTheReverseEnabled = enabled; }
+  bool isEnabled() const { return m_MapOfTheReverseEnabled; }
+  void Toggle();
+  bool isShowing() const { return m_Showing; }
+  // The fade truncated to three decimals.
+  float currentFade() const;
+  // The view is held back by a fold being dragged (it opens when the fold is let go).
+  bool isDeferred() const { return m_Deferred; }
+
+  static void DeclareFields(engine::Fields<MapOfTheReverseController>& f);
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  friend struct TestAccess;
+  void UpdateState();
+
+  float m_CurrentFade = 0;
+  bool m_MapOfTheReverseEnabled = true;
+  bool m_Showing = false;
+  bool m_Deferred = false;
+  engine::RoutineHandle m_UnlockNextFrameRoutine;
+  engine::EventToken m_ToggleToken;
+};
+
+class MapOfTheReverseEventTrigger : public engine::Component {
+  PF_OBJECT(MapOfTheReverseEventTrigger, engine::Component)
+
+ public:
+  engine::Ref<LevelSectionReference> m_LevelSection;
+  bool m_RequireActiveSection = false;
+  engine::SceneEvent onReverseActivated, onReverseDeactivated;
+
+  static void DeclareFields(engine::Fields<MapOfTheReverseEventTrigger>& f);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool SectionAllows() const;
+  engine::Ref<MapOfTheReverseController> m_Controller;
+  engine::EventToken m_OnToken, m_OffToken;
+};

@@ -1,0 +1,153 @@
+// The reverse view as the shipped game has it: the menu manager makes it for each level and binds
+// it, the held reverse input opens it (locking the player, slowing the character, publishing its
+// fade), and its gates: disabled, held back by a fold being dragged, closed when disabled while
+// held, and a close and reopen in one frame keeping the player's lock.
+#include <gtest/gtest.h>
+
+#include "engine/animation/sprite_animator.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/shader_property.h"
+#include "engine/scene/game_object.h"
+#include "game/actors/map_of_the_reverse_controller.h"
+#include "game/levels/level_instance.h"
+#include "game/map/map_reverse_view.h"
+#include "game/paper/paper_handle_corner.h"
+#include "game/paper/paper_sheet_ui.h"
+#include "game/ui/menu_manager.h"
+#include "tests/game/actors/player_test_bed.h"
+#include "tests/support/test_access.h"
+
+namespace {
+
+class ReverseViewTest : public PlayerTestBed {
+ protected:
+  void SetUp() override {
+    PlayerTestBed::SetUp();
+    view = MapOfTheReverseController::Current();
+    ASSERT_NE(view, nullptr);
+    view->OnReverseActivated.Add([this] { ++opened; });
+    view->OnReverseDeactivated.Add([this] { ++closed; });
+  }
+  void Hold(bool held) { TestAccess::reverseDown(*GlobalManagers::inputManager()) = held; }
+  bool Locked() const { return Overlaps(players().locks(), PlayerLocksFlags::MapOfTheReverse); }
+  PaperHandleCorner* Corner() {
+    PaperSheetUI* ui = sheet->gameObject()->GetComponent<PaperSheetUI>();
+    if (!ui) {
+      ui = sheet->gameObject()->AddComponent<PaperSheetUI>();
+      Frame();
+    }
+    return ui->GetHandleCornerByIndex(0);
+  }
+  void Grab(PaperHandleCorner& corner) {
+    const engine::Vector2 at = corner.handlePosition();
+    const engine::Vector3 world = sheet->transform().TransformPoint(engine::Vector3(at.x, at.y, 0));
+    corner.Grab({world.x, world.y});
+  }
+
+  MapOfTheReverseController* view = nullptr;
+  int opened = 0, closed = 0;
+};
+
+TEST_F(ReverseViewTest, TheMenuManagerOwnsItAndTheHeldInputOpensIt) {
+  MenuManager* menus = GlobalManagers::menuManager();
+  EXPECT_EQ(MapOfTheReverseOwner::Bound(), static_cast<MapOfTheReverseOwner*>(menus));
+  EXPECT_EQ(menus->mapOfTheReverse(), view);
+  const int counted = levels().levelInstance() ? levels().levelInstance()->reversePerCheckpoint() : -1;
+
+  Hold(true);
+  Frame();
+  EXPECT_TRUE(view->isShowing());
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(MapReverseView::Bound()->isReverseViewShowing()) << "the map's moves pause";
+  if (counted >= 0) {
+    EXPECT_EQ(levels().levelInstance()->reversePerCheckpoint(), counted + 1);
+  }
+  EXPECT_FALSE(Corner()->isMovable()) << "no fold is taken while the back shows";
+  for (int i = 0; i < 10; ++i) Frame();
+  const float fade = view->currentFade();
+  EXPECT_GT(fade, 0.5f);
+  const int reverseFading = engine::ShaderProperty::ToID(MapOfTheReverseController::kReverseFadingName);
+  EXPECT_NEAR(engine::ShaderGlobals::GetFloat(reverseFading), 1 - fade, 1e-6f);
+  engine::SpriteAnimator* body = animation().animator();
+  ASSERT_NE(body, nullptr);
+  EXPECT_NEAR(body->speed, 1 - fade, 1e-6f) << "the character slows to a stop";
+  EXPECT_EQ(opened, 1) << "held, it opens once";
+
+  Hold(false);
+  Frame();
+  EXPECT_FALSE(view->isShowing());
+  EXPECT_EQ(closed, 1);
+  Frame();
+  EXPECT_FALSE(Locked()) << "the lock goes one frame after the view closes";
+  EXPECT_FALSE(MapReverseView::Bound()->isReverseViewShowing());
+}
+
+TEST_F(ReverseViewTest, ItsGates) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    bool dragging;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"held and enabled", true, false, true},
+      {"held while disabled", false, false, false},
+      {"held while a fold is dragged: held back", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened = 0;
+    view->SetEnabled(c.enabled);
+    PaperHandleCorner* corner = Corner();
+    if (c.dragging) {
+      Grab(*corner);
+      ASSERT_TRUE(corner->isHolding());
+    }
+    Hold(true);
+    Frame();
+    EXPECT_EQ(view->isShowing(), c.opens);
+    EXPECT_EQ(opened, c.opens ? 1 : 0);
+    EXPECT_EQ(Locked(), c.opens);
+    EXPECT_EQ(view->isDeferred(), c.dragging);
+    if (c.dragging) {
+      EXPECT_TRUE(corner->isHolding()) << "the drag goes on";
+      corner->Release();
+      Frame();
+      EXPECT_TRUE(view->isShowing()) << "the held input opens it once the fold is let go";
+      EXPECT_TRUE(Locked());
+    }
+    Hold(false);
+    Frame();
+    Frame();
+    EXPECT_FALSE(view->isShowing());
+    EXPECT_FALSE(Locked());
+  }
+  view->SetEnabled(true);
+}
+
+TEST_F(ReverseViewTest, DisabledWhileOpenItClosesAndAQuickReopenKeepsTheLock) {
+  Hold(true);
+  Frame();
+  ASSERT_TRUE(view->isShowing());
+  // Closed and opened again within one frame: the pending unlock is stopped.
+  view->Toggle();
+  view->Toggle();
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(opened, 2);
+  Frame();
+  Frame();
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(view->isShowing());
+
+  view->SetEnabled(false);
+  Frame();
+  EXPECT_FALSE(view->isShowing()) << "disabled while held, it closes on the next late step";
+  Frame();
+  EXPECT_FALSE(Locked());
+
+  TestAccess::currentFade(*view) = 0.99999f;
+  EXPECT_FLOAT_EQ(view->currentFade(), 0.999f);
+}
+
+}  // namespace
