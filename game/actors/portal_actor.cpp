@@ -115,7 +115,7 @@ bool PortalActor::CanCloseDoor() const {
 }
 
 void PortalActor::PostDoorSound(const std::string& name) const {
-  if (IsPlayerInSection()) ActorUtils::PostSound(name);
+  if (IsPlayerInSection()) ActorUtils::PostSound(name, this);
 }
 
 void PortalActor::LinkWithVisiblePortals() {

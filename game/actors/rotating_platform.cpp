@@ -1,7 +1,9 @@
 #include "game/actors/rotating_platform.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/math/mathf.h"
@@ -78,7 +80,10 @@ void RotatingPlatform::CollectTiles() {
     engine::Log::Warning("Rotating platform '{0}' has no tiles among its children", gameObject()->Name());
 }
 
-void RotatingPlatform::Start() { CollectTiles(); }
+void RotatingPlatform::Start() {
+  CollectTiles();
+  m_LastRotationAngle = visualRotation();
+}
 
 // ---- save --------------------------------------------------------------------------------------
 
@@ -152,6 +157,9 @@ void RotatingPlatform::OnDisable() {
     input->onDragEnded.Remove(m_DragEndToken);
   }
   m_Input = {};
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && m_DragSfxPlaying)
+    audio->StopEventOn(dragSfx, gameObject());
+  m_DragSfxPlaying = false;
   Deselect();
   m_Highlighted = false;
 }
@@ -256,10 +264,33 @@ void RotatingPlatform::GamepadStep(const InputManager& input) {
 }
 
 void RotatingPlatform::LateUpdate() {
-  const InputManager* input = m_Input.Get();
-  if (!input) return;
-  if (m_Dragging) DragStep(*input);
-  GamepadStep(*input);
+  if (const InputManager* input = m_Input.Get()) {
+    if (m_Dragging) DragStep(*input);
+    GamepadStep(*input);
+  }
+  UpdateSoundFX();
+}
+
+void RotatingPlatform::UpdateSoundFX() {
+  const float angle = visualRotation();
+  const float v = std::min(std::abs(m_LastRotationAngle - angle) * 100.0f, 0.8f);
+  m_LastDragSfxVolume += (v - m_LastDragSfxVolume) * std::clamp(3.0f * engine::Time::deltaTime(), 0.0f, 1.0f);
+  m_LastRotationAngle = angle;
+  engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
+  if (!audio || dragSfx.empty()) return;
+  const RotatingPlatformTile* centre = centerTile();
+  // The loop plays on the platform while its centre is in an active section, its volume following
+  // the turn's speed.
+  if (centre && centre->isActiveBySection()) {
+    if (!m_DragSfxPlaying) {
+      ActorUtils::PostSoundOn(dragSfx, gameObject());
+      m_DragSfxPlaying = true;
+    }
+    audio->SetEventParameter(dragSfx, "Volume", m_LastDragSfxVolume);
+  } else if (m_DragSfxPlaying) {
+    audio->StopEventOn(dragSfx, gameObject());
+    m_DragSfxPlaying = false;
+  }
 }
 
 void RotatingPlatform::Update() {
@@ -280,7 +311,6 @@ void RotatingPlatform::ApplyChanges(float duration) {
   m_UserRotationAngle = 0;
   for (const engine::Ref<RotatingPlatformTile>& r : m_Tiles)
     if (RotatingPlatformTile* tile = r.Get()) tile->IssueTurn(duration);
-  ActorUtils::PostSound(dragSfx);
 }
 
 void RotatingPlatform::RotateLeft() {

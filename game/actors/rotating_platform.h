@@ -106,6 +106,8 @@ class RotatingPlatform : public engine::Component, public ISaveableComponent {
   void OnDragEnded();
   void Deselect();
   void DragStep(const InputManager& input);
+  // The turning loop's volume follows the angular speed.
+  virtual void UpdateSoundFX();
   void GamepadStep(const InputManager& input);
   bool AllTilesCanInteract() const;
 
@@ -121,6 +123,9 @@ class RotatingPlatform : public engine::Component, public ISaveableComponent {
   bool m_Selected = false;
   bool m_Dragging = false;
   int m_CompleteRotationSign = 0;
+  float m_LastDragSfxVolume = 0;
+  float m_LastRotationAngle = 0;
+  bool m_DragSfxPlaying = false;
   float m_RotationDelta = 0;
   float m_RotationOffset = 0;
   engine::Ref<InputManager> m_Input;

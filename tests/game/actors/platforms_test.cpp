@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/level_portal_actor.h"
 #include "game/actors/platform_actors.h"
 #include "game/actors/player_actor_copy.h"
+#include "game/actors/player_companion.h"
 #include "game/actors/player_detectors.h"
 #include "game/actors/portal_actor.h"
 #include "game/actors/pushable_actor.h"
@@ -495,4 +498,69 @@ TEST_F(PlatformsTest, ALevelPortalTakesTheCharacterOutOnceFadingItAndGivesTheNex
   players().SetPlayerPosition({{0, 0}, WorldSide::Paper}, 0);
   Frame();
   EXPECT_TRUE(Shown(animation().fading()));
+}
+
+TEST_F(PlatformsTest, ActorSoundsPlayOnTheActorsOwnObject) {
+  auto* audio = static_cast<engine::RecordingAudioMiddleware*>(engine::AudioMiddleware::instance());
+  ASSERT_NE(audio, nullptr);
+  const auto postedOn = [audio](const std::string& name) -> const engine::Object* {
+    for (size_t i = audio->postedEvents.size(); i-- > 0;)
+      if (audio->postedEvents[i] == name) return audio->postedOn[i];
+    return nullptr;
+  };
+  auto* raft = Make<MovingPlatformActor>("Raft", {0, 2}, NodeModifierType::Ignore);
+  raft->dragSfx = "Gameplay/Raft/Loop";
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  engine::GameObject* root = engine::GameObject::Create("Turntable");
+  root->SetActive(false);
+  auto* turntable = root->AddComponent<RotatingPlatform>();
+  turntable->SetCentre({2, -2});
+  root->SetActive(true);
+  Make<RotatingPlatformTile>("Hub", {2, -2}, NodeModifierType::Combine, false, WorldSide::Paper, 0, {0, 0, 1, 1}, root);
+  Rebuild();
+  // The raft's loop, at volume 0; a portal's door; the turntable's loop, its volume following the
+  // turn's speed.
+  EXPECT_EQ(postedOn(raft->dragSfx), raft->audioReferenceObject());
+  const float* raftVolume = audio->parameterValue(raft->dragSfx, "Volume");
+  ASSERT_NE(raftVolume, nullptr);
+  EXPECT_EQ(*raftVolume, 0);
+  EXPECT_EQ(postedOn(a->m_OpenSfx) == a->audioReferenceObject() || postedOn(a->m_OpenSfx) == b->audioReferenceObject(),
+            true);
+  EXPECT_EQ(postedOn(turntable->dragSfx), root);
+  turntable->RotateRight();
+  float loudest = 0;
+  for (int i = 0; i < 20; ++i) {
+    Frame();
+    if (const float* v = audio->parameterValue(turntable->dragSfx, "Volume")) loudest = std::max(loudest, *v);
+  }
+  EXPECT_GT(loudest, 0.1f);
+  EXPECT_LE(loudest, 0.8f);
+}
+
+TEST_F(PlatformsTest, ACompanionWalksTheCharactersWayOneNodeBehindAndJumpsWhereTheCharacterJumped) {
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  PlacePlayer({-3, 0});
+  engine::GameObject* o = NewActorObject("Companion", {-4, 0}, WorldSide::Paper, 0);
+  auto* companion = o->AddComponent<PlayerCompanionActor>();
+  o->SetActive(true);
+  Frame();
+  // The nodes the companion stood on, in order.
+  std::vector<Vector2Int> way{At(companion)};
+  const auto walk = [&](Vector2Int target) {
+    players().SelectTargetPlayerPosition(target);
+    for (int i = 0; i < 400; ++i) {
+      Frame();
+      if (At(companion) != way.back()) way.push_back(At(companion));
+      if (!player()->isMovingToTargetPosition() && !map().hasTransactions() && companion->trailCount() <= 1) break;
+    }
+  };
+  walk({-3, 3});  // into the portal, out at (3, 3)
+  walk({3, 1});
+  const std::vector<Vector2Int> expected{{-4, 0}, {-3, 0}, {-3, 1}, {-3, 2}, {-3, 3}, {3, 3}, {3, 2}};
+  EXPECT_EQ(way, expected) << ::testing::PrintToString(way);
+  EXPECT_EQ(node(), Vector2Int(3, 1));
+  EXPECT_EQ(companion->trailCount(), 1u);
+  EXPECT_EQ(companion->trailAt(0), Vector2Int(3, 1));
 }
