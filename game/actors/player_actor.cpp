@@ -423,6 +423,7 @@ ActorTransaction* PlayerActor::TeleportToPosition(const MapPosition& position, f
     return nullptr;
   }
   m_TargetMovePosition = position.nodePosition;
+  ++m_Placements;
   // Placed anew (a spawn, a restore), a character that left through a level's exit is seen again.
   if (PlayerAnimationController* animation = animationController();
       animation && !animation->isInPortalPass() && animation->fading() && !animation->fading()->isInOrOut())

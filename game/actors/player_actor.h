@@ -105,6 +105,9 @@ class PlayerActor : public GameActor {
   // the target on the current node and is a warning.
   ActorTransaction* TeleportToPosition(const MapPosition& position, float rotation);
   ActorTransaction* TeleportToPosition(engine::Vector2Int node, float rotation) override;
+  // How many times the character was placed (a spawn, a restore, a scripted placement); a
+  // portal's or a platform's move is no placement.
+  uint32_t placements() const { return m_Placements; }
   // One step to a neighbouring node.
   ActorTransaction* MoveToPosition(engine::Vector2Int node) override;
   // Offers the player's interaction to the owners of the map modifiers at the node; how many
@@ -158,6 +161,7 @@ class PlayerActor : public GameActor {
   engine::Ref<engine::ObjectTemplate> m_PlayerActorCopyPrefab;
   std::vector<engine::Ref<PlayerActorCopy>> m_PlayerCopies;
   bool m_IsClimbing = false;
+  uint32_t m_Placements = 0;
   float m_BeforeLeanTime = 0;
   engine::Ref<PushableActor> m_PushableActor;
   engine::Vector2Int m_TargetPushPullPosition;

@@ -41,6 +41,15 @@ void PlayerCompanionActor::Update() {
   const MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   if (!pm || !m || !moves || !initialized()) return;
   const Vector2Int p = pm->mapPosition().nodePosition;
+  // A character placed anew (its spawn, a restore) starts a new way: the companion comes to it
+  // from where it stands once the character walks on.
+  if (!m_HasPlayerNode || player->placements() != m_SeenPlacements) {
+    m_TrailStart = m_TrailCount = 0;
+    m_SeenPlacements = player->placements();
+    m_HasPlayerNode = false;
+  }
+  // Until the placement's move has put it on its node.
+  if (!m_HasPlayerNode && p != player->targetMovePosition()) return;
   if (!m_HasPlayerNode || p != m_LastPlayerNode) {
     Push(p);
     m_LastPlayerNode = p;

@@ -6,6 +6,7 @@
 // placed and catches up.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/math/vector2.h"
 #include "game/actors/game_actor.h"
@@ -46,5 +47,6 @@ class PlayerCompanionActor : public GameActor {
   size_t m_TrailStart = 0;
   size_t m_TrailCount = 0;
   bool m_HasPlayerNode = false;
+  uint32_t m_SeenPlacements = 0;
   engine::Vector2Int m_LastPlayerNode;
 };
