@@ -9,6 +9,7 @@
 #include "game/core/math_utils.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_portal_event.h"
 #include "game/map/map_transform.h"
 
 PF_REGISTER_TYPE(LevelPortalActor, "Project.LevelPortalActor", PlayerDetectorActor)
@@ -56,23 +57,10 @@ void LevelPortalActor::OnDestroy() {
 
 void LevelPortalActor::TriggerPortal() {
   if (m_triggered) return;
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
-  // Reached while the level is changing, the exit would be ignored by the level manager: it is
-  // not latched, so it can be taken again.
-  if (levels && !levels->CanSaveAndAdvance()) {
-    engine::Log::Warning("The exit '{0}' was reached while the level is changing: ignored", gameObject()->Name());
-    return;
-  }
+  // Reached while the level is changing, it is not latched, so it can be taken again.
+  if (!LevelPortalEvent::LeaveLevel(*this, m_ForcedGameFlow.Get(), true)) return;
   m_triggered = true;
   PlayerInteract();
-  if (levels) {
-    if (LevelInstance* instance = levels->levelInstance()) instance->SetComplete();
-    levels->LoadNextGameplayLevelWithoutSave();
-    if (GameFlow* forced = m_ForcedGameFlow.Get())
-      levels->SaveAndStartGameFlow(forced);
-    else
-      levels->SaveAndNextGameFlow();
-  }
   if (!m_UseDefaultSpawn)
     if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
       players->SetSpawnPosition(m_SpawnNodePosition, 0, PlayerManager::kLevelPortalSpawnPriority);
