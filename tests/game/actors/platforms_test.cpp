@@ -564,3 +564,30 @@ TEST_F(PlatformsTest, ACompanionWalksTheCharactersWayOneNodeBehindAndJumpsWhereT
   EXPECT_EQ(companion->trailCount(), 1u);
   EXPECT_EQ(companion->trailAt(0), Vector2Int(3, 1));
 }
+
+TEST_F(PlatformsTest, ATeleportNotYetUnderWayIsCancelledWithTheCopysMoveWhenItsPortalsUnlink) {
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  PlacePlayer({-3, 3});
+  ASSERT_TRUE(Still());
+  // Sent through by hand, then the pair is unlinked before the map has moved the character.
+  a->SetUsedDontRepeat(false);
+  b->SetUsedDontRepeat(false);
+  const Vector2Int before = node();
+  player()->TeleportUsingPortalActor(a);
+  ASSERT_EQ(player()->playerWaitingTeleportTo(), b);
+  MapTransactions* moves = map().mapTransactions();
+  ActorTransaction* own = moves->FindActorTransactionByActor(player(), false);
+  ASSERT_NE(own, nullptr);
+  ASSERT_FALSE(own->issued());
+  ActorTransaction* copys = moves->FindActorTransactionByActor(player()->playerCopy(), false);
+  ASSERT_NE(copys, nullptr);
+  a->Unlink();
+  b->Unlink();
+  player()->OnEarlyMapChanged();
+  EXPECT_EQ(player()->playerWaitingTeleportTo(), nullptr);
+  EXPECT_TRUE(own->wantToCancel());
+  EXPECT_TRUE(copys->wantToCancel());
+  Frame();
+  EXPECT_EQ(node(), before);
+}
