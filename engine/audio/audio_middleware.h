@@ -85,6 +85,8 @@ class RecordingAudioMiddleware : public AudioMiddleware {
   std::string language = "English";
   std::vector<std::string> languagesSet;
   std::vector<std::string> postedEvents;
+  // Beside postedEvents: the object each was posted on (null when posted on none).
+  std::vector<const Object*> postedOn;
   std::vector<std::string> stoppedEvents;
   // "group=value" for each switch set, and each snapshot asked for.
   std::vector<std::string> switches;
@@ -99,7 +101,16 @@ class RecordingAudioMiddleware : public AudioMiddleware {
 
   std::string currentLanguage() const override { return language; }
   void SetCurrentLanguage(const std::string& languageName) override;
-  void PostEvent(const std::string& eventName) override { postedEvents.push_back(eventName); }
+  void PostEvent(const std::string& eventName) override {
+    postedEvents.push_back(eventName);
+    postedOn.push_back(nullptr);
+  }
+  int PostEventOn(const std::string& eventName, Object* object, AudioNotify notify = {}) override {
+    PostEvent(eventName);
+    postedOn.back() = object;
+    (void)notify;
+    return 0;
+  }
   void StopEvent(const std::string& eventName) override { stoppedEvents.push_back(eventName); }
   void SetEventParameter(const std::string& eventName, const std::string& parameter, float value) override;
   void SetSwitch(const std::string& group, const std::string& value) override;

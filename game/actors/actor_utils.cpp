@@ -190,13 +190,16 @@ void ActorUtils::GetPushPullPositions(std::vector<Vector2Int>& list, const Pusha
   }
 }
 
-void ActorUtils::PostSound(std::string_view eventName) {
+void ActorUtils::PostSound(std::string_view eventName, const GameActor* actor) {
+  PostSoundOn(eventName, actor ? actor->audioReferenceObject() : nullptr);
+}
+
+void ActorUtils::PostSoundOn(std::string_view eventName, engine::Object* object) {
   if (eventName.empty()) return;
   LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
   if (levels && levels->isPreparingLevelScene()) return;
-  // Interim: the middleware posts by name only; playing on the actor's audio reference object
-  // comes with the sound backend.
-  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) audio->PostEvent(std::string(eventName));
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
+    audio->PostEventOn(std::string(eventName), object);
 }
 
 ActorUtils::CellSight ActorUtils::SeeCell(const GameActor& actor, Vector2Int& cell) {

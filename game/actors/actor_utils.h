@@ -12,6 +12,9 @@
 #include "engine/math/vector2.h"
 #include "game/map/map_types.h"
 
+namespace engine {
+class Object;
+}
 class GameActor;
 class PaperSheet;
 class PushableActor;
@@ -45,9 +48,11 @@ class ActorUtils {
                                                            engine::Vector2Int playerNode, NodeWalkFlags walkMask,
                                                            const PushableActor& pushable);
 
-  // Posts an actor's sound by name; nothing for an empty name or while a level is restored (so a
-  // restore is silent).
-  static void PostSound(std::string_view eventName);
+  // Posts an actor's sound by name on its audio reference object (the sound follows it, and stops
+  // when it goes); nothing for an empty name or while a level is restored (so a restore is silent).
+  static void PostSound(std::string_view eventName, const GameActor* actor = nullptr);
+  // The same on any object (null: on none).
+  static void PostSoundOn(std::string_view eventName, engine::Object* object);
 
   // How an actor sees one of its cells on the folded paper (the switches, triggers and collectables
   // look at the cells they stand on): a back-side actor's cell is replaced by where a gameplay fold

@@ -85,7 +85,7 @@ void CollectableActor::OnCollect() {
   m_Collected = true;
   PlayerInteract();
   // Not posted while a level is restored, nor for an empty name.
-  ActorUtils::PostSound(collectSfx);
+  ActorUtils::PostSound(collectSfx, this);
   LevelManager* levels = Levels();
   if (levels && levels->isPreparingLevelScene()) return;
   // Interim: the origami-found notice, the save of the slot and the analytics of a collection come

@@ -114,7 +114,7 @@ void DoorActor::SetAnimatorsOpen(bool open, bool collapse) {
 void DoorActor::OpenDoor() {
   if (m_IsOpen) return;
   engine::Log::Info("Door '{0}' opened", gameObject()->Name());
-  ActorUtils::PostSound(SfxOpenEventName);
+  ActorUtils::PostSound(SfxOpenEventName, this);
   SetAnimatorsOpen(true, triggerCollapseAnimation);
   m_IsOpen = true;
   // The node is free as soon as the door is open, whatever its picture still shows.
@@ -122,7 +122,7 @@ void DoorActor::OpenDoor() {
 }
 
 void DoorActor::CloseDoor() {
-  ActorUtils::PostSound(SfxCloseEventName);
+  ActorUtils::PostSound(SfxCloseEventName, this);
   SetAnimatorsOpen(false, false);
   m_IsOpen = false;
   EnableModifier();

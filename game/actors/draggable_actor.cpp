@@ -84,12 +84,10 @@ void DraggableActor::PostSound(bool stop) const {
   LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
   engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
   if (!audio || (levels && levels->isPreparingLevelScene())) return;
-  // Interim: the middleware posts by name only; playing on the audio reference object comes with
-  // the sound backend.
   if (stop)
-    audio->StopEvent(dragSfx);
+    audio->StopEventOn(dragSfx, audioReferenceObject());
   else
-    audio->PostEvent(dragSfx);
+    audio->PostEventOn(dragSfx, audioReferenceObject());
 }
 
 // ---- Life --------------------------------------------------------------------------------------------

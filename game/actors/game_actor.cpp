@@ -206,10 +206,9 @@ void GameActor::OnEnable() {
   }
   if (MapTransform* m = mapTransform()) m->SetVisualNodePosition(engine::Vector2(m->mapPosition().nodePosition));
   CheckActiveSection();
-  // Interim: the middleware posts events by name only; playing on the audio reference object and
-  // the stop on disable come with the sound backend.
   if (!m_AudioEvent.empty())
-    if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) audio->PostEvent(m_AudioEvent);
+    if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
+      audio->PostEventOn(m_AudioEvent, audioReferenceObject());
 }
 
 void GameActor::OnDisable() {
@@ -222,6 +221,9 @@ void GameActor::OnDisable() {
     Deactivate();
   }
   ReleaseFoldHandle();
+  if (!m_AudioEvent.empty())
+    if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
+      audio->StopEventOn(m_AudioEvent, audioReferenceObject());
 }
 
 void GameActor::OnDestroy() {

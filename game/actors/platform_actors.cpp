@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/sprite_animator.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_map_hooks.h"
@@ -44,8 +45,10 @@ void MovingPlatformActor::Start() {
     m_StartPosition = m->mapPosition().nodePosition;
     m_StartTaken = true;
   }
-  // Interim: the middleware posts by name only; the loop's volume (left at 0) comes with it.
-  ActorUtils::PostSound(dragSfx);
+  // The loop plays on the platform at volume 0: nothing raises it.
+  ActorUtils::PostSound(dragSfx, this);
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && !dragSfx.empty())
+    audio->SetEventParameter(dragSfx, "Volume", 0);
 }
 
 void MovingPlatformActor::PlayerInteract() {

@@ -2,16 +2,19 @@
 
 #include <cmath>
 
+#include "engine/assets/object_template.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_utils.h"
 #include "game/actors/door_actor.h"
+#include "game/actors/player_actor_copy.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/pushable_actor.h"
 #include "game/core/math_utils.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/game_manager.h"
 #include "game/input/input_manager.h"
 #include "game/map/ai_map_graph_behaviour.h"
@@ -92,7 +95,9 @@ void ApplyDoorPass(engine::Vector2Int node, MoveInfo& info, bool& cancelStep, co
 }  // namespace
 
 void PlayerActor::DeclareFields(engine::Fields<PlayerActor>& f) {
-  f.Add("leaningTime", &PlayerActor::leaningTime).Add("m_MovementDuration", &PlayerActor::m_MovementDuration);
+  f.Add("leaningTime", &PlayerActor::leaningTime)
+      .Add("m_MovementDuration", &PlayerActor::m_MovementDuration)
+      .Add("m_PlayerActorCopyPrefab", &PlayerActor::m_PlayerActorCopyPrefab);
 }
 
 PlayerActor::PlayerActor() { SetWalkMask(NodeWalkFlags::Player); }
@@ -122,12 +127,11 @@ void PlayerActor::Awake() {
   if (MapTransform* m = mapTransform()) m_TargetMovePosition = m->mapPosition().nodePosition;
 }
 
-void PlayerActor::Start() {
-  // Interim: the portal copy of the character comes with the portals.
-}
-
 void PlayerActor::OnDestroy() {
   GameActor::OnDestroy();
+  for (const auto& copy : m_PlayerCopies)
+    if (PlayerActorCopy* c = copy.Get()) engine::Destroy(c->gameObject());
+  m_PlayerCopies.clear();
   if (PlayerAnimationController* animation = animationController())
     animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
 }
@@ -419,6 +423,11 @@ ActorTransaction* PlayerActor::TeleportToPosition(const MapPosition& position, f
     return nullptr;
   }
   m_TargetMovePosition = position.nodePosition;
+  ++m_Placements;
+  // Placed anew (a spawn, a restore), a character that left through a level's exit is seen again.
+  if (PlayerAnimationController* animation = animationController();
+      animation && !animation->isInPortalPass() && animation->fading() && !animation->fading()->isInOrOut())
+    animation->SnapIn();
   FindPortalShortcut();
   m_IsMovingToTargetPosition = false;
   return t;

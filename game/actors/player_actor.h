@@ -10,8 +10,9 @@
 // reach (StartPushOrPull); the character walks to the side it must lean on, leans for a moment,
 // then moves with the pushable one node at a time, each step a pair of Pushing moves. A step onto
 // a closed key door it can open opens it and passes slowly; a multi-key door opens instead of
-// being entered. Portals and companions reach it through the hooks marked Interim in
-// player_actor.cpp until those actors exist.
+// being entered. A linked pair of portals is taken as a shortcut when it makes the way no longer,
+// and a portal pass shows the character's copy (PlayerActorCopy) walking into the entrance while
+// the character walks out of the exit (player_portal_travel.cpp).
 
 #include <vector>
 
@@ -24,11 +25,13 @@
 namespace engine {
 template <class C>
 class Fields;
-}
+class ObjectTemplate;
+}  // namespace engine
 class MapModifier;
 class MapNode;
 class PlayerAnimationController;
 class PlayerAnimationEvents;
+class PlayerActorCopy;
 class PortalActor;
 class PushableActor;
 
@@ -77,8 +80,12 @@ class PlayerActor : public GameActor {
   void FinishPushOrPull();
   // Finishes, and asks the character's live move to cancel.
   void CancelPushOrPull();
-  // Interim: the portal shortcut comes with the portals.
-  void FindPortalShortcut() {}
+  // The first linked, visible portal (registry order) whose way to the target is no longer than
+  // the direct one becomes the target, the real target kept; standing on its entrance already,
+  // the character is sent through at once.
+  void FindPortalShortcut();
+  bool isMovingToPortalShortcut() const { return m_IsMovingToPortalShortcut; }
+  engine::Vector2Int portalShortcutTargetPosition() const { return m_PortalShortcutTargetPosition; }
 
   // ---- portal travel (player_portal_travel.cpp) -------------------------------------------------
 
@@ -87,6 +94,10 @@ class PlayerActor : public GameActor {
   void TeleportUsingPortalActor(PortalActor* portal);
   // The exit portal of a teleport issued but not yet under way on the map.
   PortalActor* playerWaitingTeleportTo() const;
+  // The portal copy (made when the character starts, from its template); null without one.
+  PlayerActorCopy* playerCopy() const;
+  // A teleport waiting for its exit is forgotten, with the copy's move, once the portals unlink.
+  void OnEarlyMapChanged() override;
 
   // ---- moves ----------------------------------------------------------------------------------
 
@@ -94,6 +105,9 @@ class PlayerActor : public GameActor {
   // the target on the current node and is a warning.
   ActorTransaction* TeleportToPosition(const MapPosition& position, float rotation);
   ActorTransaction* TeleportToPosition(engine::Vector2Int node, float rotation) override;
+  // How many times the character was placed (a spawn, a restore, a scripted placement); a
+  // portal's or a platform's move is no placement.
+  uint32_t placements() const { return m_Placements; }
   // One step to a neighbouring node.
   ActorTransaction* MoveToPosition(engine::Vector2Int node) override;
   // Offers the player's interaction to the owners of the map modifiers at the node; how many
@@ -123,6 +137,10 @@ class PlayerActor : public GameActor {
   // The paired Pushing moves of one step: the character to its node + step, the pushable to its.
   void IssuePushStep(engine::Vector2Int step);
   void OnUpdateAnimationValues();
+  // Runs once the character has faded in out of the exit.
+  void OnPortalPassEnded();
+  // Nodes after `from` on the shortest path to `to`; -1 when there is none.
+  int PathLength(engine::Vector2Int from, engine::Vector2Int to);
   // The climb's from-top flag: the step, turned back by the rotation, points downward.
   static bool ClimbsFromTop(const MoveInfo& info, float rotation);
   // The path from the current node to the target, empty when there is none.
@@ -140,7 +158,10 @@ class PlayerActor : public GameActor {
   bool m_IsMovingToPortalShortcut = false;
   engine::Ref<PortalActor> m_PlayerWaitingTeleportTo;
   engine::EventToken m_TeleportIssuedToken;
+  engine::Ref<engine::ObjectTemplate> m_PlayerActorCopyPrefab;
+  std::vector<engine::Ref<PlayerActorCopy>> m_PlayerCopies;
   bool m_IsClimbing = false;
+  uint32_t m_Placements = 0;
   float m_BeforeLeanTime = 0;
   engine::Ref<PushableActor> m_PushableActor;
   engine::Vector2Int m_TargetPushPullPosition;

@@ -7,8 +7,10 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
+#include "game/actors/player_actor_copy.h"
 #include "game/actors/player_manager.h"
 #include "game/core/math_utils.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/map/map_transform.h"
 
 PF_REGISTER_TYPE(PlayerAnimationController, "Project.PlayerAnimationController", engine::Component)
@@ -39,7 +41,105 @@ const ParameterIds& Ids() {
 
 void PlayerAnimationController::DeclareFields(engine::Fields<PlayerAnimationController>& f) {
   f.Add("m_RotateSpeed", &PlayerAnimationController::m_RotateSpeed)
-      .Add("m_PlayerAnimator", &PlayerAnimationController::m_PlayerAnimator);
+      .Add("m_PlayerAnimator", &PlayerAnimationController::m_PlayerAnimator)
+      .Add("m_MultipleFading", &PlayerAnimationController::m_MultipleFading)
+      .Method("OnFadeStarted", &PlayerAnimationController::OnFadeStarted)
+      .Method("OnFadeEnded", &PlayerAnimationController::OnFadeEnded);
+}
+
+// ---- fading and the portal pass ---------------------------------------------------------------------
+
+void PlayerAnimationController::Awake() { BindFadeEvents(); }
+
+Multiple2DRenderFading* PlayerAnimationController::fading() const { return m_MultipleFading.Get(); }
+
+void PlayerAnimationController::SetFading(Multiple2DRenderFading* fading) {
+  m_MultipleFading = engine::Ref<Multiple2DRenderFading>(fading);
+  m_FadeEventsBound = false;
+  BindFadeEvents();
+}
+
+void PlayerAnimationController::BindFadeEvents() {
+  Multiple2DRenderFading* f = fading();
+  if (!f || m_FadeEventsBound) return;
+  m_FadeEventsBound = true;
+  const auto bind = [this](engine::SceneEvent& e, const char* method) {
+    engine::SceneEventBinding b;
+    b.target = engine::Ref<engine::Object>(this);
+    b.method = method;
+    b.info = engine::FindMethod(GetType(), method);
+    e.bindings.push_back(std::move(b));
+  };
+  bind(f->onStartFadeIn, "OnFadeStarted");
+  bind(f->onStartFadeOut, "OnFadeStarted");
+  bind(f->onEndFadeIn, "OnFadeEnded");
+  bind(f->onEndFadeOut, "OnFadeEnded");
+}
+
+bool PlayerAnimationController::isFading() const {
+  const Multiple2DRenderFading* f = fading();
+  return f && f->isFading();
+}
+
+void PlayerAnimationController::SnapIn() {
+  if (Multiple2DRenderFading* f = fading()) f->SnapIn();
+}
+
+void PlayerAnimationController::SnapOut() {
+  if (Multiple2DRenderFading* f = fading()) f->SnapOut();
+}
+
+void PlayerAnimationController::FadeIn() {
+  if (Multiple2DRenderFading* f = fading()) {
+    f->FadeIn();
+    return;
+  }
+  onFadeStarted.Raise();
+  onFadeEnded.Raise();
+}
+
+void PlayerAnimationController::FadeOut() {
+  if (Multiple2DRenderFading* f = fading()) {
+    f->FadeOut();
+    return;
+  }
+  onFadeStarted.Raise();
+  onFadeEnded.Raise();
+}
+
+void PlayerAnimationController::StartPortalTeleport(float rIn, float rOut, PlayerActorCopy* copyActor,
+                                                    std::function<void()> continuation) {
+  PlayerAnimationController* copy = copyActor ? copyActor->animationController() : nullptr;
+  EndPortalTeleport(copyActor);
+  WriteRotateMulti(m_RotateSpeed * 1.5f);
+  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+    if (PlayerActor* player = players->playerActor()) player->SetVisualVelocity(1);
+  // This body walks out of the exit, facing away from its door.
+  ChangeBodyDirection(MathUtils::Rotate({0, -1}, rOut));
+  SnapOut();
+  m_PortalPass = onFadeEnded.Add(std::move(continuation), this);
+  if (copyActor) copyActor->SetVisualVelocity(1);
+  if (copy) {
+    copy->SetCurrentBodyAngle(m_CurrentAngle + rIn);
+    // The copy walks into the entrance's door.
+    copy->ChangeBodyDirection(MathUtils::Rotate({0, 1}, rIn));
+    copy->WriteRotateMulti(m_RotateSpeed * 1.5f);
+    copy->SnapIn();
+    copy->FadeOut();
+  }
+  FadeIn();
+}
+
+void PlayerAnimationController::EndPortalTeleport(PlayerActorCopy* copyActor) {
+  if (!m_PortalPass) return;
+  PlayerAnimationController* copy = copyActor ? copyActor->animationController() : nullptr;
+  onFadeEnded.Remove(*m_PortalPass);
+  m_PortalPass.reset();
+  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+    if (PlayerActor* player = players->playerActor()) player->SetVisualVelocity(0);
+  if (copyActor) copyActor->SetVisualVelocity(0);
+  WriteRotateMulti(m_RotateSpeed);
+  if (copy) copy->WriteRotateMulti(m_RotateSpeed);
 }
 
 engine::SpriteAnimator* PlayerAnimationController::animator() const { return m_PlayerAnimator.Get(); }

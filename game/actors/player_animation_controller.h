@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "engine/event/event.h"
 #include "engine/event/scene_event.h"
@@ -19,6 +21,8 @@ class Fields;
 class SpriteAnimator;
 }  // namespace engine
 class MapTransform;
+class Multiple2DRenderFading;
+class PlayerActorCopy;
 
 enum class WalkDirection : uint8_t { Up = 0, Down = 1, Left = 2, Right = 3 };
 
@@ -54,6 +58,22 @@ class PlayerAnimationController : public engine::Component {
   void PullLeverOn();
   void PullLeverOff();
 
+  // The character's fading (all its renderers); onFadeStarted and onFadeEnded follow it. Without
+  // one a fade is over at once: both events are raised on the call.
+  Multiple2DRenderFading* fading() const;
+  void SetFading(Multiple2DRenderFading* fading);
+  bool isFading() const;
+  void SnapIn();
+  void SnapOut();
+  void FadeIn();
+  void FadeOut();
+  // The portal pass: this body fades in walking out of the exit (rotation rOut) while the copy,
+  // standing in the entrance (rotation rIn), fades out walking in; `continuation` runs once this
+  // body has faded in. EndPortalTeleport stops both walks and forgets the continuation.
+  void StartPortalTeleport(float rIn, float rOut, PlayerActorCopy* copy, std::function<void()> continuation);
+  void EndPortalTeleport(PlayerActorCopy* copy);
+  bool isInPortalPass() const { return m_PortalPass.has_value(); }
+
   // The direction the body faces in the owner's own frame, for an angle and the owner's rotation.
   static WalkDirection WalkDirectionFromAngle(float angle, float ownerRotation);
 
@@ -78,9 +98,13 @@ class PlayerAnimationController : public engine::Component {
   static void DeclareFields(engine::Fields<PlayerAnimationController>& f);
 
  protected:
+  void Awake() override;
   void LateUpdate() override;
 
  private:
+  void BindFadeEvents();
+  void OnFadeStarted() { onFadeStarted.Raise(); }
+  void OnFadeEnded() { onFadeEnded.Raise(); }
   void UpdateWalkDirection();
   void WriteParameters();
   void WriteBool(PlayerAnimatorValues::Bool which, bool value);
@@ -101,6 +125,9 @@ class PlayerAnimationController : public engine::Component {
   float m_RotateSpeed = 1;
   float m_CurrentAngle = 0;
   float m_LastTargetAngle = 0;
+  engine::Ref<Multiple2DRenderFading> m_MultipleFading;
+  bool m_FadeEventsBound = false;
+  std::optional<engine::EventToken> m_PortalPass;
 };
 
 // The handlers the character's animation clips call by name.

@@ -21,15 +21,11 @@ PF_REGISTER_TYPE(PlayerAudioListener, "Project.PlayerAudioListener", engine::Com
 
 using engine::Vector2Int;
 
-namespace {
-
-PlayerActor* Player() {
+PlayerActor* PlayerDetectorActor::Player() {
   if (!GlobalManagers::isPlaying()) return nullptr;
   PlayerManager* players = GlobalManagers::playerManager();
   return players ? players->playerActor() : nullptr;
 }
-
-}  // namespace
 
 // ---- Detector ----------------------------------------------------------------------------------
 
@@ -84,7 +80,7 @@ bool PlayerDetectorActor::DetectsPlayer() const {
 void PlayerDetectorActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
   m_LateMap.Subscribe(this, [this] {
-    if (DetectsPlayer()) onTriggered.Raise();
+    if (DetectsPlayer()) OnPlayerDetected();
   });
 }
 
@@ -110,7 +106,7 @@ void PlayerRadiusTrigger::DeclareFields(engine::Fields<PlayerRadiusTrigger>& f) 
 }
 
 bool PlayerRadiusTrigger::IsPlayerInRange() const {
-  const PlayerActor* player = Player();
+  const PlayerActor* player = PlayerDetectorActor::Player();
   const MapTransform* pm = player ? player->mapTransform() : nullptr;
   const MapTransform* mine = gameObject()->GetComponent<MapTransform>();
   if (!pm || !mine) return false;

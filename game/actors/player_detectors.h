@@ -13,6 +13,8 @@
 #include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
 
+class PlayerActor;
+
 class PlayerDetectorActor : public GameActor {
   PF_OBJECT(PlayerDetectorActor, GameActor)
 
@@ -22,6 +24,8 @@ class PlayerDetectorActor : public GameActor {
   engine::SceneEvent onTriggered;
 
   void TriggerDetector() { onTriggered.Raise(); }
+  // The character while play runs; null otherwise.
+  static PlayerActor* Player();
   // The character stands on the area as the folds show it.
   bool DetectsPlayer() const;
 
@@ -31,6 +35,8 @@ class PlayerDetectorActor : public GameActor {
 
  protected:
   void OnDestroy() override;
+  // After a map change that left the character on the area.
+  virtual void OnPlayerDetected() { onTriggered.Raise(); }
 
  private:
   LateMapListener m_LateMap;

@@ -15,6 +15,8 @@
 #include "game/actors/actor_utils.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
+#include "game/actors/pushable_actor.h"
+#include "game/core/list_pool.h"
 #include "game/core/math_utils.h"
 #include "game/input/input_manager.h"
 #include "game/map/map_manager.h"
@@ -113,7 +115,7 @@ bool PortalActor::CanCloseDoor() const {
 }
 
 void PortalActor::PostDoorSound(const std::string& name) const {
-  if (IsPlayerInSection()) ActorUtils::PostSound(name);
+  if (IsPlayerInSection()) ActorUtils::PostSound(name, this);
 }
 
 void PortalActor::LinkWithVisiblePortals() {
@@ -233,6 +235,12 @@ void PortalActor::OnEnable() {
   SetFootprintDirty();
 }
 
+void PortalActor::Update() {
+  GameActor::Update();
+  // A pushed boulder's move ends without a map change: it is looked for each frame while linked.
+  if (isLinked() && isActiveBySection()) CheckForTeleportPushable();
+}
+
 void PortalActor::OnDestroy() {
   m_LateMap.Unsubscribe();
   GameActor::OnDestroy();
@@ -251,6 +259,37 @@ void PortalActor::OnDeactivateBySection() {
 void PortalActor::OnEarlyMapChanged() {
   GameActor::OnEarlyMapChanged();
   LinkWithVisiblePortals();
+}
+
+void PortalActor::CheckForTeleportPushable() {
+  PortalActor* partner = m_LinkedPortal.Get();
+  MapManager* map = GlobalManagers::mapManager();
+  MapTransactions* moves = map ? map->mapTransactions() : nullptr;
+  float rOut = 0;
+  if (!partner || !moves || !partner->SeenRotation(rOut)) return;
+  ListPool<MapModifier*>::List modifiers = ListPool<MapModifier*>::Get();
+  map->GetMapModifiersAtPosition(PaperNode(), *modifiers);
+  PushableActor* pushable = nullptr;
+  for (MapModifier* modifier : *modifiers) {
+    MapActor* owner = modifier ? modifier->actor() : nullptr;
+    if (owner && owner->IsA(PushableActor::StaticType())) pushable = static_cast<PushableActor*>(owner);
+  }
+  ListPool<MapModifier*>::Release(modifiers);
+  if (!pushable || moves->FindActorTransactionByActor(pushable, false)) return;
+  // It comes out of the partner's door onto the cell in front of it; while that is taken it waits.
+  const Vector2Int x = partner->PaperNode();
+  const Vector2 out = MathUtils::Rotate({0, -1}, rOut);
+  const Vector2Int target = x + Vector2Int(int32_t(std::lround(out.x)), int32_t(std::lround(out.y)));
+  if (!map->CanMoveFromTo(x, target, pushable->walkMask(), pushable->gameObject())) return;
+  MoveInfo info = pushable->GetMoveInfo(target);
+  info.moveType = MoveType::Teleport;
+  const ActorManager* actors = GlobalManagers::actorManager();
+  info.duration = actors ? actors->defaultMovementDuration() : ActorManager::kDefaultMovementDuration;
+  info.visualStartPosition = Vector2(x) + MathUtils::Rotate({0, 1}, rOut) * 0.5f;
+  info.targetRotation = info.startRotation;
+  if (moves->IssueActorChange(pushable, info)) {
+    PostDoorSound(partner->m_OpenSfx);
+  }
 }
 
 void PortalActor::OnLateMapChanged() {

@@ -8,7 +8,7 @@
 // arrives on it. A fold that covers, hides, turns or tilts a portal breaks the link and closes
 // the door, unless the player stands in the doorway: then it closes once the player has left.
 // After a teleport neither portal sends the player again until the player has left the exit or
-// taps the portal.
+// taps the portal. A boulder pushed into a linked portal comes out in front of the partner.
 //
 // A TeleportingActor makes the actor on its object jump among fixed nodes on a timer, optionally
 // only while neither the old nor the new place is on screen.
@@ -68,6 +68,9 @@ class PortalActor : public GameActor {
   // Sends the player through when the player stands in this linked portal and neither portal was
   // just used; re-arms this portal once the player has left the exit.
   void CheckForTeleportPlayer();
+  // A pushable standing in this linked portal, and not moving, comes out of the partner's door
+  // onto the cell in front of it, when it could step there from the partner's node.
+  void CheckForTeleportPushable();
 
   void PlayerInteract() override;
   bool OverrideTargetNodePosition(engine::Vector2Int& nodePosition) override;
@@ -81,6 +84,7 @@ class PortalActor : public GameActor {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:

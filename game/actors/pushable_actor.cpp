@@ -62,7 +62,7 @@ const std::vector<engine::Vector2Int>& PushableActor::pushPullPositions() const 
   return m_PushPullPositions ? *m_PushPullPositions : kNoPositions;
 }
 
-void PushableActor::PostSound(const char* eventName) const { ActorUtils::PostSound(eventName); }
+void PushableActor::PostSound(const char* eventName) const { ActorUtils::PostSound(eventName, this); }
 
 // ---- Life --------------------------------------------------------------------------------------------
 

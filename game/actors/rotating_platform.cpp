@@ -1,8 +1,11 @@
 #include "game/actors/rotating_platform.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -12,10 +15,23 @@
 #include "game/actors/player_manager.h"
 #include "game/core/list_pool.h"
 #include "game/core/math_utils.h"
+#include "game/input/input_manager.h"
+#include "game/map/map_manager.h"
 #include "game/map/map_modifier.h"
 
 PF_REGISTER_TYPE(RotatingPlatform, "Project.RotatingPlatform", engine::Component)
 PF_REGISTER_TYPE(RotatingPlatformTile, "Project.RotatingPlatformTile", GameActor)
+
+namespace {
+const bool kStateRegistered =
+    StateTypes::Register<RotatingPlatform::RotatingActorData>("Project.RotatingPlatform+RotatingActorData");
+// The pointer's turn reaches 99 % of the way in 0.3 s.
+constexpr float kDragEase = 15.35057f;
+// A grab-axis change above this in one frame is a flick.
+constexpr float kFlick = 0.1f;
+
+PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
+}  // namespace
 
 using engine::Mathf;
 using engine::Vector2;
@@ -64,7 +80,218 @@ void RotatingPlatform::CollectTiles() {
     engine::Log::Warning("Rotating platform '{0}' has no tiles among its children", gameObject()->Name());
 }
 
-void RotatingPlatform::Start() { CollectTiles(); }
+void RotatingPlatform::Start() {
+  CollectTiles();
+  m_LastRotationAngle = visualRotation();
+}
+
+// ---- save --------------------------------------------------------------------------------------
+
+YAMLObject RotatingPlatform::CaptureState() { return YAMLObject::Of(RotatingActorData{m_RotationAngle}); }
+
+void RotatingPlatform::RestoreState(const YAMLObject& state) {
+  const RotatingActorData* saved = state.As<RotatingActorData>();
+  if (!saved) {
+    engine::Log::Warning("'{0}' was given a state of type '{1}', not its own; ignoring...", gameObject()->Name(),
+                         state.type());
+    return;
+  }
+  if (m_Tiles.empty()) CollectTiles();
+  m_RotationAngle = saved->rotationAngle;
+  m_UserRotationAngle = 0;
+  for (const engine::Ref<RotatingPlatformTile>& r : m_Tiles)
+    if (RotatingPlatformTile* tile = r.Get()) tile->ForgetCarried();
+  ApplyChanges(kTurnDuration);
+}
+
+// ---- input -------------------------------------------------------------------------------------
+
+float RotatingPlatform::PointerAngle(Vector2 centre, Vector2 cursor) {
+  return std::atan2(centre.y - cursor.y, centre.x - cursor.x);
+}
+
+bool RotatingPlatform::GamepadTurn(float x, float dx, int& sign, float& userAngle) {
+  const float quarter = Mathf::kPi * 0.5f;
+  const bool flick = std::abs(dx) > kFlick;
+  if (sign == 0) {
+    if (!flick) {
+      userAngle = x * quarter;
+      if (std::abs(x) > 0.5f) sign = x > 0 ? 1 : -1;
+      return false;
+    }
+    // A flick against a previewed turn takes it back; otherwise it turns a quarter its way.
+    if ((dx > 0 && userAngle < 0) || (dx < 0 && userAngle > 0))
+      userAngle = 0;
+    else
+      userAngle = dx >= 0 ? quarter : -quarter;
+    return true;
+  }
+  if (flick) {
+    userAngle = float(sign) * quarter;
+    return true;
+  }
+  if (sign > 0)
+    userAngle = std::max(std::abs(x - 0.5f) * quarter + quarter * 0.5f, userAngle);
+  else
+    userAngle = std::min(-std::abs(x + 0.5f) * quarter - quarter * 0.5f, userAngle);
+  return false;
+}
+
+void RotatingPlatform::OnEnable() {
+  InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  if (!input) return;
+  m_Input = engine::Ref<InputManager>(input);
+  m_HighlightToken = input->onUpdateHighlightInfo.Add([this] { UpdateHighlightInfo(); }, this);
+  m_DownToken = input->onCursorDown.Add([this] { OnCursorDown(); }, this);
+  m_UpToken = input->onCursorUp.Add([this] { OnCursorUp(); }, this);
+  m_DragStartToken = input->onDragStarted.Add([this] { OnDragStarted(); }, this);
+  m_DragEndToken = input->onDragEnded.Add([this] { OnDragEnded(); }, this);
+}
+
+void RotatingPlatform::OnDisable() {
+  if (InputManager* input = m_Input.Get(); input && GlobalManagers::isPlaying()) {
+    input->onUpdateHighlightInfo.Remove(m_HighlightToken);
+    input->onCursorDown.Remove(m_DownToken);
+    input->onCursorUp.Remove(m_UpToken);
+    input->onDragStarted.Remove(m_DragStartToken);
+    input->onDragEnded.Remove(m_DragEndToken);
+  }
+  m_Input = {};
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && m_DragSfxPlaying)
+    audio->StopEventOn(dragSfx, gameObject());
+  m_DragSfxPlaying = false;
+  Deselect();
+  m_Highlighted = false;
+}
+
+bool RotatingPlatform::AllTilesCanInteract() const {
+  for (const engine::Ref<RotatingPlatformTile>& r : m_Tiles)
+    if (const RotatingPlatformTile* tile = r.Get(); tile && !tile->CanInteract()) return false;
+  return !m_Tiles.empty();
+}
+
+void RotatingPlatform::UpdateHighlightInfo() {
+  const InputManager* input = m_Input.Get();
+  const MapManager* map = GlobalManagers::mapManager();
+  const PlayerManager* players = Players();
+  const bool wasHighlighted = m_Highlighted;
+  m_Highlighted = false;
+  if (input && map && players && players->canInteract() && AllTilesCanInteract()) {
+    const Vector2Int cursor = input->cursorNodePosition();
+    for (const engine::Ref<RotatingPlatformTile>& r : m_Tiles)
+      if (const RotatingPlatformTile* tile = r.Get(); tile && !tile->isCoveredByFold() && tile->isActiveBySection() &&
+                                                      map->DoesNodePositionContains(cursor, tile->gameObject()))
+        m_Highlighted = true;
+  }
+  if (wasHighlighted && !m_Highlighted) {
+    // Lost under the gamepad cursor mid-turn: the turn is committed at once.
+    m_CompleteRotationSign = 0;
+    if (m_UserMoving && !m_Dragging) {
+      EvaluateUserRotation();
+      ApplyChanges(0);
+      OnEndUserMoved();
+    }
+  }
+}
+
+void RotatingPlatform::OnCursorDown() {
+  InputManager* input = m_Input.Get();
+  if (!input || !m_Highlighted) return;
+  if (input->isUsingJoystickAsCursor()) {
+    OnStartUserMoved();
+    return;
+  }
+  input->MarkUseDrag();
+  m_Selected = true;
+  m_Dragging = false;
+}
+
+void RotatingPlatform::OnCursorUp() {
+  if (!m_Dragging) Deselect();
+}
+
+void RotatingPlatform::Deselect() {
+  if (!m_Selected) return;
+  if (PlayerManager* players = Players()) players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
+  m_Selected = false;
+  m_Dragging = false;
+}
+
+void RotatingPlatform::OnDragStarted() {
+  const InputManager* input = m_Input.Get();
+  if (!m_Selected || !input) return;
+  if (!AllTilesCanInteract()) {
+    Deselect();
+    return;
+  }
+  m_Dragging = true;
+  m_RotationOffset = PointerAngle(Vector2(m_MapNodePosition), input->cursorNodePositionNotSnapped());
+  m_RotationDelta = m_RotationOffset;
+  OnStartUserMoved();
+  if (PlayerManager* players = Players()) players->Lock(PlayerLocksFlags::ActorSelection);
+}
+
+void RotatingPlatform::OnDragEnded() {
+  if (!m_Dragging) return;
+  Deselect();
+  ApplyChanges(kTurnDuration);
+  OnEndUserMoved();
+}
+
+void RotatingPlatform::DragStep(const InputManager& input) {
+  const float dt = engine::Time::deltaTime();
+  const float a = PointerAngle(Vector2(m_MapNodePosition), input.cursorNodePositionNotSnapped());
+  // Unwrapped toward the last angle, so the ease never goes the long way round.
+  const float near = m_RotationDelta + MathUtils::NormalizeAngle(a - m_RotationDelta);
+  m_RotationDelta = near + (m_RotationDelta - near) * dt;
+  const float b = MathUtils::NormalizeAngle(m_RotationDelta - m_RotationOffset);
+  m_UserRotationAngle = MathUtils::LerpAngle(m_UserRotationAngle, b, 1.0f - std::exp(-kDragEase * dt));
+  EvaluateUserRotation();
+}
+
+void RotatingPlatform::GamepadStep(const InputManager& input) {
+  if (!input.isUsingJoystickAsCursor() || !m_Highlighted) return;
+  float angle = m_UserRotationAngle;
+  const bool commit = GamepadTurn(input.grabAxis(), input.grabDelta(), m_CompleteRotationSign, angle);
+  if (!commit && angle == m_UserRotationAngle) return;
+  OnStartUserMoved();
+  m_UserRotationAngle = angle;
+  EvaluateUserRotation();
+  if (!commit) return;
+  ApplyChanges(kTurnDuration);
+  OnEndUserMoved();
+  m_CompleteRotationSign = 0;
+}
+
+void RotatingPlatform::LateUpdate() {
+  if (const InputManager* input = m_Input.Get()) {
+    if (m_Dragging) DragStep(*input);
+    GamepadStep(*input);
+  }
+  UpdateSoundFX();
+}
+
+void RotatingPlatform::UpdateSoundFX() {
+  const float angle = visualRotation();
+  const float v = std::min(std::abs(m_LastRotationAngle - angle) * 100.0f, 0.8f);
+  m_LastDragSfxVolume += (v - m_LastDragSfxVolume) * std::clamp(3.0f * engine::Time::deltaTime(), 0.0f, 1.0f);
+  m_LastRotationAngle = angle;
+  engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
+  if (!audio || dragSfx.empty()) return;
+  const RotatingPlatformTile* centre = centerTile();
+  // The loop plays on the platform while its centre is in an active section, its volume following
+  // the turn's speed.
+  if (centre && centre->isActiveBySection()) {
+    if (!m_DragSfxPlaying) {
+      ActorUtils::PostSoundOn(dragSfx, gameObject());
+      m_DragSfxPlaying = true;
+    }
+    audio->SetEventParameter(dragSfx, "Volume", m_LastDragSfxVolume);
+  } else if (m_DragSfxPlaying) {
+    audio->StopEventOn(dragSfx, gameObject());
+    m_DragSfxPlaying = false;
+  }
+}
 
 void RotatingPlatform::Update() {
   // The tiles' modifiers are off while a user turns the platform: the map keeps the last
@@ -84,7 +311,6 @@ void RotatingPlatform::ApplyChanges(float duration) {
   m_UserRotationAngle = 0;
   for (const engine::Ref<RotatingPlatformTile>& r : m_Tiles)
     if (RotatingPlatformTile* tile = r.Get()) tile->IssueTurn(duration);
-  ActorUtils::PostSound(dragSfx);
 }
 
 void RotatingPlatform::RotateLeft() {

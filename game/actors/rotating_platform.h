@@ -5,22 +5,55 @@
 // an actor standing on the centre node whose footprint (authored relative to the centre) turns
 // with the platform, so a committed turn is a Rotation move of each tile plus a move of the actor
 // each tile carries to its turned node (it keeps its facing).
+//
+// The player turns it by pointer, pressing a tile and dragging round the centre (the tiles follow
+// the pointer's angle; the release commits to the nearest quarter), or by the gamepad's grab axis
+// while the gamepad cursor is on it (a tilt previews, a push past the middle commits to a full
+// quarter, a flick turns a quarter at once). Its committed angle is saved with the level.
 
 #include <string>
 #include <vector>
 
+#include "engine/event/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
+#include "game/core/saveable_object.h"
+
+class InputManager;
 
 class RotatingPlatformTile;
 
-class RotatingPlatform : public engine::Component {
+class RotatingPlatform : public engine::Component, public ISaveableComponent {
   PF_OBJECT(RotatingPlatform, engine::Component)
 
  public:
   static constexpr float kTurnDuration = 0.25f;
+
+  // The saved state: the committed angle.
+  struct RotatingActorData {
+    float rotationAngle = 0;  // degrees
+    bool operator==(const RotatingActorData&) const = default;
+    template <class V>
+    void Visit(V& v) {
+      v("rotationAngle", rotationAngle);
+    }
+  };
+  YAMLObject CaptureState() override;
+  // The saved angle, committed over a quarter-turn's time; the actors on the tiles restore their
+  // own places, so none is carried by it.
+  void RestoreState(const YAMLObject& state) override;
+
+  // The user's turn of one frame from the pointer: the angle about the centre of the pointer's
+  // node position (radians, the way atan2 gives it).
+  static float PointerAngle(engine::Vector2 centre, engine::Vector2 cursor);
+  // The gamepad's turn of one frame from the grab axis x and its change dx, with the committed
+  // direction `sign` (0 until a push past the middle); returns whether the turn is to be
+  // committed at once, and updates `userAngle` and `sign`.
+  static bool GamepadTurn(float x, float dx, int& sign, float& userAngle);
+  bool highlighted() const { return m_Highlighted; }
+  bool dragging() const { return m_Dragging; }
 
   static void DeclareFields(engine::Fields<RotatingPlatform>& f);
 
@@ -58,11 +91,25 @@ class RotatingPlatform : public engine::Component {
 
  protected:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   friend struct TestAccess;
   void CollectTiles();
+  void UpdateHighlightInfo();
+  void OnCursorDown();
+  void OnCursorUp();
+  void OnDragStarted();
+  void OnDragEnded();
+  void Deselect();
+  void DragStep(const InputManager& input);
+  // The turning loop's volume follows the angular speed.
+  virtual void UpdateSoundFX();
+  void GamepadStep(const InputManager& input);
+  bool AllTilesCanInteract() const;
 
   float m_RotationAngle = 0;
   engine::Vector2Int m_MapNodePosition;
@@ -70,6 +117,19 @@ class RotatingPlatform : public engine::Component {
   bool m_UserMoving = false;
   std::vector<engine::Ref<RotatingPlatformTile>> m_Tiles;
   engine::Ref<RotatingPlatformTile> m_CenterTile;
+  // Input: the platform is under the cursor and free to turn; a press on it is pending; it is
+  // being dragged; the gamepad's committed direction.
+  bool m_Highlighted = false;
+  bool m_Selected = false;
+  bool m_Dragging = false;
+  int m_CompleteRotationSign = 0;
+  float m_LastDragSfxVolume = 0;
+  float m_LastRotationAngle = 0;
+  bool m_DragSfxPlaying = false;
+  float m_RotationDelta = 0;
+  float m_RotationOffset = 0;
+  engine::Ref<InputManager> m_Input;
+  engine::EventToken m_HighlightToken, m_DownToken, m_UpToken, m_DragStartToken, m_DragEndToken;
 };
 
 class RotatingPlatformTile : public GameActor {
@@ -86,6 +146,7 @@ class RotatingPlatformTile : public GameActor {
   void SetPlatform(RotatingPlatform* platform) { m_RotatingPlatform = engine::Ref<RotatingPlatform>(platform); }
   // The actor standing on the tile since the last map rebuild.
   GameActor* carried() const { return m_GameActor.Get(); }
+  void ForgetCarried() { m_GameActor = {}; }
   // No move of the tile is live and none starts or ends on its cell.
   bool CanInteract() const;
 

@@ -123,7 +123,7 @@ void LeverActor::ActivateLever(bool state) {
   if (m_State == state) return;
   engine::Log::Info("Lever '{0}' switched {1}", gameObject()->Name(), state ? "on" : "off");
   Switch(state, false);
-  ActorUtils::PostSound(state ? m_OnSfx : m_OffSfx);
+  ActorUtils::PostSound(state ? m_OnSfx : m_OffSfx, this);
   (state ? onLeverOn : onLeverOff).Raise();
   if (PlayerActor* player = Player())
     if (PlayerAnimationController* animation = player->animationController())
@@ -296,14 +296,14 @@ void PressurePadActor::Activate() {
   onActivated.Raise();
   PlayerInteract();
   if (Preparing()) return;
-  ActorUtils::PostSound(onSfx);
+  ActorUtils::PostSound(onSfx, this);
   ShakeCamera();
 }
 
 void PressurePadActor::Deactivate() {
   if (DoorActor* door = doorToOpen.Get()) door->CloseDoor();
   if (!Preparing()) {
-    ActorUtils::PostSound(offSfx);
+    ActorUtils::PostSound(offSfx, this);
     ShakeCamera();
   }
   if (engine::SpriteAnimator* a = animator.Get()) a->SetBool("Pressed", false);

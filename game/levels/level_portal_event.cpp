@@ -18,26 +18,30 @@ void LevelPortalEvent::DeclareFields(engine::Fields<LevelPortalEvent>& f) {
       .Method("TriggerPortal", &LevelPortalEvent::TriggerPortal);
 }
 
-void LevelPortalEvent::TriggerPortal() {
-  // Latched: a signal repeated, or two bindings firing in one frame, must move the flow on once.
-  if (m_Triggered) return;
+bool LevelPortalEvent::LeaveLevel(const engine::Component& exit, GameFlow* forced, bool completeLevel) {
   LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
   // An exit reached while the level is changing would be ignored by the level manager; latched
   // then, it could never be taken again and the player would stand on a dead exit. Nothing is
   // completed or flagged either, so the next level does not start from a reset record.
   if (levels && !levels->CanSaveAndAdvance()) {
-    engine::Log::Warning("The exit '{0}' was reached while the level is changing: ignored", gameObject()->Name());
-    return;
+    engine::Log::Warning("The exit '{0}' was reached while the level is changing: ignored", exit.gameObject()->Name());
+    return false;
   }
+  if (!levels) return true;
+  if (completeLevel)
+    if (LevelInstance* instance = levels->levelInstance()) instance->SetComplete();
+  levels->LoadNextGameplayLevelWithoutSave();
+  if (forced)
+    levels->SaveAndStartGameFlow(forced);
+  else
+    levels->SaveAndNextGameFlow();
+  return true;
+}
+
+void LevelPortalEvent::TriggerPortal() {
+  // Latched: a signal repeated, or two bindings firing in one frame, must move the flow on once.
+  if (m_Triggered) return;
+  if (!LeaveLevel(*this, m_ForcedGameFlow.Get(), m_TriggerLevelComplete)) return;
   m_Triggered = true;
-  if (levels) {
-    if (m_TriggerLevelComplete)
-      if (LevelInstance* instance = levels->levelInstance()) instance->SetComplete();
-    levels->LoadNextGameplayLevelWithoutSave();
-    if (GameFlow* forced = m_ForcedGameFlow.Get())
-      levels->SaveAndStartGameFlow(forced);
-    else
-      levels->SaveAndNextGameFlow();
-  }
   onPortal.Raise();
 }

@@ -15,6 +15,10 @@ class LevelPortalEvent : public engine::Component {
  public:
   void TriggerPortal();
   bool triggered() const { return m_Triggered; }
+  // What every level exit does: completes the level (when asked), flags the next level to start
+  // from a reset record, and saves and moves the flow on (to `forced` when set). False, with a
+  // warning naming the exit, while the level is changing: nothing is done then.
+  static bool LeaveLevel(const engine::Component& exit, GameFlow* forced, bool completeLevel);
 
   engine::SceneEvent onPortal;
 

@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
+#include "game/actors/level_portal_actor.h"
 #include "game/actors/platform_actors.h"
+#include "game/actors/player_actor_copy.h"
+#include "game/actors/player_companion.h"
 #include "game/actors/player_detectors.h"
 #include "game/actors/portal_actor.h"
+#include "game/actors/pushable_actor.h"
 #include "game/actors/rotating_platform.h"
+#include "game/fading/multiple_2d_render_fading.h"
+#include "game/levels/level_instance.h"
+#include "game/levels/level_manager.h"
 #include "game/map/map_modifier.h"
 #include "tests/game/actors/actor_test_bed.h"
 #include "tests/game/actors/player_test_bed.h"
@@ -96,6 +105,22 @@ class PlatformsTest : public PlayerTestBed {
     return map().CanMoveFromTo(p - Vector2Int(1, 0), p, NodeWalkFlags::Player, nullptr);
   }
   Vector2Int At(const GameActor* a) const { return a->mapTransform()->mapPosition().nodePosition; }
+  void PlacePlayer(Vector2Int node) {
+    players().SetPlayerPosition({node, WorldSide::Paper}, 0);
+    Frame();
+    Frame();
+  }
+  // A pair of portals of symbol 1 at (-3, 3) and (3, 3), linked.
+  void LinkedPair(PortalActor*& a, PortalActor*& b) {
+    a = Make<PortalActor>("PortalA", {-3, 3}, NodeModifierType::Override);
+    b = Make<PortalActor>("PortalB", {3, 3}, NodeModifierType::Override);
+    a->SetPortalSymbol(1);
+    b->SetPortalSymbol(1);
+    Rebuild();
+    Rebuild();
+    ASSERT_TRUE(a->isLinked());
+  }
+  static bool Shown(const Multiple2DRenderFading* f) { return f && f->isInOrOut(); }
   void Rebuild() {
     map().SetMapDirty(sheet->boundsRect(), false);
     Frame();
@@ -255,6 +280,9 @@ TEST_F(PlatformsTest, LinkedPortalsSendThePlayerOnceAndARefusedTeleportLeavesNot
   EXPECT_EQ(player()->playerWaitingTeleportTo(), nullptr);
   ASSERT_TRUE(Still());
 
+  // From beside the entrance (from farther off, the way through the partner would be the shorter).
+  players().SelectTargetPlayerPosition({-3, 1});
+  ASSERT_TRUE(Still());
   players().SelectTargetPlayerPosition({-3, 3});
   ASSERT_TRUE(Still());
   EXPECT_EQ(node(), Vector2Int(3, 3));
@@ -308,4 +336,258 @@ TEST_F(PlatformsTest, DetectorsFindThePlayerOnTheirAreaAndARadiusTriggerEndsOnly
   players().SelectTargetPlayerPosition({4, 0});
   ASSERT_TRUE(Still());
   EXPECT_FALSE(detector->DetectsPlayer());
+}
+
+TEST(PlatformRulesTest, TheGamepadTurnPreviewsATiltCommitsPastTheMiddleAndTurnsAQuarterOnAFlick) {
+  constexpr float q = engine::Mathf::kPi * 0.5f;
+  struct Case {
+    float x, dx;
+    int sign;
+    float angle;
+    int signAfter;
+    float angleAfter;
+    bool commit;
+  };
+  for (const Case& c :
+       std::vector<Case>{{0.4f, 0.05f, 0, 0, 0, 0.4f * q, false},  // a tilt previews
+                         {0.6f, 0.05f, 0, 0, 1, 0.6f * q, false},  // past the middle: committed to +1
+                         {-0.6f, -0.05f, 0, 0, -1, -0.6f * q, false},  // and to -1
+                         {0.2f, 0.2f, 0, 0, 0, q, true},  // a flick turns a quarter
+                         {-0.2f, -0.2f, 0, 0, 0, -q, true},  // the other way
+                         {0.2f, 0.2f, 0, -0.3f * q, 0, 0, true},  // a flick against a preview takes it back
+                         {0.7f, 0.05f, 1, 0.6f * q, 1, 0.7f * q, false},  // committed: never less than before
+                         {0.9f, 0.5f, 1, 0.6f * q, 1, q, true},  // committed and flicked: a full quarter
+                         {-0.9f, -0.5f, -1, -0.6f * q, -1, -q, true}}) {
+    int sign = c.sign;
+    float angle = c.angle;
+    EXPECT_EQ(RotatingPlatform::GamepadTurn(c.x, c.dx, sign, angle), c.commit) << c.x << " " << c.dx;
+    EXPECT_EQ(sign, c.signAfter) << c.x << " " << c.dx;
+    EXPECT_NEAR(angle, c.angleAfter, 1e-5f) << c.x << " " << c.dx;
+  }
+  // The pointer's angle about the centre.
+  EXPECT_NEAR(RotatingPlatform::PointerAngle({0, 0}, {-1, 0}), 0, 1e-6f);
+  EXPECT_NEAR(RotatingPlatform::PointerAngle({0, 0}, {0, -1}), q, 1e-6f);
+}
+
+TEST_F(PlatformsTest, APortalPassShowsTheCopyWalkingIntoTheEntranceAndAShortcutLeadsOnToTheRealTarget) {
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  PlayerActorCopy* copy = player()->playerCopy();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(Shown(copy->fading()));
+  EXPECT_TRUE(Shown(animation().fading()));
+
+  struct Case {
+    Vector2Int target;
+    bool shortcut;
+  };
+  // From (-3, 1): to (3, 1) the way through the portals (2 + 2 nodes) is shorter than the direct
+  // one (6); to (-2, 1) it is not.
+  for (const Case& c : std::vector<Case>{{{-2, 1}, false}, {{3, 1}, true}}) {
+    PlacePlayer({-3, 1});
+    ASSERT_TRUE(Still());
+    players().SelectTargetPlayerPosition(c.target);
+    EXPECT_EQ(player()->isMovingToPortalShortcut(), c.shortcut) << c.target.x;
+    EXPECT_EQ(player()->targetMovePosition(), c.shortcut ? Vector2Int(-3, 3) : c.target) << c.target.x;
+    bool copyWalkedIn = false, passed = false;
+    for (int i = 0; i < 400 && !(node() == c.target && !map().hasTransactions() && !animation().isInPortalPass());
+         ++i) {
+      Frame();
+      // The copy takes the entrance and walks one cell into its door while the character fades in
+      // at the exit.
+      if (At(copy) == Vector2Int(-3, 4) && copy->visualVelocity() == 1) copyWalkedIn = true;
+      if (animation().isInPortalPass()) passed = true;
+    }
+    ASSERT_TRUE(Still());
+    EXPECT_EQ(node(), c.target);
+    EXPECT_EQ(passed, c.shortcut) << c.target.x;
+    EXPECT_EQ(copyWalkedIn, c.shortcut) << c.target.x;
+    EXPECT_FALSE(player()->isMovingToPortalShortcut());
+    EXPECT_TRUE(Shown(animation().fading()));
+    EXPECT_FALSE(Shown(copy->fading()));
+    EXPECT_EQ(copy->visualVelocity(), 0);
+    EXPECT_EQ(player()->playerWaitingTeleportTo(), nullptr);
+  }
+}
+
+TEST_F(PlatformsTest, ABoulderPushedIntoALinkedPortalComesOutInFrontOfThePartnerAndTheCharacterFollows) {
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  engine::GameObject* o = engine::GameObject::Create("Boulder");
+  o->SetActive(false);
+  o->AddComponent<MapTransform>()->SetMapPosition({{-3, 2}, WorldSide::Paper});
+  auto* boulder = o->AddComponent<BoulderActor>();
+  boulder->SetGUIDString("Boulder");
+  auto* modifier = o->AddComponent<MapModifier>();
+  modifier->SetIsBlocker(true);
+  modifier->SetModifierType(NodeModifierType::Override);
+  modifier->SetWalkFlags(NodeWalkFlags::Pushable);
+  o->SetActive(true);
+  PlacePlayer({-3, 1});
+  Rebuild();
+  boulder->CheckAndDoSelectedPosition({-3, 3});
+  ASSERT_EQ(player()->pushableActor(), boulder);
+  for (int i = 0; i < 300 && (player()->pushableActor() || map().hasTransactions()); ++i) Frame();
+  ASSERT_TRUE(Still());
+  // Out of the partner's door, onto the cell below it.
+  EXPECT_EQ(At(boulder), Vector2Int(3, 2));
+  EXPECT_EQ(node(), Vector2Int(-3, 2));
+  EXPECT_EQ(player()->pushableActor(), nullptr);
+  // The exit is free: the character goes through after it.
+  players().SelectTargetPlayerPosition({-3, 3});
+  ASSERT_TRUE(Still());
+  EXPECT_EQ(node(), Vector2Int(3, 3));
+  EXPECT_EQ(At(boulder), Vector2Int(3, 2));
+}
+
+TEST_F(PlatformsTest, ARotatingPlatformSavesItsAngleAndARestoreTurnsItsTilesWithoutCarryingTwice) {
+  engine::GameObject* root = engine::GameObject::Create("Turntable");
+  root->SetActive(false);
+  auto* platform = root->AddComponent<RotatingPlatform>();
+  platform->SetCentre({2, 2});
+  root->SetActive(true);
+  auto* arm = Make<RotatingPlatformTile>("Arm", {2, 2}, NodeModifierType::Combine, false, WorldSide::Paper, 0,
+                                         {1, 0, 1, 1}, root);
+  auto* box = Make<SavedBoxActor>("Box", {3, 2}, NodeModifierType::Combine, true, WorldSide::Paper, 0);
+  Rebuild();
+  Rebuild();
+  ASSERT_EQ(arm->carried(), box);
+  platform->RotateRight();
+  ASSERT_TRUE(Still());
+  const YAMLObject saved = platform->CaptureState();
+  const auto* data = saved.As<RotatingPlatform::RotatingActorData>();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FLOAT_EQ(data->rotationAngle, 90);
+  EXPECT_EQ(At(box), Vector2Int(2, 3));
+
+  // A restore to 270 turns the arm there; the box restores its own place, so it is not carried.
+  platform->RestoreState(YAMLObject::Of(RotatingPlatform::RotatingActorData{270}));
+  ASSERT_TRUE(Still());
+  EXPECT_FLOAT_EQ(platform->rotationDegrees(), 270);
+  EXPECT_EQ(arm->GetWorldCollisionsRect(true).min(), Vector2Int(2, 1));
+  EXPECT_EQ(At(box), Vector2Int(2, 3));
+
+  // A state of another type is refused, naming the platform.
+  engine::LogCapture capture;
+  platform->RestoreState(YAMLObject::Of(true));
+  EXPECT_TRUE(capture.Contains("'Turntable' was given a state of type"));
+  EXPECT_FLOAT_EQ(platform->rotationDegrees(), 270);
+}
+
+TEST_F(PlatformsTest, ALevelPortalTakesTheCharacterOutOnceFadingItAndGivesTheNextLevelItsSpawn) {
+  // The level's record, which the exit completes.
+  engine::GameObject* record = engine::GameObject::Create("Level");
+  levels().SetCurrentLevelInstance(record->AddComponent<LevelInstance>());
+  auto* exit = Make<LevelPortalActor>("LevelExit", {2, 0}, NodeModifierType::Ignore);
+  exit->SetSpawnNodePosition({1, 1}, false);
+  Rebuild();
+  EXPECT_FALSE(exit->triggered());
+  players().SelectTargetPlayerPosition({2, 0});
+  bool fadedBeforeLeaving = false;
+  for (int i = 0; i < 300 && !exit->triggered(); ++i) {
+    Frame();
+    if (exit->isLeaving() && animation().isFading()) fadedBeforeLeaving = true;
+  }
+  ASSERT_TRUE(exit->triggered());
+  EXPECT_TRUE(fadedBeforeLeaving);
+  EXPECT_FALSE(Shown(animation().fading()));
+  ASSERT_NE(levels().levelInstance(), nullptr);
+  EXPECT_TRUE(levels().levelInstance()->completed());
+  EXPECT_EQ(players().spawnPosition(), Vector2Int(1, 1));
+  // Placed anew, the character is seen again.
+  players().SetPlayerPosition({{0, 0}, WorldSide::Paper}, 0);
+  Frame();
+  EXPECT_TRUE(Shown(animation().fading()));
+}
+
+TEST_F(PlatformsTest, ActorSoundsPlayOnTheActorsOwnObject) {
+  auto* audio = static_cast<engine::RecordingAudioMiddleware*>(engine::AudioMiddleware::instance());
+  ASSERT_NE(audio, nullptr);
+  const auto postedOn = [audio](const std::string& name) -> const engine::Object* {
+    for (size_t i = audio->postedEvents.size(); i-- > 0;)
+      if (audio->postedEvents[i] == name) return audio->postedOn[i];
+    return nullptr;
+  };
+  auto* raft = Make<MovingPlatformActor>("Raft", {0, 2}, NodeModifierType::Ignore);
+  raft->dragSfx = "Gameplay/Raft/Loop";
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  engine::GameObject* root = engine::GameObject::Create("Turntable");
+  root->SetActive(false);
+  auto* turntable = root->AddComponent<RotatingPlatform>();
+  turntable->SetCentre({2, -2});
+  root->SetActive(true);
+  Make<RotatingPlatformTile>("Hub", {2, -2}, NodeModifierType::Combine, false, WorldSide::Paper, 0, {0, 0, 1, 1}, root);
+  Rebuild();
+  // The raft's loop, at volume 0; a portal's door; the turntable's loop, its volume following the
+  // turn's speed.
+  EXPECT_EQ(postedOn(raft->dragSfx), raft->audioReferenceObject());
+  const float* raftVolume = audio->parameterValue(raft->dragSfx, "Volume");
+  ASSERT_NE(raftVolume, nullptr);
+  EXPECT_EQ(*raftVolume, 0);
+  EXPECT_EQ(postedOn(a->m_OpenSfx) == a->audioReferenceObject() || postedOn(a->m_OpenSfx) == b->audioReferenceObject(),
+            true);
+  EXPECT_EQ(postedOn(turntable->dragSfx), root);
+  turntable->RotateRight();
+  float loudest = 0;
+  for (int i = 0; i < 20; ++i) {
+    Frame();
+    if (const float* v = audio->parameterValue(turntable->dragSfx, "Volume")) loudest = std::max(loudest, *v);
+  }
+  EXPECT_GT(loudest, 0.1f);
+  EXPECT_LE(loudest, 0.8f);
+}
+
+TEST_F(PlatformsTest, ACompanionWalksTheCharactersWayOneNodeBehindAndJumpsWhereTheCharacterJumped) {
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  PlacePlayer({-3, 0});
+  engine::GameObject* o = NewActorObject("Companion", {-4, 0}, WorldSide::Paper, 0);
+  auto* companion = o->AddComponent<PlayerCompanionActor>();
+  o->SetActive(true);
+  Frame();
+  // The nodes the companion stood on, in order.
+  std::vector<Vector2Int> way{At(companion)};
+  const auto walk = [&](Vector2Int target) {
+    players().SelectTargetPlayerPosition(target);
+    for (int i = 0; i < 400; ++i) {
+      Frame();
+      if (At(companion) != way.back()) way.push_back(At(companion));
+      if (!player()->isMovingToTargetPosition() && !map().hasTransactions() && companion->trailCount() <= 1) break;
+    }
+  };
+  walk({-3, 3});  // into the portal, out at (3, 3)
+  walk({3, 1});
+  const std::vector<Vector2Int> expected{{-4, 0}, {-3, 0}, {-3, 1}, {-3, 2}, {-3, 3}, {3, 3}, {3, 2}};
+  EXPECT_EQ(way, expected) << ::testing::PrintToString(way);
+  EXPECT_EQ(node(), Vector2Int(3, 1));
+  EXPECT_EQ(companion->trailCount(), 1u);
+  EXPECT_EQ(companion->trailAt(0), Vector2Int(3, 1));
+}
+
+TEST_F(PlatformsTest, ATeleportNotYetUnderWayIsCancelledWithTheCopysMoveWhenItsPortalsUnlink) {
+  PortalActor *a = nullptr, *b = nullptr;
+  LinkedPair(a, b);
+  PlacePlayer({-3, 3});
+  ASSERT_TRUE(Still());
+  // Sent through by hand, then the pair is unlinked before the map has moved the character.
+  a->SetUsedDontRepeat(false);
+  b->SetUsedDontRepeat(false);
+  const Vector2Int before = node();
+  player()->TeleportUsingPortalActor(a);
+  ASSERT_EQ(player()->playerWaitingTeleportTo(), b);
+  MapTransactions* moves = map().mapTransactions();
+  ActorTransaction* own = moves->FindActorTransactionByActor(player(), false);
+  ASSERT_NE(own, nullptr);
+  ASSERT_FALSE(own->issued());
+  ActorTransaction* copys = moves->FindActorTransactionByActor(player()->playerCopy(), false);
+  ASSERT_NE(copys, nullptr);
+  a->Unlink();
+  b->Unlink();
+  player()->OnEarlyMapChanged();
+  EXPECT_EQ(player()->playerWaitingTeleportTo(), nullptr);
+  EXPECT_TRUE(own->wantToCancel());
+  EXPECT_TRUE(copys->wantToCancel());
+  Frame();
+  EXPECT_EQ(node(), before);
 }

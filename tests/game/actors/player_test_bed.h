@@ -17,6 +17,7 @@ inline void AddShippedPlayer(const TestDataFolder& folder) {
   folder.AddShipped("Managers/PlayerManager.asset");
   folder.AddShipped("Templates/PlayerCamera.template");
   folder.AddShipped("Templates/PlayerCharacter.template");
+  folder.AddShipped("Templates/PlayerCharacterCopy.template");
   for (const char* art : {"Actors/Player/Player.sheet", "Actors/Player/Player.png", "Actors/Player/Player.animator"})
     folder.AddShipped(art);
 }
