@@ -3,10 +3,10 @@
 // cameras draw straight into the frame, no rain) and with it (dusk blending into the storm, graded
 // through the scene buffer, and full rain over both sections). The two should cost within a tenth
 // of each other; steady frames allocate nothing.
-// Each run also counts what one more frame drew (occlusion queries around every draw call, and
-// the areas of blits and clears), in window screens: "screens" is the fragments drawn plus the
-// pixels blitted, "clearScreens" the pixels cleared. range(1) 0 draws the frame offscreen and
-// copies it to the window, as the device did before it drew into the window directly.
+// Each run also counts what the frames of one more second drew, per frame (occlusion queries around every draw call,
+// and the areas of blits and clears), in window screens: "screens" is the fragments drawn plus the pixels blitted,
+// "clearScreens" the pixels cleared. range(1) 0 draws the frame offscreen and copies it to the window, as the device
+// did before it drew into the window directly.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -27,6 +27,9 @@ namespace {
 using bench::ShippedGame;
 
 constexpr int kRainFrames = 90;  // enough for the drops to fill the view
+// Frames whose fragments are counted: a second of play, over which the sheets that are not in
+// the active section render at their capped rate.
+constexpr int kCountedFrames = 60;
 
 // range(0): bits of what is on: 1 the mood's grade, 2 the rain (0 neither, 3 both as in the demo).
 void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
@@ -58,13 +61,18 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
   for (auto _ : state) game.Frame();
   allocations.Report(state, bench::Heap::MustNotAllocate);
   gl->CountFragments(true);
-  game.Frame();
+  engine::GlRenderDevice::FragmentCounts counts;
+  for (int i = 0; i < kCountedFrames; ++i) {
+    game.Frame();
+    counts.drawn += gl->LastFrameFragments().drawn;
+    counts.blitted += gl->LastFrameFragments().blitted;
+    counts.cleared += gl->LastFrameFragments().cleared;
+  }
   gl->CountFragments(false);
-  const engine::GlRenderDevice::FragmentCounts& counts = gl->LastFrameFragments();
   const engine::Vector2Int size = gl->FrameSize();
-  const double screen = double(size.x) * double(size.y);
-  state.counters["screens"] = double(counts.drawn + counts.blitted) / screen;
-  state.counters["clearScreens"] = double(counts.cleared) / screen;
+  const double screens = double(size.x) * double(size.y) * kCountedFrames;
+  state.counters["screens"] = double(counts.drawn + counts.blitted) / screens;
+  state.counters["clearScreens"] = double(counts.cleared) / screens;
   if (!game.error().empty()) state.SkipWithError(game.error().c_str());
 }
 BENCHMARK(BM_DemoFrameWithAtmosphere)
@@ -72,6 +80,8 @@ BENCHMARK(BM_DemoFrameWithAtmosphere)
     ->ArgNames({"atmosphere", "direct"})
     ->Args({0, 0})
     ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
     ->Args({3, 1});
 
 }  // namespace

@@ -672,6 +672,9 @@ void GlRenderDevice::OnEndFrame() {
   if (m_CountFragments) ReadFragmentQueries();
   m_LastFragments = m_Fragments;
   m_FrameTimer.EndFrame();
+  // The frame goes to the GPU now, whether or not a swap follows (an offscreen surface's does
+  // nothing), so its timer query resolves a few frames on.
+  glFlush();
   m_HasFrame = true;
 }
 
@@ -724,6 +727,25 @@ TextureHandle GlRenderDevice::CreateTexture(int width, int height, std::span<con
   SetFilter(filter);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return TextureHandle{RegisterTexture(texture)};
+}
+
+bool GlRenderDevice::UpdateTexture(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba) {
+  if (!texture || texture.id > m_Textures.size() || !m_Textures[texture.id - 1] || width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    return false;
+  for (const Target& t : m_Targets) {
+    if (t.textureId == texture.id) return false;  // a render texture's colour is drawn, not written
+  }
+  const GLuint name = m_Textures[texture.id - 1];
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w != width || h != height) return false;
+  if (InFrame()) Flush();  // the batch may sample the old pixels
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return true;
 }
 
 void GlRenderDevice::DestroyTexture(TextureHandle texture) {

@@ -34,6 +34,7 @@ class GlRenderDevice final : public RenderDevice {
   TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba, TextureFilter filter) override;
   FrameTimingSource* FrameTimings() override { return m_FrameTimer.GpuTimerFrequency() ? &m_FrameTimer : nullptr; }
   void DestroyTexture(TextureHandle texture) override;
+  bool UpdateTexture(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba) override;
   bool SupportsFormat(RenderTextureFormat format) override;
 
   // The platform calls this right after it shows the frame (the window's buffers swapped).
