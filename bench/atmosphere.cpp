@@ -3,6 +3,10 @@
 // cameras draw straight into the frame, no rain) and with it (dusk blending into the storm, graded
 // through the scene buffer, and full rain over both sections). The two should cost within a tenth
 // of each other; steady frames allocate nothing.
+// Each run also counts what the frames of one more second drew, per frame (occlusion queries around every draw call,
+// and the areas of blits and clears), in window screens: "screens" is the fragments drawn plus the pixels blitted,
+// "clearScreens" the pixels cleared. range(1) 0 draws the frame offscreen and copies it to the window, as the device
+// did before it drew into the window directly.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +14,7 @@
 #include "bench/alloc_counter.h"
 #include "bench/shipped_game.h"
 #include "engine/render/color_grading.h"
+#include "engine/render/gl_render_device.h"
 #include "engine/runtime/particle_system.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/timeline/playable_director.h"
@@ -22,6 +27,9 @@ namespace {
 using bench::ShippedGame;
 
 constexpr int kRainFrames = 90;  // enough for the drops to fill the view
+// Frames whose fragments are counted: a second of play, over which the sheets that are not in
+// the active section render at their capped rate.
+constexpr int kCountedFrames = 60;
 
 // range(0): bits of what is on: 1 the mood's grade, 2 the rain (0 neither, 3 both as in the demo).
 void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
@@ -39,6 +47,9 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
   GlobalWeather* weather = GlobalWeather::Instance();
   if (!moods || !weather) return state.SkipWithError("the demo has no mood controller or weather");
   const bool mood = (state.range(0) & 1) != 0, rain = (state.range(0) & 2) != 0;
+  auto* gl = dynamic_cast<engine::GlRenderDevice*>(&game.platform().Renderer());
+  if (!gl) return state.SkipWithError("the window draws without OpenGL");
+  gl->SetDrawDirectly(state.range(1) != 0);
   if (mood)
     moods->SetMood(EnviromentMood("Dusk"), EnviromentMood("Storm"), 0.4f);
   else
@@ -49,8 +60,28 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
   bench::AllocationMeter allocations;
   for (auto _ : state) game.Frame();
   allocations.Report(state, bench::Heap::MustNotAllocate);
+  gl->CountFragments(true);
+  engine::GlRenderDevice::FragmentCounts counts;
+  for (int i = 0; i < kCountedFrames; ++i) {
+    game.Frame();
+    counts.drawn += gl->LastFrameFragments().drawn;
+    counts.blitted += gl->LastFrameFragments().blitted;
+    counts.cleared += gl->LastFrameFragments().cleared;
+  }
+  gl->CountFragments(false);
+  const engine::Vector2Int size = gl->FrameSize();
+  const double screens = double(size.x) * double(size.y) * kCountedFrames;
+  state.counters["screens"] = double(counts.drawn + counts.blitted) / screens;
+  state.counters["clearScreens"] = double(counts.cleared) / screens;
   if (!game.error().empty()) state.SkipWithError(game.error().c_str());
 }
-BENCHMARK(BM_DemoFrameWithAtmosphere)->Unit(benchmark::kMicrosecond)->ArgName("atmosphere")->Arg(0)->Arg(3);
+BENCHMARK(BM_DemoFrameWithAtmosphere)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"atmosphere", "direct"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1});
 
 }  // namespace

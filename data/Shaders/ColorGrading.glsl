@@ -1,7 +1,6 @@
-// The scene buffer drawn onto the frame through the colour grade: two lookup tables (16 slices of
-// 16 x 16 side by side: blue picks the slice, red runs across it, green down it) blended by
-// _LUTInterpolation, mixed over the ungraded colour by _LUTContribution. A table that is not
-// there (_LUTHasSample 0) leaves the colour as it is.
+// The scene buffer drawn onto the frame through the colour grade, baked by FrameGrading into one
+// lookup table (16 slices of 16 x 16 side by side: blue picks the slice, red runs across it, green
+// down it). Without a table (_LUTHasSample 0) the colour is as it is: the scene is only stretched.
 #shader vertex
 #version 330 core
 layout(location = 0) in vec2 a_position;
@@ -19,11 +18,7 @@ void main() {
 in vec2 v_uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _LUTSample;
-uniform sampler2D _LUTAltSample;
 uniform float _LUTHasSample;
-uniform float _LUTHasAltSample;
-uniform float _LUTInterpolation;
-uniform float _LUTContribution;
 out vec4 o_color;
 
 const float kSize = 16.0;
@@ -42,11 +37,6 @@ vec3 Lookup(sampler2D table, vec3 c) {
 }
 
 void main() {
-  vec4 scene = texture(_MainTex, v_uv);
-  float t = clamp(_LUTInterpolation, 0.0, 1.0);
-  // A table the blend does not reach is not looked up (software GL pays for every fetch).
-  vec3 a = _LUTHasSample > 0.5 && t < 1.0 ? Lookup(_LUTSample, scene.rgb) : scene.rgb;
-  vec3 b = _LUTHasAltSample > 0.5 && t > 0.0 ? Lookup(_LUTAltSample, scene.rgb) : scene.rgb;
-  vec3 graded = mix(a, b, t);
-  o_color = vec4(mix(scene.rgb, graded, clamp(_LUTContribution, 0.0, 1.0)), 1.0);
+  vec3 scene = texture(_MainTex, v_uv).rgb;
+  o_color = vec4(_LUTHasSample > 0.5 ? Lookup(_LUTSample, scene) : scene, 1.0);
 }

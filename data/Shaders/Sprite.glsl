@@ -1,6 +1,11 @@
 // Sprites, meshes and lines: the texel times the vertex colour times the material's tint.
 // TINT_ADDITIVE adds the tint's colour instead (a flash), keeping the texel's alpha; DESATURATE
 // keeps only _Saturation of the colour (0 grey, 1 as it is).
+// PAPER draws a sheet's side: the paper's grain (value noise over the picture, _GrainScale cells
+// across it, lightening and darkening by up to half _GrainStrength, the paper's mean kept), its
+// tint (_Color), the flaps' fold highlight (_FoldHighlight, toward white), then the per-sheet
+// _Saturation, _Darken (toward black), _Dissolve (the share of the grain's cells that let the
+// paper through) and _Transparency (the alpha kept).
 #shader vertex
 #version 330 core
 layout(location = 0) in vec2 a_position;
@@ -21,17 +26,47 @@ in vec4 v_color;
 in vec2 v_uv;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-#ifdef DESATURATE
+#if defined(DESATURATE) || defined(PAPER)
 uniform float _Saturation;
+#endif
+#ifdef PAPER
+uniform float _GrainScale;
+uniform float _GrainStrength;
+uniform float _FoldHighlight;
+uniform float _Darken;
+uniform float _Dissolve;
+uniform float _Transparency;
+
+float Hash(vec2 p) {
+  p = fract(p * vec2(0.1031, 0.1030));
+  p += dot(p, p.yx + 33.33);
+  return fract((p.x + p.y) * p.x);
+}
+
+// Smooth noise from 0 to 1: the hashed corners of the cell, blended.
+float Grain(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  float a = Hash(i), b = Hash(i + vec2(1.0, 0.0)), c = Hash(i + vec2(0.0, 1.0)), d = Hash(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
 #endif
 out vec4 o_color;
 void main() {
   vec4 texel = texture(_MainTex, v_uv) * v_color;
-#ifdef DESATURATE
+#ifdef PAPER
+  float grain = Grain(v_uv * _GrainScale);
+  if (_Dissolve > 0.0 && grain < _Dissolve) discard;
+  texel.rgb *= 1.0 + _GrainStrength * (grain - 0.5);
+  texel.rgb = mix(texel.rgb * _Color.rgb, vec3(1.0), clamp(_FoldHighlight, 0.0, 1.0));
+#endif
+#if defined(DESATURATE) || defined(PAPER)
   float grey = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
   texel.rgb = mix(vec3(grey), texel.rgb, _Saturation);
 #endif
-#ifdef TINT_ADDITIVE
+#ifdef PAPER
+  o_color = vec4(texel.rgb * (1.0 - clamp(_Darken, 0.0, 1.0)), texel.a * _Color.a * _Transparency);
+#elif defined(TINT_ADDITIVE)
   o_color = vec4(clamp(texel.rgb + _Color.rgb, 0.0, 1.0), texel.a);
 #else
   o_color = texel * _Color;

@@ -16,11 +16,7 @@ namespace engine {
 
 namespace {
 const int kLUTSample = ShaderProperty::ToID("_LUTSample");
-const int kLUTAltSample = ShaderProperty::ToID("_LUTAltSample");
-const int kLUTInterpolation = ShaderProperty::ToID("_LUTInterpolation");
-const int kLUTContribution = ShaderProperty::ToID("_LUTContribution");
 const int kLUTHasSample = ShaderProperty::ToID("_LUTHasSample");
-const int kLUTHasAltSample = ShaderProperty::ToID("_LUTHasAltSample");
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 Color Lerp(Color a, Color b, float t) {
@@ -183,6 +179,8 @@ FrameGrading::FrameGrading(RenderPipeline& pipeline) : m_Pipeline(pipeline), m_Q
 }
 
 FrameGrading::~FrameGrading() {
+  if (m_TableTexture)
+    if (RenderDevice* device = RenderDevice::FindLive(m_TableDevice)) device->DestroyTexture(m_TableTexture);
   m_Pipeline.onBeginFrameRendering.Remove(m_BeginToken);
   m_Pipeline.onEndFrameRendering.Remove(m_EndToken);
   if (m_Pipeline.frameBuffer() == m_Buffer.get()) m_Pipeline.SetFrameBuffer(nullptr);
@@ -229,20 +227,56 @@ void FrameGrading::EndFrame(RenderDevice& device) {
   m_Quad[3] = {{-hw, 0.5f}, white, {0, 0}};
   static constexpr uint32_t kIndices[] = {0, 1, 2, 0, 2, 3};
   m_Block.Clear();
-  const ColorGradingTable* a = s_Grade.table;
-  const ColorGradingTable* b = s_Grade.altTable;
-  // One table of two: the other side of the blend is the ungraded colour, which a missing table
-  // stands for in the shader as in ColorGrade::Apply.
-  m_Block.SetTexture(kLUTSample, a ? a->Texture(device) : TextureHandle{});
-  m_Block.SetTexture(kLUTAltSample, b ? b->Texture(device) : TextureHandle{});
-  m_Block.SetFloat(kLUTHasSample, a ? 1.0f : 0.0f);
-  m_Block.SetFloat(kLUTHasAltSample, b ? 1.0f : 0.0f);
-  m_Block.SetFloat(kLUTInterpolation, Clamp01(s_Grade.interpolation));
-  m_Block.SetFloat(kLUTContribution, s_Grade.Active() ? Clamp01(s_Grade.contribution) : 0.0f);
+  // Without a grade (a lowered scale alone) the buffer is only stretched over the frame.
+  const TextureHandle table = s_Grade.Active() ? GradeTable(device) : TextureHandle{};
+  m_Block.SetTexture(kLUTSample, table);
+  m_Block.SetFloat(kLUTHasSample, table ? 1.0f : 0.0f);
   device.SetMaterial(&m_Material, &m_Block);
   device.SetDrawLabel("ColorGrading");
   device.DrawTriangles(m_Quad, kIndices, m_Buffer->ColorTexture());
   device.SetMaterial(nullptr);
+}
+
+TextureHandle FrameGrading::GradeTable(RenderDevice& device) {
+  const ColorGrade& g = s_Grade;
+  const bool same = m_TableBaked && g.table == m_TableGrade.table && g.altTable == m_TableGrade.altTable &&
+                    g.interpolation == m_TableGrade.interpolation && g.contribution == m_TableGrade.contribution;
+  const bool onDevice = m_TableTexture && m_TableDevice == device.Id();
+  if (same && onDevice) return m_TableTexture;
+  if (!same) {
+    // Each stored colour as ColorGrade::Apply grades it, a missing table standing for the ungraded
+    // colour; between the stored colours the look-up is linear, as it is through two tables.
+    constexpr int kSize = ColorGradingTable::kSize, kWidth = ColorGradingTable::kWidth;
+    constexpr float kStep = 1.0f / float(kSize - 1);
+    const float t = Clamp01(g.interpolation), k = Clamp01(g.contribution);
+    m_Table.resize(size_t(kWidth) * ColorGradingTable::kHeight * 4);
+    auto texel = [](const ColorGradingTable* table, size_t at, Color ungraded) {
+      if (!table) return ungraded;
+      const uint8_t* px = &table->Pixels()[at];
+      return Color{float(px[0]) / 255, float(px[1]) / 255, float(px[2]) / 255, 1};
+    };
+    for (int b = 0; b < kSize; ++b)
+      for (int gr = 0; gr < kSize; ++gr)
+        for (int r = 0; r < kSize; ++r) {
+          const size_t at = (size_t(gr) * kWidth + size_t(b) * kSize + size_t(r)) * 4;
+          const Color c{float(r) * kStep, float(gr) * kStep, float(b) * kStep, 1};
+          const Color out = Lerp(c, Lerp(texel(g.table, at, c), texel(g.altTable, at, c), t), k);
+          m_Table[at + 0] = uint8_t(std::lround(Clamp01(out.r) * 255));
+          m_Table[at + 1] = uint8_t(std::lround(Clamp01(out.g) * 255));
+          m_Table[at + 2] = uint8_t(std::lround(Clamp01(out.b) * 255));
+          m_Table[at + 3] = 255;
+        }
+    m_TableGrade = g;
+    m_TableBaked = true;
+  }
+  if (onDevice && device.UpdateTexture(m_TableTexture, ColorGradingTable::kWidth, ColorGradingTable::kHeight, m_Table))
+    return m_TableTexture;
+  if (m_TableTexture)
+    if (RenderDevice* old = RenderDevice::FindLive(m_TableDevice)) old->DestroyTexture(m_TableTexture);
+  m_TableDevice = device.Id();
+  m_TableTexture =
+      device.CreateTexture(ColorGradingTable::kWidth, ColorGradingTable::kHeight, m_Table, TextureFilter::Bilinear);
+  return m_TableTexture;
 }
 
 }  // namespace engine

@@ -13,7 +13,9 @@
 // The frame is graded through two tables at once: a blend from the first to the second by an
 // interpolation, mixed over the ungraded colour by a contribution (`ColorGrade`). `FrameGrading`
 // draws a pipeline's cameras into a scene buffer and that buffer onto the frame through the
-// grade; the same buffer is the scalable one (`ScalableBufferManager`), so a lowered render scale
+// grade, baked into one table (the blend of the two and the mix are linear in the stored colours,
+// so the baked table looks up the same colours): one look-up a pixel, the table written again
+// only when the grade changes. The same buffer is the scalable one (`ScalableBufferManager`), so a lowered render scale
 // draws the scene at fewer pixels and stretches it over the frame.
 
 #include <cstdint>
@@ -124,12 +126,19 @@ class FrameGrading {
  private:
   void BeginFrame(RenderDevice& device, Vector2Int frameSize);
   void EndFrame(RenderDevice& device);
+  // The current grade as one table on `device`, baked again only when the grade has changed.
+  TextureHandle GradeTable(RenderDevice& device);
 
   RenderPipeline& m_Pipeline;
   std::unique_ptr<RenderTexture> m_Buffer;
   Material m_Material{"ColorGrading", kShader};
   MaterialPropertyBlock m_Block;
   std::vector<Vertex> m_Quad;
+  std::vector<uint8_t> m_Table;  // the baked grade, laid out as a ColorGradingTable's
+  TextureHandle m_TableTexture;
+  uint64_t m_TableDevice = 0;
+  ColorGrade m_TableGrade;  // what m_Table holds
+  bool m_TableBaked = false;
   EventToken m_BeginToken, m_EndToken;
   bool m_InUse = false;
   static inline ColorGrade s_Grade;

@@ -259,6 +259,18 @@ bool GlRenderDevice::Init(std::string& error) {
     error = Format("OpenGL reported error 0x{0:x} while setting up", e);
     return false;
   }
+  // The window is drawn into directly when it has a stencil for masks; otherwise the frame is
+  // drawn offscreen, where a stencil can be attached, and copied over.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint stencilBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                        &stencilBits);
+  GLboolean doubleBuffered = GL_TRUE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  while (glGetError() != GL_NO_ERROR) {}  // a window without a stencil may say so by an error
+  m_WindowHasStencil = stencilBits >= 8;
+  m_Direct = m_WindowHasStencil;
+  m_DoubleBuffered = doubleBuffered == GL_TRUE;
   // Without timer queries the frames simply go unmeasured.
   m_FrameTimer.Init();
   return true;
@@ -271,9 +283,11 @@ GlRenderDevice::~GlRenderDevice() {
     if (t) glDeleteTextures(1, &t);
   }
   for (const Program& p : m_Programs) glDeleteProgram(p.name);
+  if (!m_FragmentQueries.empty())
+    glDeleteQueries(static_cast<GLsizei>(m_FragmentQueries.size()), m_FragmentQueries.data());
   if (m_WhiteTexture) glDeleteTextures(1, &m_WhiteTexture);
   if (m_ColorBuffer) glDeleteRenderbuffers(1, &m_ColorBuffer);
-  if (m_DepthStencilBuffer) glDeleteRenderbuffers(1, &m_DepthStencilBuffer);
+  if (m_FrameDepthStencil.buffer) glDeleteRenderbuffers(1, &m_FrameDepthStencil.buffer);
   if (m_Fbo) glDeleteFramebuffers(1, &m_Fbo);
   if (m_Ebo) glDeleteBuffers(1, &m_Ebo);
   if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
@@ -364,27 +378,66 @@ const GlRenderDevice::Program* GlRenderDevice::ProgramFor(const Material* materi
 }
 
 void GlRenderDevice::ResizeTarget(Vector2Int size) {
-  if (size == m_TargetSize && m_Fbo) return;
+  if (size == m_TargetSize && (m_Fbo || m_Direct)) return;
+  m_TargetSize = size;
+  m_HasFrame = false;
+  if (m_Direct) return;  // the window's own buffers follow the window
   if (!m_Fbo) glGenFramebuffers(1, &m_Fbo);
   if (!m_ColorBuffer) glGenRenderbuffers(1, &m_ColorBuffer);
-  if (!m_DepthStencilBuffer) glGenRenderbuffers(1, &m_DepthStencilBuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-  glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencilBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencilBuffer);
+  if (m_FrameDepthStencil.buffer) {
+    // Kept at the frame's size: a frame that drew masks before will draw them again.
+    glBindRenderbuffer(GL_RENDERBUFFER, m_FrameDepthStencil.buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+  }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Log::Error("The {0} x {1} frame buffer is not usable", size.x, size.y);
   }
-  m_TargetSize = size;
-  m_HasFrame = false;
 }
 
 uint32_t GlRenderDevice::FramebufferOf(uint32_t target) const {
-  if (target == 0 || target > m_Targets.size()) return m_Fbo;
+  if (target == 0 || target > m_Targets.size()) return m_Direct ? 0 : m_Fbo;
   return m_Targets[target - 1].fbo;
+}
+
+GlRenderDevice::DepthStencil& GlRenderDevice::DepthStencilOf(uint32_t target) {
+  if (target == 0 || target > m_Targets.size()) return m_FrameDepthStencil;
+  return m_Targets[target - 1].depthStencil;
+}
+
+void GlRenderDevice::PrepareStencil() {
+  DepthStencil& ds = DepthStencilOf(m_CurrentTarget);
+  const bool window = m_CurrentTarget == 0 && m_Direct;
+  if (!window && !ds.buffer) {
+    const Vector2Int size = ViewportSize();
+    glGenRenderbuffers(1, &ds.buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, ds.buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, ds.buffer);
+    ds.clearPending = true;
+  }
+  if (!ds.clearPending) return;
+  ds.clearPending = false;
+  glStencilMask(0xFF);
+  glDepthMask(GL_TRUE);
+  glClearStencil(ds.stencil);
+  glClearDepth(ds.depth);
+  if (m_CountFragments)
+    m_Fragments.cleared += static_cast<uint64_t>(ViewportSize().x) * static_cast<uint64_t>(ViewportSize().y);
+  DriverAllocations quiet;
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GlRenderDevice::ReadFragmentQueries() {
+  for (size_t i = 0; i < m_QueriesUsed; ++i) {
+    GLuint samples = 0;
+    glGetQueryObjectuiv(m_FragmentQueries[i], GL_QUERY_RESULT, &samples);
+    m_Fragments.drawn += samples;
+  }
+  m_QueriesUsed = 0;
 }
 
 void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
@@ -395,16 +448,22 @@ void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
   if (viewportSize.x <= 0 || viewportSize.y <= 0) return;
   m_FrameTimer.BeginFrame();
   ResizeTarget(viewportSize);
-  glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+  m_Presented = false;
+  m_Fragments = {};
+  m_QueriesUsed = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(0));
   glViewport(0, 0, viewportSize.x, viewportSize.y);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilMask(0xFF);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClearStencil(0);
+  m_FrameDepthStencil.clearPending = true;
+  m_FrameDepthStencil.stencil = 0;
+  m_FrameDepthStencil.depth = 1.0f;
+  if (m_CountFragments)
+    m_Fragments.cleared += static_cast<uint64_t>(viewportSize.x) * static_cast<uint64_t>(viewportSize.y);
   {
     DriverAllocations quiet;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
   glBindVertexArray(m_Vao);
   m_BatchTexture = m_WhiteTexture;
@@ -478,6 +537,7 @@ void GlRenderDevice::ApplyState() {
   glActiveTexture(GL_TEXTURE0);
   const StencilState& s = m_BatchState.stencil;
   if (s.enabled) {
+    PrepareStencil();
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GlCompare(s.compare), s.reference, s.readMask);
     glStencilOp(GlOp(s.fail), GlOp(s.depthFail), GlOp(s.pass));
@@ -510,10 +570,18 @@ void GlRenderDevice::Flush() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Batch.indices.size() * sizeof(uint32_t)),
                m_Batch.indices.data(), GL_STREAM_DRAW);
+  if (m_CountFragments) {
+    if (m_QueriesUsed == m_FragmentQueries.size()) {
+      m_FragmentQueries.push_back(0);
+      glGenQueries(1, &m_FragmentQueries.back());
+    }
+    glBeginQuery(GL_SAMPLES_PASSED, m_FragmentQueries[m_QueriesUsed++]);
+  }
   {
     DriverAllocations quiet;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_Batch.indices.size()), GL_UNSIGNED_INT, nullptr);
   }
+  if (m_CountFragments) glEndQuery(GL_SAMPLES_PASSED);
   ++MutableStats().batches;
   m_Batch.Clear();
 }
@@ -591,21 +659,28 @@ void GlRenderDevice::OnDrawText(std::string_view utf8, Vector2 worldPos, float w
 void GlRenderDevice::OnEndFrame() {
   if (ViewportSize().x <= 0 || ViewportSize().y <= 0) return;
   Flush();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  {
+  if (!m_Direct) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (m_CountFragments)
+      m_Fragments.blitted += static_cast<uint64_t>(m_TargetSize.x) * static_cast<uint64_t>(m_TargetSize.y);
     DriverAllocations quiet;
     glBlitFramebuffer(0, 0, m_TargetSize.x, m_TargetSize.y, 0, 0, m_TargetSize.x, m_TargetSize.y, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (m_CountFragments) ReadFragmentQueries();
+  m_LastFragments = m_Fragments;
   m_FrameTimer.EndFrame();
+  // The frame goes to the GPU now, whether or not a swap follows (an offscreen surface's does
+  // nothing), so its timer query resolves a few frames on.
+  glFlush();
   m_HasFrame = true;
 }
 
 bool GlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (InFrame()) Flush();
-  if (!m_Fbo || (!m_HasFrame && !InFrame()) || m_TargetSize.x <= 0 || m_TargetSize.y <= 0) {
+  if ((!m_Fbo && !m_Direct) || (!m_HasFrame && !InFrame()) || m_TargetSize.x <= 0 || m_TargetSize.y <= 0) {
     rgba.clear();
     width = height = 0;
     return false;
@@ -614,8 +689,11 @@ bool GlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& hei
   height = m_TargetSize.y;
   const size_t row = static_cast<size_t>(width) * 4;
   rgba.resize(row * static_cast<size_t>(height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(0));
+  // A presented window frame is in the front buffer (a single-buffered window has only that).
+  if (m_Direct) glReadBuffer(m_Presented || !m_DoubleBuffered ? GL_FRONT : GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (m_Direct) glReadBuffer(m_DoubleBuffered ? GL_BACK : GL_FRONT);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, InFrame() ? FramebufferOf(m_CurrentTarget) : 0);
   // GL's rows run bottom-up; images run top-down.
   for (int y = 0; y < height / 2; ++y) {
@@ -649,6 +727,25 @@ TextureHandle GlRenderDevice::CreateTexture(int width, int height, std::span<con
   SetFilter(filter);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return TextureHandle{RegisterTexture(texture)};
+}
+
+bool GlRenderDevice::UpdateTexture(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba) {
+  if (!texture || texture.id > m_Textures.size() || !m_Textures[texture.id - 1] || width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    return false;
+  for (const Target& t : m_Targets) {
+    if (t.textureId == texture.id) return false;  // a render texture's colour is drawn, not written
+  }
+  const GLuint name = m_Textures[texture.id - 1];
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w != width || h != height) return false;
+  if (InFrame()) Flush();  // the batch may sample the old pixels
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return true;
 }
 
 void GlRenderDevice::DestroyTexture(TextureHandle texture) {
@@ -703,25 +800,19 @@ uint32_t GlRenderDevice::OnCreateTarget(Vector2Int size, RenderTextureFormat for
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
-  glGenRenderbuffers(1, &t.depthStencil);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+  // Depth and stencil come with the first mask drawn into it (PrepareStencil).
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthStencil);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
     glClearColor(0, 0, 0, 0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, InFrame() ? FramebufferOf(m_CurrentTarget) : 0);
   if (!complete) {
     glDeleteFramebuffers(1, &t.fbo);
-    glDeleteRenderbuffers(1, &t.depthStencil);
     glDeleteTextures(1, &t.color);
     return 0;
   }
@@ -743,7 +834,7 @@ void GlRenderDevice::OnDestroyTarget(uint32_t target, TextureHandle) {
   Target& t = m_Targets[target - 1];
   if (t.color == m_BatchTexture) m_BatchTexture = m_WhiteTexture;
   glDeleteFramebuffers(1, &t.fbo);
-  glDeleteRenderbuffers(1, &t.depthStencil);
+  if (t.depthStencil.buffer) glDeleteRenderbuffers(1, &t.depthStencil.buffer);
   glDeleteTextures(1, &t.color);
   if (t.textureId) m_Textures[t.textureId - 1] = 0;
   t = {};
@@ -768,25 +859,20 @@ void GlRenderDevice::OnSetRenderTarget(uint32_t target, Vector2Int size) {
 
 void GlRenderDevice::OnClear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
   Flush();
-  GLbitfield bits = 0;
-  if (HasFlag(flags, ClearFlags::Color)) {
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(color.r, color.g, color.b, color.a);
-    bits |= GL_COLOR_BUFFER_BIT;
+  // Depth and stencil are cleared when a mask first needs them (PrepareStencil).
+  if (HasFlag(flags, ClearFlags::Depth) || HasFlag(flags, ClearFlags::Stencil)) {
+    DepthStencil& ds = DepthStencilOf(m_CurrentTarget);
+    ds.clearPending = true;
+    if (HasFlag(flags, ClearFlags::Depth)) ds.depth = depth;
+    if (HasFlag(flags, ClearFlags::Stencil)) ds.stencil = stencil;
   }
-  if (HasFlag(flags, ClearFlags::Depth)) {
-    glDepthMask(GL_TRUE);
-    glClearDepth(depth);
-    bits |= GL_DEPTH_BUFFER_BIT;
-  }
-  if (HasFlag(flags, ClearFlags::Stencil)) {
-    glStencilMask(0xFF);
-    glClearStencil(stencil);
-    bits |= GL_STENCIL_BUFFER_BIT;
-  }
-  if (!bits) return;
+  if (!HasFlag(flags, ClearFlags::Color)) return;
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(color.r, color.g, color.b, color.a);
+  if (m_CountFragments)
+    m_Fragments.cleared += static_cast<uint64_t>(ViewportSize().x) * static_cast<uint64_t>(ViewportSize().y);
   DriverAllocations quiet;
-  glClear(bits);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlRenderDevice::OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t dest, Vector2Int destSize) {
@@ -797,6 +883,7 @@ void GlRenderDevice::OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t des
   // Render textures keep their top row first and the frame its bottom row: between them, flip.
   const bool flip = (source != 0) != (dest != 0);
   const GLenum filter = sourceSize == destSize ? GL_NEAREST : GL_LINEAR;
+  if (m_CountFragments) m_Fragments.blitted += static_cast<uint64_t>(destSize.x) * static_cast<uint64_t>(destSize.y);
   {
     DriverAllocations quiet;
     glBlitFramebuffer(0, 0, sourceSize.x, sourceSize.y, 0, flip ? destSize.y : 0, destSize.x, flip ? 0 : destSize.y,

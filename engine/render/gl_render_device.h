@@ -1,10 +1,14 @@
 #pragma once
 // GlRenderDevice: draws through OpenGL 3.3 core. Draws go into one vertex batch that is sent as
 // one draw call per change of texture, camera, target or draw state (material, property block,
-// stencil); lines, polygons and text become triangles on the CPU. The frame is drawn into an
-// offscreen colour buffer (with depth and stencil) and copied to the window at EndFrame, so
-// ReadPixels sees the finished frame whether or not it was presented. Render textures are frame
-// buffers of their own with a sampleable colour texture.
+// stencil); lines, polygons and text become triangles on the CPU. The frame is drawn straight
+// into the window when the window has a stencil buffer (else into an offscreen colour buffer
+// copied to the window at EndFrame). Render textures are frame buffers of their own with a
+// sampleable colour texture. Depth and stencil are attached to a render texture, and cleared on
+// any target, only when the first draw that tests the stencil (a mask) comes: a clear of them is
+// kept until then, so targets without masks never pay for them.
+// ReadPixels sees the finished frame before and after it is presented (the window's front buffer
+// once presented).
 // Needs a current GL context for its whole life (made by the SDL platform after the context).
 
 #include <memory>
@@ -30,7 +34,29 @@ class GlRenderDevice final : public RenderDevice {
   TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba, TextureFilter filter) override;
   FrameTimingSource* FrameTimings() override { return m_FrameTimer.GpuTimerFrequency() ? &m_FrameTimer : nullptr; }
   void DestroyTexture(TextureHandle texture) override;
+  bool UpdateTexture(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba) override;
   bool SupportsFormat(RenderTextureFormat format) override;
+
+  // The platform calls this right after it shows the frame (the window's buffers swapped).
+  void FramePresented() { m_Presented = true; }
+  // Whether the frame is drawn straight into the window (no offscreen copy).
+  bool DrawsDirectly() const { return m_Direct; }
+  // Off, frames are drawn offscreen and copied to the window even where it has a stencil (to
+  // compare the two); from the next frame on.
+  void SetDrawDirectly(bool on) {
+    if (!InFrame()) m_Direct = on && m_WindowHasStencil;
+  }
+
+  // What reached the pixels of one frame, counted while CountFragments is on: the fragments of
+  // the draws (occlusion queries, GL_SAMPLES_PASSED, around each draw call; a mask's fragments
+  // count though it writes no colour) and the pixels written by blits and clears (their areas).
+  struct FragmentCounts {
+    uint64_t drawn = 0, blitted = 0, cleared = 0;
+  };
+  // Costs a wait for the GPU at each frame's end: for measurements, not for play.
+  void CountFragments(bool on) { m_CountFragments = on; }
+  // The counts of the frame EndFrame finished last.
+  const FragmentCounts& LastFrameFragments() const { return m_LastFragments; }
 
  protected:
   void OnBeginFrame(Vector2Int viewportSize, Color clear) override;
@@ -70,8 +96,16 @@ class GlRenderDevice final : public RenderDevice {
     int mainTexture = -1;  // the sampler fed by the draw's own texture
     std::vector<Uniform> uniforms;
   };
+  // A target's depth and stencil: a clear asked for is kept until a draw tests the stencil.
+  struct DepthStencil {
+    uint32_t buffer = 0;  // the render texture's renderbuffer, 0 until a mask is drawn
+    bool clearPending = true;
+    uint8_t stencil = 0;
+    float depth = 1.0f;
+  };
   struct Target {
-    uint32_t fbo = 0, color = 0, depthStencil = 0;
+    uint32_t fbo = 0, color = 0;
+    DepthStencil depthStencil;
     uint32_t textureId = 0;  // handle id of the colour texture
   };
 
@@ -89,6 +123,11 @@ class GlRenderDevice final : public RenderDevice {
   void ApplyState();
   void UploadProjection(const Program& program);
   void ResizeTarget(Vector2Int size);
+  // The depth and stencil of `target` (0 the frame).
+  DepthStencil& DepthStencilOf(uint32_t target);
+  // Gives the current target its stencil, attached and cleared as last asked, before a mask draws.
+  void PrepareStencil();
+  void ReadFragmentQueries();
   uint32_t TextureName(TextureHandle handle) const;
   uint32_t RegisterTexture(uint32_t name);
   uint32_t FramebufferOf(uint32_t target) const;
@@ -96,8 +135,17 @@ class GlRenderDevice final : public RenderDevice {
   GlyphAtlas* TextAtlas(float worldHeight);
 
   uint32_t m_Vao = 0, m_Vbo = 0, m_Ebo = 0, m_WhiteTexture = 0;
-  uint32_t m_Fbo = 0, m_ColorBuffer = 0, m_DepthStencilBuffer = 0;
+  uint32_t m_Fbo = 0, m_ColorBuffer = 0;  // the offscreen frame, when not drawn directly
+  DepthStencil m_FrameDepthStencil;
   Vector2Int m_TargetSize;
+  bool m_Direct = false;
+  bool m_WindowHasStencil = false;
+  bool m_DoubleBuffered = true;
+  bool m_Presented = false;
+  bool m_CountFragments = false;
+  std::vector<uint32_t> m_FragmentQueries;  // grown once to the frame's draw calls
+  size_t m_QueriesUsed = 0;
+  FragmentCounts m_Fragments, m_LastFragments;
   uint32_t m_CurrentTarget = 0;
   bool m_HasFrame = false;
 

@@ -115,6 +115,13 @@ class RenderDevice {
   virtual TextureHandle CreateTexture(int width, int height, std::span<const uint8_t> rgba,
                                       TextureFilter filter = TextureFilter::Bilinear) = 0;
   virtual void DestroyTexture(TextureHandle texture) = 0;
+  // Replaces the pixels of a texture made by CreateTexture at the same size (RGBA, top row
+  // first). False where the device cannot (the texture is not its own, or another size): make a
+  // new one then.
+  virtual bool UpdateTexture(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba) {
+    (void)texture, (void)width, (void)height, (void)rgba;
+    return false;
+  }
 
   // Whether the device can draw into this colour format (a format it cannot is replaced).
   virtual bool SupportsFormat(RenderTextureFormat format) {

@@ -123,6 +123,9 @@ bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // With a stencil the device draws straight into the window (masks need one); a window without
+  // one is drawn offscreen and copied.
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
   uint32_t flags =
       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(settings.fullscreen);
@@ -131,6 +134,12 @@ bool SdlPlatform::Open(const WindowSettings& settings, std::string& error) {
     DriverAllocations quiet;
     m_Window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    if (!m_Window) {
+      // No window with a stencil here: one without is drawn offscreen.
+      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+      m_Window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    }
   }
   if (!m_Window) {
     error = std::string("Could not create the window: ") + SDL_GetError();
@@ -184,7 +193,9 @@ RenderDevice& SdlPlatform::Renderer() {
 }
 
 void SdlPlatform::Present() {
-  if (m_Window) SDL_GL_SwapWindow(m_Window);
+  if (!m_Window) return;
+  SDL_GL_SwapWindow(m_Window);
+  if (m_Device) m_Device->FramePresented();
 }
 
 void SdlPlatform::PollEvents(InputState& input) {

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/time.h"
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/scene/world.h"
@@ -39,12 +40,25 @@ void SetDraggingFoldLock(bool locked) {
 engine::Camera* PlayerCamera() {
   const PaperPlayer* player = PaperPlayer::Bound();
   if (engine::Camera* camera = player ? player->camera() : nullptr) return camera;
-  static std::vector<engine::Camera*> cameras;  // reused: asked every frame while a handle is held
+  // Without a player, the world's first camera by depth: looked for once a frame (every handle
+  // asks while one is held), the frame's answer kept while it is still enabled.
+  static std::vector<engine::Camera*> cameras;  // reused
+  static engine::Ref<engine::Camera> s_Found;
+  static uint64_t s_FoundFrame = ~0ull;
+  static bool s_Searched = false;
+  const uint64_t frame = engine::Time::frameCount();
+  if (s_Searched && s_FoundFrame == frame) {
+    engine::Camera* found = s_Found.Get();
+    if (!found || found->isActiveAndEnabled()) return found;
+  }
   cameras.clear();
   engine::World::Get().FindObjectsOfType(cameras);
   engine::Camera* best = nullptr;
   for (engine::Camera* c : cameras)
     if (c->isActiveAndEnabled() && (!best || c->depth < best->depth)) best = c;
+  s_Found = engine::Ref<engine::Camera>(best);
+  s_FoundFrame = frame;
+  s_Searched = true;
   return best;
 }
 

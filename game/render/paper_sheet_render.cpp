@@ -11,6 +11,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/render/render_device.h"
 #include "engine/render/shader_property.h"
+#include "engine/runtime/render_assets.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "fmt/format.h"
@@ -23,6 +24,8 @@
 #include "game/levels/level_section_side.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_materials.h"
+#include "game/render/paper_material.h"
 #include "game/render/paper_side_renderer.h"
 
 using engine::Vector2Int;
@@ -42,6 +45,12 @@ const int kMainTex = engine::ShaderProperty::ToID("_MainTex");
 const int kColor = engine::ShaderProperty::ToID("_Color");
 const int kTargetTextureAlt = engine::ShaderProperty::ToID("_TargetTextureAlt");
 const int kTargetTexture = engine::ShaderProperty::ToID("_TargetTexture");
+const int kFoldHighlight = engine::ShaderProperty::ToID("_FoldHighlight");
+
+// A sheet without a material modifier draws with the default paper (its grain and tint).
+const engine::Material* DefaultPaperMaterial() {
+  return engine::RenderAssets::Get().FindMaterial(PaperMaterialModifier::kDefaultPaperMaterial);
+}
 
 float Now() { return float(engine::Time::realtimeSinceStartup()); }
 
@@ -248,15 +257,29 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
   PolygonComplexMesh* shadowMesh = m_ShadowsPolygonMesh.Get();
   const size_t flaps = backMesh ? backMesh->renderSubmeshCount() : 0;
   if (m_BackBlocks.size() < flaps) m_BackBlocks.resize(flaps);
+  // The sides draw with the sheet's paper material and the values its modifier wrote; only the
+  // flaps show the fold highlight.
+  const PaperSheetMaterials* materials = gameObject() ? gameObject()->GetComponent<PaperSheetMaterials>() : nullptr;
+  const engine::Material* frontMaterial = materials ? materials->MaterialFor(PaperSide::Front) : DefaultPaperMaterial();
+  const engine::Material* backMaterial = materials ? materials->MaterialFor(PaperSide::Back) : DefaultPaperMaterial();
   auto draw = [&](const EditableMesh& mesh, int submesh, const engine::MaterialPropertyBlock* block) {
-    cmd.DrawMesh(mesh.renderMesh(), MatrixOf(mesh), nullptr, submesh, block);
+    const engine::Material* material =
+        &mesh == frontMesh ? frontMaterial : (&mesh == backMesh ? backMaterial : nullptr);
+    cmd.DrawMesh(mesh.renderMesh(), MatrixOf(mesh), material, submesh, block);
   };
   auto flush = [&] {
     context.ExecuteCommandBuffer(cmd);
     cmd.Clear();
   };
   auto useTexture = [&](engine::MaterialPropertyBlock& block, const engine::RenderTexture* texture) {
-    block.Clear();
+    const bool front = &block == &m_FrontBlock;
+    const engine::MaterialPropertyBlock* values =
+        materials ? materials->BlockFor(front ? PaperSide::Front : PaperSide::Back) : nullptr;
+    if (values)
+      block = *values;
+    else
+      block.Clear();
+    if (front) block.SetFloat(kFoldHighlight, 0);
     if (texture) block.SetTexture(kMainTex, texture->ColorTexture());
     return &block;
   };

@@ -524,6 +524,39 @@ TEST(GameExecutable, TheCameraFramesTheDemoSectionsCentred) {
   EXPECT_TRUE(p.Near(900, 642, {20, 23, 31}));
 }
 
+// The demo's sheets draw with the paper material: plain paper shows its grain (the pixels of an
+// empty stretch differ a little, where the built-in drawing gives one flat colour) around the
+// paper's own colour, which the grain keeps on average.
+TEST(GameExecutable, ThePaperShowsItsGrainAroundItsColour) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const DemoPicture p = PlayDemoInAWindow("");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+  ASSERT_TRUE(p.loaded) << p.error;
+  ASSERT_EQ(p.width, 1280);
+  // Empty paper of A's front and of B's front, 100 x 100 pixels each, and the paper's colour there.
+  const struct {
+    const char* name;
+    int x, y;
+    std::array<int, 3> paper;
+  } stretches[] = {{"A's front", 400, 450, {237, 227, 199}}, {"B's front", 700, 450, {219, 230, 204}}};
+  for (const auto& s : stretches) {
+    SCOPED_TRACE(s.name);
+    for (int c = 0; c < 3; ++c) {
+      int low = 255, high = 0;
+      double sum = 0;
+      for (int y = s.y; y < s.y + 100; ++y)
+        for (int x = s.x; x < s.x + 100; ++x) {
+          const int v = p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4 + size_t(c)];
+          low = std::min(low, v), high = std::max(high, v), sum += v;
+        }
+      EXPECT_GE(high - low, 4) << "channel " << c << ": the paper is flat, without its grain";
+      EXPECT_LE(high - low, 16) << "channel " << c << ": the grain is more than a grain";
+      EXPECT_NEAR(sum / 10000.0, s.paper[size_t(c)], 3.0) << "channel " << c;
+    }
+  }
+}
+
 // In narrow windows the hint keeps inside the window, under the paper: none of its ink touches the
 // window's sides or bottom, and all of it is there (the same count of ink as in a wide window,
 // give or take the rasteriser).

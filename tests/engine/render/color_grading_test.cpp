@@ -205,6 +205,8 @@ TEST_F(FrameGradingGlTest, TheFrameIsGradedTheRightWayUpAtFullAndLoweredScale) {
       {{}, 1},  // nothing to do: straight into the frame
       {{&warm, nullptr, 0, 1}, 1},  // one table
       {{&warm, &flat, 0.4f, 0.8f}, 1},
+      {{&warm, &flat, 0.9f, 0.8f}, 1},  // the same tables further on: graded anew
+      {{&flat, nullptr, 0, 0.5f}, 1},
       {{}, 0.5f},  // the scene at half size, stretched
       {{&warm, &flat, 0.4f, 0.8f}, 0.5f},
   };

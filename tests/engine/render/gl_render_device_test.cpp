@@ -70,7 +70,7 @@ TEST_F(GlRenderDeviceTest, FilledSquareOverClearColour) {
   Device().DrawPolygon(square, Color::red());
   Device().EndFrame();
   m_Platform->Present();
-  Read();  // after Present: the device keeps its own copy of the frame
+  Read();  // after Present: the presented frame is still read
   ExpectColor(32, 24, kRed);
   ExpectColor(23, 15, kRed);
   ExpectColor(40, 32, kRed);
@@ -170,6 +170,105 @@ TEST_F(GlRenderDeviceTest, TextInksItsBoxAndNothingElse) {
   EXPECT_GT(inked, 40);
   EXPECT_EQ(strayInk, 0);
   EXPECT_GT(Device().Stats().batches, 0u);
+}
+
+// Depth and stencil are attached and cleared only when a mask first draws: a mask must still see
+// the stencil as it was last cleared (value and frame), in the frame and in a render texture,
+// and a render texture's stencil lasts from frame to frame as its picture does.
+TEST_F(GlRenderDeviceTest, MasksSeeTheStencilAsLastCleared) {
+  auto* gl = dynamic_cast<GlRenderDevice*>(&Device());
+  ASSERT_NE(gl, nullptr);
+  Material writer("Writer", "Default");
+  writer.stencil = {true, 1, 255, 255, CompareFunction::Always, StencilOp::Replace};
+  writer.stencil.colorWrite = false;
+  Material tester("Tester", "Default");
+  tester.stencil = {true, 1, 255, 0, CompareFunction::Equal};
+  const std::vector<Vector2> view = {{-32, -24}, {32, -24}, {32, 24}, {-32, 24}};
+  const std::vector<Vector2> left = {{-32, -24}, {0, -24}, {0, 24}, {-32, 24}};
+  struct Case {
+    const char* name;
+    bool renderTexture;
+    bool direct;
+  };
+  for (const Case& c : {Case{"frame, drawn into the window", false, true}, Case{"frame, drawn offscreen", false, false},
+                        Case{"render texture", true, true}}) {
+    SCOPED_TRACE(c.name);
+    gl->SetDrawDirectly(c.direct);
+    RenderTexture texture(Device(), {kWidth, kHeight}, "Masked");
+    ASSERT_TRUE(texture.IsCreated());
+    auto drawInto = [&] {
+      if (c.renderTexture) Device().SetRenderTarget(&texture);
+    };
+    auto show = [&] {
+      if (!c.renderTexture) return;
+      Device().SetRenderTarget(nullptr);
+      Device().Blit(texture, nullptr);
+    };
+    BeginPixelFrame(Color::black());
+    drawInto();
+    Device().Clear(ClearFlags::Color | ClearFlags::Stencil, Color::black(), 1.0f, 1);
+    Device().SetMaterial(&tester);
+    Device().DrawPolygon(view, Color::red());  // everywhere: the stencil was cleared to 1
+    Device().Clear(ClearFlags::Stencil, Color::black(), 1.0f, 0);
+    Device().DrawPolygon(view, Color::blue());  // nowhere now
+    Device().SetMaterial(&writer);
+    Device().DrawPolygon(left, Color::white());  // marks the left half only
+    Device().SetMaterial(&tester);
+    Device().DrawPolygon(view, Color::green());
+    Device().SetMaterial(nullptr);
+    show();
+    Device().EndFrame();
+    Read();
+    ExpectColor(10, 24, kGreen);
+    ExpectColor(54, 24, kRed);
+
+    // The next frame: the frame's stencil is cleared again as it begins; the texture's is kept.
+    BeginPixelFrame(Color::black());
+    drawInto();
+    Device().SetMaterial(&tester);
+    Device().DrawPolygon(view, Color::white());
+    Device().SetMaterial(nullptr);
+    show();
+    Device().EndFrame();
+    Read();
+    ExpectColor(10, 24, c.renderTexture ? kWhite : kBlack);
+    ExpectColor(54, 24, c.renderTexture ? kRed : kBlack);
+  }
+  gl->SetDrawDirectly(true);
+}
+
+// The fragment counts of a frame: a 20 x 20 square is 400 fragments, a mask's count though it
+// writes no colour, and only the offscreen frame's copy to the window blits a screen.
+TEST_F(GlRenderDeviceTest, FragmentCountsAreThePixelsEachDrawCovers) {
+  auto* gl = dynamic_cast<GlRenderDevice*>(&Device());
+  ASSERT_NE(gl, nullptr);
+  EXPECT_TRUE(gl->DrawsDirectly()) << "the window was made with a stencil: the frame needs no copy";
+  Material writer("Writer", "Default");
+  writer.stencil = {true, 1, 255, 255, CompareFunction::Always, StencilOp::Replace};
+  writer.stencil.colorWrite = false;
+  const std::vector<Vector2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  const std::vector<Vector2> strip = {{-32, 0}, {32, 0}, {32, 4}, {-32, 4}};
+  const uint64_t screen = uint64_t(kWidth) * kHeight;
+  for (bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "into the window" : "offscreen");
+    gl->SetDrawDirectly(direct);
+    gl->CountFragments(true);
+    BeginPixelFrame(Color::blue());
+    Device().DrawPolygon(square, Color::red());
+    Device().SetMaterial(&writer);
+    Device().DrawPolygon(strip, Color::white());
+    Device().SetMaterial(nullptr);
+    Device().EndFrame();
+    gl->CountFragments(false);
+    const GlRenderDevice::FragmentCounts& counts = gl->LastFrameFragments();
+    EXPECT_EQ(counts.drawn, 400u + 64u * 4u);
+    EXPECT_EQ(counts.blitted, direct ? 0u : screen);
+    EXPECT_EQ(counts.cleared, 2 * screen) << "the frame's colour, then its stencil for the mask";
+    Read();
+    ExpectColor(32, 24, kRed);
+    ExpectColor(5, 24, kBlue);
+  }
+  gl->SetDrawDirectly(true);
 }
 
 TEST_F(GlRenderDeviceTest, EmptyViewportAndRepeatedFramesAreSafe) {
