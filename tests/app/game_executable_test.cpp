@@ -173,61 +173,38 @@ TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
   EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
 }
 
-// The demo's talk in a window: the click on the cell by the signpost walks the character there,
-// the two speak a line each in their bubbles (the character's first, with its babble), each held
-// until the next click, and the character walks again afterwards. The screenshots, taken while
-// each line is up, show that line's bubble and not the other's.
-TEST(GameExecutable, TheDemoCharacterAndTheSignpostTalkInTheirBubbles) {
+// The demo's talk in a window: the click on the cell by the signpost walks the character there and
+// its line comes up in its bubble; the screenshot, taken while that line waits for the next click,
+// shows the character's bubble and not the signpost's (the whole talk: demo_dialogue_test.cpp).
+TEST(GameExecutable, TheDemoCharactersLineShowsInItsBubble) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
   const TestDataFolder dir;
-  // Pixels of the two bodies (world (-4.8, -2.0) and (0.0, -2.6) on the 1280 x 720 screen) that
-  // only one bubble covers.
-  struct Shot {
-    int frames;
-    const char* line;
-    std::array<int, 3> pip, signpost;
+  const fs::path png = dir.outside() / "talk.png";
+  RunResult r = RunGame("--frames 600 --fixed-dt 0.0166667 --size 1280x720 --level Demo --input '" +
+                            FixturePath("app/demo_dialogue.input") + "' --screenshot '" + png.string() +
+                            "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("'Pip Bubble' says 'Dialogue/Demo:meadow_hello'"), std::string::npos) << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(png.string(), rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  const std::array<int, 3> paper{237, 227, 199}, pipBody{249, 244, 228}, signpostBody{214, 232, 242};
-  const Shot shots[] = {{600, "'Pip Bubble' says 'Dialogue/Demo:meadow_hello'", pipBody, paper},
-                        {780, "'Signpost Bubble' says 'Dialogue/Demo:meadow_answer'", paper, signpostBody}};
   auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
     for (int i = 0; i < 3; ++i)
       if (std::abs(got[i] - want[i]) > 8) return false;
     return true;
   };
-  for (const Shot& shot : shots) {
-    SCOPED_TRACE(shot.frames);
-    const fs::path png = dir.outside() / ("talk" + std::to_string(shot.frames) + ".png");
-    RunResult r = RunGame("--frames " + std::to_string(shot.frames) +
-                              " --fixed-dt 0.0166667 --size 1280x720 --level Demo --input '" +
-                              FixturePath("app/demo_dialogue.input") + "' --screenshot '" + png.string() +
-                              "' --data '" PF_TEST_DATA_DIR "'",
-                          "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find(shot.line), std::string::npos) << r.output;
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    std::string error;
-    ASSERT_TRUE(engine::LoadPng(png.string(), rgba, w, h, error)) << error;
-    ASSERT_EQ(w, 1280);
-    auto pixel = [&](int x, int y) {
-      const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-      return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    EXPECT_TRUE(near(pixel(120, 470), shot.pip)) << ::testing::PrintToString(pixel(120, 470));
-    EXPECT_TRUE(near(pixel(400, 500), shot.signpost)) << ::testing::PrintToString(pixel(400, 500));
-  }
-  // The whole talk: both lines in order, the dialogue's end, and a later click walks again.
-  RunResult r = RunGame("--headless --frames 1100 --fixed-dt 0.0166667 --level Demo --input '" +
-                        FixturePath("app/demo_dialogue.input") + "' --data '" PF_TEST_DATA_DIR "'");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  const size_t pip = r.output.find("'Pip Bubble' says 'Dialogue/Demo:meadow_hello'");
-  const size_t sign = r.output.find("'Signpost Bubble' says 'Dialogue/Demo:meadow_answer'");
-  const size_t walked = r.output.find("Player arrived at node (-2, -4)");
-  EXPECT_LT(pip, sign);
-  EXPECT_LT(sign, walked) << r.output;
-  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  // A pixel of the character's bubble body (world (-5.0, -2.0)) and one that only the signpost's
+  // would cover (world (-0.1, -2.6)), still bare paper.
+  EXPECT_TRUE(near(pixel(120, 470), {249, 244, 228})) << ::testing::PrintToString(pixel(120, 470));
+  EXPECT_TRUE(near(pixel(400, 500), {237, 227, 199})) << ::testing::PrintToString(pixel(400, 500));
 }
 
 // The keys and a pad as a new player uses them: each way of asking for one step to the left walks
