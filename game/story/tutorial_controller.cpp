@@ -95,12 +95,12 @@ bool TutorialTask::IsSectionActive() const {
   return levels && reference && levels->IsSectionActive(reference, false);
 }
 
-void TutorialTask::Awake() {
-  TutorialController::CheckIn(m_TutorialName, this);
-  // A section name the level does not have is said once, when the task wakes in a loaded level.
-  LevelManager* levels = Levels();
-  if (!m_ActiveSectionName.empty() && levels && levels->levelSectionReferenceCount() > 0 && !sectionReference())
-    engine::Log::Error("Tutorial task '{0}': the level has no section '{1}'", m_TutorialName, m_ActiveSectionName);
+void TutorialTask::Awake() { TutorialController::CheckIn(m_TutorialName, this); }
+
+void TutorialTask::Skip(const std::string& why) {
+  if (m_Completed) return;
+  engine::Log::Error("Tutorial task '{0}' skipped: {1}", m_TutorialName, why);
+  CompleteTutorialOnlyState();
 }
 
 void TutorialTask::OnDisable() {
@@ -150,8 +150,7 @@ void TutorialTask::OnActiveTutorial() {
                          !m_LoopGamepadTimeline.empty();
   TutorialController* controller = TutorialController::instance();
   if (hasGuides && (!controller || !controller->hand())) {
-    engine::Log::Error("Tutorial task '{0}' skipped: no guide hand to show its timelines", m_TutorialName);
-    CompleteTutorialOnlyState();
+    Skip("no guide hand to show its timelines");
     return;
   }
   if (InputManager* input = Input())

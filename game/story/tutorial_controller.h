@@ -70,6 +70,10 @@ class TutorialTask : public engine::Component {
   LevelSection* activeLevelSection() const;
   // The task's section is in the active set (neighbours not counted).
   bool IsSectionActive() const;
+  // The task names a section the level does not have.
+  bool SectionMissing() const { return !m_ActiveSectionName.empty() && !sectionReference(); }
+  // Completes the task silently with one error line saying why it cannot run.
+  void Skip(const std::string& why);
 
   // The cycle: activation (only as the current task), deactivation, the full completion (the
   // step's condition: analytics and the chain's advance) and the silent one (skip, restore).

@@ -25,11 +25,16 @@ MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapMana
 
 }  // namespace
 
-bool SkipTutorialStep(TutorialTask& task, const std::string& why) {
-  engine::Log::Error("Tutorial task '{0}' skipped: {1}", task.tutorialName(), why);
-  task.CompleteTutorialOnlyState();
+namespace {
+
+// The section check's first question: a section name the level does not have skips the step.
+bool SkippedForSection(TutorialTask& task) {
+  if (!task.SectionMissing()) return false;
+  task.Skip("the level has no section '" + task.m_ActiveSectionName + "'");
   return true;
 }
+
+}  // namespace
 
 // ---- fold of a handle ------------------------------------------------------------------------------
 
@@ -56,6 +61,7 @@ void TutorialHandleFold::OnDisable() {
 }
 
 void TutorialHandleFold::CheckSection() {
+  if (SkippedForSection(*this)) return;
   if (IsSectionActive())
     ActivateTutorial();
   else if (m_CompleteOnChangeActivePaper)
@@ -65,8 +71,7 @@ void TutorialHandleFold::CheckSection() {
 void TutorialHandleFold::OnActiveTutorial() {
   PaperHandle* watched = handle();
   if (!watched) {
-    SkipTutorialStep(*this,
-                     "section '" + m_ActiveSectionName + "' has no handle at point " + std::to_string(m_PointIndex));
+    Skip("section '" + m_ActiveSectionName + "' has no handle at point " + std::to_string(m_PointIndex));
     return;
   }
   TutorialTask::OnActiveTutorial();
@@ -110,6 +115,7 @@ void TutorialTapToMove::OnDisable() {
 }
 
 void TutorialTapToMove::CheckSection() {
+  if (SkippedForSection(*this)) return;
   if (IsSectionActive())
     ActivateTutorial();
   else if (m_CompleteOnChangeActivePaper)
@@ -128,8 +134,7 @@ void TutorialTapToMove::OnActiveTutorial() {
   MapManager* map = Map();
   MapNode* node = nullptr;
   if (const MapGraph* graph = map ? map->mapGraph() : nullptr; graph && !graph->HasNode(m_PaperPosition, node)) {
-    SkipTutorialStep(*this, "the map has no node (" + std::to_string(m_PaperPosition.x) + ", " +
-                                std::to_string(m_PaperPosition.y) + ")");
+    Skip("the map has no node (" + std::to_string(m_PaperPosition.x) + ", " + std::to_string(m_PaperPosition.y) + ")");
     return;
   }
   TutorialTask::OnActiveTutorial();
@@ -169,6 +174,7 @@ void TutorialInteractActor::OnDisable() {
 }
 
 void TutorialInteractActor::CheckSection() {
+  if (SkippedForSection(*this)) return;
   if (IsSectionActive())
     ActivateTutorial();
   else
@@ -178,7 +184,7 @@ void TutorialInteractActor::CheckSection() {
 void TutorialInteractActor::OnActiveTutorial() {
   GameActor* actor = m_GameActor.gameActor();
   if (!actor) {
-    SkipTutorialStep(*this, "no actor '" + m_GameActor.guidString() + "' in the level");
+    Skip("no actor '" + m_GameActor.guidString() + "' in the level");
     return;
   }
   TutorialTask::OnActiveTutorial();
@@ -219,6 +225,7 @@ void TutorialMidArt::OnDisable() {
 }
 
 void TutorialMidArt::CheckSection() {
+  if (SkippedForSection(*this)) return;
   if (IsSectionActive())
     ActivateTutorial();
   else
@@ -228,7 +235,7 @@ void TutorialMidArt::CheckSection() {
 void TutorialMidArt::OnActiveTutorial() {
   MidArtController* art = m_MidArtController.Get();
   if (!art) {
-    SkipTutorialStep(*this, "no mid-art to wait for");
+    Skip("no mid-art to wait for");
     return;
   }
   TutorialTask::OnActiveTutorial();

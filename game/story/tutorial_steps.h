@@ -118,6 +118,3 @@ class TutorialMidArt : public TutorialTask {
   engine::EventToken m_Token;
   bool m_Listening = false;
 };
-
-// A step whose guides cannot show, or whose target is missing, is skipped with one error line.
-bool SkipTutorialStep(TutorialTask& task, const std::string& why);

@@ -17,8 +17,8 @@
 #include "game/host/global_managers.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
-#include "game/paper/paper_sheet_ui.h"
 #include "game/map/map_transform.h"
+#include "game/paper/paper_sheet_ui.h"
 #include "game/services/analytics_manager.h"
 #include "game/story/hint_system.h"
 #include "game/story/mid_art_controller.h"
@@ -299,6 +299,46 @@ TEST_F(TutorialTest, AMidArtCompletesWhenEveryRequiredPieceShowsAndItsStepWithIt
   EXPECT_TRUE(art->pieces()[1].isActive());
   Frame();
   EXPECT_EQ(completions, 1) << "a restored completion raises no completion";
+}
+
+TEST_F(TutorialTest, AStepNamingWhatTheLevelLacksIsSkippedWithOneErrorLine) {
+  struct Case {
+    const char* kind;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"fold", "Tutorial task 'Step' skipped: the level has no section 'Nowhere'"},
+      {"walk", "Tutorial task 'Step' skipped: the level has no section 'Nowhere'"},
+      {"guide", "Tutorial task 'Step' skipped: no guide hand to show its timelines"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    TutorialController* c = MakeTutorial({});
+    engine::GameObject* object = engine::GameObject::Create("Step");
+    object->SetActive(false);
+    TutorialTask* task = nullptr;
+    if (std::string(k.kind) == "fold")
+      task = object->AddComponent<TutorialHandleFold>();
+    else if (std::string(k.kind) == "walk")
+      task = object->AddComponent<TutorialTapToMove>();
+    else
+      task = object->AddComponent<TutorialTask>();
+    task->m_TutorialName = "Step";
+    task->m_ActiveSectionName = std::string(k.kind) == "guide" ? "" : "Nowhere";
+    task->m_StartTimeline = "Tutorial/Drag.timeline";
+    task->SetEnabled(false);
+    object->SetActive(true);
+    c->SetTasks({{"Step", engine::Ref<TutorialTask>(task)}, {"Next", {}}});
+    c->UpdateTutorials();
+    task->ActivateTutorial();  // a plain task starts only when asked
+    EXPECT_TRUE(task->completed());
+    EXPECT_FALSE(task->tutorialActive());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(k.error, engine::LogLevel::Error)) << ::testing::PrintToString(log.Messages());
+    EXPECT_TRUE(TutorialEvents().empty()) << "a skipped step is no completion";
+    log.Clear();
+    engine::DestroyImmediate(c->gameObject());
+  }
 }
 
 }  // namespace
