@@ -49,9 +49,7 @@ bool ParseFloat(std::string_view text, float& value) {
 }
 
 // The level's tutorial blocks every handle of the level; nothing without one.
-void BlockAllPaperHandles(bool block) {
-  if (TutorialHandleLock* tutorial = TutorialHandleLock::Bound()) tutorial->BlockAllPaperHandles(block);
-}
+void BlockAllPaperHandles(bool block) { TutorialHandleLock::onBlockAllPaperHandles.Raise(block); }
 
 }  // namespace
 

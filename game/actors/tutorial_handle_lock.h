@@ -1,14 +1,10 @@
 #pragma once
-// TutorialHandleLock: what the player manager asks of the level's tutorial, which the story
-// declares after the actors: blocking and unblocking every paper handle of the level. The tutorial
-// controller binds itself while it is enabled.
+// TutorialHandleLock: the player manager's word to the level's tutorial, which the story declares
+// after the actors: block (true) or unblock every paper handle of the level. The tutorial
+// controller listens while it is enabled; without one nothing is blocked.
 
-#include "game/core/bound_interface.h"
+#include "engine/event/event.h"
 
-class TutorialHandleLock : public BoundInterface<TutorialHandleLock> {
- public:
-  virtual void BlockAllPaperHandles(bool block) = 0;
-
- protected:
-  ~TutorialHandleLock() = default;
+struct TutorialHandleLock {
+  static inline engine::Event<bool> onBlockAllPaperHandles;
 };

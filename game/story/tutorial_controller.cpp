@@ -330,7 +330,8 @@ void TutorialController::DeclareFields(engine::Fields<TutorialController>& f) {
 
 void TutorialController::OnEnable() {
   s_Instance = this;
-  TutorialHandleLock::Bind(this);
+  m_HandleLockToken =
+      TutorialHandleLock::onBlockAllPaperHandles.Add([this](bool block) { BlockAllPaperHandles(block); }, this);
   if (engine::PlayableDirector* director = m_PlayableDirector.Get())
     m_StoppedToken = director->stopped.Add([this](engine::PlayableDirector&) { OnPlayableDirectorStopped(); }, this);
   if (LevelManager* levels = Levels()) {
@@ -347,7 +348,7 @@ void TutorialController::OnEnable() {
 
 void TutorialController::OnDisable() {
   if (s_Instance == this) s_Instance = nullptr;
-  TutorialHandleLock::Unbind(this);
+  TutorialHandleLock::onBlockAllPaperHandles.Remove(m_HandleLockToken);
   if (engine::PlayableDirector* director = m_PlayableDirector.Get()) director->stopped.Remove(m_StoppedToken);
   if (LevelManager* levels = Levels()) {
     levels->onAfterLoadGameplayLevel.Remove(m_GameplayLoadToken);

@@ -131,10 +131,7 @@ class TutorialTask : public engine::Component {
   std::vector<engine::RoutineHandle> m_Routines;
 };
 
-class TutorialController : public engine::Component,
-                           public engine::INotificationReceiver,
-                           public ISaveableComponent,
-                           public TutorialHandleLock {
+class TutorialController : public engine::Component, public engine::INotificationReceiver, public ISaveableComponent {
   PF_OBJECT(TutorialController, engine::Component)
 
  public:
@@ -169,8 +166,8 @@ class TutorialController : public engine::Component,
                                   bool force, std::function<void()> callback);
   static void ClearQueuedTimeline();
 
-  // TutorialHandleLock: the block flag of every sheet's handle set.
-  void BlockAllPaperHandles(bool value) override;
+  // The block flag of every sheet's handle set (also on the player manager's TutorialHandleLock).
+  void BlockAllPaperHandles(bool value);
 
   TutorialHand* hand() const;
   // For levels built in code: the hand and the timeline player (before the controller is enabled).
@@ -243,6 +240,7 @@ class TutorialController : public engine::Component,
   bool m_ChangingTimeline = false;
   bool m_EmptyStopPending = false;
   std::function<void()> m_OnPlayablePaused;
+  engine::EventToken m_HandleLockToken;
   engine::EventToken m_StoppedToken, m_GameplayLoadToken, m_CutsceneLoadToken, m_NodeStartToken, m_NodeCompleteToken;
   engine::Ref<engine::DialogueRunner> m_DialogueRunner;
 

@@ -13,13 +13,10 @@
 
 namespace {
 
+// The lines of a run that tell its steps, in order.
 std::vector<std::string> TalkLines(const std::vector<std::string>& messages) {
-  static const char* kSteps[] = {"Trigger 'Dialogue Cell' fired", "Speech bubble '", "Player arrived at node (-2, -4)"};
-  std::vector<std::string> out;
-  for (const std::string& m : messages)
-    for (const char* step : kSteps)
-      if (m.find(step) != std::string::npos) out.push_back(m);
-  return out;
+  return MessagesWith(messages,
+                      {"Trigger 'Dialogue Cell' fired", "Speech bubble '", "Player arrived at node (-2, -4)"});
 }
 
 TEST(DemoDialogue, TheCharacterAndTheSignpostSpeakALineEachThenTheCharacterWalksOn) {

@@ -14,14 +14,9 @@
 
 namespace {
 
-// The lines of a run that tell the tutorial's and the hints' steps, in order.
+// The lines of a run that tell its steps, in order.
 std::vector<std::string> TutorialLines(const std::vector<std::string>& messages) {
-  static const char* kSteps[] = {"Tutorial task '", "Hint opened", "Hint closed"};
-  std::vector<std::string> out;
-  for (const std::string& m : messages)
-    for (const char* step : kSteps)
-      if (m.find(step) != std::string::npos) out.push_back(m);
-  return out;
+  return MessagesWith(messages, {"Tutorial task '", "Hint opened", "Hint closed"});
 }
 
 TEST(DemoTutorial, TheTasksFollowTheFoldAndTheWalkInOrder) {

@@ -230,6 +230,17 @@ TEST_F(TutorialTest, AGuideTrackMovesTheHandAndItsMarkersShowAndHideIt) {
   EXPECT_TRUE(c->playingTimeline().empty());
 }
 
+TEST_F(TutorialTest, ThePlayerManagersInteractionLockReachesTheController) {
+  // Without a controller nothing hears it; with one, the call arrives (and finds no sheets here).
+  GlobalManagers::playerManager()->LockTutorialInteractions();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  MakeTutorial({});
+  GlobalManagers::playerManager()->LockTutorialInteractions();
+  EXPECT_TRUE(log.Contains("levelSectionReferenceCount is empty", engine::LogLevel::Error));
+  GlobalManagers::playerManager()->UnlockTutorialInteractions();
+  log.Clear();
+}
+
 TEST_F(TutorialTest, TheHintLockSwitchesTheLevelsHintsOffAndOn) {
   HintSystem* hints = engine::GameObject::Create("Hints")->AddComponent<HintSystem>();
   TutorialController* c = MakeTutorial({{"Hints", true}});
