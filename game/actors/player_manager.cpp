@@ -14,6 +14,7 @@
 #include "game/actors/actor_mimic.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
+#include "game/actors/tutorial_handle_lock.h"
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
 #include "game/host/game_manager.h"
@@ -47,8 +48,8 @@ bool ParseFloat(std::string_view text, float& value) {
   return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-// Interim: the tutorial controller blocks every handle of the scene; it comes with the tutorials.
-void BlockAllPaperHandles(bool block) { (void)block; }
+// The level's tutorial blocks every handle of the level; nothing without one.
+void BlockAllPaperHandles(bool block) { TutorialHandleLock::onBlockAllPaperHandles.Raise(block); }
 
 }  // namespace
 

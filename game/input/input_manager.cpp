@@ -465,8 +465,8 @@ void InputManager::UpdateHeldStates(bool gamepad) {
     m_ReverseDown = false;
   }
   if (m_FoldHintPressed) {
-    // Interim: toggling the hint screen comes with the menus.
     m_FoldHintDown = !m_FoldHintReleased;
+    onFoldHint.Raise();
   } else if (m_FoldHintDown && m_FoldHintReleased) {
     m_FoldHintDown = false;
   }

@@ -196,6 +196,8 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   engine::Event<> onUpdateHighlightInfo, onChangeCursorMode, onChangeInputDevice, onBack, onEscape, onMove, onClick,
       onInteract, onInteractDown, onInteractUp, onCursorGrab, onCursorDown, onCursorUp, onJoyDrag, onDragStarted,
       onDrag, onDragEnded;
+  // The hint action was pressed (the hint system opens or closes its hint on it).
+  engine::Event<> onFoldHint;
 
  protected:
   void OnBeginPlay() override;

@@ -27,11 +27,13 @@
 #include "game/services/game_event.h"
 #include "game/services/sdk/sdk_events.h"
 #include "game/story/paper_event_analytics.h"
+#include "game/story/tutorial_analytics.h"
 
 class AnalyticsManager : public GlobalManagers::Manager,
                          public LevelAnalytics,
                          public LevelOnlineService,
                          public PaperEventAnalytics,
+                         public TutorialAnalytics,
                          public Event::OstrelEventReceiver {
   PF_OBJECT(AnalyticsManager, GlobalManagers::Manager)
 
@@ -45,7 +47,7 @@ class AnalyticsManager : public GlobalManagers::Manager,
   const std::deque<GameEvent>& gameEvents() const { return m_InstanceEvents; }
 
   // --- the game's events ------------------------------------------------------------------------
-  void PushTutorialCompleteEvent(LevelEnum level, const std::string& tutorialName);
+  void PushTutorialCompleteEvent(LevelEnum level, const std::string& tutorialName) override;
   void PushLoadLevelEvent(LevelEnum level, const std::string& checkpointName, bool firstTime) override;
   void PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount, int reverseCount,
                                  int hintUsed, int timeInCheckpoint, int averageFrameRate) override;

@@ -20,8 +20,13 @@ void HintStep::DeclareFields(engine::Fields<HintStep>& f) { f.Add("paperSteps", 
 
 void HintPaperStepDescription::DeclareFields(engine::Fields<HintPaperStepDescription>& f) {
   f.Add("m_HintSteps", &HintPaperStepDescription::m_HintSteps)
-      .Add("m_WaitTimeOverride", &HintPaperStepDescription::m_WaitTimeOverride);
+      .Add("m_WaitTimeOverride", &HintPaperStepDescription::m_WaitTimeOverride)
+      .Add("m_SectionName", &HintPaperStepDescription::m_SectionName);
 }
+
+void HintPaperStepDescription::OnEnable() { s_Enabled.push_back(this); }
+
+void HintPaperStepDescription::OnDisable() { std::erase(s_Enabled, this); }
 
 float HintPaperStepDescription::WaitTime(float defaultDelay) const {
   return m_WaitTimeOverride >= 0 ? m_WaitTimeOverride : defaultDelay;

@@ -5,6 +5,7 @@
 // ConsumeTime (the HUD calls it with the frame's scaled time while this is the active section's
 // description and hints are shown); once it has run out the hint stays available for the level.
 
+#include <string>
 #include <vector>
 
 #include "engine/math/vector2.h"
@@ -48,14 +49,23 @@ class HintPaperStepDescription : public engine::Component {
   void StartWait(float defaultDelay = kDefaultHintSystemDelay) { m_RemainingTime = WaitTime(defaultDelay); }
 
   const std::vector<HintStep>& hintSteps() const { return m_HintSteps; }
+  // The section scene a description that lives away from its section reference serves ("" for the
+  // reference's own); the enabled ones, for finding them by section.
+  const std::string& sectionName() const { return m_SectionName; }
+  void SetSectionName(std::string name) { m_SectionName = std::move(name); }
+  static const std::vector<HintPaperStepDescription*>& enabledDescriptions() { return s_Enabled; }
   void SetWaitTimeOverride(float seconds) { m_WaitTimeOverride = seconds; }
 
   static void DeclareFields(engine::Fields<HintPaperStepDescription>& f);
 
  protected:
   void Awake() override { StartWait(); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  std::string m_SectionName;
+  static inline std::vector<HintPaperStepDescription*> s_Enabled;
   std::vector<HintStep> m_HintSteps;
   float m_WaitTimeOverride = -1;
   float m_RemainingTime = 0;

@@ -8,7 +8,9 @@
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "engine/ui/inline_sprite_text.h"
 #include "game/actors/actor_manager.h"
+#include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
@@ -30,6 +32,10 @@ LevelInstance* CurrentLevelInstance() {
 
 void SpeechBubbleView::DeclareFields(engine::Fields<SpeechBubbleView>& f) {
   f.Add("bubbleText", &SpeechBubbleView::bubbleText)
+      .Add("bubbleLabel", &SpeechBubbleView::bubbleLabel)
+      .Add("bubbleBody", &SpeechBubbleView::bubbleBody)
+      .Add("followPlayer", &SpeechBubbleView::followPlayer)
+      .Add("followOffset", &SpeechBubbleView::followOffset)
       .Add("m_CharacterName", &SpeechBubbleView::m_CharacterName)
       .Add("m_VoiceName", &SpeechBubbleView::m_VoiceName)
       .Add("m_AudioPosition", &SpeechBubbleView::m_AudioPosition)
@@ -58,6 +64,7 @@ void SpeechBubbleView::OnEnable() {
   m_Typewriter.waitForNormalChars = kCharacterWait;
   m_Typewriter.waitForMiddleChars = kCharacterWait;
   m_Typewriter.waitForLongChars = kCharacterWait;
+  if (engine::GameObject* body = bubbleBody.Get()) body->SetActive(m_IsRunningLine);
 }
 
 void SpeechBubbleView::OnDisable() {
@@ -86,6 +93,7 @@ void SpeechBubbleView::RunLine(const engine::LocalizedLine& line, std::function<
   m_Done = std::move(onFinished);
   m_UserRequestedNextLine = false;
   m_CurrentLineTerm = line.term;
+  engine::Log::Info("Speech bubble '{0}' says '{1}'", gameObject()->Name(), m_CurrentLineTerm);
   std::string text = line.text;
   if (text.empty()) {
     engine::Log::Warning("Line {0} doesn't have any localised text.", m_CurrentLineTerm);
@@ -183,4 +191,18 @@ void SpeechBubbleView::EndLine() {
 void SpeechBubbleView::Show() {
   m_Typewriter.VisibleText(m_ShownText);
   if (engine::UIText* text = bubbleText.Get(); text && text->text() != m_ShownText) text->SetText(m_ShownText);
+  if (engine::InlineSpriteText* label = bubbleLabel.Get(); label && label->text != m_ShownText)
+    label->SetText(m_ShownText);
+  if (engine::GameObject* body = bubbleBody.Get(); body && body->activeSelf() != m_IsRunningLine)
+    body->SetActive(m_IsRunningLine);
+  if (m_IsRunningLine) FollowPlayer();
+}
+
+void SpeechBubbleView::FollowPlayer() {
+  if (!followPlayer) return;
+  PlayerManager* players = GlobalManagers::playerManager();
+  PlayerActor* player = players ? players->playerActor() : nullptr;
+  if (!player) return;
+  const engine::Vector3 at = player->transform().position();
+  transform().SetPosition({at.x + followOffset.x, at.y + followOffset.y, transform().position().z});
 }

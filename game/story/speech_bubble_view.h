@@ -5,6 +5,9 @@
 // interact input), lets the text disappear and reports the line finished. A line of another
 // speaker is acknowledged one frame later without showing anything. While a line runs the player
 // is locked with `DialogueRunning`.
+// The text goes to a screen text (`bubbleText`) or a text drawn in the level (`bubbleLabel`), and
+// the bubble's body (`bubbleBody`) shows only while a line is on screen. A bubble that follows the
+// player (`followPlayer`) keeps its object at `followOffset` from the player character.
 
 #include <functional>
 #include <string>
@@ -12,10 +15,15 @@
 
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/event/event.h"
+#include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "engine/text/typewriter.h"
 #include "engine/ui/graphic.h"
 #include "game/actors/character_actor.h"
+
+namespace engine {
+class InlineSpriteText;
+}
 
 class SpeechBubbleView : public CharacterSpeechBubble, public engine::DialogueViewBase {
   PF_OBJECT(SpeechBubbleView, CharacterSpeechBubble)
@@ -25,6 +33,10 @@ class SpeechBubbleView : public CharacterSpeechBubble, public engine::DialogueVi
   static constexpr float kLongestBabble = 3.5f;
 
   engine::Ref<engine::UIText> bubbleText;
+  engine::Ref<engine::InlineSpriteText> bubbleLabel;
+  engine::Ref<engine::GameObject> bubbleBody;
+  bool followPlayer = false;
+  engine::Vector2 followOffset{0, 1.2f};
 
   // The babble event of a voice for a text of `characters` letters typed at `waitPerCharacter`:
   // "Characters/<voice>/<s>", s the typing time rounded up to a half second, at most 3.5, written
@@ -65,6 +77,7 @@ class SpeechBubbleView : public CharacterSpeechBubble, public engine::DialogueVi
   void OnPlayerInteract();
   void EndLine();
   void Show();
+  void FollowPlayer();
 
   std::string m_CharacterName;
   engine::Ref<CharacterActor> m_Character;

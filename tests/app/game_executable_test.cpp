@@ -174,6 +174,40 @@ TEST(GameExecutable, AfterAScriptedFoldAClickWalksThePlayerOntoTheFlap) {
   EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
 }
 
+// The demo's talk in a window: the click on the cell by the signpost walks the character there and
+// its line comes up in its bubble; the screenshot, taken while that line waits for the next click,
+// shows the character's bubble and not the signpost's (the whole talk: demo_dialogue_test.cpp).
+TEST(GameExecutable, TheDemoCharactersLineShowsInItsBubble) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const TestDataFolder dir;
+  const fs::path png = dir.outside() / "talk.png";
+  RunResult r = RunGame("--frames 600 --fixed-dt 0.0166667 --size 1280x720 --level Demo --input '" +
+                            FixturePath("app/demo_dialogue.input") + "' --screenshot '" + png.string() +
+                            "' --data '" PF_TEST_DATA_DIR "'",
+                        "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("'Pip Bubble' says 'Dialogue/Demo:meadow_hello'"), std::string::npos) << r.output;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(engine::LoadPng(png.string(), rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(got[i] - want[i]) > 8) return false;
+    return true;
+  };
+  // A pixel of the character's bubble body (world (-5.0, -2.0)) and one that only the signpost's
+  // would cover (world (-0.1, -2.6)), still bare paper.
+  EXPECT_TRUE(near(pixel(120, 470), {249, 244, 228})) << ::testing::PrintToString(pixel(120, 470));
+  EXPECT_TRUE(near(pixel(400, 500), {237, 227, 199})) << ::testing::PrintToString(pixel(400, 500));
+}
+
 // The keys and a pad as a new player uses them: each way of asking for one step to the left walks
 // the character one node, from its start node (0, 0) to (-1, 0); aiming the pad's cursor walks
 // nowhere.

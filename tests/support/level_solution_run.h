@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/game_app.h"
 #include "engine/base/log.h"
@@ -13,6 +15,19 @@ inline std::string WriteLevelInput(const std::string& name, const char* text) {
   const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
   std::ofstream(path) << text;
   return path;
+}
+
+// The messages that hold one of the texts, in their order (the steps a run's log tells).
+inline std::vector<std::string> MessagesWith(const std::vector<std::string>& messages,
+                                             std::initializer_list<const char*> texts) {
+  std::vector<std::string> out;
+  for (const std::string& m : messages)
+    for (const char* text : texts)
+      if (m.find(text) != std::string::npos) {
+        out.push_back(m);
+        break;
+      }
+  return out;
 }
 
 // `frames` frames at 1/60 s; the game's exit code.
