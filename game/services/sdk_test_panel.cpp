@@ -88,7 +88,7 @@ bool SdkTestPanel::Press(const std::string& button) {
 
 void SdkTestPanel::Build() {
   ImGui::SetNextWindowPos(ImVec2(16, 16), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(430, 460), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(440, 460), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("SDK test panel")) {
     int column = 0;
     for (const Button& b : Buttons()) {
