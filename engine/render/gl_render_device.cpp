@@ -453,6 +453,7 @@ void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
   m_QueriesUsed = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(0));
   glViewport(0, 0, viewportSize.x, viewportSize.y);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -855,6 +856,19 @@ void GlRenderDevice::OnSetRenderTarget(uint32_t target, Vector2Int size) {
   m_CurrentTarget = target;
   glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(target));
   glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderDevice::OnSetScissor(const std::optional<RectInt>& pixels) {
+  if (!pixels) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // The frame's rows run bottom-up; render textures are drawn upside down (see UploadProjection).
+  const int x = pixels->xMin(), width = pixels->xMax() - x, height = pixels->yMax() - pixels->yMin();
+  const int y = m_CurrentTarget != 0 ? pixels->yMin() : ViewportSize().y - pixels->yMax();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
 }
 
 void GlRenderDevice::OnClear(ClearFlags flags, Color color, float depth, uint8_t stencil) {

@@ -79,6 +79,7 @@ class GlRenderDevice final : public RenderDevice {
   void OnSetDrawState(const DrawState& state) override;
   void OnGlobalChanged() override { Flush(); }
   void OnBeforeViewChange() override { Flush(); }
+  void OnSetScissor(const std::optional<RectInt>& pixels) override;
   bool OnCompileShader(const ShaderSource& source, std::string& error) override;
 
  private:

@@ -3,10 +3,11 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "engine/base/format.h"
+#include "engine/serialize/data_path.h"
+#include "engine/serialize/scene_io.h"
 
 namespace engine {
 
@@ -140,9 +141,10 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, const std::stri
   if (size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
   m->SetName(name);
   std::string what;
+  YAML::Node root;
   try {
-    YAML::Node root = YAML::Load(std::string(text));
-    if (ReadMaterial(root, *m, what)) return m;
+    // One document, no key twice and a bounded node count, as every YAML file of the game.
+    if (ParseYaml(std::string(text), file, root, what) && ReadMaterial(root, *m, what)) return m;
   } catch (const YAML::Exception& e) {
     what = e.what();
   }
@@ -151,14 +153,17 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, const std::stri
 }
 
 std::unique_ptr<Material> Material::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) {
     error = Format("Material '{0}' not loaded: the file cannot be read", path);
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  if (!ReadRegularFile(path, kDataFileMaxBytes, text, why)) {
+    error = Format("Material '{0}' not loaded: {1}", path, why);
+    return nullptr;
+  }
+  return Parse(text, path, error);
 }
 
 }  // namespace engine

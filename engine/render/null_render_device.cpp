@@ -49,6 +49,7 @@ NullRenderDevice::CommandRecord& NullRenderDevice::Record(CommandKind kind) {
   c.target = m_CurrentTarget;
   c.label = std::string(DrawLabel());
   c.camera = Camera();
+  c.scissor = Scissor();
   return c;
 }
 

@@ -5,6 +5,7 @@
 // and the property values each draw would have seen), so headless runs cost nothing and tests can
 // check what a frame drew.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class NullRenderDevice final : public RenderDevice {
     ClearFlags clear = ClearFlags::None;
     Color color;
     Camera2D camera;
+    std::optional<RectInt> scissor;  // the scissor rectangle in force
     PropertySet values;  // globals, then the material's, then the block's, merged
 
     // The value the draw saw for a property, or null.

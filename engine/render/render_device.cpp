@@ -114,7 +114,15 @@ void RenderDevice::SetRenderTarget(RenderTexture* target) {
   }
   if (m_InFrame) OnBeforeViewChange();
   m_Target = target;
+  m_Scissor.reset();
   if (m_InFrame) OnSetRenderTarget(target ? target->m_Target : 0, ViewportSize());
+}
+
+void RenderDevice::SetScissor(std::optional<RectInt> pixels) {
+  if (pixels == m_Scissor) return;
+  if (m_InFrame) OnBeforeViewChange();
+  m_Scissor = pixels;
+  if (m_InFrame) OnSetScissor(m_Scissor);
 }
 
 void RenderDevice::Clear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
@@ -182,6 +190,7 @@ void RenderDevice::BeginFrame(Vector2Int viewportSize, Color clear) {
   m_DrawState = {};
   m_Label = {};
   m_Viewport = viewportSize;
+  m_Scissor.reset();
   m_Stats = {};
   m_InFrame = true;
   ++m_FrameCount;

@@ -10,12 +10,14 @@
 // apply to every material that has no value of its own.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "engine/render/camera2d.h"
 #include "engine/render/material.h"
@@ -61,6 +63,10 @@ class RenderDevice {
   void SetRenderTarget(RenderTexture* target);
   RenderTexture* RenderTarget() const { return m_Target; }
   void Clear(ClearFlags flags, Color color, float depth = 1.0f, uint8_t stencil = 0);
+  // Draws that follow touch only this rectangle of the current target (pixels, from its top-left
+  // corner, y down); none: the whole target. A new frame or target starts without one.
+  void SetScissor(std::optional<RectInt> pixels);
+  const std::optional<RectInt>& Scissor() const { return m_Scissor; }
   // Copies the whole of `source` over the whole of `dest` (null: the frame), scaling if the sizes
   // differ. The current target is unchanged afterwards.
   void Blit(const RenderTexture& source, RenderTexture* dest);
@@ -181,6 +187,8 @@ class RenderDevice {
     (void)source, (void)sourceSize, (void)dest, (void)destSize;
   }
   virtual void OnSetDrawState(const DrawState& state) { (void)state; }
+  // The target's scissor rectangle (top-left origin, as SetScissor), or none.
+  virtual void OnSetScissor(const std::optional<RectInt>& pixels) { (void)pixels; }
   virtual void OnGlobalChanged() {}
   // Compiles one library shader; false with the compiler's words (mapped to the file) in `error`.
   virtual bool OnCompileShader(const ShaderSource& source, std::string& error) {
@@ -214,6 +222,7 @@ class RenderDevice {
   uint64_t m_Id = NextId();
   Camera2D m_Camera;
   Vector2Int m_Viewport;
+  std::optional<RectInt> m_Scissor;
   RenderTexture* m_Target = nullptr;
   DrawState m_DrawState;
   PropertySet m_Globals;

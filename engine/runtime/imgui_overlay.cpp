@@ -2,11 +2,59 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/input/input_state.h"
 #include "engine/render/camera2d.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime/frame_driver.h"
 
 namespace engine {
+
+namespace {
+
+// ImGui's navigation and editing keys, by our key (the platform's scan code, as ImGui's key index).
+constexpr std::pair<ImGuiKey, Key> kKeyMap[] = {
+    {ImGuiKey_Tab, Key::Tab},
+    {ImGuiKey_LeftArrow, Key::LeftArrow},
+    {ImGuiKey_RightArrow, Key::RightArrow},
+    {ImGuiKey_UpArrow, Key::UpArrow},
+    {ImGuiKey_DownArrow, Key::DownArrow},
+    {ImGuiKey_PageUp, Key::PageUp},
+    {ImGuiKey_PageDown, Key::PageDown},
+    {ImGuiKey_Home, Key::Home},
+    {ImGuiKey_End, Key::End},
+    {ImGuiKey_Insert, Key::Insert},
+    {ImGuiKey_Delete, Key::Delete},
+    {ImGuiKey_Backspace, Key::Backspace},
+    {ImGuiKey_Space, Key::Space},
+    {ImGuiKey_Enter, Key::Return},
+    {ImGuiKey_Escape, Key::Escape},
+    {ImGuiKey_KeyPadEnter, Key::KeypadEnter},
+    {ImGuiKey_A, Key::A},
+    {ImGuiKey_C, Key::C},
+    {ImGuiKey_V, Key::V},
+    {ImGuiKey_X, Key::X},
+    {ImGuiKey_Y, Key::Y},
+    {ImGuiKey_Z, Key::Z},
+};
+
+// Held this frame, or pressed and let go within it (a scripted tap).
+bool Pressed(const InputState& input, Key key) { return input.GetKey(key) || input.GetKeyDown(key); }
+
+}  // namespace
+
+void ImGuiOverlay::FeedKeyboard(const InputState& input) {
+  ImGuiIO& io = ImGui::GetIO();
+  for (const auto& [imgui, key] : kKeyMap) io.KeysDown[int(key)] = Pressed(input, key);
+  io.KeyCtrl = Pressed(input, Key::LeftControl) || Pressed(input, Key::RightControl);
+  io.KeyShift = Pressed(input, Key::LeftShift) || Pressed(input, Key::RightShift);
+  io.KeyAlt = Pressed(input, Key::LeftAlt) || Pressed(input, Key::RightAlt);
+  io.KeySuper = Pressed(input, Key::LeftCommand) || Pressed(input, Key::RightCommand);
+  if (!input.Text().empty()) io.AddInputCharactersUTF8(input.Text().c_str());
+}
 
 ImGuiOverlay::ImGuiOverlay(std::function<void()> build)
     : RenderPass("Development Overlay", RenderPassEvent::AfterRendering), m_Build(std::move(build)) {
@@ -16,6 +64,7 @@ ImGuiOverlay::ImGuiOverlay(std::function<void()> build)
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing is written beside the game
   io.LogFilename = nullptr;
+  for (const auto& [imgui, key] : kKeyMap) io.KeyMap[imgui] = int(key);
   ImGui::StyleColorsDark();
   ImGui::SetCurrentContext(previous ? previous : m_Context);
 }
@@ -52,6 +101,7 @@ void ImGuiOverlay::Execute(RenderContext& context, const CameraData& camera) {
     io.MouseDown[1] = input.GetMouseButton(MouseButton::Right);
     io.MouseWheel = input.MouseScrollDelta().y;
     io.MouseWheelH = input.MouseScrollDelta().x;
+    FeedKeyboard(input);
   }
   ImGui::NewFrame();
   if (m_Build) m_Build();
@@ -70,6 +120,12 @@ void ImGuiOverlay::Execute(RenderContext& context, const CameraData& camera) {
     const ImDrawList* list = data->CmdLists[l];
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) continue;
+      // The command's clip rectangle, in whole pixels inside the frame; nothing to draw outside.
+      const int x0 = std::max(0, int(std::floor(cmd.ClipRect.x))), y0 = std::max(0, int(std::floor(cmd.ClipRect.y)));
+      const int x1 = std::min(size.x, int(std::ceil(cmd.ClipRect.z)));
+      const int y1 = std::min(size.y, int(std::ceil(cmd.ClipRect.w)));
+      if (x1 <= x0 || y1 <= y0) continue;
+      device.SetScissor(RectInt(x0, y0, x1 - x0, y1 - y0));
       m_Vertices.clear();
       m_Indices.clear();
       for (unsigned i = 0; i < cmd.ElemCount; ++i) {
@@ -86,6 +142,7 @@ void ImGuiOverlay::Execute(RenderContext& context, const CameraData& camera) {
       m_LastTriangles += cmd.ElemCount / 3;
     }
   }
+  device.SetScissor(std::nullopt);
   device.SetCamera(previous);
   context.RestoreCamera();
 }

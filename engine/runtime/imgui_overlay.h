@@ -1,9 +1,9 @@
 #pragma once
 // ImGuiOverlay: a development overlay of Dear ImGui windows drawn through our render device, over
 // everything the cameras drew. It is a pass of the scene pipeline at the end of rendering: each
-// frame it feeds ImGui the frame driver's mouse, runs `build` (the windows), and draws ImGui's
-// triangles in pixel space with its font atlas as a device texture. Clip rectangles are not
-// applied (the device has no scissor): windows keep their content inside by their own layout.
+// frame it feeds ImGui the frame driver's mouse, keys and typed text, runs `build` (the windows),
+// and draws ImGui's triangles in pixel space with its font atlas as a device texture, each draw
+// command clipped to its rectangle with the device's scissor.
 
 #include <functional>
 #include <vector>
@@ -14,6 +14,8 @@
 struct ImGuiContext;
 
 namespace engine {
+
+class InputState;
 
 class ImGuiOverlay : public RenderPass {
  public:
@@ -28,6 +30,8 @@ class ImGuiOverlay : public RenderPass {
   size_t lastTriangleCount() const { return m_LastTriangles; }
 
  private:
+  static void FeedKeyboard(const InputState& input);
+
   std::function<void()> m_Build;
   ImGuiContext* m_Context = nullptr;
   TextureHandle m_FontTexture;

@@ -20,7 +20,9 @@
 #include "game/host/game_manager.h"
 #include "game/host/global_managers.h"
 #include "game/input/input_manager.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_save.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_transform.h"
@@ -424,11 +426,11 @@ void PlayerManager::CompleteMainGame() {
 engine::Routine PlayerManager::CompleteMainGameRoutine() {
   if (!m_MainGameCompleted) {
     m_MainGameCompleted = true;
-    // Interim: the analytics game-complete event (with int(m_TimeOnGameplayLevel)) and the slot
-    // save come with the analytics and save subsystems, which sit above this folder.
     engine::Log::Info("Main game completed after {0} s on gameplay levels", int(m_TimeOnGameplayLevel));
+    if (LevelAnalytics* analytics = LevelAnalytics::Bound())
+      analytics->PushGameCompleteEvent(int(m_TimeOnGameplayLevel));
   }
-  co_return;
+  if (LevelSave* save = LevelSave::Bound()) co_await save->SaveSlotAsync();
 }
 
 // ---- frame --------------------------------------------------------------------------------------------------------

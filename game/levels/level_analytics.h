@@ -1,6 +1,9 @@
 #pragma once
-// LevelAnalytics: the analytics events a level instance reports at its checkpoints and its end, to
-// the analytics manager, which is declared after the levels and binds itself while it plays.
+// LevelAnalytics: the analytics events of a level's course, to the analytics manager, which is
+// declared after the levels and binds itself while it plays: the level instance reports its
+// checkpoints and its end, the save manager a return to an earlier checkpoint, the player manager
+// the end of the main game, and the menus a quit and a restart. Play times are whole seconds on
+// gameplay levels.
 
 #include <string>
 
@@ -14,6 +17,16 @@ class LevelAnalytics : public BoundInterface<LevelAnalytics> {
   virtual void PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) = 0;
   virtual void PushSectionCompletedEvent(LevelEnum level, const std::string& checkpointName, int foldCount,
                                          int reverseCount, int hintCount, int time, int averageFrameRate) = 0;
+  virtual void PushBacktrackingEvent(LevelEnum level, const std::string& checkpointName,
+                                     const std::string& prevCheckpointName, int playTime) = 0;
+  virtual void PushExitGameEvent(LevelEnum level, int playTime) = 0;
+  virtual void PushRestartLevelEvent(LevelEnum level, int playTime) = 0;
+  virtual void PushGameCompleteEvent(int playTime) = 0;
+
+  // What the events report of where the player is: the current level's world (Other when none)
+  // and the whole seconds played on gameplay levels.
+  static LevelEnum CurrentLevel();
+  static int PlayTime();
 
  protected:
   ~LevelAnalytics() = default;

@@ -24,22 +24,10 @@ PF_REGISTER_TYPE(LevelInstance, "Project.LevelInstance", engine::Component)
 
 namespace {
 
-LevelEnum CurrentLevelEnum() {
-  LevelManager* levels = GlobalManagers::levelManager();
-  LevelReference* level = levels ? levels->currentLevel() : nullptr;
-  return level ? level->level() : LevelEnum::Other;
-}
-
 std::string CurrentLevelName() {
   LevelManager* levels = GlobalManagers::levelManager();
   LevelReference* level = levels ? levels->currentLevel() : nullptr;
   return level ? level->Name() : std::string();
-}
-
-// Whole seconds of play on gameplay levels, as analytics reports them.
-int PlayTime() {
-  LevelPlayer* player = LevelPlayer::Bound();
-  return player ? int(player->timeOnGameplayLevel()) : 0;
 }
 
 }  // namespace
@@ -153,14 +141,14 @@ void LevelInstance::ChangeCheckpoint(const std::string& requested, bool save) {
   if (name == m_CurrentCheckpoint) return;
 
   if (LevelAnalytics* analytics = LevelAnalytics::Bound()) {
-    const LevelEnum level = CurrentLevelEnum();
+    const LevelEnum level = LevelAnalytics::CurrentLevel();
     if (m_CurrentCheckpoint.empty()) {
       analytics->PushLoadLevelEvent(level, name, save);
-      if (save) analytics->PushReachedCheckpointEvent(level, name, PlayTime());
+      if (save) analytics->PushReachedCheckpointEvent(level, name, LevelAnalytics::PlayTime());
     } else {
       analytics->PushSectionCompletedEvent(level, m_CurrentCheckpoint, m_FoldPerCheckpoint, m_ReversePerCheckpoint,
                                            m_HintsPerCheckpoint, int(m_TimeInCheckpoint), averageCheckpointFrameRate());
-      analytics->PushReachedCheckpointEvent(level, name, PlayTime());
+      analytics->PushReachedCheckpointEvent(level, name, LevelAnalytics::PlayTime());
     }
   }
   m_CurrentCheckpoint = name;
@@ -187,7 +175,7 @@ void LevelInstance::SetComplete() {
   if (m_Completed) return;
   m_Completed = true;
   if (LevelAnalytics* analytics = LevelAnalytics::Bound())
-    analytics->PushLevelCompleteEvent(CurrentLevelEnum(), PlayTime());
+    analytics->PushLevelCompleteEvent(LevelAnalytics::CurrentLevel(), LevelAnalytics::PlayTime());
 }
 
 // --- save record ------------------------------------------------------------------------------------

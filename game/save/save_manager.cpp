@@ -16,6 +16,7 @@
 #include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/levels/game_flow_controller.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
@@ -804,10 +805,24 @@ void SaveManager::OnActiveSectionChange() {
       entered = true;
     }
   m_ActiveSections.clear();
-  if (entered)
+  if (entered) {
     TrySaveLevelStateOnVisitingNewLevelSection();
-  else
+  } else {
+    CheckCheckpointProgression();
     TryAutoSaveLevelState();
+  }
+}
+
+void SaveManager::CheckCheckpointProgression() {
+  LevelManager* levels = GlobalManagers::levelManager();
+  LevelInstance* level = levels->levelInstance();
+  if (levels->isInCutsceneLevel() || !level) return;
+  std::string checkpoint;
+  if (!level->IsLevelSectionCheckpoint(levels->GetActiveSection(), checkpoint)) return;
+  const std::string& current = level->GetCurrentCheckpoint();
+  if (checkpoint == current) return;
+  if (LevelAnalytics* analytics = LevelAnalytics::Bound())
+    analytics->PushBacktrackingEvent(LevelAnalytics::CurrentLevel(), current, checkpoint, LevelAnalytics::PlayTime());
 }
 
 void SaveManager::TrySaveLevelStateOnVisitingNewLevelSection() {

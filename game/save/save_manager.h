@@ -191,6 +191,8 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   engine::Task<> NoteSlotState(int index, SlotRead read);
   void RestoreSaveSlotData(SaveSlot& slot, const std::string& checkpoint, bool changeGameFlow);
   void TrySaveLevelStateOnVisitingNewLevelSection();
+  // A return to a section of an earlier checkpoint is reported; the current checkpoint stays.
+  void CheckCheckpointProgression();
   void TryAutoSaveLevelState();
 
   float m_AutosaveInterval = 60;

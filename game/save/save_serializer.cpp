@@ -69,6 +69,15 @@ bool ReadRecord(std::string_view bytes, const std::string& source, T& out, std::
     error = engine::Format("{0}: not UTF-8 text", source);
     return false;
   }
+  // YAML allows no raw control character but tab and line ends (the writer escapes them): the
+  // reader would take some of them into a value that then does not write out the same.
+  for (size_t at = 0; at < text.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+      error = engine::Format("{0}: a control character (byte {1}) at offset {2}", source, int(c), at);
+      return false;
+    }
+  }
   YAML::Node root;
   if (!engine::ParseYaml(std::string(text), source, root, error)) return false;
   if (!root.IsMap()) {

@@ -38,4 +38,5 @@ class ServicesInitializer : public engine::Component {
  private:
   static inline bool s_Initialized = false;
   static inline std::string s_Environment;
+  friend struct TestAccess;
 };

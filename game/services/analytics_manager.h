@@ -53,16 +53,16 @@ class AnalyticsManager : public GlobalManagers::Manager,
                                  int hintUsed, int timeInCheckpoint, int averageFrameRate) override;
   void PushReachedCheckpointEvent(LevelEnum level, const std::string& checkpointName, int playTime) override;
   void PushBacktrackingEvent(LevelEnum level, const std::string& checkpointName, const std::string& prevCheckpointName,
-                             int playTime);
+                             int playTime) override;
   void PushLevelCompleteEvent(LevelEnum level, int playTime) override;
   void PushOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, float levelProgress,
                                  float globalProgress, int playTime);
   void PushAllLevelOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, float globalProgress,
                                          int playTime);
   void PushAllOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, int playTime);
-  void PushExitGameEvent(LevelEnum level, int playTime);
-  void PushRestartLevelEvent(LevelEnum level, int playTime);
-  void PushGameCompleteEvent(int playTime);
+  void PushExitGameEvent(LevelEnum level, int playTime) override;
+  void PushRestartLevelEvent(LevelEnum level, int playTime) override;
+  void PushGameCompleteEvent(int playTime) override;
   void PushCompletePaperTimelineEventEvent(const std::string& paperEventName, int playTime, int foldCount) override;
   void PushInterfaceSettingsEvent(int menuFontSize, int gameFontSize, int subtitleFontSize, int cursorMode,
                                   int cursorSize, bool subtitles);

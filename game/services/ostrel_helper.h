@@ -26,6 +26,8 @@ class OstrelHelper : public engine::Component, public Event::OstrelEventReceiver
   // The single account component; asking for it creates it (the persistent object "OstrelHelper",
   // not ready and not signed in) when there is none, and tests readiness at once.
   static OstrelHelper* Instance();
+  // The live component, or null (asking creates nothing).
+  static OstrelHelper* Live() { return s_Instance.Get(); }
 
   // False until the SDK reports itself initialised; tested on creation and every frame.
   bool IsReady() const { return m_IsReady; }

@@ -1,15 +1,39 @@
 #pragma once
-// SdkTestPanel: the SDK test panel's window, drawn with Dear ImGui inside a development overlay
-// (engine::ImGuiOverlay): one button per SdkTester action and the text of the last result.
+// SdkTestPanel: the SDK test panel, drawn with Dear ImGui inside a development overlay
+// (engine::ImGuiOverlay). Its main window has one button per SdkTester action and the text of the
+// last result; "showAchievements" and "showLeaderboard" open the achievements and the leaderboards
+// and stats pages as windows of their own, and "showEvents" runs the page that shows every SDK
+// event (it is the SDK's event receiver while it runs). An action that throws is caught, logged as
+// an error and noted on the crash reporter, and the game goes on.
 
+#include <string>
+#include <vector>
+
+#include "game/services/sdk_test_pages.h"
 #include "game/services/sdk_tester.h"
 
 class SdkTestPanel {
  public:
-  // Builds the window; called by the overlay once a frame.
+  // Builds the windows; called by the overlay once a frame.
   void Build();
+  // The main page's buttons, in the order drawn.
+  static const std::vector<std::string>& ButtonNames();
+  // What a press of the named main-page button does; false for a name that is no button.
+  bool Press(const std::string& button);
+
   SdkTester& tester() { return m_Tester; }
+  AchievementsPanel& achievements() { return m_Achievements; }
+  LeaderboardsPanel& leaderboards() { return m_Leaderboards; }
+  GameAppEventHandler& events() { return m_Events; }
 
  private:
+  void BuildAchievements();
+  void BuildLeaderboards();
+  void BuildEvents();
+  static void BuildRows(const SdkResultPage& page, LeaderboardsPanel* cursors);
+
   SdkTester m_Tester;
+  AchievementsPanel m_Achievements;
+  LeaderboardsPanel m_Leaderboards;
+  GameAppEventHandler m_Events;
 };

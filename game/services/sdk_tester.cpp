@@ -2,7 +2,9 @@
 
 #include <openssl/rand.h>
 
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 #include "engine/async/task.h"
 #include "engine/base/format.h"
@@ -11,6 +13,7 @@
 #include "game/services/sdk/ostrel_sdk.h"
 #include "game/services/sdk/ostrel_services.h"
 #include "game/services/sdk/sdk_events.h"
+#include "game/services/sdk_test_pages.h"
 
 namespace {
 
@@ -38,13 +41,6 @@ std::string RandomPayload(size_t length) {
 
 std::string Text(const std::optional<std::string>& value) { return value ? *value : "null"; }
 
-// Shows what `show` makes of the task's result once it completes, without blocking.
-template <class R>
-void Await(engine::Task<R> task, std::function<void(const R&)> show) {
-  [](engine::Task<R> t, std::function<void(const R&)> s) -> engine::Task<> { s(co_await t); }(std::move(task),
-                                                                                              std::move(show));
-}
-
 }  // namespace
 
 std::string SdkTester::Shorten(const std::string& text) {
@@ -53,7 +49,7 @@ std::string SdkTester::Shorten(const std::string& text) {
 }
 
 void SdkTester::ShowLater(std::string message) {
-  ResponseManager::AddNewResponseFromAnyThread(ResponseDispatcher([this, message] { Show(message); }));
+  SdkOnMainThread([this, message] { Show(message); });
 }
 
 void SdkTester::ShowOstrelUi() { OstrelSdk::ShowOstrelAccessButton(); }
@@ -71,7 +67,7 @@ void SdkTester::SetLocale() {
 void SdkTester::SaveSlot() {
   Show("calling OstrelSdk.SaveSlot");
   const std::string payload = "Hello world! Now " + Now() + " - " + RandomPayload(kRandomPayloadLength);
-  Await<OstrelCloudSave::SaveSlotResult>(
+  SdkAwait<OstrelCloudSave::SaveSlotResult>(
       OstrelCloudSave::SaveSlot(TEST_SLOT_ID,
                                 OstrelCloudSave::SlotInfo(OstrelCloudSave::Bytes(payload.begin(), payload.end()))),
       [this](const OstrelCloudSave::SaveSlotResult& r) {
@@ -83,7 +79,7 @@ void SdkTester::SaveSlot() {
 
 void SdkTester::ReadSlot() {
   Show("calling OstrelSdk.ReadSlot");
-  Await<OstrelCloudSave::ReadSlotResult>(OstrelCloudSave::ReadSlot(TEST_SLOT_ID), [this](const auto& r) {
+  SdkAwait<OstrelCloudSave::ReadSlotResult>(OstrelCloudSave::ReadSlot(TEST_SLOT_ID), [this](const auto& r) {
     std::string data = "null", stamp = "null";
     if (r.slotInfo && r.slotInfo->data) {
       data.assign(r.slotInfo->data->begin(), r.slotInfo->data->end());
@@ -101,21 +97,21 @@ void SdkTester::ReadSlot() {
 
 void SdkTester::DeleteSlot() {
   Show("calling OstrelSdk.DeleteSlot");
-  Await<OstrelCloudSave::DeleteSlotResult>(OstrelCloudSave::DeleteSlot(TEST_SLOT_ID), [this](const auto& r) {
+  SdkAwait<OstrelCloudSave::DeleteSlotResult>(OstrelCloudSave::DeleteSlot(TEST_SLOT_ID), [this](const auto& r) {
     ShowLater(std::string("DeleteSlot status: ") + ToString(r.status) + " errorDesc: " + Text(r.errorDescription));
   });
 }
 
 void SdkTester::ResolveConflict() {
   Show("calling OstrelSdk.ResolveConflict");
-  Await<OstrelCloudSave::ResolveConflictResult>(
+  SdkAwait<OstrelCloudSave::ResolveConflictResult>(
       OstrelCloudSave::ResolveConflict(TEST_SLOT_ID, OstrelCloudSave::CloudSaveResolution::KeepLocal),
       [this](const auto& r) { ShowLater(std::string("ResolveConflict status: ") + ToString(r.status)); });
 }
 
 void SdkTester::GetSlotIds() {
   Show("calling OstrelSdk.GetSlotIds");
-  Await<OstrelCloudSave::GetSlotIdsResult>(OstrelCloudSave::GetSlotIds(), [this](const auto& r) {
+  SdkAwait<OstrelCloudSave::GetSlotIdsResult>(OstrelCloudSave::GetSlotIds(), [this](const auto& r) {
     std::string message = std::string("GetSlotIds status: ") + ToString(r.status);
     if (r.status == OstrelCloudSave::CloudSaveStatus::Ok) {
       message += "[";
@@ -124,6 +120,77 @@ void SdkTester::GetSlotIds() {
     }
     ShowLater(message);
   });
+}
+
+const std::vector<std::string>& SdkTester::TestPlayerIds() {
+  static const std::vector<std::string> ids = {"01HQ7ZK3M4N5P6R7S8T9V0WXYA", "01HQ7ZK3M4N5P6R7S8T9V0WXYB",
+                                               "01HQ7ZK3M4N5P6R7S8T9V0WXYC", "notfound"};
+  return ids;
+}
+
+void SdkTester::SaveReadLoop() {
+  Show("start SaveReadLoopTest");
+  [](SdkTester* self) -> engine::Task<> {
+    int64_t score = 10;
+    for (int pass = 0; pass < 20; ++pass) {
+      self->ShowLater("SaveReadLoopTest Loop " + std::to_string(pass));
+      score = score * 2 + pass;
+      OstrelCloudSave::Bytes bytes(8);
+      for (size_t i = 0; i < 8; ++i) bytes[i] = uint8_t(uint64_t(score) >> (8 * i));
+      co_await OstrelCloudSave::SaveSlot(TEST_SLOT_ID, OstrelCloudSave::SlotInfo(std::move(bytes)));
+      const OstrelCloudSave::ReadSlotResult read = co_await OstrelCloudSave::ReadSlot(TEST_SLOT_ID);
+      std::optional<int32_t> value;
+      if (read.slotInfo && read.slotInfo->data && read.slotInfo->data->size() >= 4) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v |= uint32_t((*read.slotInfo->data)[i]) << (8 * i);
+        value = int32_t(v);
+      }
+      if (!value || *value != score) {
+        self->ShowLater("SaveReadLoopTest result :fail\n Saved : " + std::to_string(score) +
+                        "\n Read  : " + (value ? std::to_string(*value) : std::string("null")));
+        co_return;
+      }
+    }
+    self->ShowLater("SaveReadLoopTest result :passed");
+  }(this);
+}
+
+void SdkTester::GetPlayerIdentities() {
+  const std::vector<std::string>& ids = TestPlayerIds();
+  SdkAwait<GetPlayerIdentitiesResult>(OstrelPlayerIdentity::GetPlayerIdentities(ids), [this, ids](const auto& r) {
+    if (r.status != RequestStatus::Ok) {
+      std::string message = std::string("GetPlayerIdentities() returned status=") + ToString(r.status);
+      if (r.description) message += ", description=" + *r.description;
+      ShowLater(message);
+      return;
+    }
+    if (!r.identities) {
+      OtLog::Log("Bug! result.identities is null when status is Ok");
+      ShowLater("Unexpected! result.identities is null when status is Ok");
+      return;
+    }
+    std::string message = "GetPlayerIdentities() returned [ ";
+    for (const std::string& id : ids) {
+      message += id + ": ";
+      const auto found = r.identities->find(id);
+      if (found == r.identities->end())
+        message += "UNEXPECTED null playerIdentity";
+      else if (found->second.status != PlayerIdentityStatus::Ok)
+        message += std::string("error=") + ToString(found->second.status);
+      else if (!found->second.playerIdentity)
+        message += "UNEXPECTED null playerIdentity";
+      else
+        message += "playerId=" + found->second.playerIdentity->playerId +
+                   ", handle=" + Text(found->second.playerIdentity->handle);
+      message += "\n";
+    }
+    ShowLater(message + " ]");
+  });
+}
+
+void SdkTester::RaiseException() {
+  Show("raiseException button clicked");
+  throw std::runtime_error("SDK Tester raiseException " + Now());
 }
 
 void SdkTester::GetCurrentPlayer() {

@@ -6,12 +6,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class SdkTester {
  public:
   static constexpr const char* TEST_SLOT_ID = "highscores";
   static constexpr size_t kShowPayloadLength = 200;
   static constexpr size_t kRandomPayloadLength = 768000;
+  // The players GetPlayerIdentities asks for: three of the test service and one it does not know.
+  static const std::vector<std::string>& TestPlayerIds();
 
   // The text as shown: past 200 characters, the first 200, " ...(", the full length and ")".
   static std::string Shorten(const std::string& text);
@@ -24,8 +27,13 @@ class SdkTester {
   void DeleteSlot();
   void ResolveConflict();
   void GetSlotIds();
+  // Twenty passes of saving a growing score into the test slot and reading it back.
+  void SaveReadLoop();
   void GetCurrentPlayer();
+  void GetPlayerIdentities();
   void SendInGameEvents();
+  // Throws, to exercise the crash reporter (the panel catches it, logs it and hands it on).
+  void RaiseException();
   void GetSdkVersion();
   void CheckSupportedFeatures() { Show("TODO"); }
   void SetEditorCurrentProfile() { Show("SetEditorCurrentProfile is not supported on this platform"); }

@@ -13,6 +13,7 @@
 #include "game/host/game_manager.h"
 #include "game/input/gameplay_input_module.h"
 #include "game/input/input_manager.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_manager.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
@@ -240,7 +241,8 @@ engine::Color MenuManager::GetSilhouetteColor(int index) const {
 }
 
 void MenuManager::QuitGame() {
-  // Interim: the exit-game analytics event joins when the analytics reach the menus.
+  if (LevelAnalytics* analytics = LevelAnalytics::Bound())
+    analytics->PushExitGameEvent(LevelAnalytics::CurrentLevel(), LevelAnalytics::PlayTime());
   if (LevelManager* levels = GlobalManagers::levelManager())
     levels->UnloadAll([] {
       if (LevelManager* l = GlobalManagers::levelManager()) l->LoadStartMenuScene();

@@ -4,6 +4,7 @@
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_manager.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
@@ -76,7 +77,10 @@ void PauseMenuUIScreen::RestartLevel() {
   Ask("Restart Level Title", "Restart Warning", "Restart", "Cancel", [] {
     LevelManager* levels = GlobalManagers::levelManager();
     if (!levels || !levels->currentLevel()) return;
+    const LevelEnum level = LevelAnalytics::CurrentLevel();
     levels->ChangeLevel(levels->currentLevel(), levels->GetCurrentLevelCheckpoint());
+    if (LevelAnalytics* analytics = LevelAnalytics::Bound())
+      analytics->PushRestartLevelEvent(level, LevelAnalytics::PlayTime());
   });
 }
 

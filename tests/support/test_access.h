@@ -14,12 +14,19 @@
 #include "game/levels/level_manager.h"
 #include "game/map/map_manager.h"
 #include "game/save/save_manager.h"
+#include "game/services/achievement_granter.h"
+#include "game/services/review_prompt.h"
 #include "game/services/sdk/sdk_provider.h"
 
 struct TestAccess {
   // Forgets the online service's SDK implementation, its queues and its bridge, as a new process
   // starts (the game keeps them for the whole run).
-  static void ResetOstrelSdk() { SdkProvider::ResetForTests(); }
+  static void ResetOstrelSdk() {
+    SdkProvider::ResetForTests();
+    ServicesInitializer::s_Initialized = false;
+    ServicesInitializer::s_Environment.clear();
+    StoreReviewService::Reset();
+  }
 
   static bool& reverseDown(InputManager& m) { return m.m_ReverseDown; }
   static float& currentFade(MapOfTheReverseController& c) { return c.m_CurrentFade; }

@@ -11,6 +11,7 @@
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -53,6 +54,29 @@ TEST_F(BadDataFixtureTest, ScenesAreRefusedWithTheirReason) {
        "{file}: bad YAML at line 4, column 1: the key 'objects' is given twice in one map"},
   };
   for (const BadFile& c : cases) ExpectSceneRefused({c.name, Fixture(c.text).c_str(), c.error});
+}
+
+// Materials go through the same reader: an alias bomb and a key given twice are refused, and a
+// folder where a material should be is named as one.
+TEST_F(BadDataFixtureTest, MaterialsAreRefusedWithTheirReason) {
+  const struct {
+    const char* fixture;
+    const char* error;
+  } cases[] = {
+      {"alias_bomb.material", "too big to read: its aliases expand to more than 500000 nodes"},
+      {"duplicate_shader.material", "the key 'shader' is given twice in one map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string error;
+    EXPECT_EQ(Material::Parse(Fixture(c.fixture), c.fixture, error), nullptr);
+    EXPECT_NE(error.find(std::string("Material '") + c.fixture + "' not loaded: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::filesystem::create_directories(Data() / "Folder.material");
+  std::string error;
+  EXPECT_EQ(Material::LoadFile((Data() / "Folder.material").string(), error), nullptr);
+  EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
 }
 
 TEST_F(BadDataFixtureTest, TemplatesAndAssetsAreRefusedWithTheirReason) {

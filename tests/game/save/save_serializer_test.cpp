@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -218,6 +219,10 @@ TEST(SaveSerializerTest, UnknownKeysAreSkippedMissingOnesStayZeroAndOtherVersion
 }
 
 TEST(SaveSerializerTest, BadTextsAreRefusedWithOneLineNamingWhatIsWrong) {
+  // A fixture, since its NUL byte cannot stand in a C string.
+  std::ifstream in(std::string(PF_FIXTURES_DIR) + "/bad_data/control_character.slot", std::ios::binary);
+  const std::string control((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(control.find('\0'), std::string::npos);
   std::string bomb = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
   for (char c = 'b'; c <= 'h'; ++c)
     bomb += std::string(1, c) + ": &" + c + " [*" + char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" +
@@ -263,6 +268,7 @@ TEST(SaveSerializerTest, BadTextsAreRefusedWithOneLineNamingWhatIsWrong) {
       {"deep nesting", deep, "nested deeper than 32 levels"},
       {"not UTF-8", "version: \"0.3.6\xff\"\n", "not UTF-8 text"},
       {"a key twice", "version: 0.3.6\nversion: 0.3.6\n", "given twice"},
+      {"a raw control character", control, "a control character (byte 1) at offset"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
