@@ -20,6 +20,7 @@ void AnalyticsManager::OnBeginPlay() {
   LevelAnalytics::Bind(this);
   LevelOnlineService::Bind(this);
   PaperEventAnalytics::Bind(this);
+  MenuAnalytics::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
   if (!enableAnalyticsClient()) return;
@@ -35,6 +36,7 @@ void AnalyticsManager::OnEndPlay() {
   LevelAnalytics::Unbind(this);
   LevelOnlineService::Unbind(this);
   PaperEventAnalytics::Unbind(this);
+  MenuAnalytics::Unbind(this);
   Event::UnregisterEventReceiver(this);
   // The game manager ends before this one; its event is still there.
   if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);

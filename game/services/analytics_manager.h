@@ -27,11 +27,13 @@
 #include "game/services/game_event.h"
 #include "game/services/sdk/sdk_events.h"
 #include "game/story/paper_event_analytics.h"
+#include "game/ui/menu_analytics.h"
 
 class AnalyticsManager : public GlobalManagers::Manager,
                          public LevelAnalytics,
                          public LevelOnlineService,
                          public PaperEventAnalytics,
+                         public MenuAnalytics,
                          public Event::OstrelEventReceiver {
   PF_OBJECT(AnalyticsManager, GlobalManagers::Manager)
 
@@ -58,8 +60,8 @@ class AnalyticsManager : public GlobalManagers::Manager,
   void PushAllLevelOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, float globalProgress,
                                          int playTime);
   void PushAllOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, int playTime);
-  void PushExitGameEvent(LevelEnum level, int playTime);
-  void PushRestartLevelEvent(LevelEnum level, int playTime);
+  void PushExitGameEvent(LevelEnum level, int playTime) override;
+  void PushRestartLevelEvent(LevelEnum level, int playTime) override;
   void PushGameCompleteEvent(int playTime);
   void PushCompletePaperTimelineEventEvent(const std::string& paperEventName, int playTime, int foldCount) override;
   void PushInterfaceSettingsEvent(int menuFontSize, int gameFontSize, int subtitleFontSize, int cursorMode,

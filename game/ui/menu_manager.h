@@ -4,10 +4,11 @@
 // confirmation window and the cloud-save conflict window; the text sizes of the five text levels
 // at the player's menu text-size step; the selection of menu objects; and the screens' history,
 // so a screen opened from another goes back to it.
-// It holds the pause menu and the settings screens over every level, and opens the pause menu on
-// the player's escape in a level while no screen is open.
-// Interim: the HUD and the level objects (highlighter panel, guide arrow, speech-bubble template,
-// reverse view) come with the screens that use them.
+// It holds the HUD (for the whole run, under the screens), the pause menu and the settings screens
+// over every level, and opens the pause menu on the player's escape in a level while no screen is
+// open. The title leads through it to the save slots and the credits.
+// Interim: the level objects (highlighter panel, guide arrow, speech-bubble template, reverse view)
+// come with what uses them.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/math/color.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
+#include "game/input/menu_selection.h"
 #include "game/save/save_account.h"
 #include "game/ui/text_utils.h"
 
@@ -32,8 +34,10 @@ class PauseMenuUIScreen;
 class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
+class VideoSettingsUIScreen;
+class GlobalUIElementsController;
 
-class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
+class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, public MenuSelection {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -73,6 +77,8 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   // moves the UI cursor onto an object with a rectangle.
   void SelectMenuObject(engine::GameObject* object);
   bool IsSelectingCanvasItem() const;
+  // MenuSelection: the input's release over a paused menu.
+  void ClearMenuSelection() override { SelectMenuObject(nullptr); }
 
   // --- Screens ---
   // Opens `next` from the open screen `from` (closed first, and reopened by `Back`); with no
@@ -108,6 +114,9 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   SettingsUIScreen* settingsScreen() const;
   AudioSettingsUIScreen* audioSettingsScreen() const;
   TextSettingsUIScreen* textSettingsScreen() const;
+  VideoSettingsUIScreen* videoSettingsScreen() const;
+  // The HUD, over every scene for the whole run.
+  GlobalUIElementsController* hud() const;
   // The hub or one of its screens is open.
   bool IsSettingsScreenOpen() const;
   // The escape of a level: opens the pause menu unless a scene is loading or unloading, no level
@@ -132,8 +141,14 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   engine::Color GetSilhouetteColor(int index) const;
   const std::string& sfxUISelect() const { return SFX_UISelect; }
   const std::string& sfxUISubmit() const { return SFX_UISubmit; }
-  // Leaves the game to the start menu (everything unloaded first).
+  // Leaves the game to the start menu (everything unloaded first), reporting the exit to analytics.
   void QuitGame();
+  // The player's time on gameplay levels in whole seconds, as analytics reports it.
+  static int PlayTimeSeconds();
+  // The save slots, opened from `from` (the title's Continue and New Game).
+  void OpenSaveSlotScreen(BaseUIScreen* from);
+  // The credits, opened from `from` (the title's Credits).
+  void OpenCreditsScreen(BaseUIScreen* from);
 
  protected:
   void OnBeginPlay() override;
@@ -169,6 +184,9 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   engine::Ref<SettingsUIScreen> m_SettingsUIScreen;
   engine::Ref<AudioSettingsUIScreen> m_AudioSettingsUIScreen;
   engine::Ref<TextSettingsUIScreen> m_TextSettingsUIScreen;
+  engine::Ref<VideoSettingsUIScreen> m_VideoSettingsUIScreen;
+  engine::Ref<engine::GameObject> m_HUDObject;
+  engine::Ref<GlobalUIElementsController> m_HUD;
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;

@@ -5,6 +5,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_reference.h"
+#include "game/ui/menu_analytics.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/press_esc_to_quit.h"
@@ -75,8 +77,11 @@ void PauseMenuUIScreen::Ask(const char* title, const char* text, const char* acc
 void PauseMenuUIScreen::RestartLevel() {
   Ask("Restart Level Title", "Restart Warning", "Restart", "Cancel", [] {
     LevelManager* levels = GlobalManagers::levelManager();
-    if (!levels || !levels->currentLevel()) return;
-    levels->ChangeLevel(levels->currentLevel(), levels->GetCurrentLevelCheckpoint());
+    LevelReference* level = levels ? levels->currentLevel() : nullptr;
+    if (!level) return;
+    levels->ChangeLevel(level, levels->GetCurrentLevelCheckpoint());
+    if (MenuAnalytics* analytics = MenuAnalytics::Bound())
+      analytics->PushRestartLevelEvent(level->level(), MenuManager::PlayTimeSeconds());
   });
 }
 
