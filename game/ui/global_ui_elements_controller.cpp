@@ -115,6 +115,7 @@ void GlobalUIElementsController::Update() {
   float loadingAlpha = 0;
   if (engine::Image* image = m_LoadingImage.Get()) {
     image->color.a = Toward(image->color.a, m_Loading ? 1.f : 0.f, step);
+    image->outlineColor.a = image->color.a;
     loadingAlpha = image->color.a;
   }
   if (engine::UIText* version = m_VersionText.Get()) {

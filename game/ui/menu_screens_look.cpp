@@ -96,7 +96,10 @@ MenuDropdown* CreateDropdown(engine::Transform& parent, const std::string& name,
   engine::Image* back = nullptr;
   engine::UIText* label = nullptr;
   engine::RectTransform* row = CreateRow(parent, name, back, label);
-  engine::RectTransform* box = MenuLook::CreateRect(row->transform(), "Box", {1, 0.5f}, {-190, 0}, {340, 46});
+  // Over the row's right half: the dropdown keeps its box centred there as it sizes it.
+  engine::RectTransform* box = MenuLook::CreateRect(row->transform(), "Box", {0.5f, 0.5f}, {0, 0}, {0, 46});
+  box->anchorMin = {0.52f, 0.5f};
+  box->anchorMax = {0.97f, 0.5f};
   engine::Image* boxImage = MenuLook::AddPanel(*box->gameObject(), MenuLook::kPaper, 10, 2, MenuLook::kRingBlue);
   boxImage->raycastTarget = false;
   engine::RectTransform* captionRect = MenuLook::CreateFill(box->transform(), "Caption", 6);
@@ -218,7 +221,7 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   hud->m_PauseGroup = pauseGroup;
 
   // The save-failure sign: a torn paper tag in red ink.
-  engine::RectTransform* sign = MenuLook::CreateRect(root, "Save Failed", {0, 1}, {250, -64}, {440, 84});
+  engine::RectTransform* sign = MenuLook::CreateRect(root, "Save Failed", {0, 0}, {250, 64}, {440, 84});
   MenuLook::AddPanel(*sign->gameObject(), MenuLook::kPaper, 12, 3, kSignInk)->raycastTarget = false;
   engine::RectTransform* mark = MenuLook::CreateRect(sign->transform(), "Mark", {0, 0.5f}, {44, 0}, {52, 52});
   MenuLook::AddPanel(*mark->gameObject(), kSignInk, 26, 0, kSignInk)->raycastTarget = false;
@@ -236,7 +239,7 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   hud->m_SaveFailedSign = signGroup;
 
   // The subtitle line, over a dark band.
-  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 0}, {0, 90}, {1400, 64});
+  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 0}, {0, 130}, {1400, 60});
   engine::RectTransform* band = MenuLook::CreateFill(line->transform(), "Backdrop");
   engine::Image* backdrop = MenuLook::AddPanel(*band->gameObject(), {0, 0, 0, 0.5f}, 12, 0, MenuLook::kInk);
   backdrop->raycastTarget = false;
@@ -251,7 +254,7 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
 
   // The loading indicator, and the version beside it.
   engine::RectTransform* loading = MenuLook::CreateRect(root, "Loading", {1, 0}, {-50, 50}, {36, 36});
-  engine::Image* dot = MenuLook::AddPanel(*loading->gameObject(), MenuLook::kRingBlue, 18, 3, MenuLook::kPaper);
+  engine::Image* dot = MenuLook::AddPanel(*loading->gameObject(), MenuLook::kPaperShade, 18, 3, MenuLook::kRingBlue);
   dot->color.a = 0;
   dot->raycastTarget = false;
   hud->m_LoadingImage = dot;
@@ -262,8 +265,8 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   // The skip button of a cutscene.
   MenuButton* skip = MenuLook::CreateButton(root, "Skip", "Skip", {220, 64});
   if (auto* rt = skip->gameObject()->GetComponent<engine::RectTransform>()) {
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->anchoredPosition = {150, 60};
+    rt->anchorMin = rt->anchorMax = {1, 0};
+    rt->anchoredPosition = {-150, 130};
   }
   skip->gameObject()->SetActive(false);
   hud->m_SkipCinematicButton = skip;
