@@ -91,7 +91,10 @@ bool GlobalUIElementsController::PauseButtonAvailable() const {
   const MenuManager* menu = GlobalManagers::menuManager();
   const InputManager* input = GlobalManagers::inputManager();
   if (!menu || !menu->levelObjectsCreated() || fadePauseButton) return false;
-  return PlatformManager::IsMobileTarget() || (input && input->isUsingTouchAsCursor());
+  // Touch drives the cursor now, or did last (a finger lifted is still the device in use).
+  const bool touch =
+      input && (input->isUsingTouchAsCursor() || input->lastCursorMode() == InputManager::CursorMode::Touch);
+  return PlatformManager::IsMobileTarget() || touch;
 }
 
 float GlobalUIElementsController::Toward(float from, float to, float step) {
@@ -147,7 +150,10 @@ void GlobalUIElementsController::Update() {
   const bool waiting = save && save->slotIndex() >= 0 && save->HasUnsavedChanges(save->slotIndex());
   m_SaveFailedShown = m_SaveFailedTimer > 0 || waiting;
   if (engine::CanvasGroup* sign = m_SaveFailedSign.Get()) {
+    engine::GameObject* o = sign->gameObject();
+    if (m_SaveFailedShown && !o->activeSelf()) o->SetActive(true);
     sign->alpha = Toward(sign->alpha, m_SaveFailedShown ? 1.f : 0.f, step);
     sign->blocksRaycasts = false;
+    if (!m_SaveFailedShown && sign->alpha <= 0 && o->activeSelf()) o->SetActive(false);
   }
 }

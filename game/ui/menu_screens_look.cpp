@@ -51,23 +51,33 @@ Screen* BuildCard(engine::Transform& parent, const char* name, const char* title
   return screen;
 }
 
-// A labelled volume slider: the label on the left, the bar with its fill and handle on the right.
-MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term) {
-  engine::RectTransform* row = MenuLook::CreateRect(parent, name, {0.5f, 0.5f}, {0, 0}, {760, 64});
+// A labelled row of `height`: the label on the left (its box centred `labelX` from the row's left
+// edge), the control on the right.
+engine::RectTransform* CreateRow(engine::Transform& parent, const std::string& name, float height, float labelX,
+                                 engine::Image*& back, engine::UIText*& label) {
+  engine::RectTransform* row = MenuLook::CreateRect(parent, name, {0.5f, 0.5f}, {0, 0}, {760, height});
   auto* element = row->gameObject()->AddComponent<engine::LayoutElement>();
   element->m_PreferredWidth = 760;
-  element->m_PreferredHeight = 64;
-  engine::Image* back = MenuLook::AddPanel(*row->gameObject(), MenuLook::kPaper, 12, 2, MenuLook::kPaperShade);
-  engine::RectTransform* labelRect = MenuLook::CreateRect(row->transform(), "Label", {0, 0.5f}, {170, 0}, {300, 56});
-  engine::UIText* label =
-      MenuLook::AddText(*labelRect->gameObject(), 28, engine::TextAnchor::MiddleLeft, MenuLook::kInk);
+  element->m_PreferredHeight = height;
+  back = MenuLook::AddPanel(*row->gameObject(), MenuLook::kPaper, 12, 2, MenuLook::kPaperShade);
+  engine::RectTransform* labelRect =
+      MenuLook::CreateRect(row->transform(), "Label", {0, 0.5f}, {labelX, 0}, {2 * labelX - 40, height - 8});
+  label = MenuLook::AddText(*labelRect->gameObject(), 28, engine::TextAnchor::MiddleLeft, MenuLook::kInk);
+  row->gameObject()->AddComponent<engine::DirectedNavigation>();
+  return row;
+}
+
+// A labelled volume slider: the label on the left, the bar with its fill and handle on the right.
+MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term) {
+  engine::Image* back = nullptr;
+  engine::UIText* label = nullptr;
+  engine::RectTransform* row = CreateRow(parent, name, 64, 170, back, label);
   engine::RectTransform* bar = MenuLook::CreateRect(row->transform(), "Bar", {1, 0.5f}, {-200, 0}, {360, 14});
   MenuLook::AddPanel(*bar->gameObject(), MenuLook::kPaperShade, 7, 1.5f, MenuLook::kInk);
   engine::RectTransform* fill = MenuLook::CreateFill(bar->transform(), "Fill");
   MenuLook::AddPanel(*fill->gameObject(), MenuLook::kRingBlue, 7, 0, MenuLook::kInk)->raycastTarget = false;
   engine::RectTransform* handle = MenuLook::CreateRect(bar->transform(), "Handle", {0, 0.5f}, {0, 0}, {30, 16});
   MenuLook::AddPanel(*handle->gameObject(), MenuLook::kPaper, 15, 3, MenuLook::kRingBlue)->raycastTarget = false;
-  row->gameObject()->AddComponent<engine::DirectedNavigation>();
   auto* slider = row->gameObject()->AddComponent<MenuSlider>();
   slider->targetGraphic = back;
   slider->textMesh = label;
@@ -77,25 +87,11 @@ MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, con
   return slider;
 }
 
-// A labelled row: the label on the left, the control's box on the right.
-engine::RectTransform* CreateRow(engine::Transform& parent, const std::string& name, engine::Image*& back,
-                                 engine::UIText*& label) {
-  engine::RectTransform* row = MenuLook::CreateRect(parent, name, {0.5f, 0.5f}, {0, 0}, {760, 60});
-  auto* element = row->gameObject()->AddComponent<engine::LayoutElement>();
-  element->m_PreferredWidth = 760;
-  element->m_PreferredHeight = 60;
-  back = MenuLook::AddPanel(*row->gameObject(), MenuLook::kPaper, 12, 2, MenuLook::kPaperShade);
-  engine::RectTransform* labelRect = MenuLook::CreateRect(row->transform(), "Label", {0, 0.5f}, {190, 0}, {340, 52});
-  label = MenuLook::AddText(*labelRect->gameObject(), 28, engine::TextAnchor::MiddleLeft, MenuLook::kInk);
-  row->gameObject()->AddComponent<engine::DirectedNavigation>();
-  return row;
-}
-
 // A labelled dropdown: its box shows the chosen option; the list opens under the canvas.
 MenuDropdown* CreateDropdown(engine::Transform& parent, const std::string& name, const std::string& term) {
   engine::Image* back = nullptr;
   engine::UIText* label = nullptr;
-  engine::RectTransform* row = CreateRow(parent, name, back, label);
+  engine::RectTransform* row = CreateRow(parent, name, 60, 190, back, label);
   // Over the row's right half: the dropdown keeps its box centred there as it sizes it.
   engine::RectTransform* box = MenuLook::CreateRect(row->transform(), "Box", {0.5f, 0.5f}, {0, 0}, {0, 46});
   box->anchorMin = {0.52f, 0.5f};
@@ -118,7 +114,7 @@ MenuDropdown* CreateDropdown(engine::Transform& parent, const std::string& name,
 MenuToggle* CreateToggle(engine::Transform& parent, const std::string& name, const std::string& term) {
   engine::Image* back = nullptr;
   engine::UIText* label = nullptr;
-  engine::RectTransform* row = CreateRow(parent, name, back, label);
+  engine::RectTransform* row = CreateRow(parent, name, 60, 190, back, label);
   engine::RectTransform* box = MenuLook::CreateRect(row->transform(), "Box", {1, 0.5f}, {-60, 0}, {42, 42});
   MenuLook::AddPanel(*box->gameObject(), MenuLook::kPaper, 8, 3, MenuLook::kRingBlue)->raycastTarget = false;
   engine::RectTransform* mark = MenuLook::CreateFill(box->transform(), "Check", 9);
@@ -236,12 +232,15 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   auto* signGroup = sign->gameObject()->AddComponent<engine::CanvasGroup>();
   signGroup->alpha = 0;
   signGroup->blocksRaycasts = false;
+  // Up only while it shows (its text is read then).
+  sign->gameObject()->SetActive(false);
   hud->m_SaveFailedSign = signGroup;
 
-  // The subtitle line, over a dark band.
-  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 0}, {0, 130}, {1400, 60});
+  // The subtitle line, under the story's line at the top.
+  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 1}, {0, -70}, {1400, 56});
   engine::RectTransform* band = MenuLook::CreateFill(line->transform(), "Backdrop");
-  engine::Image* backdrop = MenuLook::AddPanel(*band->gameObject(), {0, 0, 0, 0.5f}, 12, 0, MenuLook::kInk);
+  // Clear: the line lies over the dark margin above the paper.
+  engine::Image* backdrop = MenuLook::AddPanel(*band->gameObject(), {0, 0, 0, 0}, 12, 0, MenuLook::kInk);
   backdrop->raycastTarget = false;
   band->gameObject()->SetActive(false);
   engine::RectTransform* captionRect = MenuLook::CreateFill(line->transform(), "Caption", 8);

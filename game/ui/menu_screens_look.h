@@ -25,7 +25,7 @@ class MenuScreensLook {
   static void AddLanguageButtons(TextSettingsUIScreen& screen);
   static VideoSettingsUIScreen* BuildVideoSettings(engine::Transform& parent);
   // The HUD on its own canvas at the root of `scene`, under the screens' canvas (sorting order 90):
-  // the pause button (top right), the save-failure sign (bottom left), the subtitle line (bottom
+  // the pause button (top right), the save-failure sign (bottom left), the subtitle line (top
   // centre), the loading indicator and the version (bottom right), the skip button (over them,
   // in a cutscene only).
   static GlobalUIElementsController* BuildHud(engine::Scene* scene);
