@@ -237,7 +237,7 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   hud->m_SaveFailedSign = signGroup;
 
   // The subtitle line, under the story's line at the top.
-  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 1}, {0, -70}, {1400, 56});
+  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 1}, {0, -84}, {1400, 56});
   engine::RectTransform* band = MenuLook::CreateFill(line->transform(), "Backdrop");
   // Clear: the line lies over the dark margin above the paper.
   engine::Image* backdrop = MenuLook::AddPanel(*band->gameObject(), {0, 0, 0, 0}, 12, 0, MenuLook::kInk);
