@@ -15,6 +15,7 @@
 #include "engine/render/render_device.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/scene_renderer.h"
+#include "engine/runtime/screen.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -74,6 +75,14 @@ bool FrameDriver::SaveScreenshot(const std::string& path) {
   return true;
 }
 
+void FrameDriver::WaitForFrameRateCap(double frameStart) {
+  const int target = Screen::targetFrameRate();
+  if (target <= 0) return;
+  const double until = frameStart + 1.0 / double(target);
+  for (double now = m_Platform.Seconds(); now < until; now = m_Platform.Seconds())
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(until - now, 0.002)));
+}
+
 int FrameDriver::Run(const RunOptions& options) {
   int exitCode = 0;
   double last = m_Platform.Seconds();
@@ -94,6 +103,8 @@ int FrameDriver::Run(const RunOptions& options) {
         !SaveScreenshot(options.screenshotPath))
       exitCode = 1;
     if (!m_Platform.IsHeadless()) m_Platform.Present();
+    // The frame-rate cap of a window played in real time: a frame done early waits out its share.
+    if (!options.fixedDt && !m_Platform.IsHeadless()) WaitForFrameRateCap(last);
   }
   if (!options.screenshotPath.empty() && m_Platform.IsHeadless()) {
     Log::Error("--screenshot needs a window: nothing is drawn with --headless");

@@ -42,6 +42,8 @@ class FrameDriver {
   int Run(const RunOptions& options);
   // Destroys every object (persistent ones too) and every asset; safe to call twice.
   void Shutdown();
+  // Sleeps until 1 / Screen::targetFrameRate() seconds after `frameStart` (nothing without a target).
+  void WaitForFrameRateCap(double frameStart);
 
   uint64_t framesRun() const { return m_Frames; }
 

@@ -21,6 +21,7 @@ class PlatformDisplay final : public DisplaySettings {
   void SetCursorVisible(bool visible) override { m_Platform.SetCursorVisible(visible); }
   bool cursorVisible() const override { return m_Platform.CursorVisible(); }
   void ApplyVSync(int count) override { m_Platform.SetVSync(count); }
+  std::vector<Resolution> displayModes() const override { return m_Platform.Display().modes; }
 
  private:
   Platform& m_Platform;

@@ -4,6 +4,7 @@
 // with a platform backend and a settable fake for tests.
 
 #include <memory>
+#include <vector>
 
 #include "engine/math/vector2.h"
 
@@ -28,6 +29,8 @@ class DisplaySettings {
   virtual void SetCursorVisible(bool visible) = 0;
   virtual bool cursorVisible() const = 0;
   virtual void ApplyVSync(int count) = 0;
+  // The display's modes (full screen), as the platform lists them: repeats and odd sizes included.
+  virtual std::vector<Resolution> displayModes() const { return {}; }
 };
 
 // A display that does what it is told and reports it; the headless backend and tests use it.
@@ -40,6 +43,7 @@ class FakeDisplay : public DisplaySettings {
   bool cursor = true;
   int appliedVSync = 0;
   int setResolutionCalls = 0;
+  std::vector<Resolution> modes;
 
   Vector2Int renderSize() const override { return size; }
   Resolution currentResolution() const override { return resolution; }
@@ -59,6 +63,7 @@ class FakeDisplay : public DisplaySettings {
   void SetCursorVisible(bool visible) override { cursor = visible; }
   bool cursorVisible() const override { return cursor; }
   void ApplyVSync(int count) override { appliedVSync = count; }
+  std::vector<Resolution> displayModes() const override { return modes; }
 };
 
 // The values of the frame pacing and the current display, as the game sees them. The time scale
@@ -78,6 +83,8 @@ class Screen {
   static void SetResolution(int width, int height, FullScreenMode mode, int refreshRate) {
     display().SetResolution(width, height, mode, refreshRate);
   }
+  // The display's modes as the platform lists them (allocates: read when a menu opens, not per frame).
+  static std::vector<Resolution> resolutions() { return display().displayModes(); }
   static bool cursorVisible() { return display().cursorVisible(); }
   static void SetCursorVisible(bool visible) { display().SetCursorVisible(visible); }
 

@@ -59,6 +59,9 @@ struct SaveRecords {
     int resolutionRefreshRate = 0;
     int fullScreenMode = 0;
     bool showFPS = false;
+    // The player's frame-rate cap: frames a second, -1 for none, 0 for the game's own (files older
+    // than the cap).
+    int frameRateCap = 0;
     int saveSlot = 0;
     bool debugMode = false;
 
@@ -92,6 +95,7 @@ struct SaveRecords {
       v("resolutionRefreshRate", resolutionRefreshRate);
       v("fullScreenMode", fullScreenMode);
       v("showFPS", showFPS);
+      v("frameRateCap", frameRateCap);
       v("saveSlot", saveSlot);
       v("debugMode", debugMode);
     }

@@ -41,6 +41,8 @@ void GameManager::DeclareFields(engine::Fields<GameManager>& f) {
 // --- play -------------------------------------------------------------------------------------------
 
 void GameManager::OnBeginPlay() {
+  m_VsyncChoice = -1;
+  m_FrameRateCap = 0;
   ChangeTargetFramerate(GetStartTargetFrameRate());
   if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) m_SpeechLanguage = audio->currentLanguage();
   // Only stored: the localisation and the dialogue lines get a language when a change runs.
@@ -98,7 +100,8 @@ int VSyncCountFor(int frameRate) {
 }  // namespace
 
 void GameManager::ChangeTargetFramerate(int frameRate) {
-  engine::Screen::SetVSyncCount(VSyncCountFor(frameRate));
+  const bool chosen = m_VsyncChoice >= 0 && !PlatformManager::IsMobileTarget();
+  engine::Screen::SetVSyncCount(chosen ? m_VsyncChoice : VSyncCountFor(frameRate));
   engine::Screen::SetTargetFrameRate(frameRate);
   onFrameRateChange.Raise(frameRate);
 }
@@ -114,7 +117,24 @@ void GameManager::SetResolution(engine::Resolution r) {
   engine::Screen::SetResolution(r.width, r.height, engine::FullScreenMode(m_FullScreenMode), r.refreshRate);
 }
 
-void GameManager::SetVsync(bool) { engine::Screen::SetVSyncCount(VSyncCountFor(targetFrameRate())); }
+void GameManager::SetVsync(bool) {
+  const bool chosen = m_VsyncChoice >= 0 && !PlatformManager::IsMobileTarget();
+  engine::Screen::SetVSyncCount(chosen ? m_VsyncChoice : VSyncCountFor(targetFrameRate()));
+}
+
+void GameManager::ChangeVsyncEnabled(bool on) {
+  if (PlatformManager::IsMobileTarget()) {
+    SetVsync(on);
+    return;
+  }
+  m_VsyncChoice = on ? 1 : 0;
+  engine::Screen::SetVSyncCount(m_VsyncChoice);
+}
+
+void GameManager::ChangeFrameRateCap(int cap) {
+  m_FrameRateCap = cap < 0 ? -1 : cap;
+  ChangeTargetFramerate(m_FrameRateCap == 0 ? GetStartTargetFrameRate() : m_FrameRateCap);
+}
 
 int GameManager::fullScreenMode() const { return PlatformManager::IsMobileTarget() ? 0 : m_FullScreenMode; }
 
@@ -152,7 +172,7 @@ void GameManager::ChangeCameraRotationEnabled(bool enabled) {
 void GameManager::ChangeSubtitlesEnabled(bool enabled) {
   if (enabled == m_SubtitlesEnabled) return;
   m_SubtitlesEnabled = enabled;
-  // The HUD's subtitle display follows this switch once the HUD exists.
+  // The HUD's subtitle line follows this switch (it reads it each frame).
 }
 
 // --- pause ------------------------------------------------------------------------------------------
@@ -184,6 +204,7 @@ void GameManager::CaptureSettings(SaveRecords::GameSettings& s) const {
   s.speechLocCode = m_SpeechLanguage;
   s.textLocCode = m_TextLanguage;
   s.showFPS = m_ShowFPS;
+  s.frameRateCap = m_FrameRateCap;
   s.menuTextScale = m_MenuTextScale;
   s.gameTextScale = m_GameTextScale;
   s.subtitleTextScale = m_SubtitleTextScale;
@@ -207,7 +228,11 @@ void GameManager::CaptureSettings(SaveRecords::GameSettings& s) const {
 
 void GameManager::RestoreSettings(const SaveRecords::GameSettings& s, bool valid) {
   if (!valid) return;
-  SetVsync(s.vsync);
+  if (s.frameRateCap != 0) ChangeFrameRateCap(s.frameRateCap);
+  if (PlatformManager::IsMobileTarget())
+    SetVsync(s.vsync);
+  else
+    ChangeVsyncEnabled(s.vsync);
   m_FullScreenMode = s.fullScreenMode;
   if (s.resolutionWidth > 0 && s.resolutionHeight > 0 && s.resolutionRefreshRate > 0)
     SetResolution({s.resolutionWidth, s.resolutionHeight, s.resolutionRefreshRate});

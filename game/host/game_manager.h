@@ -108,6 +108,12 @@ class GameManager : public GlobalManagers::Manager {
   bool vsync() const { return engine::Screen::vSyncCount() > 0; }
   // Re-derives the vsync count from the target frame rate; the value given is not used.
   void SetVsync(bool on);
+  // Where windows exist the player chooses vertical sync (on: one blank a frame), and the frame
+  // rate follows from it no longer; on mobile targets the count follows the frame rate (SetVsync).
+  void ChangeVsyncEnabled(bool on);
+  // The player's frame-rate cap: frames a second, -1 for none, 0 for the game's own start rate.
+  int frameRateCap() const { return m_FrameRateCap; }
+  void ChangeFrameRateCap(int cap);
   // 0 (exclusive full screen) on mobile targets; the stored mode where windows exist.
   int fullScreenMode() const;
   void ChangeFullScreenMode(int mode);
@@ -151,6 +157,9 @@ class GameManager : public GlobalManagers::Manager {
   engine::Vector2Int m_ScreenSize;
   int m_RefreshRate = 0;
   int m_FullScreenMode = 0;
+  // -1 until the player chose (the count follows the frame rate), else the chosen count.
+  int m_VsyncChoice = -1;
+  int m_FrameRateCap = 0;
   bool m_Paused = false;
   int m_MenuTextScale = 1;
   int m_GameTextScale = 1;

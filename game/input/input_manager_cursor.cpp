@@ -14,6 +14,7 @@
 #include "engine/ui/physics_2d_raycaster.h"
 #include "game/core/math_utils.h"
 #include "game/input/input_manager.h"
+#include "game/input/menu_selection.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_utils.h"
@@ -197,7 +198,9 @@ void InputManager::GetMouseAndTouchInput() {
   }
   engine::Screen::display().SetCursorVisible(
       !Has(CursorMode::Touch) && (m_LastCursorMode == CursorMode::Mouse || m_LastCursorMode == CursorMode::Touch));
-  // Interim: clearing the menu selection on a release while paused comes with the menus.
+  // A release of the mouse or a finger over a paused menu leaves nothing selected.
+  if (m_CursorReleased && !Has(CursorMode::Joystick) && isPaused())
+    if (MenuSelection* menus = MenuSelection::Bound()) menus->ClearMenuSelection();
 }
 
 void InputManager::GetSteamDeckMouseAndTouchInput() {

@@ -9,9 +9,25 @@
 #include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/levels/level_manager.h"
+#include "game/story/subtitle_line.h"
 #include "game/story/subtitles_display.h"
 
 PF_REGISTER_TYPE(AudioManager, "Project.AudioManager", GlobalManagers::Manager)
+
+namespace {
+// The HUD's line, which follows the subtitles switch itself; where no HUD runs, the line of a scene,
+// given a caption only while the switch is on (a clearing always).
+void ToSubtitleLine(const std::string& term, float timeStamp, float duration) {
+  if (SubtitleLine* hud = SubtitleLine::Bound()) {
+    hud->DisplaySubtitle(term, timeStamp, duration);
+    return;
+  }
+  const GameManager* game = GlobalManagers::gameManager();
+  const bool clearing = term.empty() && duration <= 0;
+  if (SubtitlesDisplay* line = SubtitlesDisplay::current(); line && (clearing || !game || game->subtitlesEnabled()))
+    line->DisplaySubtitle(term, timeStamp, duration);
+}
+}  // namespace
 
 namespace {
 const std::string kPitchParameter = "Pitch";
@@ -209,7 +225,7 @@ void AudioManager::EndCurrentVoiceover() {
   m_VoiceoverPlayingId = 0;
   if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && playing)
     audio->StopEventOn(SpeechDialogue.name, m_AudioController.Get());
-  if (SubtitlesDisplay* line = SubtitlesDisplay::current()) line->DisplaySubtitle({}, 0, 0);
+  ToSubtitleLine({}, 0, 0);
   StopCaptions();
   // The next one starts at the start of the next frame, never inside the end of this one.
   MainThreadDispatcher::Enqueue([] {
@@ -285,12 +301,7 @@ engine::Routine AudioManager::DisplaySubtitles(int playingId, const AudioSub* su
       const AudioSub::SubCaption& c = captions[i];
       if (shown[i] || t < c.startTime || t >= c.endTime) continue;
       shown[i] = true;
-      // Interim: until the HUD holds the subtitle line and follows the subtitles switch, the
-      // switch is read here.
-      SubtitlesDisplay* line = SubtitlesDisplay::current();
-      if (line && (!game || game->subtitlesEnabled()))
-        line->DisplaySubtitle(sub->CaptionTerm(c), (t - c.startTime) / (c.endTime - c.startTime),
-                              c.endTime - c.startTime);
+      ToSubtitleLine(sub->CaptionTerm(c), (t - c.startTime) / (c.endTime - c.startTime), c.endTime - c.startTime);
     }
     co_await engine::NextFrame{};
   }

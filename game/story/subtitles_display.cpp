@@ -7,6 +7,7 @@
 #include "engine/localization/localization_service.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/inline_sprite_text.h"
 #include "game/host/game_manager.h"
@@ -72,6 +73,12 @@ void SubtitlesDisplay::SetBackground(engine::Image* background) {
   m_Background = engine::Ref<engine::Image>(background);
 }
 
+void SubtitlesDisplay::SetUIText(engine::UIText* text) {
+  m_UIText = engine::Ref<engine::UIText>(text);
+  m_BaseUIFontSize = text ? text->fontSize : 0;
+  ApplyTextSize();
+}
+
 void SubtitlesDisplay::Awake() {
   if (engine::InlineSpriteText* text = m_Text.Get()) m_BaseFontSize = text->fontSize;
 }
@@ -105,7 +112,9 @@ void SubtitlesDisplay::OnDisable() {
 void SubtitlesDisplay::ApplyTextSize() {
   engine::InlineSpriteText* text = m_Text.Get();
   GameManager* game = GlobalManagers::gameManager();
-  if (text && game) text->fontSize = m_BaseFontSize * (1 + kTextStepScale * float(game->subtitleTextScale()));
+  const float scale = 1 + kTextStepScale * float(game ? game->subtitleTextScale() : 0);
+  if (text && game) text->fontSize = m_BaseFontSize * scale;
+  if (engine::UIText* ui = m_UIText.Get(); ui && game) ui->fontSize = ui->fontSizeMax = m_BaseUIFontSize * scale;
 }
 
 // The line is hidden while the game is paused; its clock keeps running.
@@ -113,6 +122,7 @@ void SubtitlesDisplay::OnPauseChange() {
   GameManager* game = GlobalManagers::gameManager();
   const bool shown = !(game && game->paused());
   if (engine::InlineSpriteText* text = m_Text.Get()) text->SetEnabled(shown);
+  if (engine::UIText* text = m_UIText.Get()) text->SetEnabled(shown);
   if (engine::Image* back = m_Background.Get()) back->SetEnabled(shown);
 }
 
@@ -161,8 +171,9 @@ void SubtitlesDisplay::Evaluate() {
 void SubtitlesDisplay::SetShown(int characters) {
   if (characters == m_Visible) return;
   m_Visible = characters;
-  if (engine::InlineSpriteText* text = m_Text.Get())
-    text->text.assign(m_Translated, 0, PrefixBytes(m_Translated, characters));
+  m_Shown.assign(m_Translated, 0, PrefixBytes(m_Translated, characters));
+  if (engine::InlineSpriteText* text = m_Text.Get()) text->text = m_Shown;
+  if (engine::UIText* text = m_UIText.Get()) text->SetText(m_Shown);
 }
 
 void SubtitlesDisplay::Hide() {

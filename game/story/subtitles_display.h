@@ -3,9 +3,10 @@
 // revealed as it goes (a typewriter, when animated), with a dark backdrop behind it; a new caption
 // replaces the one shown. While the game is paused the line is hidden and keeps its clock. All
 // times are game time.
-// Interim: until the HUD holds the line, the enabled display is the one the audio manager speaks
-// to (`current()`), and the text size follows the game manager's subtitle text step; the font term
-// is kept for when world text draws a language's own font (it draws the default face).
+// The HUD holds the game's line on the screen (a UI text, SetUIText) and is what the audio manager
+// speaks to (SubtitleLine); a line authored in a scene (a text in the world) serves where no HUD
+// runs, as the enabled display (`current()`). The text size follows the game manager's subtitle
+// text step; the font term is kept for when world text draws a language's own font.
 
 #include <string>
 
@@ -17,6 +18,7 @@ template <class C>
 class Fields;
 class Image;
 class InlineSpriteText;
+class UIText;
 }  // namespace engine
 
 class SubtitlesDisplay : public engine::Component {
@@ -45,6 +47,10 @@ class SubtitlesDisplay : public engine::Component {
   // The line's text and backdrop (authored; set by code where the line is built in code).
   void SetText(engine::InlineSpriteText* text);
   void SetBackground(engine::Image* background);
+  // A line on a canvas: the UI text shows the caption (with or without a text in the world).
+  void SetUIText(engine::UIText* text);
+  // What the line shows now.
+  const std::string& shownText() const { return m_Shown; }
 
   bool isShowing() const { return m_Showing; }
   // Characters of the shown caption visible now.
@@ -70,6 +76,9 @@ class SubtitlesDisplay : public engine::Component {
 
   engine::Ref<engine::InlineSpriteText> m_Text;
   engine::Ref<engine::Image> m_Background;
+  engine::Ref<engine::UIText> m_UIText;
+  std::string m_Shown;
+  float m_BaseUIFontSize = 0;
   bool m_AnimateCharacters = true;
   bool m_NeedLocalizationUpdate = false;
 

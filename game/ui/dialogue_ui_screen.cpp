@@ -11,6 +11,7 @@
 #include "game/host/game_manager.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
+#include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 
@@ -39,8 +40,10 @@ void SaveSlotConflictUI::DeclareFields(engine::Fields<SaveSlotConflictUI>& f) {
 }
 
 namespace {
-void SetGlobalUIFade(bool) {
-  // Interim: the HUD's pause button fades while a window is up once the HUD exists.
+// The HUD's pause button fades while a window is up.
+void SetGlobalUIFade(bool fade) {
+  const MenuManager* menu = GlobalManagers::menuManager();
+  if (GlobalUIElementsController* hud = menu ? menu->hud() : nullptr) hud->fadePauseButton = fade;
 }
 }  // namespace
 

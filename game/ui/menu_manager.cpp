@@ -14,13 +14,19 @@
 #include "game/input/gameplay_input_module.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_analytics.h"
+#include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_player.h"
+#include "game/levels/level_reference.h"
+#include "game/save/save_manager.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
+#include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
 #include "game/ui/settings_ui_screens.h"
+#include "game/ui/video_settings_ui_screen.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
 
@@ -281,6 +287,12 @@ void MenuManager::CreateWindows() {
   if (!m_SettingsUIScreen.Get()) m_SettingsUIScreen = MenuScreensLook::BuildSettingsHub(root);
   if (!m_AudioSettingsUIScreen.Get()) m_AudioSettingsUIScreen = MenuScreensLook::BuildAudioSettings(root);
   if (!m_TextSettingsUIScreen.Get()) m_TextSettingsUIScreen = MenuScreensLook::BuildTextSettings(root);
+  if (!m_VideoSettingsUIScreen.Get()) m_VideoSettingsUIScreen = MenuScreensLook::BuildVideoSettings(root);
+  if (!m_HUDObject.Get()) {
+    GlobalUIElementsController* hud = MenuScreensLook::BuildHud(world.persistentScene());
+    m_HUD = hud;
+    m_HUDObject = Persistent(hud->gameObject());
+  }
   // The windows stay over the screens.
   if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
   if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
@@ -290,10 +302,12 @@ PauseMenuUIScreen* MenuManager::pauseMenuScreen() const { return m_PauseMenuUISc
 SettingsUIScreen* MenuManager::settingsScreen() const { return m_SettingsUIScreen.Get(); }
 AudioSettingsUIScreen* MenuManager::audioSettingsScreen() const { return m_AudioSettingsUIScreen.Get(); }
 TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSettingsUIScreen.Get(); }
+VideoSettingsUIScreen* MenuManager::videoSettingsScreen() const { return m_VideoSettingsUIScreen.Get(); }
+GlobalUIElementsController* MenuManager::hud() const { return m_HUD.Get(); }
 
 bool MenuManager::IsSettingsScreenOpen() const {
   const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
-                                   m_TextSettingsUIScreen.Get()};
+                                   m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get()};
   for (const BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) return true;
   return false;
@@ -313,7 +327,7 @@ bool MenuManager::OpenPauseMenu() {
 void MenuManager::CloseLevelScreens() {
   CloseAll();
   BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(), m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
-                             m_TextSettingsUIScreen.Get()};
+                             m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
 }
@@ -323,6 +337,7 @@ void MenuManager::OnBeginPlay() {
   CreateWindows();
   SaveConflictWindow::Bind(this);
   BeginMapOfTheReverse();
+  MenuSelection::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -348,12 +363,16 @@ void MenuManager::OnEndPlay() {
   m_LevelObjectsCreated = false;
   SaveConflictWindow::Unbind(this);
   EndMapOfTheReverse();
+  MenuSelection::Unbind(this);
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
   m_OpenScreens.clear();
   if (engine::GameObject* o = m_CanvasObject.Get()) engine::Destroy(o);
   if (engine::GameObject* o = m_EventSystemObject.Get()) engine::Destroy(o);
+  if (engine::GameObject* o = m_HUDObject.Get()) engine::Destroy(o);
+  m_HUDObject = nullptr;
+  m_HUD = nullptr;
   m_CanvasObject = nullptr;
   m_EventSystemObject = nullptr;
   m_DialogueWindow = nullptr;
@@ -362,6 +381,26 @@ void MenuManager::OnEndPlay() {
   m_SettingsUIScreen = nullptr;
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
+  m_VideoSettingsUIScreen = nullptr;
+}
+
+// Interim: no save slot screen yet. The least that plays: the slot the save manager offers (the one
+// saved last), if any, and the game flow from its first level.
+void MenuManager::OpenSaveSlotScreen(BaseUIScreen* from) {
+  engine::Log::Info("No save slot screen: playing the game flow from its first level");
+  LevelManager* levels = GlobalManagers::levelManager();
+  GameFlowController* flows = levels ? levels->gameFlowController() : nullptr;
+  if (!flows || !levels->CanSaveAndAdvance()) return;
+  if (SaveManager* save = GlobalManagers::saveManager(); save && save->GetLastSaveSlotIndex() >= 0)
+    save->ChangeSlot(save->GetLastSaveSlotIndex());
+  if (from && from->isOpen()) from->CloseScreen();
+  levels->SaveAndStartGameFlow(flows->GetGameFlow(flows->GetDefaultGameFlowPath()));
+}
+
+// Interim: no credits yet; the title stays.
+void MenuManager::OpenCreditsScreen(BaseUIScreen* from) {
+  (void)from;
+  engine::Log::Info("No credits screen yet: the title stays");
 }
 
 // ---- reverse view ----------------------------------------------------------------------------------

@@ -4,10 +4,12 @@
 // confirmation window and the cloud-save conflict window; the text sizes of the five text levels
 // at the player's menu text-size step; the selection of menu objects; and the screens' history,
 // so a screen opened from another goes back to it.
-// It holds the pause menu and the settings screens over every level, and opens the pause menu on
-// the player's escape in a level while no screen is open, and the reverse view of each level.
-// Interim: the HUD and the level objects (highlighter panel, guide arrow, speech-bubble template)
-// come with the screens that use them.
+// It holds the HUD (for the whole run, under the screens), the pause menu and the settings screens
+// over every level, and opens the pause menu on the player's escape in a level while no screen is
+// open. The title leads through it to the save slots and the credits.
+// It owns the reverse view of each level.
+// Interim: the level objects (highlighter panel, guide arrow, speech-bubble template) come with what
+// uses them.
 
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
+#include "game/input/menu_selection.h"
 #include "game/save/save_account.h"
 #include "game/ui/text_utils.h"
 
@@ -33,8 +36,13 @@ class PauseMenuUIScreen;
 class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
+class VideoSettingsUIScreen;
+class GlobalUIElementsController;
 
-class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, public MapOfTheReverseOwner {
+class MenuManager : public GlobalManagers::Manager,
+                    public SaveConflictWindow,
+                    public MapOfTheReverseOwner,
+                    public MenuSelection {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -74,6 +82,8 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, p
   // moves the UI cursor onto an object with a rectangle.
   void SelectMenuObject(engine::GameObject* object);
   bool IsSelectingCanvasItem() const;
+  // MenuSelection: the input's release over a paused menu.
+  void ClearMenuSelection() override { SelectMenuObject(nullptr); }
 
   // --- Screens ---
   // Opens `next` from the open screen `from` (closed first, and reopened by `Back`); with no
@@ -109,6 +119,9 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, p
   SettingsUIScreen* settingsScreen() const;
   AudioSettingsUIScreen* audioSettingsScreen() const;
   TextSettingsUIScreen* textSettingsScreen() const;
+  VideoSettingsUIScreen* videoSettingsScreen() const;
+  // The HUD, over every scene for the whole run.
+  GlobalUIElementsController* hud() const;
   // The hub or one of its screens is open.
   bool IsSettingsScreenOpen() const;
   // The escape of a level: opens the pause menu unless a scene is loading or unloading, no level
@@ -133,8 +146,12 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, p
   engine::Color GetSilhouetteColor(int index) const;
   const std::string& sfxUISelect() const { return SFX_UISelect; }
   const std::string& sfxUISubmit() const { return SFX_UISubmit; }
-  // Leaves the game to the start menu (everything unloaded first).
+  // Leaves the game to the start menu (everything unloaded first), reporting the exit to analytics.
   void QuitGame();
+  // The save slots, opened from `from` (the title's Continue and New Game).
+  void OpenSaveSlotScreen(BaseUIScreen* from);
+  // The credits, opened from `from` (the title's Credits).
+  void OpenCreditsScreen(BaseUIScreen* from);
 
   // --- Reverse view ---
   // Made on its UI object before each gameplay or cutscene level loads, gone after it unloads.
@@ -179,6 +196,9 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow, p
   engine::Ref<SettingsUIScreen> m_SettingsUIScreen;
   engine::Ref<AudioSettingsUIScreen> m_AudioSettingsUIScreen;
   engine::Ref<TextSettingsUIScreen> m_TextSettingsUIScreen;
+  engine::Ref<VideoSettingsUIScreen> m_VideoSettingsUIScreen;
+  engine::Ref<engine::GameObject> m_HUDObject;
+  engine::Ref<GlobalUIElementsController> m_HUD;
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;

@@ -2,19 +2,25 @@
 
 #include "engine/localization/localization_service.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/directed_navigation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/story/subtitles_display.h"
+#include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
 #include "game/ui/settings_ui_screens.h"
+#include "game/ui/video_settings_ui_screen.h"
 
 namespace {
 constexpr engine::Vector2 kButtonSize{460, 76};
+// The red ink of a warning.
+constexpr engine::Color kSignInk{0.72f, 0.16f, 0.14f, 1};
 
 // A closed screen filling `parent`: a dimmed backdrop, a paper card of `size` with its title term,
 // and a column of controls under the title. `column` receives the column.
@@ -45,23 +51,33 @@ Screen* BuildCard(engine::Transform& parent, const char* name, const char* title
   return screen;
 }
 
-// A labelled volume slider: the label on the left, the bar with its fill and handle on the right.
-MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term) {
-  engine::RectTransform* row = MenuLook::CreateRect(parent, name, {0.5f, 0.5f}, {0, 0}, {760, 64});
+// A labelled row of `height`: the label on the left (its box centred `labelX` from the row's left
+// edge), the control on the right.
+engine::RectTransform* CreateRow(engine::Transform& parent, const std::string& name, float height, float labelX,
+                                 engine::Image*& back, engine::UIText*& label) {
+  engine::RectTransform* row = MenuLook::CreateRect(parent, name, {0.5f, 0.5f}, {0, 0}, {760, height});
   auto* element = row->gameObject()->AddComponent<engine::LayoutElement>();
   element->m_PreferredWidth = 760;
-  element->m_PreferredHeight = 64;
-  engine::Image* back = MenuLook::AddPanel(*row->gameObject(), MenuLook::kPaper, 12, 2, MenuLook::kPaperShade);
-  engine::RectTransform* labelRect = MenuLook::CreateRect(row->transform(), "Label", {0, 0.5f}, {170, 0}, {300, 56});
-  engine::UIText* label =
-      MenuLook::AddText(*labelRect->gameObject(), 28, engine::TextAnchor::MiddleLeft, MenuLook::kInk);
+  element->m_PreferredHeight = height;
+  back = MenuLook::AddPanel(*row->gameObject(), MenuLook::kPaper, 12, 2, MenuLook::kPaperShade);
+  engine::RectTransform* labelRect =
+      MenuLook::CreateRect(row->transform(), "Label", {0, 0.5f}, {labelX, 0}, {2 * labelX - 40, height - 8});
+  label = MenuLook::AddText(*labelRect->gameObject(), 28, engine::TextAnchor::MiddleLeft, MenuLook::kInk);
+  row->gameObject()->AddComponent<engine::DirectedNavigation>();
+  return row;
+}
+
+// A labelled volume slider: the label on the left, the bar with its fill and handle on the right.
+MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term) {
+  engine::Image* back = nullptr;
+  engine::UIText* label = nullptr;
+  engine::RectTransform* row = CreateRow(parent, name, 64, 170, back, label);
   engine::RectTransform* bar = MenuLook::CreateRect(row->transform(), "Bar", {1, 0.5f}, {-200, 0}, {360, 14});
   MenuLook::AddPanel(*bar->gameObject(), MenuLook::kPaperShade, 7, 1.5f, MenuLook::kInk);
   engine::RectTransform* fill = MenuLook::CreateFill(bar->transform(), "Fill");
   MenuLook::AddPanel(*fill->gameObject(), MenuLook::kRingBlue, 7, 0, MenuLook::kInk)->raycastTarget = false;
   engine::RectTransform* handle = MenuLook::CreateRect(bar->transform(), "Handle", {0, 0.5f}, {0, 0}, {30, 16});
   MenuLook::AddPanel(*handle->gameObject(), MenuLook::kPaper, 15, 3, MenuLook::kRingBlue)->raycastTarget = false;
-  row->gameObject()->AddComponent<engine::DirectedNavigation>();
   auto* slider = row->gameObject()->AddComponent<MenuSlider>();
   slider->targetGraphic = back;
   slider->textMesh = label;
@@ -69,6 +85,47 @@ MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, con
   slider->fillRect = fill;
   slider->handleRect = handle;
   return slider;
+}
+
+// A labelled dropdown: its box shows the chosen option; the list opens under the canvas.
+MenuDropdown* CreateDropdown(engine::Transform& parent, const std::string& name, const std::string& term) {
+  engine::Image* back = nullptr;
+  engine::UIText* label = nullptr;
+  engine::RectTransform* row = CreateRow(parent, name, 60, 190, back, label);
+  // Over the row's right half: the dropdown keeps its box centred there as it sizes it.
+  engine::RectTransform* box = MenuLook::CreateRect(row->transform(), "Box", {0.5f, 0.5f}, {0, 0}, {0, 46});
+  box->anchorMin = {0.52f, 0.5f};
+  box->anchorMax = {0.97f, 0.5f};
+  engine::Image* boxImage = MenuLook::AddPanel(*box->gameObject(), MenuLook::kPaper, 10, 2, MenuLook::kRingBlue);
+  boxImage->raycastTarget = false;
+  engine::RectTransform* captionRect = MenuLook::CreateFill(box->transform(), "Caption", 6);
+  engine::UIText* caption =
+      MenuLook::AddText(*captionRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, MenuLook::kInk);
+  auto* dropdown = row->gameObject()->AddComponent<MenuDropdown>();
+  dropdown->targetGraphic = back;
+  dropdown->textMesh = label;
+  dropdown->captionText = caption;
+  dropdown->m_LocalizationTerm = term;
+  dropdown->m_PropertyBox = box;
+  return dropdown;
+}
+
+// A labelled switch: a box on the right with its check mark.
+MenuToggle* CreateToggle(engine::Transform& parent, const std::string& name, const std::string& term) {
+  engine::Image* back = nullptr;
+  engine::UIText* label = nullptr;
+  engine::RectTransform* row = CreateRow(parent, name, 60, 190, back, label);
+  engine::RectTransform* box = MenuLook::CreateRect(row->transform(), "Box", {1, 0.5f}, {-60, 0}, {42, 42});
+  MenuLook::AddPanel(*box->gameObject(), MenuLook::kPaper, 8, 3, MenuLook::kRingBlue)->raycastTarget = false;
+  engine::RectTransform* mark = MenuLook::CreateFill(box->transform(), "Check", 9);
+  engine::Image* check = MenuLook::AddPanel(*mark->gameObject(), MenuLook::kRingBlue, 4, 0, MenuLook::kInk);
+  check->raycastTarget = false;
+  auto* toggle = row->gameObject()->AddComponent<MenuToggle>();
+  toggle->targetGraphic = back;
+  toggle->graphic = check;
+  toggle->textMesh = label;
+  toggle->m_LocalizationTerm = term;
+  return toggle;
 }
 
 MenuButton* AddButton(engine::Transform& column, const char* name, const char* term) {
@@ -89,7 +146,8 @@ PauseMenuUIScreen* MenuScreensLook::BuildPauseMenu(engine::Transform& parent) {
 
 SettingsUIScreen* MenuScreensLook::BuildSettingsHub(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 560}, column);
+  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 640}, column);
+  screen->m_VideoElement = AddButton(*column, "Video", "Video");
   screen->m_AudioElement = AddButton(*column, "Audio", "Audio");
   screen->m_TextSettingsElement = AddButton(*column, "Language", "Language");
   screen->m_BackButton = AddButton(*column, "Back", "Back");
@@ -134,4 +192,98 @@ void MenuScreensLook::AddLanguageButtons(TextSettingsUIScreen& screen) {
     if (engine::UIText* label = button->textMesh.Get()) label->SetText(name);
     screen.m_LanguageButtons.push_back({code, button});
   }
+}
+
+GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
+  engine::GameObject* canvas = MenuLook::CreateCanvas("[HUD]", 90, scene);
+  // Built inactive: the controller's enabling finds its fields set.
+  canvas->SetActive(false);
+  engine::Transform& root = canvas->transform();
+  auto* hud = canvas->AddComponent<GlobalUIElementsController>();
+
+  // The pause button: a paper disc with the two ink bars of a pause.
+  engine::RectTransform* pause = MenuLook::CreateRect(root, "Pause Button", {1, 1}, {-70, -70}, {92, 92});
+  engine::Image* disc = MenuLook::AddPanel(*pause->gameObject(), MenuLook::kPaper, 46, 3, MenuLook::kRingBlue);
+  for (float x : {-13.f, 13.f}) {
+    engine::RectTransform* bar = MenuLook::CreateRect(pause->transform(), "Bar", {0.5f, 0.5f}, {x, 0}, {14, 44});
+    MenuLook::AddPanel(*bar->gameObject(), MenuLook::kInk, 4, 0, MenuLook::kInk)->raycastTarget = false;
+  }
+  auto* pauseButton = pause->gameObject()->AddComponent<MenuButton>();
+  pauseButton->targetGraphic = disc;
+  pauseButton->m_LocalizeText = false;
+  auto* pauseGroup = pause->gameObject()->AddComponent<engine::CanvasGroup>();
+  pauseGroup->alpha = 0;
+  hud->m_PauseButton = pauseButton;
+  hud->m_PauseGroup = pauseGroup;
+
+  // The save-failure sign: a torn paper tag in red ink.
+  engine::RectTransform* sign = MenuLook::CreateRect(root, "Save Failed", {0, 0}, {250, 64}, {440, 84});
+  MenuLook::AddPanel(*sign->gameObject(), MenuLook::kPaper, 12, 3, kSignInk)->raycastTarget = false;
+  engine::RectTransform* mark = MenuLook::CreateRect(sign->transform(), "Mark", {0, 0.5f}, {44, 0}, {52, 52});
+  MenuLook::AddPanel(*mark->gameObject(), kSignInk, 26, 0, kSignInk)->raycastTarget = false;
+  engine::RectTransform* bang = MenuLook::CreateFill(mark->transform(), "Bang");
+  MenuLook::AddText(*bang->gameObject(), 38, engine::TextAnchor::MiddleCenter, MenuLook::kPaper)->SetText("!");
+  engine::RectTransform* signTextRect = MenuLook::CreateRect(sign->transform(), "Text", {0, 0.5f}, {250, 0}, {340, 70});
+  engine::UIText* signText =
+      MenuLook::AddText(*signTextRect->gameObject(), 26, engine::TextAnchor::MiddleLeft, kSignInk);
+  auto* signLabel = signTextRect->gameObject()->AddComponent<MenuLabel>();
+  signLabel->textMesh = signText;
+  signLabel->m_LocalizationTerm = PlatformSpecificValue<std::string>(std::string("Save Failed"));
+  auto* signGroup = sign->gameObject()->AddComponent<engine::CanvasGroup>();
+  signGroup->alpha = 0;
+  signGroup->blocksRaycasts = false;
+  // Up only while it shows (its text is read then).
+  sign->gameObject()->SetActive(false);
+  hud->m_SaveFailedSign = signGroup;
+
+  // The subtitle line, under the story's line at the top.
+  engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 1}, {0, -84}, {1400, 56});
+  engine::RectTransform* band = MenuLook::CreateFill(line->transform(), "Backdrop");
+  // Clear: the line lies over the dark margin above the paper.
+  engine::Image* backdrop = MenuLook::AddPanel(*band->gameObject(), {0, 0, 0, 0}, 12, 0, MenuLook::kInk);
+  backdrop->raycastTarget = false;
+  band->gameObject()->SetActive(false);
+  engine::RectTransform* captionRect = MenuLook::CreateFill(line->transform(), "Caption", 8);
+  engine::UIText* caption =
+      MenuLook::AddText(*captionRect->gameObject(), 30, engine::TextAnchor::MiddleCenter, {0.95f, 0.93f, 0.85f, 1});
+  auto* display = line->gameObject()->AddComponent<SubtitlesDisplay>();
+  display->SetUIText(caption);
+  display->SetBackground(backdrop);
+  hud->m_SubtitlesDisplay = display;
+
+  // The loading indicator, and the version beside it.
+  engine::RectTransform* loading = MenuLook::CreateRect(root, "Loading", {1, 0}, {-50, 50}, {36, 36});
+  engine::Image* dot = MenuLook::AddPanel(*loading->gameObject(), MenuLook::kPaperShade, 18, 3, MenuLook::kRingBlue);
+  dot->color.a = 0;
+  dot->raycastTarget = false;
+  hud->m_LoadingImage = dot;
+  engine::RectTransform* versionRect = MenuLook::CreateRect(root, "Version", {1, 0}, {-230, 50}, {300, 36});
+  hud->m_VersionText =
+      MenuLook::AddText(*versionRect->gameObject(), 20, engine::TextAnchor::MiddleRight, MenuLook::kInk);
+
+  // The skip button of a cutscene.
+  MenuButton* skip = MenuLook::CreateButton(root, "Skip", "Skip", {220, 64});
+  if (auto* rt = skip->gameObject()->GetComponent<engine::RectTransform>()) {
+    rt->anchorMin = rt->anchorMax = {1, 0};
+    rt->anchoredPosition = {-150, 130};
+  }
+  skip->gameObject()->SetActive(false);
+  hud->m_SkipCinematicButton = skip;
+  canvas->SetActive(true);
+  return hud;
+}
+
+VideoSettingsUIScreen* MenuScreensLook::BuildVideoSettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen = BuildCard<VideoSettingsUIScreen>(parent, "Video Settings", "Video", {880, 860}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 12;
+  screen->m_WindowModeDropdown = CreateDropdown(*column, "Window Mode", "Window Mode");
+  screen->m_ResolutionDropdown = CreateDropdown(*column, "Resolution", "Resolution");
+  screen->m_RefreshRateDropdown = CreateDropdown(*column, "Refresh Rate", "Refresh Rate");
+  screen->m_VsyncCheckbox = CreateToggle(*column, "Vsync", "Vertical Sync");
+  screen->m_FrameRateDropdown = CreateDropdown(*column, "Frame Rate", "Frame Rate Cap");
+  screen->m_QualityDropdown = CreateDropdown(*column, "Quality", "Quality");
+  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
 }

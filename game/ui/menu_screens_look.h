@@ -4,12 +4,15 @@
 // (inactive), so its wake-up finds its fields set.
 
 namespace engine {
+class Scene;
 class Transform;
-}
+}  // namespace engine
 class PauseMenuUIScreen;
 class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
+class VideoSettingsUIScreen;
+class GlobalUIElementsController;
 
 class MenuScreensLook {
  public:
@@ -20,4 +23,10 @@ class MenuScreensLook {
   static TextSettingsUIScreen* BuildTextSettings(engine::Transform& parent);
   // One button per language the game ships, named in its own language, over reset and back.
   static void AddLanguageButtons(TextSettingsUIScreen& screen);
+  static VideoSettingsUIScreen* BuildVideoSettings(engine::Transform& parent);
+  // The HUD on its own canvas at the root of `scene`, under the screens' canvas (sorting order 90):
+  // the pause button (top right), the save-failure sign (bottom left), the subtitle line (top
+  // centre), the loading indicator and the version (bottom right), the skip button (over them,
+  // in a cutscene only).
+  static GlobalUIElementsController* BuildHud(engine::Scene* scene);
 };

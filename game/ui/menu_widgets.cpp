@@ -154,6 +154,13 @@ void MenuWidgetLink::PostSubmitSound() {
   if (const MenuManager* menu = GlobalManagers::menuManager()) PostSound(menu->sfxUISubmit());
 }
 
+bool MenuWidgetLink::HoverSelects(const engine::PointerEventData& eventData) {
+  if (eventData.IsPointerMoving()) return true;
+  const MenuManager* menu = GlobalManagers::menuManager();
+  const engine::EventSystem* system = menu ? menu->eventSystem() : engine::EventSystem::current();
+  return !system || !system->currentSelectedGameObject();
+}
+
 void MenuWidgetLink::SelectThroughMenu(engine::GameObject* object) {
   if (MenuManager* menu = GlobalManagers::menuManager())
     menu->SelectMenuObject(object);
@@ -218,7 +225,8 @@ void MenuButton::DoStateTransition(SelectionState state, bool instant) {
 
 void MenuButton::OnPointerEnter(engine::PointerEventData& eventData) {
   engine::Button::OnPointerEnter(eventData);
-  if (IsInteractable() && !MenuWidgetLink::CursorHeld()) MenuWidgetLink::SelectThroughMenu(gameObject());
+  if (IsInteractable() && !MenuWidgetLink::CursorHeld() && MenuWidgetLink::HoverSelects(eventData))
+    MenuWidgetLink::SelectThroughMenu(gameObject());
 }
 
 void MenuButton::OnPointerExit(engine::PointerEventData& eventData) {

@@ -52,6 +52,9 @@ class MenuWidgetLink {
   static void ClearOnExit(engine::GameObject* widget, bool always);
   // The input manager's cursor is held down (a hover then selects nothing).
   static bool CursorHeld();
+  // A pointer coming over a control selects it when it moved there, or when nothing is selected: a
+  // screen opening under a pointer at rest keeps its own first selection for the keys and pads.
+  static bool HoverSelects(const engine::PointerEventData& eventData);
   static bool AutoSelect();
   // Clears the selection when `widget` holds it.
   static void ClearSelectionOf(engine::GameObject* widget);
@@ -131,7 +134,8 @@ class MenuTextControl : public Base {
 
   void OnPointerEnter(engine::PointerEventData& eventData) override {
     Base::OnPointerEnter(eventData);
-    if (this->IsInteractable() && !MenuWidgetLink::CursorHeld()) MenuWidgetLink::SelectThroughMenu(this->gameObject());
+    if (this->IsInteractable() && !MenuWidgetLink::CursorHeld() && MenuWidgetLink::HoverSelects(eventData))
+      MenuWidgetLink::SelectThroughMenu(this->gameObject());
   }
   void OnPointerExit(engine::PointerEventData& eventData) override {
     Base::OnPointerExit(eventData);

@@ -6,6 +6,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/levels/level_analytics.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_reference.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/press_esc_to_quit.h"

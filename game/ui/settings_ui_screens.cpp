@@ -11,6 +11,7 @@
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/video_settings_ui_screen.h"
 
 PF_REGISTER_TYPE(SettingsUIScreen, "Project.SettingsUIScreen", BaseUIScreen)
 PF_REGISTER_TYPE(SettingsScreenBase, "Project.SettingsScreenBase", BaseUIScreen)
@@ -47,6 +48,7 @@ void SettingsBack(BaseUIScreen& screen, BaseUIScreen* otherwise) {
 
 void SettingsUIScreen::DeclareFields(engine::Fields<SettingsUIScreen>& f) {
   f.Add("m_TextSettingsElement", &SettingsUIScreen::m_TextSettingsElement)
+      .Add("m_VideoElement", &SettingsUIScreen::m_VideoElement)
       .Add("m_AudioElement", &SettingsUIScreen::m_AudioElement);
 }
 
@@ -55,21 +57,27 @@ void SettingsUIScreen::Awake() {
   if (MenuButton* b = m_TextSettingsElement.Get())
     m_Tokens[0] = b->onClick.Add([this] { OpenTextSettingsScreen(); }, this);
   if (MenuButton* b = m_AudioElement.Get()) m_Tokens[1] = b->onClick.Add([this] { OpenAudioScreen(); }, this);
+  if (MenuButton* b = m_VideoElement.Get()) m_Tokens[2] = b->onClick.Add([this] { OpenVideoScreen(); }, this);
 }
 
 void SettingsUIScreen::OnDestroy() {
   if (MenuButton* b = m_TextSettingsElement.Get()) b->onClick.Remove(m_Tokens[0]);
   if (MenuButton* b = m_AudioElement.Get()) b->onClick.Remove(m_Tokens[1]);
+  if (MenuButton* b = m_VideoElement.Get()) b->onClick.Remove(m_Tokens[2]);
   BaseUIScreen::OnDestroy();
 }
 
 void SettingsUIScreen::OnChangeInputDevice() {
   BaseUIScreen::OnChangeInputDevice();
-  Select(m_AudioElement.Get());
+  Select(m_VideoElement.Get() ? m_VideoElement.Get() : m_AudioElement.Get());
 }
 
 void SettingsUIScreen::OpenTextSettingsScreen() {
   if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->textSettingsScreen(), this);
+}
+
+void SettingsUIScreen::OpenVideoScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->videoSettingsScreen(), this);
 }
 
 void SettingsUIScreen::OpenAudioScreen() {

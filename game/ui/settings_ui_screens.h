@@ -25,9 +25,10 @@ class SettingsUIScreen : public BaseUIScreen {
   PF_OBJECT(SettingsUIScreen, BaseUIScreen)
 
  public:
-  engine::Ref<MenuButton> m_TextSettingsElement, m_AudioElement;
+  engine::Ref<MenuButton> m_TextSettingsElement, m_VideoElement, m_AudioElement;
 
   void OpenTextSettingsScreen();
+  void OpenVideoScreen();
   void OpenAudioScreen();
   void Back() override;
   void Escape() override;
@@ -40,7 +41,7 @@ class SettingsUIScreen : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Tokens[2];
+  engine::EventToken m_Tokens[3];
 };
 
 // What every settings screen shares: back to the hub, the settings file written on closing, the

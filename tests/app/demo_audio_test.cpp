@@ -13,6 +13,8 @@
 #include "engine/ui/inline_sprite_text.h"
 #include "game/story/audio_manager.h"
 #include "game/story/subtitles_display.h"
+#include "game/ui/global_ui_elements_controller.h"
+#include "game/ui/menu_manager.h"
 
 #define PF_BENCH_DATA_DIR PF_TEST_DATA_DIR
 #include "bench/shipped_game.h"
@@ -32,14 +34,16 @@ TEST(ShippedGame, TheDemoPlaysItsMusicAmbienceAndWelcomeWithCaptions) {
   std::string last;
   for (int frame = 0; frame < 4000 && captions.size() < 3; ++frame) {
     game.Frame();
-    if (!line) line = SubtitlesDisplay::current();
-    const engine::InlineSpriteText* text =
-        line ? line->gameObject()->GetComponent<engine::InlineSpriteText>() : nullptr;
-    if (!text) continue;
-    if (!last.empty() && text->text.rfind(last, 0) != 0) captions.push_back(last);  // not revealed further
-    last = text->text;
+    // The HUD's line, which the audio manager speaks to.
+    if (!line)
+      if (const MenuManager* menu = GlobalManagers::menuManager(); menu && menu->hud())
+        line = menu->hud()->m_SubtitlesDisplay.Get();
+    if (!line) continue;
+    const std::string& text = line->shownText();
+    if (!last.empty() && text.rfind(last, 0) != 0) captions.push_back(last);  // not revealed further
+    last = text;
   }
-  ASSERT_NE(line, nullptr) << "the demo's subtitle line";
+  ASSERT_NE(line, nullptr) << "the HUD's subtitle line";
   EXPECT_TRUE(audio->IsEventActive("MusicSwitch", nullptr));
   EXPECT_TRUE(audio->IsEventActive("AmbienceSwitch", nullptr));
   EXPECT_EQ(captions, (std::vector<std::string>{"Welcome, traveller.", "The paper is your road.",

@@ -61,7 +61,9 @@ class VoiceoverTest : public ManagerHostTest {
               "  - {name: French, code: fr, table: French.yaml}\n");
     WriteFile("Localization/English.yaml", "\"Voice/Long:first\": \"Fold the paper, then walk\"\n");
     WriteFile("Localization/French.yaml", "\"Voice/Long:first\": \"Plie le papier\"\n");
-    WriteManagers({{"AudioManager", "type: Project.AudioManager\nm_AudioLineSubs: [A, B, C, Long, Unspoken]\n"}});
+    // Without the menus: no HUD holds the line, so the line of the scene (MakeDisplay) is spoken to.
+    WriteManagers({{"AudioManager", "type: Project.AudioManager\nm_AudioLineSubs: [A, B, C, Long, Unspoken]\n"},
+                   {"MenuManager", ""}});
     StartDriver();
     engine::Application::SetDataPath(Data().string());  // where the captions' terms are read
     m_Audio = engine::EventAudio::Create(Data().string(), true);

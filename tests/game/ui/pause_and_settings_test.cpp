@@ -27,7 +27,7 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
 #include "game/ui/settings_ui_screens.h"
-#include "game/ui/start_menu_ui_screen.h"
+#include "game/ui/title_menu_ui_screen.h"
 #include "tests/support/level_test_bed.h"
 
 namespace {
@@ -276,11 +276,11 @@ TEST_F(PauseAndSettingsTest, TheLanguageSwitchesUnderEveryOpenScreenAndComesBack
 
 namespace {
 
-// Outside a level the settings open over the start menu: their back and escape lead back to it.
+// Outside a level the settings open over the title: their back and escape lead back to it.
 TEST_F(PauseAndSettingsTest, OverTheStartMenuSettingsEscapeAndBackReturnToIt) {
   engine::GameObject* o = engine::GameObject::Create("Card", &menu->canvas()->transform());
   o->AddComponent<engine::RectTransform>();
-  auto* card = o->AddComponent<StartMenuUIScreen>();
+  auto* card = o->AddComponent<TitleMenuUIScreen>();
   Frame();
   ASSERT_TRUE(card->isOpen());
   SettingsUIScreen* hub = menu->settingsScreen();
