@@ -19,6 +19,7 @@
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
@@ -43,7 +44,8 @@ void MenuManager::DeclareFields(engine::Fields<MenuManager>& f) {
       .Add("SFX_Tap", &MenuManager::SFX_Tap)
       .Add("SFX_UISelect", &MenuManager::SFX_UISelect)
       .Add("SFX_UISubmit", &MenuManager::SFX_UISubmit)
-      .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel);
+      .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel)
+      .Add("m_OrigamiInfo", &MenuManager::m_OrigamiInfo);
 }
 
 MenuManager::MenuManager() = default;
@@ -279,6 +281,7 @@ void MenuManager::CreateWindows() {
   if (!m_SettingsUIScreen.Get()) m_SettingsUIScreen = MenuScreensLook::BuildSettingsHub(root);
   if (!m_AudioSettingsUIScreen.Get()) m_AudioSettingsUIScreen = MenuScreensLook::BuildAudioSettings(root);
   if (!m_TextSettingsUIScreen.Get()) m_TextSettingsUIScreen = MenuScreensLook::BuildTextSettings(root);
+  CreateProgressScreens(root);
   // The windows stay over the screens.
   if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
   if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
@@ -314,12 +317,14 @@ void MenuManager::CloseLevelScreens() {
                              m_TextSettingsUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
+  CloseProgressScreens();
 }
 
 void MenuManager::OnBeginPlay() {
   CreateEventSystem();
   CreateWindows();
   SaveConflictWindow::Bind(this);
+  CollectableNotice::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -344,6 +349,7 @@ void MenuManager::OnEndPlay() {
   }
   m_LevelObjectsCreated = false;
   SaveConflictWindow::Unbind(this);
+  CollectableNotice::Unbind(this);
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
@@ -358,4 +364,9 @@ void MenuManager::OnEndPlay() {
   m_SettingsUIScreen = nullptr;
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
+  ForgetProgressScreens();
+}
+
+void MenuManager::OpenSaveSlotScreen(BaseUIScreen* from) {
+  if (LoadGameUIScreen* slots = m_LoadGameUIScreen.Get()) OpenScreen(slots, from);
 }

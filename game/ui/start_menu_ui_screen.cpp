@@ -8,12 +8,16 @@
 PF_REGISTER_TYPE(StartMenuUIScreen, "Project.StartMenuUIScreen", BaseUIScreen)
 
 void StartMenuUIScreen::DeclareFields(engine::Fields<StartMenuUIScreen>& f) {
-  f.Method("OpenSettings", &StartMenuUIScreen::OpenSettings);
+  f.Method("OpenSettings", &StartMenuUIScreen::OpenSettings).Method("OpenSaveSlots", &StartMenuUIScreen::OpenSaveSlots);
 }
 
 void StartMenuUIScreen::OpenSettings() {
   MenuManager* menu = GlobalManagers::menuManager();
   if (menu && menu->settingsScreen()) menu->OpenScreen(menu->settingsScreen(), this);
+}
+
+void StartMenuUIScreen::OpenSaveSlots() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenSaveSlotScreen(this);
 }
 
 void StartMenuUIScreen::UpdateTextSize() {

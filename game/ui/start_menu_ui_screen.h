@@ -15,6 +15,8 @@ class StartMenuUIScreen : public BaseUIScreen {
 
   // Opens the settings hub over the start menu; the hub's back returns here.
   void OpenSettings();
+  // Play: the save slots over the start menu (a slot chosen there starts the game in it).
+  void OpenSaveSlots();
   static void DeclareFields(engine::Fields<StartMenuUIScreen>& f);
 
   void Back() override {}
