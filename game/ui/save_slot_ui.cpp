@@ -131,6 +131,7 @@ void SaveSlotUI::Localize(engine::UIText* text, const std::string& term) const {
 
 void SaveSlotUI::Setup() {
   const SaveManager* save = GlobalManagers::saveManager();
+  const LoadGameUIScreen* screen = m_Screen.Get();
   SaveRecords::SaveSlot slot;
   m_HasSave = save && save->GetSaveSlot(m_Index, slot) && slot.valid && slot.version == SaveManager::k_Version;
   const SaveManager::SlotState state = save ? save->GetSlotState(m_Index) : SaveManager::SlotState::Unknown;
@@ -139,7 +140,7 @@ void SaveSlotUI::Setup() {
   else if (state == SaveManager::SlotState::Unreadable)
     m_Display = Display::Unreadable;
   else if (state == SaveManager::SlotState::Unknown)
-    m_Display = Display::Reading;
+    m_Display = screen && screen->isReading() ? Display::Reading : Display::NotRead;
   else
     m_Display = Display::Empty;
 
@@ -158,6 +159,7 @@ void SaveSlotUI::Setup() {
   if (MenuButton* b = m_NewSaveButton.Get()) b->SetInteractable(true);
   if (!m_HasSave) {
     const char* term = m_Display == Display::Unreadable ? "Slot Unreadable"
+                       : m_Display == Display::NotRead  ? "Slot Not Read"
                        : m_Display == Display::Reading  ? "Slot Reading"
                                                         : "Empty Slot";
     Localize(m_EmptyText.Get(), term);
@@ -261,6 +263,7 @@ engine::Task<> LoadGameUIScreen::ReadSlots(engine::Ref<LoadGameUIScreen> screen)
   SaveManager* save = GlobalManagers::saveManager();
   if (!save || !screen.Get()) co_return;
   screen.Get()->m_Reading = true;
+  screen.Get()->RefreshSlots();
   co_await save->RetrieveAllSaveSlots();
   if (LoadGameUIScreen* s = screen.Get()) {
     s->m_Reading = false;

@@ -52,7 +52,9 @@ class SaveSlotUI : public engine::Component {
 
  public:
   // What the panel shows.
-  enum class Display { Empty, Filled, Reading, Unreadable };
+  // Reading: not read yet; NotRead: the last read met a storage error; Unreadable: its bytes are no
+  // save of this game (kept aside by the save manager).
+  enum class Display { Empty, Filled, Reading, NotRead, Unreadable };
 
   int m_Index = 0;
   PlatformSpecificValue<std::string> m_LocalizationFontTerm{std::string("Font-Regular")};

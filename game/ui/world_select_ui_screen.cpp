@@ -99,7 +99,8 @@ void WorldSelectUICard::Setup() {
     std::string names;
     if (const LevelManager* levels = GlobalManagers::levelManager())
       for (int i = 0; i < levels->levelReferencesCount(); ++i)
-        if (const LevelReference* r = levels->GetLevelReferenceByIndex(i); r && r->level() == m_Level)
+        if (const LevelReference* r = levels->GetLevelReferenceByIndex(i);
+            r && r->level() == m_Level && !r->isCutscene())
           names += (names.empty() ? "" : ", ") + r->Name();
     TextUtils::LocalizeText(m_LocalizationFontTerm.GetValue(),
                             m_State == CardState::Unavailable ? "World Unavailable" : "", levelsText, false);
