@@ -129,6 +129,13 @@ void SaveSlotUI::Localize(engine::UIText* text, const std::string& term) const {
   TextUtils::LocalizeText(m_LocalizationFontTerm.GetValue(), term, text, false);
 }
 
+void SaveSlotUI::Show(engine::UIText* text, const std::string& value) const {
+  // Numbers and dates are no terms: only the font is the language's.
+  TextUtils::ScaleText(TextScaleOptions(TextLevel::Subtext), text);
+  TextUtils::LocalizeText(m_LocalizationFontTerm.GetValue(), "", text, false);
+  if (text) text->SetText(value);
+}
+
 void SaveSlotUI::Setup() {
   const SaveManager* save = GlobalManagers::saveManager();
   const LoadGameUIScreen* screen = m_Screen.Get();

@@ -82,6 +82,7 @@ class SaveSlotUI : public engine::Component {
 
  private:
   void Localize(engine::UIText* text, const std::string& term) const;
+  void Show(engine::UIText* text, const std::string& value) const;
 
   bool m_HasSave = false;
   Display m_Display = Display::Empty;
