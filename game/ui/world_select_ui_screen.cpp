@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/localization/localization_service.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/ui/event_system.h"
@@ -24,8 +25,14 @@ bool CurrentSlot(SaveRecords::SaveSlot& slot) {
   const SaveManager* save = GlobalManagers::saveManager();
   return save && save->GetSaveSlot(save->slotIndex(), slot) && slot.valid && slot.version == SaveManager::k_Version;
 }
+// A part on an object of its own is shown or hidden with it; the card's own background is only
+// switched off, so the card stays up.
 void Show(engine::Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
+  if (!c) return;
+  if (c->gameObject()->GetComponent<WorldSelectUICard>())
+    c->SetEnabled(on);
+  else
+    c->gameObject()->SetActive(on);
 }
 }  // namespace
 
@@ -100,8 +107,11 @@ void WorldSelectUICard::Setup() {
     if (const LevelManager* levels = GlobalManagers::levelManager())
       for (int i = 0; i < levels->levelReferencesCount(); ++i)
         if (const LevelReference* r = levels->GetLevelReferenceByIndex(i);
-            r && r->level() == m_Level && !r->isCutscene())
-          names += (names.empty() ? "" : ", ") + r->Name();
+            r && r->level() == m_Level && !r->isCutscene()) {
+          std::string name = r->Name();
+          engine::LocalizationService::TryGetTranslation(r->Name(), name);
+          names += (names.empty() ? "" : ", ") + name;
+        }
     TextUtils::LocalizeText(m_LocalizationFontTerm.GetValue(),
                             m_State == CardState::Unavailable ? "World Unavailable" : "", levelsText, false);
     if (m_State != CardState::Unavailable) levelsText->SetText(names);
