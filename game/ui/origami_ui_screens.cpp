@@ -280,9 +280,7 @@ void OrigamiUIScreen::FeedCollectableInfo(LevelReference* reference) {
 }
 
 void OrigamiUIScreen::OnSelectCard(const std::string& guid) {
-  const MenuManager* menu = GlobalManagers::menuManager();
-  engine::EventSystem* system = menu ? menu->eventSystem() : nullptr;
-  m_LastSelectedObject = system ? system->currentSelectedGameObject() : nullptr;
+  m_LastSelected.Remember();
   const OrigamiTable* table = Table();
   if (table && OrigamiTable::IsCollected(guid)) {
     m_DescriptionTextLoc = table->GetDescriptionLocTerm(guid);
@@ -295,12 +293,7 @@ void OrigamiUIScreen::OnSelectCard(const std::string& guid) {
 }
 
 void OrigamiUIScreen::Update() {
-  engine::GameObject* last = m_LastSelectedObject.Get();
-  if (!last) return;
-  const MenuManager* menu = GlobalManagers::menuManager();
-  engine::EventSystem* system = menu ? menu->eventSystem() : nullptr;
-  if (system && system->currentSelectedGameObject() == last) return;
-  m_LastSelectedObject = nullptr;
+  if (!m_LastSelected.MovedAway()) return;
   m_DescriptionTextLoc.clear();
   m_NameTextLoc.clear();
   UpdateLocalization();

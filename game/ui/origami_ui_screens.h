@@ -23,6 +23,7 @@
 #include "game/levels/level_reference.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/menu_widgets.h"
+#include "game/ui/selection_watch.h"
 
 namespace engine {
 class Image;
@@ -117,7 +118,7 @@ class OrigamiUIScreen : public BaseUIScreen {
  private:
   std::vector<engine::Ref<engine::GameObject>> m_OrigamiList;
   std::string m_NameTextLoc, m_DescriptionTextLoc;
-  engine::Ref<engine::GameObject> m_LastSelectedObject;
+  SelectionWatch m_LastSelected;
   engine::EventToken m_FeedToken;
 };
 

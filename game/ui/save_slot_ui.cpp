@@ -281,8 +281,12 @@ engine::Task<> LoadGameUIScreen::ReadSlots(engine::Ref<LoadGameUIScreen> screen)
 
 void LoadGameUIScreen::OnOpenScreen() {
   BaseUIScreen::OnOpenScreen();
-  // Slots are read once, when first shown (and again after a storage error): a slot with changes
-  // still unsaved is never read over.
+  ReadSlotsIfUnknown();
+}
+
+void LoadGameUIScreen::ReadSlotsIfUnknown() {
+  // Slots are read once (and again after a storage error): a slot with changes still unsaved is
+  // never read over.
   const SaveManager* save = GlobalManagers::saveManager();
   if (!save || m_Reading) return;
   bool unknown = false, unsaved = false;

@@ -98,6 +98,9 @@ class LoadGameUIScreen : public BaseUIScreen {
   // The slots are being read from the cloud (the screen asked when it opened).
   bool isReading() const { return m_Reading; }
   void RefreshSlots();
+  // Reads the slots not known yet (never over a slot with unsaved changes, nor while the disk is
+  // in use), so they are there when the screen opens; the screen asks too as it opens.
+  void ReadSlotsIfUnknown();
   // Closes the screen and asks; the cancel reopens it.
   void Ask(const char* title, const char* text, const char* accept, std::function<void()> onAccept);
   // A slot is being played in a level: its panel offers neither load nor delete.

@@ -3,6 +3,7 @@
 #include "engine/serialize/reflect.h"
 #include "engine/ui/graphic.h"
 #include "game/ui/menu_manager.h"
+#include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
 
 PF_REGISTER_TYPE(StartMenuUIScreen, "Project.StartMenuUIScreen", BaseUIScreen)
@@ -18,6 +19,12 @@ void StartMenuUIScreen::OpenSettings() {
 
 void StartMenuUIScreen::OpenSaveSlots() {
   if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenSaveSlotScreen(this);
+}
+
+void StartMenuUIScreen::OnOpenScreen() {
+  BaseUIScreen::OnOpenScreen();
+  if (MenuManager* menu = GlobalManagers::menuManager())
+    if (LoadGameUIScreen* slots = menu->loadGameScreen()) slots->ReadSlotsIfUnknown();
 }
 
 void StartMenuUIScreen::UpdateTextSize() {

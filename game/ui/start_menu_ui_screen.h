@@ -22,4 +22,6 @@ class StartMenuUIScreen : public BaseUIScreen {
   void Back() override {}
   void Escape() override {}
   void UpdateTextSize() override;
+  // The save slots are read while the start menu shows, so Play finds them ready.
+  void OnOpenScreen() override;
 };

@@ -212,20 +212,14 @@ void WorldSelectUIScreen::SelectBaseCard() {
 
 void WorldSelectUIScreen::OnSelectCard(const std::string& guid) {
   const MenuManager* menu = GlobalManagers::menuManager();
-  engine::EventSystem* system = menu ? menu->eventSystem() : nullptr;
-  m_LastSelectedObject = system ? system->currentSelectedGameObject() : nullptr;
+  m_LastSelected.Remember();
   m_DescriptionTextLoc =
       menu && OrigamiTable::IsCollected(guid) ? menu->origamiTable().GetDescriptionLocTerm(guid) : std::string();
   UpdateLocalization();
 }
 
 void WorldSelectUIScreen::Update() {
-  engine::GameObject* last = m_LastSelectedObject.Get();
-  if (!last) return;
-  const MenuManager* menu = GlobalManagers::menuManager();
-  engine::EventSystem* system = menu ? menu->eventSystem() : nullptr;
-  if (system && system->currentSelectedGameObject() == last) return;
-  m_LastSelectedObject = nullptr;
+  if (!m_LastSelected.MovedAway()) return;
   m_DescriptionTextLoc.clear();
   UpdateLocalization();
 }

@@ -14,6 +14,7 @@
 #include "game/levels/level_enum.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/menu_widgets.h"
+#include "game/ui/selection_watch.h"
 
 namespace engine {
 class Image;
@@ -88,5 +89,5 @@ class WorldSelectUIScreen : public BaseUIScreen {
 
  private:
   std::string m_DescriptionTextLoc;
-  engine::Ref<engine::GameObject> m_LastSelectedObject;
+  SelectionWatch m_LastSelected;
 };
