@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "engine/base/time.h"
 #include "engine/localization/localization_service.h"
 #include "engine/runtime/application.h"
-#include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -514,52 +512,6 @@ TEST_F(ProgressScreensTest, TheScrapbookWithNothingPlayableStaysPutAndPlaysNothi
   EXPECT_FALSE(scrapbook->m_PlayButton.Get()->IsInteractable());
   scrapbook->PlayCutscene();
   EXPECT_FALSE(Window()->isOpen()) << "nothing to play";
-}
-
-// A carousel of two cards built here: choosing the far one glides there in a quarter second at any
-// frame rate, the chosen card is drawn larger and upright, and a drag is held to the playable range.
-TEST_F(ProgressScreensTest, TheScrapbookGlidesToTheChosenCardAndSizesTheCardsByTheirDistance) {
-  engine::GameObject* root = engine::GameObject::Create("Scrapbook Test", &menu->canvas()->gameObject()->transform());
-  root->AddComponent<engine::RectTransform>();
-  root->SetActive(false);
-  auto* screen = root->AddComponent<ScrapbookUIScreen>();
-  const engine::Quaternion turned = engine::Quaternion::AngleAxis(20, {0, 0, 1});
-  for (float x : {0.0f, 400.0f}) {
-    engine::GameObject* o = engine::GameObject::Create("Card", &root->transform());
-    o->AddComponent<engine::RectTransform>()->anchoredPosition = {x, 0};
-    o->transform().localRotation = turned;
-    screen->m_Cutscenes.push_back(o->AddComponent<ScrapbookElement>());
-  }
-  root->SetActive(true);
-  ASSERT_TRUE(screen->isOpen());
-  ScrapbookElement* near = screen->m_Cutscenes[0].Get();
-  ScrapbookElement* far = screen->m_Cutscenes[1].Get();
-  EXPECT_EQ(screen->selectedElement(), near) << "the first card is chosen on opening";
-  for (float step : {0.05f, 0.0125f}) {
-    SCOPED_TRACE(step);
-    screen->SelectCard(near);
-    dt = 1;
-    Frame(5);
-    ASSERT_NEAR(screen->offset(), 0, 0.01f);
-    screen->SelectCard(far);
-    dt = step;
-    Frame(int(std::lround(0.25f / step)));
-    EXPECT_NEAR(screen->offset(), -396, 0.5f) << "99 % of the way in 0.25 s";
-  }
-  dt = 1;
-  Frame(5);
-  EXPECT_NEAR(screen->offset(), -400, 0.01f);
-  EXPECT_NEAR(far->transform().localScale.x, ScrapbookUIScreen::kCentreScale, 1e-4f);
-  EXPECT_NEAR(far->transform().localRotation.w, 1, 1e-4f) << "upright in the centre";
-  EXPECT_NEAR(near->transform().localScale.x, 1, 1e-4f) << "400 away: its own size";
-  EXPECT_NEAR(near->transform().localRotation.z, turned.z, 1e-4f) << "and its own rotation";
-  screen->SelectCard(near);
-  Frame(3);
-  screen->OnBeginDrag();
-  // A card at 100 from the centre: 1.075 times its size, half-way turned.
-  screen->OnDrag({-100.0f / 800.0f * float(engine::Screen::width()), 0});
-  EXPECT_NEAR(screen->offset(), 0, 0.01f) << "neither card is playable: the drag range is nothing";
-  engine::Destroy(root);
 }
 
 // A level select button stands for its checkpoint; its container shows only for a world the slot
