@@ -11,9 +11,12 @@
 #include "game/actors/actor_utils.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
+#include "game/levels/level_analytics.h"
 #include "game/levels/level_collectables.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_reference.h"
+#include "game/levels/level_save.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_modifier.h"
 #include "game/map/map_utils.h"
@@ -88,8 +91,9 @@ void CollectableActor::OnCollect() {
   ActorUtils::PostSound(collectSfx, this);
   LevelManager* levels = Levels();
   if (levels && levels->isPreparingLevelScene()) return;
-  // Interim: the origami-found notice, the save of the slot and the analytics of a collection come
-  // with the menus' notices and a bound save request.
+  if (CollectableNotice* notice = CollectableNotice::Bound()) notice->NotifyCollectable(guidString());
+  // Started, not awaited: the save waits for the level to settle by itself.
+  if (LevelSave* save = LevelSave::Bound()) save->SaveSlotAsync();
 }
 
 bool CollectableActor::CaptureState(SaveRecords::ActorState& state) const {
@@ -128,7 +132,33 @@ void PersistentCollectableActor::OnCollect() {
   const LevelCollectables* records = Collectables();
   engine::Log::Info("Origami '{0}' collected: {1} in the level", gameObject()->Name(),
                     records ? records->collectables().size() : 0);
+  ReportFound();
   CollectableActor::OnCollect();
+}
+
+void PersistentCollectableActor::ReportFound() const {
+  LevelManager* levels = Levels();
+  const CollectableNotice* notice = CollectableNotice::Bound();
+  LevelAnalytics* analytics = LevelAnalytics::Bound();
+  if (!levels || levels->isPreparingLevelScene() || !notice || !analytics) return;
+  const LevelReference* current = levels->currentLevel();
+  const LevelEnum level = current ? current->level() : LevelEnum::Other;
+  // Counted after the record above, so this origami is among the found.
+  const CollectableNotice::OrigamiCounts counts = notice->CountOrigami(guidString(), level);
+  const PlayerManager* players = GlobalManagers::playerManager();
+  const int playTime = players ? int(players->timeOnGameplayLevel()) : 0;
+  const std::string guid = GUID().ToString();
+  const float levelProgress = counts.levelTotal > 0 ? float(counts.levelCollected) / float(counts.levelTotal) : 0;
+  const float globalProgress = counts.total > 0 ? float(counts.collected) / float(counts.total) : 0;
+  analytics->PushOrigamiCollectedEvent(level, guid, levelProgress, globalProgress, playTime);
+  if (levelProgress == 1) {
+    analytics->PushAllLevelOrigamiCollectedEvent(level, guid, globalProgress, playTime);
+    analytics->UnlockOrigamiAchievement(level);
+  }
+  if (globalProgress == 1) {
+    analytics->PushAllOrigamiCollectedEvent(level, guid, playTime);
+    analytics->GrantAchievement("Collect_All");
+  }
 }
 
 void PersistentCollectableActor::RestoreState(const SaveRecords::ActorState& state) {

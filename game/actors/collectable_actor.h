@@ -9,11 +9,30 @@
 
 #include "engine/math/animation_curve.h"
 #include "game/actors/game_actor.h"
+#include "game/core/bound_interface.h"
+#include "game/levels/level_enum.h"
 
 namespace engine {
 class SpriteAnimator;
 }
 class LevelCollectables;
+
+// What a collectable needs of the menus, which are declared after the actors and bind it while
+// they play: the origami catalogue's counts and the notice that one was found.
+class CollectableNotice : public BoundInterface<CollectableNotice> {
+ public:
+  struct OrigamiCounts {
+    bool isOrigami = false;
+    int levelCollected = 0, levelTotal = 0, collected = 0, total = 0;
+  };
+  // The found and the total origami of the world and of the game.
+  virtual OrigamiCounts CountOrigami(const std::string& guid, LevelEnum level) const = 0;
+  // Shows that a collectable was found (the origami notice, for an origami of the catalogue).
+  virtual void NotifyCollectable(const std::string& guid) = 0;
+
+ protected:
+  ~CollectableNotice() = default;
+};
 
 class CollectableActor : public GameActor {
   PF_OBJECT(CollectableActor, GameActor)
@@ -58,6 +77,8 @@ class PersistentCollectableActor : public CollectableActor {
 
  protected:
   void CheckCollected() override;
+  // The analytics and achievements of a found origami.
+  void ReportFound() const;
   void OnCollect() override;
   const char* stateTypeName() const override { return CollectedState::kTypeName; }
 

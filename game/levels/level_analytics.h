@@ -1,9 +1,9 @@
 #pragma once
 // LevelAnalytics: the analytics events of a level's course, to the analytics manager, which is
 // declared after the levels and binds itself while it plays: the level instance reports its
-// checkpoints and its end, the save manager a return to an earlier checkpoint, the player manager
-// the end of the main game, and the menus a quit and a restart. Play times are whole seconds on
-// gameplay levels.
+// checkpoints and its end, a level's origami when one is found (with its achievements), the save
+// manager a return to an earlier checkpoint, the player manager the end of the main game, and the
+// menus a quit and a restart. Play times are whole seconds on gameplay levels.
 
 #include <string>
 
@@ -27,6 +27,13 @@ class LevelAnalytics : public BoundInterface<LevelAnalytics> {
   // and the whole seconds played on gameplay levels.
   static LevelEnum CurrentLevel();
   static int PlayTime();
+  virtual void PushOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, float levelProgress,
+                                         float globalProgress, int playTime) = 0;
+  virtual void PushAllLevelOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID,
+                                                 float globalProgress, int playTime) = 0;
+  virtual void PushAllOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, int playTime) = 0;
+  virtual void UnlockOrigamiAchievement(LevelEnum level) = 0;
+  virtual bool GrantAchievement(const std::string& achievementName) = 0;
 
  protected:
   ~LevelAnalytics() = default;

@@ -56,10 +56,10 @@ class AnalyticsManager : public GlobalManagers::Manager,
                              int playTime) override;
   void PushLevelCompleteEvent(LevelEnum level, int playTime) override;
   void PushOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, float levelProgress,
-                                 float globalProgress, int playTime);
+                                 float globalProgress, int playTime) override;
   void PushAllLevelOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, float globalProgress,
-                                         int playTime);
-  void PushAllOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, int playTime);
+                                         int playTime) override;
+  void PushAllOrigamiCollectedEvent(LevelEnum level, const std::string& collectableGUID, int playTime) override;
   void PushExitGameEvent(LevelEnum level, int playTime) override;
   void PushRestartLevelEvent(LevelEnum level, int playTime) override;
   void PushGameCompleteEvent(int playTime) override;
@@ -91,11 +91,11 @@ class AnalyticsManager : public GlobalManagers::Manager,
   // --- achievements (logged only) ---------------------------------------------------------------
   // "Collect_" and the world's region ("Home" for the village, ...; nothing for other values).
   static std::string OrigamiAchievementName(LevelEnum level);
-  bool GrantAchievement(const std::string& achievementName);
+  bool GrantAchievement(const std::string& achievementName) override;
   bool ProgressAchievement(const std::string& achievementName, int count);
   bool AchievementUnlockable(const std::string&) const { return true; }
   std::vector<std::string> GetCurrentAchievements() const { return {}; }
-  void UnlockOrigamiAchievement(LevelEnum level) { GrantAchievement(OrigamiAchievementName(level)); }
+  void UnlockOrigamiAchievement(LevelEnum level) override { GrantAchievement(OrigamiAchievementName(level)); }
 
   // Whether the online service's account helper has a signed-in user (asking creates the helper).
   bool IsOnlineUserSignedIn() const override;

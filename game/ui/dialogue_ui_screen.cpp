@@ -14,6 +14,7 @@
 #include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
+#include "game/ui/save_slot_ui.h"
 
 PF_REGISTER_TYPE(DialogueUIScreen, "Project.DialogueUIScreen", BaseUIScreen)
 PF_REGISTER_TYPE(DialogueSlotConflictUIScreen, "Project.DialogueSlotConflictUIScreen", BaseUIScreen)
@@ -36,7 +37,14 @@ void DialogueSlotConflictUIScreen::DeclareFields(engine::Fields<DialogueSlotConf
 }
 
 void SaveSlotConflictUI::DeclareFields(engine::Fields<SaveSlotConflictUI>& f) {
-  f.Add("m_SummaryText", &SaveSlotConflictUI::m_SummaryText).Add("m_SelectButton", &SaveSlotConflictUI::m_SelectButton);
+  f.Add("m_SlotInfo", &SaveSlotConflictUI::m_SlotInfo)
+      .Add("m_SaveTime", &SaveSlotConflictUI::m_SaveTime)
+      .Add("m_SaveDate", &SaveSlotConflictUI::m_SaveDate)
+      .Add("m_SaveLevelName", &SaveSlotConflictUI::m_SaveLevelName)
+      .Add("m_SaveLevelSection", &SaveSlotConflictUI::m_SaveLevelSection)
+      .Add("m_SaveCollectables", &SaveSlotConflictUI::m_SaveCollectables)
+      .Add("m_EmptyText", &SaveSlotConflictUI::m_EmptyText)
+      .Add("m_SelectButton", &SaveSlotConflictUI::m_SelectButton);
 }
 
 namespace {
@@ -183,26 +191,43 @@ void SaveSlotConflictUI::Awake() {
           if (onSelect) onSelect();
         },
         this);
+  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { Setup(); }, this);
 }
 
 void SaveSlotConflictUI::OnDestroy() {
   if (MenuButton* b = m_SelectButton.Get()) b->onClick.Remove(m_ClickToken);
-}
-
-std::string SaveSlotConflictUI::Summary(const SaveRecords::SaveSlot& slot) {
-  if (!slot.valid) return engine::LocalizationService::GetTranslation("Empty Slot");
-  const int minutes = static_cast<int>(std::floor(std::max(0.0f, slot.gameData.timeSpent) / 60));
-  const std::string level = slot.gameData.lastPlayedLevel.empty() ? std::string("-") : slot.gameData.lastPlayedLevel;
-  return engine::Format("{0}\n{1}h {2:02}m  ·  {3} origami", level, minutes / 60, minutes % 60,
-                        slot.gameData.collectableCount);
+  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
 }
 
 void SaveSlotConflictUI::SetSaveData(const SaveRecords::SaveSlot& slot, const std::string& selectTerm) {
-  if (engine::UIText* text = m_SummaryText.Get()) text->SetText(Summary(slot));
+  m_HasSave = slot.valid;
+  m_SaveSlot = slot;
   if (MenuButton* b = m_SelectButton.Get()) b->SetLocalizationTerm(selectTerm);
 }
 
+void SaveSlotConflictUI::Setup() {
+  if (engine::GameObject* info = m_SlotInfo.Get()) info->SetActive(m_HasSave);
+  if (engine::UIText* empty = m_EmptyText.Get()) {
+    empty->gameObject()->SetActive(!m_HasSave);
+    if (!m_HasSave) empty->SetText(engine::LocalizationService::GetTranslation("Empty Slot"));
+  }
+  if (!m_HasSave) return;
+  const SaveRecords::GameData& game = m_SaveSlot.gameData;
+  auto set = [](const engine::Ref<engine::UIText>& text, const std::string& value) {
+    if (engine::UIText* t = text.Get()) t->SetText(value);
+  };
+  const std::string level = SaveSlotText::LevelTerm(game.lastPlayedLevel);
+  std::string levelName = level.empty() ? std::string("-") : level;
+  engine::LocalizationService::TryGetTranslation(level, levelName);
+  set(m_SaveLevelName, levelName);
+  set(m_SaveLevelSection, SaveSlotText::LastCheckpoint(m_SaveSlot));
+  set(m_SaveTime, SaveSlotText::ConflictPlayTime(game.timeSpent));
+  set(m_SaveDate, SaveSlotText::ConflictDate(m_SaveSlot.lastSave));
+  set(m_SaveCollectables, SaveSlotText::Collectables(game.collectableCount));
+}
+
 void SaveSlotConflictUI::UpdateLocalization() {
+  Setup();
   if (MenuButton* b = m_SelectButton.Get()) b->UpdateLocalization();
 }
 

@@ -61,22 +61,25 @@ class DialogueUIScreen : public BaseUIScreen {
   engine::EventToken m_AcceptToken, m_CancelToken, m_OtherToken;
 };
 
-// One copy of a slot in the conflict window: what it holds and the button that keeps it.
-// Interim: a summary line (last level, time played, collectables); the save screens' slot panel
-// comes with them.
+// One copy of a slot in the conflict window: its last level and checkpoint, play time
+// ("HHH:MM:SS"), date of the last save and origami found (or that it is empty), and the button that
+// keeps it. The texts are filled when the window localises.
 class SaveSlotConflictUI : public engine::Component {
   PF_OBJECT(SaveSlotConflictUI, engine::Component)
 
  public:
-  engine::Ref<engine::UIText> m_SummaryText;
+  engine::Ref<engine::GameObject> m_SlotInfo;
+  engine::Ref<engine::UIText> m_SaveTime, m_SaveDate, m_SaveLevelName, m_SaveLevelSection, m_SaveCollectables;
+  engine::Ref<engine::UIText> m_EmptyText;
   engine::Ref<MenuButton> m_SelectButton;
   std::function<void()> onSelect;
 
+  bool hasSave() const { return m_HasSave; }
   void SetSaveData(const SaveRecords::SaveSlot& slot, const std::string& selectTerm);
+  // Fills the panel from the slot it was given; an invalid slot hides the summary.
+  void Setup();
   void UpdateLocalization();
   void SelectDefaultButton();
-  // The summary a slot shows.
-  static std::string Summary(const SaveRecords::SaveSlot& slot);
 
   static void DeclareFields(engine::Fields<SaveSlotConflictUI>& f);
 
@@ -85,7 +88,9 @@ class SaveSlotConflictUI : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_ClickToken;
+  engine::EventToken m_ClickToken, m_LanguageToken;
+  bool m_HasSave = false;
+  SaveRecords::SaveSlot m_SaveSlot;
 };
 
 class DialogueSlotConflictUIScreen : public BaseUIScreen {

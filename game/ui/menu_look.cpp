@@ -144,13 +144,22 @@ DialogueUIScreen* MenuLook::BuildDialogueWindow(engine::Transform& parent) {
 SaveSlotConflictUI* MenuLook::BuildSlotPanel(engine::Transform& parent, const std::string& name, float x) {
   engine::RectTransform* panel = CreateRect(parent, name, {0.5f, 0.5f}, {x, -40}, {420, 300});
   AddPanel(*panel->gameObject(), kPaperShade, 16, 2, kInk);
-  engine::RectTransform* summaryRect = CreateRect(panel->transform(), "Summary", {0.5f, 1}, {0, -90}, {380, 140});
-  engine::UIText* summary = AddText(*summaryRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, kInk);
-  engine::RectTransform* buttonRow = CreateRect(panel->transform(), "Choice", {0.5f, 0}, {0, 60}, {300, 80});
-  MenuButton* select = CreateButton(buttonRow->transform(), "Keep", "", {300, 80});
   auto* ui = panel->gameObject()->AddComponent<SaveSlotConflictUI>();
-  ui->m_SummaryText = summary;
-  ui->m_SelectButton = select;
+  engine::RectTransform* info = CreateRect(panel->transform(), "Summary", {0.5f, 1}, {0, -90}, {400, 160});
+  ui->m_SlotInfo = info->gameObject();
+  auto line = [&](const char* lineName, float y, float size) {
+    engine::RectTransform* r = CreateRect(info->transform(), lineName, {0.5f, 1}, {0, y}, {400, 32});
+    return AddText(*r->gameObject(), size, engine::TextAnchor::MiddleCenter, kInk);
+  };
+  ui->m_SaveLevelName = line("Level", -16, 28);
+  ui->m_SaveLevelSection = line("Checkpoint", -48, 22);
+  ui->m_SaveTime = line("Play Time", -80, 24);
+  ui->m_SaveDate = line("Date", -112, 22);
+  ui->m_SaveCollectables = line("Origami", -144, 22);
+  engine::RectTransform* emptyRect = CreateRect(panel->transform(), "Empty", {0.5f, 1}, {0, -90}, {380, 140});
+  ui->m_EmptyText = AddText(*emptyRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, kInk);
+  engine::RectTransform* buttonRow = CreateRect(panel->transform(), "Choice", {0.5f, 0}, {0, 60}, {300, 80});
+  ui->m_SelectButton = CreateButton(buttonRow->transform(), "Keep", "", {300, 80});
   return ui;
 }
 

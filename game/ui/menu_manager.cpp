@@ -25,6 +25,7 @@
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/video_settings_ui_screen.h"
 
@@ -50,7 +51,8 @@ void MenuManager::DeclareFields(engine::Fields<MenuManager>& f) {
       .Add("SFX_Tap", &MenuManager::SFX_Tap)
       .Add("SFX_UISelect", &MenuManager::SFX_UISelect)
       .Add("SFX_UISubmit", &MenuManager::SFX_UISubmit)
-      .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel);
+      .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel)
+      .Add("m_OrigamiInfo", &MenuManager::m_OrigamiInfo);
 }
 
 MenuManager::MenuManager() = default;
@@ -293,6 +295,7 @@ void MenuManager::CreateWindows() {
     m_HUD = hud;
     m_HUDObject = Persistent(hud->gameObject());
   }
+  CreateProgressScreens(root);
   // The windows stay over the screens.
   if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
   if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
@@ -330,6 +333,7 @@ void MenuManager::CloseLevelScreens() {
                              m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
+  CloseProgressScreens();
 }
 
 void MenuManager::OnBeginPlay() {
@@ -338,6 +342,7 @@ void MenuManager::OnBeginPlay() {
   SaveConflictWindow::Bind(this);
   BeginMapOfTheReverse();
   MenuSelection::Bind(this);
+  CollectableNotice::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -364,6 +369,7 @@ void MenuManager::OnEndPlay() {
   SaveConflictWindow::Unbind(this);
   EndMapOfTheReverse();
   MenuSelection::Unbind(this);
+  CollectableNotice::Unbind(this);
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
@@ -382,19 +388,7 @@ void MenuManager::OnEndPlay() {
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
   m_VideoSettingsUIScreen = nullptr;
-}
-
-// Interim: no save slot screen yet. The least that plays: the slot the save manager offers (the one
-// saved last), if any, and the game flow from its first level.
-void MenuManager::OpenSaveSlotScreen(BaseUIScreen* from) {
-  engine::Log::Info("No save slot screen: playing the game flow from its first level");
-  LevelManager* levels = GlobalManagers::levelManager();
-  GameFlowController* flows = levels ? levels->gameFlowController() : nullptr;
-  if (!flows || !levels->CanSaveAndAdvance()) return;
-  if (SaveManager* save = GlobalManagers::saveManager(); save && save->GetLastSaveSlotIndex() >= 0)
-    save->ChangeSlot(save->GetLastSaveSlotIndex());
-  if (from && from->isOpen()) from->CloseScreen();
-  levels->SaveAndStartGameFlow(flows->GetGameFlow(flows->GetDefaultGameFlowPath()));
+  ForgetProgressScreens();
 }
 
 // Interim: no credits yet; the title stays.
@@ -439,4 +433,8 @@ void MenuManager::CreateMapOfTheReverse() {
 void MenuManager::DestroyMapOfTheReverse() {
   if (MapOfTheReverseController* view = m_MapOfTheReverse.Get()) engine::Destroy(view->gameObject());
   m_MapOfTheReverse = nullptr;
+}
+
+void MenuManager::OpenSaveSlotScreen(BaseUIScreen* from) {
+  if (LoadGameUIScreen* slots = m_LoadGameUIScreen.Get()) OpenScreen(slots, from);
 }

@@ -17,10 +17,12 @@
 #include "engine/event/event.h"
 #include "engine/math/color.h"
 #include "game/actors/map_of_the_reverse_controller.h"
+#include "game/actors/collectable_actor.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/input/menu_selection.h"
 #include "game/save/save_account.h"
+#include "game/ui/origami_table.h"
 #include "game/ui/text_utils.h"
 
 namespace engine {
@@ -39,10 +41,18 @@ class TextSettingsUIScreen;
 class VideoSettingsUIScreen;
 class GlobalUIElementsController;
 
+class LoadGameUIScreen;
+class WorldSelectUIScreen;
+class OrigamiUIScreen;
+class OrigamiFoundUIScreen;
+class OrigamiUIPopup;
+class ScrapbookUIScreen;
+
 class MenuManager : public GlobalManagers::Manager,
                     public SaveConflictWindow,
                     public MapOfTheReverseOwner,
-                    public MenuSelection {
+                    public MenuSelection,
+                    public CollectableNotice {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -148,14 +158,33 @@ class MenuManager : public GlobalManagers::Manager,
   const std::string& sfxUISubmit() const { return SFX_UISubmit; }
   // Leaves the game to the start menu (everything unloaded first), reporting the exit to analytics.
   void QuitGame();
-  // The save slots, opened from `from` (the title's Continue and New Game).
-  void OpenSaveSlotScreen(BaseUIScreen* from);
   // The credits, opened from `from` (the title's Credits).
   void OpenCreditsScreen(BaseUIScreen* from);
 
   // --- Reverse view ---
   // Made on its UI object before each gameplay or cutscene level loads, gone after it unloads.
   MapOfTheReverseController* mapOfTheReverse() const override { return m_MapOfTheReverse.Get(); }
+
+  // --- The player's progress: save slots, world select, origami collection and notices, scrapbook ---
+  // The origami catalogue (authored in the menu manager's asset).
+  const OrigamiTable& origamiTable() const { return m_OrigamiInfo; }
+  LoadGameUIScreen* loadGameScreen() const;
+  WorldSelectUIScreen* worldSelectScreen() const;
+  OrigamiUIScreen* origamiScreen() const;
+  OrigamiFoundUIScreen* origamiFoundScreen() const;
+  OrigamiUIPopup* origamiPopup() const;
+  ScrapbookUIScreen* scrapbookScreen() const;
+  // Opens the save slots over `from` (its back returns there); picking a slot is what selects the
+  // slot the game saves into.
+  void OpenSaveSlotScreen(BaseUIScreen* from);
+  void OpenWorldSelectScreen(BaseUIScreen* from);
+  void OpenOrigamiScreen(BaseUIScreen* from);
+  void OpenScrapbookScreen(BaseUIScreen* from);
+  // The modal notice of one origami of the catalogue (nothing for another identity).
+  void OpenOrigamiFoundScreen(const std::string& guid);
+  // CollectableNotice: the catalogue's counts, and the popup of a found origami (play goes on).
+  OrigamiCounts CountOrigami(const std::string& guid, LevelEnum level) const override;
+  void NotifyCollectable(const std::string& guid) override;
 
  protected:
   void OnBeginPlay() override;
@@ -174,6 +203,9 @@ class MenuManager : public GlobalManagers::Manager,
   void EndMapOfTheReverse();
   void CreateMapOfTheReverse();
   void DestroyMapOfTheReverse();
+  void CreateProgressScreens(engine::Transform& root);
+  void ForgetProgressScreens();
+  void CloseProgressScreens();
 
   float m_H1FontSize = 34, m_H2FontSize = 30, m_H3FontSize = 24, m_TextFontSize = 22, m_SubtextFontSize = 18;
   float m_FontStepScale = 0.4f;
@@ -199,6 +231,13 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<VideoSettingsUIScreen> m_VideoSettingsUIScreen;
   engine::Ref<engine::GameObject> m_HUDObject;
   engine::Ref<GlobalUIElementsController> m_HUD;
+  OrigamiTable m_OrigamiInfo;
+  engine::Ref<LoadGameUIScreen> m_LoadGameUIScreen;
+  engine::Ref<WorldSelectUIScreen> m_WorldSelectUIScreen;
+  engine::Ref<OrigamiUIScreen> m_OrigamiUIScreen;
+  engine::Ref<OrigamiFoundUIScreen> m_OrigamiFoundUIScreen;
+  engine::Ref<OrigamiUIPopup> m_OrigamiPopup;
+  engine::Ref<ScrapbookUIScreen> m_ScrapbookUIScreen;
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;

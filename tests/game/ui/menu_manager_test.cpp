@@ -281,7 +281,9 @@ TEST_F(MenuManagerTest, TheConflictWindowIsTheSavesChoiceOverAnyScreenAndOnlyACh
   std::vector<int> chosen;
   bound->DisplayDialogueSlotWindow(local, cloud, "Keep Local", "Keep Cloud", [&](int i) { chosen.push_back(i); });
   ASSERT_TRUE(window->isOpen());
-  EXPECT_EQ(window->m_SlotA.Get()->m_SummaryText.Get()->text(), "Village 2\n1h 02m  ·  0 origami");
+  EXPECT_EQ(window->m_SlotA.Get()->m_SaveLevelName.Get()->text(), "Village 2");
+  EXPECT_EQ(window->m_SlotA.Get()->m_SaveTime.Get()->text(), "001:02:00");
+  EXPECT_EQ(window->m_SlotA.Get()->m_SaveCollectables.Get()->text(), "0/200");
   input->Escape();
   input->onBack.Raise();
   Frame(2);
