@@ -16,8 +16,8 @@
 
 #include "engine/event/event.h"
 #include "engine/math/color.h"
-#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/collectable_actor.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/input/menu_selection.h"

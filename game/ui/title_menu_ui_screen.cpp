@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/levels/level_save.h"
+#include "game/save/save_manager.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
@@ -79,7 +80,13 @@ void TitleMenuUIScreen::OnChangeInputDevice() {
   if (MenuButton* first = firstButton(); menu && first) menu->SelectMenuObject(first->gameObject());
 }
 
+// Continue goes straight on in the slot saved last; with none (or none readable) it offers the slots.
 void TitleMenuUIScreen::Continue() {
+  SaveManager* save = GlobalManagers::saveManager();
+  if (save && HasGameToContinue()) {
+    save->LoadLastSaveInSlotAndRunGameflow(save->GetLastSaveSlotIndex());
+    return;
+  }
   if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenSaveSlotScreen(this);
 }
 

@@ -573,7 +573,7 @@ TEST(GameExecutable, ThePaperShowsItsGrainAroundItsColour) {
     const char* name;
     int x, y;
     std::array<int, 3> paper;
-  } stretches[] = {{"A's front", 400, 450, {237, 227, 199}}, {"B's front", 700, 450, {219, 230, 204}}};
+  } stretches[] = {{"A's front", 400, 450, {237, 227, 199}}, {"B's front", 850, 390, {219, 230, 204}}};
   for (const auto& s : stretches) {
     SCOPED_TRACE(s.name);
     for (int c = 0; c < 3; ++c) {

@@ -14,10 +14,12 @@
 #include "game/save/save_manager.h"
 #include "game/story/audio_manager.h"
 #include "game/story/subtitle_line.h"
+#include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/press_esc_to_quit.h"
+#include "game/ui/save_slot_ui.h"
 #include "game/ui/title_menu_ui_screen.h"
 
 #include "engine/ui/rect_transform.h"
@@ -44,7 +46,16 @@ TEST(ShippedTitle, HasItsNameAndFiveButtonsAndNewGamePlaysTheDemo) {
   EXPECT_EQ(menu->eventSystem()->currentSelectedGameObject(), title->firstButton()->gameObject());
   EXPECT_EQ(SubtitleLine::Bound(), static_cast<SubtitleLine*>(menu->hud())) << "the HUD holds the line";
 
+  // New Game offers the save slots; a new game in the first slot plays the demo.
   title->m_NewGameButton->onClick.Raise();
+  LoadGameUIScreen* slots = menu->loadGameScreen();
+  ASSERT_NE(slots, nullptr);
+  for (int i = 0; i < 2000 && (!slots->isOpen() || slots->isReading()); ++i) game.Frame();
+  ASSERT_TRUE(slots->isOpen());
+  MenuButton* newGame = slots->m_SaveSlotUI[0]->m_NewSaveButton.Get();
+  ASSERT_TRUE(newGame->IsInteractable());
+  newGame->Press();
+  menu->dialogueWindow()->OnAccept();
   for (int i = 0; i < 2000 && !bench::DemoIsUp(); ++i) game.Frame();
   EXPECT_TRUE(bench::DemoIsUp());
   EXPECT_TRUE(game.error().empty()) << game.error();

@@ -31,6 +31,7 @@
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/title_menu_ui_screen.h"
 #include "game/ui/video_settings_ui_screen.h"
@@ -151,12 +152,12 @@ TEST_F(MenusTest, TheTitleAnswersEachOfItsButtons) {
   EXPECT_TRUE(title->isOpen());
   EXPECT_FALSE(engine::Application::quitRequested());
 
-  // New Game plays the default game flow.
+  // New Game offers the save slots, where a slot is chosen to play in.
   title->m_NewGameButton->onClick.Raise();
-  ASSERT_TRUE(Settle(400));
-  EXPECT_TRUE(log.Contains("No save slot screen: playing the game flow from its first level"));
-  EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
-  EXPECT_EQ(levels().gameFlowController()->currentGameFlow(), levels().gameFlowController()->GetGameFlow("Main"));
+  Frame();
+  ASSERT_NE(menu->loadGameScreen(), nullptr);
+  EXPECT_TRUE(menu->loadGameScreen()->isOpen());
+  EXPECT_FALSE(title->isOpen());
 }
 
 TEST_F(MenusTest, ContinueShowsOnlyWithASavedGameAndIsThenTheFirstAnswerIntoThatSlot) {
