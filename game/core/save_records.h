@@ -61,6 +61,8 @@ struct SaveRecords {
     bool showFPS = false;
     int saveSlot = 0;
     bool debugMode = false;
+    // The player's own input bindings (InputBindings' line); empty: the shipped ones.
+    std::string inputBindings;
 
     bool operator==(const GameSettings&) const = default;
     template <class V>
@@ -94,6 +96,7 @@ struct SaveRecords {
       v("showFPS", showFPS);
       v("saveSlot", saveSlot);
       v("debugMode", debugMode);
+      v("inputBindings", inputBindings);
     }
   };
 

@@ -15,10 +15,12 @@
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/ui/base_ui_screen.h"
+#include "game/ui/credits_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/settings_ui_screens.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
@@ -279,6 +281,9 @@ void MenuManager::CreateWindows() {
   if (!m_SettingsUIScreen.Get()) m_SettingsUIScreen = MenuScreensLook::BuildSettingsHub(root);
   if (!m_AudioSettingsUIScreen.Get()) m_AudioSettingsUIScreen = MenuScreensLook::BuildAudioSettings(root);
   if (!m_TextSettingsUIScreen.Get()) m_TextSettingsUIScreen = MenuScreensLook::BuildTextSettings(root);
+  if (!m_CreditsUIScreen.Get()) m_CreditsUIScreen = BuildCreditsScreen(root);
+  if (!m_RebindingGameUIScreen.Get()) m_RebindingGameUIScreen = BuildRebindingGameScreen(root);
+  if (!m_RebindingMenuUIScreen.Get()) m_RebindingMenuUIScreen = BuildRebindingMenuScreen(root);
   // The windows stay over the screens.
   if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
   if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
@@ -291,7 +296,8 @@ TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSet
 
 bool MenuManager::IsSettingsScreenOpen() const {
   const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
-                                   m_TextSettingsUIScreen.Get()};
+                                   m_TextSettingsUIScreen.Get(), m_RebindingGameUIScreen.Get(),
+                                   m_RebindingMenuUIScreen.Get()};
   for (const BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) return true;
   return false;
@@ -311,7 +317,7 @@ bool MenuManager::OpenPauseMenu() {
 void MenuManager::CloseLevelScreens() {
   CloseAll();
   BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(), m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
-                             m_TextSettingsUIScreen.Get()};
+                             m_TextSettingsUIScreen.Get(), m_CreditsUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
 }
@@ -358,4 +364,24 @@ void MenuManager::OnEndPlay() {
   m_SettingsUIScreen = nullptr;
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
+  m_CreditsUIScreen = nullptr;
+  m_RebindingGameUIScreen = nullptr;
+  m_RebindingMenuUIScreen = nullptr;
+}
+
+CreditsUIScreen* MenuManager::creditsScreen() const { return m_CreditsUIScreen.Get(); }
+RebindingGameUIScreen* MenuManager::rebindingGameScreen() const { return m_RebindingGameUIScreen.Get(); }
+RebindingMenuUIScreen* MenuManager::rebindingMenuScreen() const { return m_RebindingMenuUIScreen.Get(); }
+
+void MenuManager::OpenEndgameCredits() {
+  if (CreditsUIScreen* credits = m_CreditsUIScreen.Get()) {
+    CloseAll();
+    credits->OpenAsEndGame();
+  }
+}
+
+void MenuManager::OpenCreditsScreen(BaseUIScreen* from) {
+  CreditsUIScreen* credits = m_CreditsUIScreen.Get();
+  if (!credits) return;
+  OpenScreen(credits, from);
 }

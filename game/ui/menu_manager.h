@@ -32,6 +32,9 @@ class PauseMenuUIScreen;
 class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
+class CreditsUIScreen;
+class RebindingGameUIScreen;
+class RebindingMenuUIScreen;
 
 class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
@@ -118,6 +121,16 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   // The menus' own canvas (the windows are drawn on it, over every other).
   engine::Canvas* canvas() const;
 
+  // --- Credits, rebinding and development screens ---
+  // Opens the credits from `from` (back returns to it); with no `from`, over whatever is up.
+  void OpenCreditsScreen(BaseUIScreen* from);
+  // The credits at the end of the game: the game slows to a stop behind them, and their end leads
+  // to the start menu.
+  void OpenEndgameCredits();
+  CreditsUIScreen* creditsScreen() const;
+  RebindingGameUIScreen* rebindingGameScreen() const;
+  RebindingMenuUIScreen* rebindingMenuScreen() const;
+
   // --- Level and the rest ---
   bool levelObjectsCreated() const { return m_LevelObjectsCreated; }
   bool showHints() const { return m_ShowHints; }
@@ -169,6 +182,9 @@ class MenuManager : public GlobalManagers::Manager, public SaveConflictWindow {
   engine::Ref<SettingsUIScreen> m_SettingsUIScreen;
   engine::Ref<AudioSettingsUIScreen> m_AudioSettingsUIScreen;
   engine::Ref<TextSettingsUIScreen> m_TextSettingsUIScreen;
+  engine::Ref<CreditsUIScreen> m_CreditsUIScreen;
+  engine::Ref<RebindingGameUIScreen> m_RebindingGameUIScreen;
+  engine::Ref<RebindingMenuUIScreen> m_RebindingMenuUIScreen;
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
