@@ -21,10 +21,10 @@ TEST_F(TextVertexJitterTest, PosesAtFixedTimesAreTheSameEveryRunAndWithinTheirRa
   TextVertexJitter* a = Make();
   TextVertexJitter* b = Make();
   // One run at 60 frames a second, another at 20: the same steps at the same times.
-  for (int frame = 0; frame < 60; ++frame) a->Advance(1.0f / 60, 5);
-  for (int frame = 0; frame < 20; ++frame) b->Advance(1.0f / 20, 5);
+  for (int frame = 0; frame < 57; ++frame) a->Advance(1.0f / 60, 5);
+  for (int frame = 0; frame < 19; ++frame) b->Advance(1.0f / 20, 5);
   EXPECT_EQ(a->step(), b->step());
-  EXPECT_EQ(a->step(), 10u) << "a step at 0, 0.1, ... 0.9 s";
+  EXPECT_EQ(a->step(), 10u) << "0.95 s: a step at 0, 0.1, ... 0.9 s";
   EXPECT_EQ(a->poses(), b->poses());
   ASSERT_EQ(a->poses().size(), 5u);
   for (int i = 0; i < 5; ++i) {
@@ -42,13 +42,13 @@ TEST_F(TextVertexJitterTest, StepsFollowTheDelayAndAnEmptyTextPolls) {
   struct Case {
     float delay;
     int characters;
-    uint64_t steps;  // after one second
-  } cases[] = {{1, 3, 10}, {2, 3, 5}, {0.5f, 3, 20}, {1, 0, 0}};
+    uint64_t steps;  // after 0.93 s
+  } cases[] = {{1, 3, 10}, {2, 3, 5}, {0.5f, 3, 19}, {1, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delay);
     TextVertexJitter* j = Make();
     j->DelayMultiplier = c.delay;
-    for (int frame = 0; frame < 100; ++frame) j->Advance(0.01f, c.characters);
+    for (int frame = 0; frame < 93; ++frame) j->Advance(0.01f, c.characters);
     EXPECT_EQ(j->step(), c.steps);
   }
   // An empty text starts trembling at the first poll after it has characters.
