@@ -60,6 +60,10 @@ class InputPlayer {
 
   // The player's controller maps, in the template's order.
   const std::vector<ControllerMap>& maps() const { return m_Maps; }
+  // Replaces the elements of one map (the player's own bindings); an index past the maps is ignored.
+  void SetMapElements(size_t mapIndex, const std::vector<InputElementBinding>& elements) {
+    if (mapIndex < m_Maps.size()) m_Maps[mapIndex].elements = elements;
+  }
   const std::vector<int32_t>& joysticks() const { return m_Joysticks; }
   bool HasJoystick(int32_t id) const;
   // The controller that last gave input; null before any did and after a finger was put down.

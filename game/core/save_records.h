@@ -64,6 +64,8 @@ struct SaveRecords {
     int frameRateCap = 0;
     int saveSlot = 0;
     bool debugMode = false;
+    // The player's own input bindings (InputBindings' line); empty: the shipped ones.
+    std::string inputBindings;
 
     bool operator==(const GameSettings&) const = default;
     template <class V>
@@ -98,6 +100,7 @@ struct SaveRecords {
       v("frameRateCap", frameRateCap);
       v("saveSlot", saveSlot);
       v("debugMode", debugMode);
+      v("inputBindings", inputBindings);
     }
   };
 

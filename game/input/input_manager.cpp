@@ -163,6 +163,8 @@ void InputManager::InitializeInputBinder() {
       engine::Log::Error("Input map not loaded: {0}; the game runs without actions", error);
     m_Mapper = std::make_unique<engine::InputMapper>();
     m_Mapper->Initialize(mapTemplate);
+    // Bindings read from the settings before the set-up join the maps now.
+    m_Bindings.Apply(*m_Mapper);
   }
   SetupInputBinder();
   LoadControllerIcons();
@@ -175,6 +177,35 @@ void InputManager::InitializeInputBinder() {
     else
       DetectMouse();
   }
+}
+
+bool InputManager::Rebind(std::string_view action, BindingPole pole, const BindingInput& input) {
+  if (!m_Mapper) {
+    engine::Log::Warning("InputManager: '{0}' cannot be bound before the input is set up", action);
+    return false;
+  }
+  std::string error;
+  if (m_Bindings.Rebind(*m_Mapper, action, pole, input, error)) return true;
+  engine::Log::Warning("InputManager: {0}", error);
+  return false;
+}
+
+void InputManager::ResetBindings() {
+  if (m_Mapper)
+    m_Bindings.ResetToDefaults(*m_Mapper);
+  else
+    m_Bindings = InputBindings();
+}
+
+void InputManager::CaptureSettings(SaveRecords::GameSettings& settings) const {
+  settings.inputBindings = m_Bindings.Serialize();
+}
+
+void InputManager::RestoreSettings(const SaveRecords::GameSettings& settings, const std::string& source) {
+  std::vector<std::string> warnings;
+  m_Bindings.Parse(settings.inputBindings, source, warnings);
+  for (const std::string& w : warnings) engine::Log::Warning("{0}", w);
+  if (m_Mapper) m_Bindings.Apply(*m_Mapper);
 }
 
 std::string InputManager::AssetFile() const { return assetPath().empty() ? Name() : assetPath(); }

@@ -17,8 +17,10 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "game/core/cursor_constrain.h"
+#include "game/core/save_records.h"
 #include "game/core/ui_highlighter.h"
 #include "game/host/global_managers.h"
+#include "game/input/input_bindings.h"
 #include "game/paper/paper_links.h"
 
 namespace engine {
@@ -70,6 +72,15 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
 
   // The input-mapping layer is set up (queued on the dispatcher when play begins) and ready.
   bool isSetUp() const { return m_Mapper && m_Mapper->isReady(); }
+  // The player's own bindings, over the shipped maps from the set-up on.
+  InputBindings& bindings() { return m_Bindings; }
+  const InputBindings& bindings() const { return m_Bindings; }
+  // Binds and applies at once; false with a warning in the log when it cannot.
+  bool Rebind(std::string_view action, BindingPole pole, const BindingInput& input);
+  void ResetBindings();
+  // The bindings go with the settings file: written as one line, read back at start.
+  void CaptureSettings(SaveRecords::GameSettings& settings) const;
+  void RestoreSettings(const SaveRecords::GameSettings& settings, const std::string& source);
   engine::InputMapper* inputMapper() const { return m_Mapper.get(); }
 
   // --- Actions and devices ---
@@ -270,6 +281,7 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
 
   // Run-time state.
   std::unique_ptr<engine::InputMapper> m_Mapper;
+  InputBindings m_Bindings;
   int m_InputPlayerId = 0;
   engine::InputController m_LastUsedController;
   bool m_HasLastUsedController = false;

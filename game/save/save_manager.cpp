@@ -15,6 +15,7 @@
 #include "engine/serialize/reflect.h"
 #include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
+#include "game/input/input_manager.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_analytics.h"
 #include "game/levels/level_instance.h"
@@ -483,12 +484,15 @@ std::string SaveManager::GetSettingsFilePath() const {
 void SaveManager::CaptureSettings(GameSettings& settings) const {
   if (const GameManager* game = GlobalManagers::gameManager()) game->CaptureSettings(settings);
   if (const AudioManager* audio = GlobalManagers::audioManager()) audio->CaptureSettings(settings);
+  if (const InputManager* input = GlobalManagers::inputManager()) input->CaptureSettings(settings);
   settings.valid = true;
 }
 
 void SaveManager::RestoreSettings(const GameSettings& settings) const {
   if (GameManager* game = GlobalManagers::gameManager()) game->RestoreSettings(settings, settings.valid);
   if (AudioManager* audio = GlobalManagers::audioManager()) audio->RestoreSettings(settings, settings.valid);
+  if (InputManager* input = GlobalManagers::inputManager(); input && settings.valid)
+    input->RestoreSettings(settings, GetSettingsFilePath());
 }
 
 SaveManager::GameSettings SaveManager::CreateNewGameSettings() const {

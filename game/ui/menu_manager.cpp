@@ -20,11 +20,13 @@
 #include "game/levels/level_reference.h"
 #include "game/save/save_manager.h"
 #include "game/ui/base_ui_screen.h"
+#include "game/ui/credits_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/video_settings_ui_screen.h"
@@ -296,6 +298,9 @@ void MenuManager::CreateWindows() {
     m_HUDObject = Persistent(hud->gameObject());
   }
   CreateProgressScreens(root);
+  if (!m_CreditsUIScreen.Get()) m_CreditsUIScreen = BuildCreditsScreen(root);
+  if (!m_RebindingGameUIScreen.Get()) m_RebindingGameUIScreen = BuildRebindingGameScreen(root);
+  if (!m_RebindingMenuUIScreen.Get()) m_RebindingMenuUIScreen = BuildRebindingMenuScreen(root);
   // The windows stay over the screens.
   if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
   if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
@@ -309,8 +314,9 @@ VideoSettingsUIScreen* MenuManager::videoSettingsScreen() const { return m_Video
 GlobalUIElementsController* MenuManager::hud() const { return m_HUD.Get(); }
 
 bool MenuManager::IsSettingsScreenOpen() const {
-  const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
-                                   m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get()};
+  const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(),      m_AudioSettingsUIScreen.Get(),
+                                   m_TextSettingsUIScreen.Get(),  m_VideoSettingsUIScreen.Get(),
+                                   m_RebindingGameUIScreen.Get(), m_RebindingMenuUIScreen.Get()};
   for (const BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) return true;
   return false;
@@ -329,8 +335,8 @@ bool MenuManager::OpenPauseMenu() {
 
 void MenuManager::CloseLevelScreens() {
   CloseAll();
-  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(), m_SettingsUIScreen.Get(), m_AudioSettingsUIScreen.Get(),
-                             m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get()};
+  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(),    m_SettingsUIScreen.Get(),      m_AudioSettingsUIScreen.Get(),
+                             m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get(), m_CreditsUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
   CloseProgressScreens();
@@ -389,12 +395,26 @@ void MenuManager::OnEndPlay() {
   m_TextSettingsUIScreen = nullptr;
   m_VideoSettingsUIScreen = nullptr;
   ForgetProgressScreens();
+  m_CreditsUIScreen = nullptr;
+  m_RebindingGameUIScreen = nullptr;
+  m_RebindingMenuUIScreen = nullptr;
 }
 
-// Interim: no credits yet; the title stays.
+CreditsUIScreen* MenuManager::creditsScreen() const { return m_CreditsUIScreen.Get(); }
+RebindingGameUIScreen* MenuManager::rebindingGameScreen() const { return m_RebindingGameUIScreen.Get(); }
+RebindingMenuUIScreen* MenuManager::rebindingMenuScreen() const { return m_RebindingMenuUIScreen.Get(); }
+
+void MenuManager::OpenEndgameCredits() {
+  if (CreditsUIScreen* credits = m_CreditsUIScreen.Get()) {
+    CloseAll();
+    credits->OpenAsEndGame();
+  }
+}
+
 void MenuManager::OpenCreditsScreen(BaseUIScreen* from) {
-  (void)from;
-  engine::Log::Info("No credits screen yet: the title stays");
+  CreditsUIScreen* credits = m_CreditsUIScreen.Get();
+  if (!credits) return;
+  OpenScreen(credits, from);
 }
 
 // ---- reverse view ----------------------------------------------------------------------------------

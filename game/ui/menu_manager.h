@@ -40,6 +40,9 @@ class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
 class VideoSettingsUIScreen;
 class GlobalUIElementsController;
+class CreditsUIScreen;
+class RebindingGameUIScreen;
+class RebindingMenuUIScreen;
 
 class LoadGameUIScreen;
 class WorldSelectUIScreen;
@@ -142,6 +145,16 @@ class MenuManager : public GlobalManagers::Manager,
   // The menus' own canvas (the windows are drawn on it, over every other).
   engine::Canvas* canvas() const;
 
+  // --- Credits, rebinding and development screens ---
+  // Opens the credits from `from` (back returns to it); with no `from`, over whatever is up.
+  void OpenCreditsScreen(BaseUIScreen* from);
+  // The credits at the end of the game: the game slows to a stop behind them, and their end leads
+  // to the start menu.
+  void OpenEndgameCredits();
+  CreditsUIScreen* creditsScreen() const;
+  RebindingGameUIScreen* rebindingGameScreen() const;
+  RebindingMenuUIScreen* rebindingMenuScreen() const;
+
   // --- Level and the rest ---
   bool levelObjectsCreated() const { return m_LevelObjectsCreated; }
   bool showHints() const { return m_ShowHints; }
@@ -158,8 +171,6 @@ class MenuManager : public GlobalManagers::Manager,
   const std::string& sfxUISubmit() const { return SFX_UISubmit; }
   // Leaves the game to the start menu (everything unloaded first), reporting the exit to analytics.
   void QuitGame();
-  // The credits, opened from `from` (the title's Credits).
-  void OpenCreditsScreen(BaseUIScreen* from);
 
   // --- Reverse view ---
   // Made on its UI object before each gameplay or cutscene level loads, gone after it unloads.
@@ -238,6 +249,9 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<OrigamiFoundUIScreen> m_OrigamiFoundUIScreen;
   engine::Ref<OrigamiUIPopup> m_OrigamiPopup;
   engine::Ref<ScrapbookUIScreen> m_ScrapbookUIScreen;
+  engine::Ref<CreditsUIScreen> m_CreditsUIScreen;
+  engine::Ref<RebindingGameUIScreen> m_RebindingGameUIScreen;
+  engine::Ref<RebindingMenuUIScreen> m_RebindingMenuUIScreen;
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;

@@ -1,0 +1,321 @@
+#include "game/ui/rebinding_ui_screens.h"
+
+#include "engine/base/time.h"
+#include "engine/input/input_state.h"
+#include "engine/localization/localization_service.h"
+#include "engine/runtime/frame_driver.h"
+#include "engine/scene/game_object.h"
+#include "engine/serialize/reflect.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/input/input_manager.h"
+#include "game/ui/menu_look.h"
+#include "game/ui/menu_manager.h"
+#include "game/ui/menu_widgets.h"
+
+PF_REGISTER_TYPE(ControllerDeviceImageSelector, "Project.ControllerDeviceImageSelector", engine::Component)
+PF_REGISTER_TYPE(RebindingUIScreen, "Project.RebindingUIScreen", SettingsScreenBase)
+PF_REGISTER_TYPE(RebindingGameUIScreen, "Project.RebindingGameUIScreen", RebindingUIScreen)
+PF_REGISTER_TYPE(RebindingMenuUIScreen, "Project.RebindingMenuUIScreen", RebindingUIScreen)
+
+namespace {
+
+bool IsPad(ControllerDevice device) {
+  return device != ControllerDevice::Unknown && device != ControllerDevice::KeyboardAndMouse &&
+         device != ControllerDevice::Touch;
+}
+
+std::string Translated(const std::string& term) {
+  std::string text;
+  return engine::LocalizationService::TryGetTranslation(term, text) ? text : term;
+}
+
+}  // namespace
+
+// --- The device in use ---
+
+std::string ControllerDeviceImageSelector::DeviceName(ControllerDevice device) {
+  switch (device) {
+    case ControllerDevice::XboxOneController: return "Xbox One";
+    case ControllerDevice::Xbox360Controller: return "Xbox 360";
+    case ControllerDevice::SonyDualshock3: return "DualShock 3";
+    case ControllerDevice::SonyDualshock4: return "DualShock 4";
+    case ControllerDevice::SonyDualSense: return "DualSense";
+    case ControllerDevice::SteamController: return "Steam Controller";
+    case ControllerDevice::NintendoSwitch: return "Nintendo Switch";
+    case ControllerDevice::JoyConDual: return "Joy-Con";
+    case ControllerDevice::SwitchProController: return "Switch Pro";
+    case ControllerDevice::SteamDeck: return "Steam Deck";
+    case ControllerDevice::KeyboardAndMouse: return "Keyboard and mouse";
+    case ControllerDevice::Touch: return "Touch";
+    case ControllerDevice::Unknown: break;
+  }
+  return "Keyboard and mouse";
+}
+
+void ControllerDeviceImageSelector::Refresh() {
+  const InputManager* input = GlobalManagers::inputManager();
+  const ControllerDevice device = input ? input->controllerDevice() : ControllerDevice::KeyboardAndMouse;
+  const std::string name = DeviceName(device);
+  for (engine::Transform* child : transform().children())
+    if (engine::GameObject* o = child->gameObject(); o && (!m_Label.Get() || o != m_Label.Get()->gameObject()))
+      o->SetActive(o->Name() == name);
+  if (engine::UIText* label = m_Label.Get()) label->SetText(Translated("Rebinding/Device") + ": " + name);
+}
+
+void ControllerDeviceImageSelector::OnEnable() {
+  if (InputManager* input = GlobalManagers::inputManager())
+    m_DeviceToken = input->onChangeInputDevice.Add([this] { Refresh(); }, this);
+  Refresh();
+}
+
+void ControllerDeviceImageSelector::OnDisable() {
+  if (!GlobalManagers::isPlaying()) return;
+  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
+}
+
+// --- The screens ---
+
+engine::ControllerType RebindingUIScreen::ControllerInUse() {
+  const InputManager* input = GlobalManagers::inputManager();
+  return input && IsPad(input->controllerDevice()) ? engine::ControllerType::Joystick
+                                                   : engine::ControllerType::Keyboard;
+}
+
+bool RebindingUIScreen::ReadPressedInput(const engine::InputState& input, engine::ControllerType controller,
+                                         BindingInput& out) {
+  out = BindingInput{};
+  if (controller == engine::ControllerType::Joystick) {
+    out.controller = controller;
+    for (const engine::Gamepad& pad : input.Gamepads())
+      for (int b = 0; b < int(engine::GamepadButton::Count); ++b)
+        if (pad.GetButtonDown(engine::GamepadButton(b))) {
+          out.button = engine::GamepadButton(b);
+          return true;
+        }
+    return false;
+  }
+  for (int k = 1; k < engine::kKeyCount; ++k) {
+    // Escape gives up the wait: it is never taken as the new key.
+    if (engine::Key(k) == engine::Key::Escape || !input.GetKeyDown(engine::Key(k))) continue;
+    out.controller = engine::ControllerType::Keyboard;
+    out.key = engine::Key(k);
+    return true;
+  }
+  for (int b = 0; b < int(engine::MouseButton::Count); ++b)
+    if (input.GetMouseButtonDown(engine::MouseButton(b))) {
+      out.controller = engine::ControllerType::Mouse;
+      out.mouseButton = engine::MouseButton(b);
+      return true;
+    }
+  return false;
+}
+
+void RebindingUIScreen::Awake() {
+  SettingsScreenBase::Awake();
+  m_RowTokens.resize(m_Rows.size());
+  for (size_t i = 0; i < m_Rows.size(); ++i)
+    if (MenuButton* b = m_Rows[i].button.Get())
+      m_RowTokens[i] = b->onClick.Add([this, i] { BeginListening(int(i)); }, this);
+}
+
+void RebindingUIScreen::OnDestroy() {
+  for (size_t i = 0; i < m_Rows.size() && i < m_RowTokens.size(); ++i)
+    if (MenuButton* b = m_Rows[i].button.Get()) b->onClick.Remove(m_RowTokens[i]);
+  SettingsScreenBase::OnDestroy();
+}
+
+void RebindingUIScreen::BeginListening(int row) {
+  if (row < 0 || row >= int(m_Rows.size())) return;
+  m_ListeningRow = row;
+  // The press that chose the row is not the new binding.
+  m_ListenFrame = engine::Time::frameCount();
+  if (engine::UIText* prompt = m_PromptText.Get()) prompt->SetText(Translated("Rebinding/Press"));
+  RefreshRows();
+}
+
+bool RebindingUIScreen::Bind(const BindingInput& input) {
+  if (m_ListeningRow < 0) return false;
+  const Row& row = m_Rows[size_t(m_ListeningRow)];
+  m_ListeningRow = -1;
+  if (engine::UIText* prompt = m_PromptText.Get()) prompt->SetText("");
+  InputManager* manager = GlobalManagers::inputManager();
+  const bool bound = manager && manager->Rebind(row.action, row.pole, input);
+  RefreshRows();
+  if (bound && manager && manager->inputMapper()) {
+    const std::vector<std::string> conflicts =
+        manager->bindings().Conflicts(*manager->inputMapper(), input.controller, row.action, row.pole);
+    if (engine::UIText* text = m_ConflictText.Get()) {
+      std::string line;
+      for (const std::string& other : conflicts) line += (line.empty() ? "" : ", ") + Translated("Action/" + other);
+      text->SetText(line.empty() ? "" : engine::Format("{0}: {1}", Translated("Rebinding/Conflict"), line));
+    }
+  }
+  return bound;
+}
+
+void RebindingUIScreen::RefreshRows() {
+  const InputManager* manager = GlobalManagers::inputManager();
+  engine::InputMapper* mapper = manager ? manager->inputMapper() : nullptr;
+  engine::InputPlayer* player = mapper ? mapper->GetPlayer(0) : nullptr;
+  const engine::ControllerType controller = ControllerInUse();
+  for (size_t i = 0; i < m_Rows.size(); ++i) {
+    const Row& row = m_Rows[i];
+    MenuButton* button = row.button.Get();
+    engine::UIText* label = button ? button->textMesh.Get() : nullptr;
+    if (!label) continue;
+    std::string bound = "...";
+    if (int(i) != m_ListeningRow) {
+      bound = player ? InputBindings::DescribeBinding(*player, mapper->mapTemplate(), controller, row.action, row.pole)
+                     : std::string();
+      if (bound.empty()) bound = "-";
+    }
+    std::string name = Translated("Action/" + row.action);
+    if (row.pole == BindingPole::Negative) name += " -";
+    label->SetText(name + ":  " + bound);
+  }
+}
+
+void RebindingUIScreen::ResetToDefaults() {
+  if (InputManager* manager = GlobalManagers::inputManager()) manager->ResetBindings();
+  if (engine::UIText* text = m_ConflictText.Get()) text->SetText("");
+  RefreshRows();
+}
+
+void RebindingUIScreen::OnOpenScreen() {
+  m_ListeningRow = -1;
+  if (engine::UIText* text = m_ConflictText.Get()) text->SetText("");
+  if (engine::UIText* prompt = m_PromptText.Get()) prompt->SetText("");
+  SettingsScreenBase::OnOpenScreen();
+  RefreshRows();
+}
+
+void RebindingUIScreen::OnCloseScreen() {
+  m_ListeningRow = -1;
+  SettingsScreenBase::OnCloseScreen();
+}
+
+void RebindingUIScreen::Escape() {
+  if (m_ListeningRow >= 0) {
+    m_ListeningRow = -1;
+    if (engine::UIText* prompt = m_PromptText.Get()) prompt->SetText("");
+    RefreshRows();
+    return;
+  }
+  SettingsScreenBase::Escape();
+}
+
+void RebindingUIScreen::Back() {
+  // While waiting, the back button of a pad is a button to bind like any other.
+  if (m_ListeningRow >= 0) return;
+  SettingsScreenBase::Back();
+}
+
+void RebindingUIScreen::OnChangeInputDevice() {
+  SettingsScreenBase::OnChangeInputDevice();
+  RefreshRows();
+}
+
+void RebindingUIScreen::Update() {
+  if (m_ListeningRow < 0 || engine::Time::frameCount() == m_ListenFrame) return;
+  engine::FrameDriver* driver = engine::FrameDriver::current();
+  BindingInput pressed;
+  if (driver && ReadPressedInput(driver->input(), ControllerInUse(), pressed)) Bind(pressed);
+}
+
+namespace {
+
+void Place(MenuButton* button, engine::Vector2 anchor, engine::Vector2 position) {
+  if (auto* rect = button->gameObject()->GetComponent<engine::RectTransform>()) {
+    rect->anchorMin = rect->anchorMax = anchor;
+    rect->anchoredPosition = position;
+  }
+}
+
+template <class Screen>
+Screen* BuildRebinding(engine::Transform& parent, const char* name, const char* title,
+                       const std::vector<std::pair<std::string, BindingPole>>& rows) {
+  engine::RectTransform* root = MenuLook::CreateFill(parent, name);
+  root->gameObject()->SetActive(false);
+  engine::RectTransform* dim = MenuLook::CreateFill(root->transform(), "Dim");
+  MenuLook::AddPanel(*dim->gameObject(), MenuLook::kDim, 0, 0, MenuLook::kInk);
+  const engine::Vector2 size{1240, 940};
+  engine::RectTransform* card = MenuLook::CreateRect(root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, size);
+  MenuLook::AddPanel(*card->gameObject(), MenuLook::kPaper, 24, 3, MenuLook::kInk);
+  engine::RectTransform* titleRect = MenuLook::CreateRect(card->transform(), "Title", {0.5f, 1}, {0, -56}, {900, 70});
+  engine::UIText* titleText =
+      MenuLook::AddText(*titleRect->gameObject(), 44, engine::TextAnchor::MiddleCenter, MenuLook::kRingBlue);
+  titleText->fontStyle = engine::UIText::UpperCase;
+  auto* screen = root->gameObject()->AddComponent<Screen>();
+  screen->m_TitleLocalizationTerm = PlatformSpecificValue<std::string>(std::string(title));
+  screen->m_TitleText = titleText;
+
+  engine::RectTransform* deviceRect =
+      MenuLook::CreateRect(card->transform(), "Device", {0.5f, 1}, {0, -116}, {900, 40});
+  engine::UIText* deviceText =
+      MenuLook::AddText(*deviceRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, MenuLook::kInk);
+  deviceRect->gameObject()->AddComponent<ControllerDeviceImageSelector>()->m_Label = deviceText;
+
+  const int perColumn = int((rows.size() + 1) / 2);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const float x = i < size_t(perColumn) ? -290 : 290;
+    const float y = -180 - 56 * float(int(i) % perColumn);
+    MenuButton* button = MenuLook::CreateButton(card->transform(), rows[i].first, "", {560, 48});
+    button->m_LocalizeText = false;
+    Place(button, {0.5f, 1}, {x, y});
+    if (engine::UIText* label = button->textMesh.Get()) label->fontSize = 24;
+    screen->m_Rows.push_back({rows[i].first, rows[i].second, button});
+  }
+  engine::RectTransform* promptRect =
+      MenuLook::CreateRect(card->transform(), "Prompt", {0.5f, 0}, {0, 210}, {1100, 40});
+  screen->m_PromptText =
+      MenuLook::AddText(*promptRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, MenuLook::kRingBlue);
+  engine::RectTransform* conflictRect =
+      MenuLook::CreateRect(card->transform(), "Conflict", {0.5f, 0}, {0, 165}, {1100, 40});
+  screen->m_ConflictText = MenuLook::AddText(*conflictRect->gameObject(), 24, engine::TextAnchor::MiddleCenter,
+                                             engine::Color{0.62f, 0.16f, 0.12f, 1});
+  MenuButton* reset = MenuLook::CreateButton(card->transform(), "Reset", "Reset", {360, 64});
+  MenuButton* back = MenuLook::CreateButton(card->transform(), "Back", "Back", {360, 64});
+  Place(reset, {0.5f, 0}, {-200, 80});
+  Place(back, {0.5f, 0}, {200, 80});
+  screen->m_ResetButton = reset;
+  screen->m_BackButton = back;
+  return screen;
+}
+
+}  // namespace
+
+RebindingGameUIScreen* BuildRebindingGameScreen(engine::Transform& parent) {
+  using P = BindingPole;
+  return BuildRebinding<RebindingGameUIScreen>(parent, "Rebinding Game", "Rebinding/GameTitle",
+                                               {{"Move Horizontal", P::Positive},
+                                                {"Move Horizontal", P::Negative},
+                                                {"Move Vertical", P::Positive},
+                                                {"Move Vertical", P::Negative},
+                                                {"Gamepad Horizontal", P::Positive},
+                                                {"Gamepad Horizontal", P::Negative},
+                                                {"Gamepad Vertical", P::Positive},
+                                                {"Gamepad Vertical", P::Negative},
+                                                {"Mouse Horizontal", P::Positive},
+                                                {"Mouse Horizontal", P::Negative},
+                                                {"Mouse Vertical", P::Positive},
+                                                {"Mouse Vertical", P::Negative},
+                                                {"Interact", P::Positive},
+                                                {"Grab", P::Positive},
+                                                {"Back", P::Positive},
+                                                {"Escape", P::Positive},
+                                                {"Reverse", P::Positive},
+                                                {"FoldHint", P::Positive}});
+}
+
+RebindingMenuUIScreen* BuildRebindingMenuScreen(engine::Transform& parent) {
+  using P = BindingPole;
+  return BuildRebinding<RebindingMenuUIScreen>(parent, "Rebinding Menu", "Rebinding/MenuTitle",
+                                               {{"UIHorizontal", P::Positive},
+                                                {"UIHorizontal", P::Negative},
+                                                {"UIVertical", P::Positive},
+                                                {"UIVertical", P::Negative},
+                                                {"Interact", P::Positive},
+                                                {"Back", P::Positive},
+                                                {"Escape", P::Positive}});
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The rebinding screens: one for the gameplay controls and one for the menu controls. Each row is
+// one side of one action (an axis has a positive and a negative side) with what it is bound to on
+// the device in use; choosing a row waits for the next key, mouse button or pad button of that
+// device and binds it there (Escape on the keyboard, or Back on a pad, gives up the wait). A
+// binding another action of the same controls also uses is shown as a conflict under the rows.
+// Reset asks first and then puts back the shipped bindings; closing writes the settings file, which
+// holds the bindings. The device in use is shown over the rows (ControllerDeviceImageSelector).
+
+#include <string>
+#include <vector>
+
+#include "game/input/input_bindings.h"
+#include "game/ui/settings_ui_screens.h"
+
+namespace engine {
+class InputState;
+class UIText;
+}  // namespace engine
+enum class ControllerDevice;
+
+// Shows the device in use: the child object named after the device is active and the others not,
+// and the label reads the device's name. Follows the input manager's device changes while enabled.
+class ControllerDeviceImageSelector : public engine::Component {
+  PF_OBJECT(ControllerDeviceImageSelector, engine::Component)
+
+ public:
+  engine::Ref<engine::UIText> m_Label;
+
+  static std::string DeviceName(ControllerDevice device);
+  void Refresh();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::EventToken m_DeviceToken;
+};
+
+class RebindingUIScreen : public SettingsScreenBase {
+  PF_OBJECT(RebindingUIScreen, SettingsScreenBase)
+
+ public:
+  struct Row {
+    std::string action;
+    BindingPole pole = BindingPole::Positive;
+    engine::Ref<MenuButton> button;
+  };
+  std::vector<Row> m_Rows;
+  engine::Ref<engine::UIText> m_ConflictText, m_PromptText;
+
+  // The controller the rows show and bind: the pad's while a pad is in use, else the keyboard's.
+  static engine::ControllerType ControllerInUse();
+  // The first input of the controller that went down this frame (a mouse button counts with the
+  // keyboard); false when none did.
+  static bool ReadPressedInput(const engine::InputState& input, engine::ControllerType controller, BindingInput& out);
+
+  // Waits for the row's new input.
+  void BeginListening(int row);
+  int listeningRow() const { return m_ListeningRow; }
+  // Binds the row being listened for (what the next pressed input does); false when it could not.
+  bool Bind(const BindingInput& input);
+  void RefreshRows();
+
+  void ResetToDefaults() override;
+  void UpdateValues() override { RefreshRows(); }
+  void OnOpenScreen() override;
+  void OnCloseScreen() override;
+  void Escape() override;
+  void Back() override;
+  void OnChangeInputDevice() override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  std::vector<engine::EventToken> m_RowTokens;
+  int m_ListeningRow = -1;
+  uint64_t m_ListenFrame = 0;
+};
+
+class RebindingGameUIScreen : public RebindingUIScreen {
+  PF_OBJECT(RebindingGameUIScreen, RebindingUIScreen)
+};
+
+class RebindingMenuUIScreen : public RebindingUIScreen {
+  PF_OBJECT(RebindingMenuUIScreen, RebindingUIScreen)
+};
+
+// The two screens in the menus' look, closed, under `parent`.
+RebindingGameUIScreen* BuildRebindingGameScreen(engine::Transform& parent);
+RebindingMenuUIScreen* BuildRebindingMenuScreen(engine::Transform& parent);
