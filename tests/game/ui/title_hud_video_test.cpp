@@ -25,6 +25,7 @@
 #include "game/services/analytics_manager.h"
 #include "game/story/subtitle_line.h"
 #include "game/story/subtitles_display.h"
+#include "game/ui/credits_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_look.h"
@@ -137,10 +138,14 @@ TEST_F(MenusTest, TheTitleAnswersEachOfItsButtons) {
   menu->settingsScreen()->Back();
   EXPECT_TRUE(title->isOpen());
 
-  // Credits: none yet; the title stays.
+  // Credits roll over the title; their back returns to it.
   title->m_CreditsButton->onClick.Raise();
+  ASSERT_NE(menu->creditsScreen(), nullptr);
+  EXPECT_TRUE(menu->creditsScreen()->isOpen());
+  EXPECT_FALSE(title->isOpen());
+  menu->creditsScreen()->Back();
+  Frame();
   EXPECT_TRUE(title->isOpen());
-  EXPECT_TRUE(log.Contains("No credits screen yet: the title stays"));
 
   // Quit asks; Return reopens the title; Quit quits once the unload is done.
   title->m_QuitButton->onClick.Raise();
