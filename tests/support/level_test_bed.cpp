@@ -3,6 +3,7 @@
 #include "engine/animation/transition_animator.h"
 #include "engine/scene/world.h"
 #include "game/levels/transition_controller.h"
+#include "game/save/save_manager.h"
 
 void LevelTestBed::SetUp() {
   GameTest::SetUp();
@@ -54,3 +55,12 @@ bool LevelTestBed::Settle(int limit) {
 }
 
 std::vector<std::string> LevelTestBed::TakeTrace() { return std::exchange(trace, {}); }
+
+void LevelTestBed::FinishSaves() {
+  for (int pass = 0; pass < 2; ++pass) {
+    engine::Task<> free = SaveManager::WaitForDisk();
+    Until([&] { return free.IsDone(); });
+    SaveManager::ReleaseDisk();
+    Frame(3);
+  }
+}

@@ -5,7 +5,9 @@
 // Empty without sections), then the manager host. Every level event and transition callback is
 // traced in order.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/levels/level_manager.h"
@@ -21,6 +23,16 @@ class LevelTestBed : public GameTest {
   // false when it never settled.
   bool Settle(int limit = 200);
   bool Busy() const;
+  // Frames (with the disk's worker let run) until `done`, at most `limit` of them.
+  template <class Done>
+  void Until(Done done, int limit = 3000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      Frame();
+      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  // Lets the save writes that closing screens and managers started end before the world does.
+  void FinishSaves();
 
   LevelManager& levels() const { return *GlobalManagers::levelManager(); }
   LevelReference* Level(const char* name) const { return levels().GetLevelReferenceByName(name); }

@@ -49,21 +49,6 @@ class CreditsAndRebindingTest : public LevelTestBed {
     LevelTestBed::TearDown();
     engine::Application::SetDataPath(m_OldDataPath);
   }
-  template <class Done>
-  void Until(Done done, int limit = 3000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      Frame();
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-  void FinishSaves() {
-    for (int pass = 0; pass < 2; ++pass) {
-      engine::Task<> free = SaveManager::WaitForDisk();
-      Until([&] { return free.IsDone(); });
-      SaveManager::ReleaseDisk();
-      Frame(3);
-    }
-  }
   std::string Bound(const char* action, BindingPole pole = BindingPole::Positive,
                     ControllerType controller = ControllerType::Keyboard) {
     engine::InputMapper& mapper = *input->inputMapper();

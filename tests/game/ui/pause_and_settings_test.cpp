@@ -64,23 +64,6 @@ class PauseAndSettingsTest : public LevelTestBed {
     input->Escape();
     Frame();
   }
-  // Frames (with the disk's worker let run) until `done`.
-  template <class Done>
-  void Until(Done done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      Frame();
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-  // The settings writes a closing screen started end before the world does.
-  void FinishSaves() {
-    for (int pass = 0; pass < 2; ++pass) {
-      engine::Task<> free = SaveManager::WaitForDisk();
-      Until([&] { return free.IsDone(); });
-      SaveManager::ReleaseDisk();
-      Frame(3);
-    }
-  }
   static std::string Text(const engine::UIText* text) { return text ? text->text() : "<none>"; }
 
   std::string m_OldDataPath;

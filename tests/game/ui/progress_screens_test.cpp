@@ -132,22 +132,6 @@ class ProgressScreensTest : public LevelTestBed {
         "    m_StateObject: {0}\n    m_Checkpoint: '{1}'\n",
         level, checkpoint);
   }
-  // Frames (with the disk's worker let run) until `done`.
-  template <class Done>
-  void Until(Done done) {
-    for (int i = 0; i < 3000 && !done(); ++i) {
-      Frame();
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-  void FinishSaves() {
-    for (int pass = 0; pass < 2; ++pass) {
-      engine::Task<> free = SaveManager::WaitForDisk();
-      Until([&] { return free.IsDone(); });
-      SaveManager::ReleaseDisk();
-      Frame(3);
-    }
-  }
   LoadGameUIScreen* OpenSlots() {
     LoadGameUIScreen* slots = menu->loadGameScreen();
     menu->OpenSaveSlotScreen(nullptr);

@@ -75,21 +75,6 @@ class MenusTest : public LevelTestBed {
     engine::Screen::SetDisplay(nullptr);
     engine::Application::SetDataPath(m_OldDataPath);
   }
-  template <class Done>
-  void Until(Done done, int limit = 3000) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      Frame();
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  }
-  void FinishSaves() {
-    for (int pass = 0; pass < 2; ++pass) {
-      engine::Task<> free = SaveManager::WaitForDisk();
-      Until([&] { return free.IsDone(); });
-      SaveManager::ReleaseDisk();
-      Frame(3);
-    }
-  }
   // The title as the start menu scene holds it, built on the menus' canvas.
   TitleMenuUIScreen* BuildTitle() {
     engine::GameObject* o = engine::GameObject::Create("Title", &menu->canvas()->transform());
