@@ -2,7 +2,9 @@
 // driver with Mesa's software GL needs no display server, so this runs on any build machine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/render/gl_render_device.h"
 #include "engine/runtime/sdl_platform.h"
@@ -304,12 +306,15 @@ TEST_F(GlRenderDeviceTest, TimerQueriesMeasureFinishedFrames) {
   EXPECT_FALSE(timings->LatestTiming(timing)) << "nothing is measured before a frame";
   const std::vector<Vector2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
   bool measured = false;
-  for (int frame = 0; frame < 60 && !measured; ++frame) {
+  // A software driver on a busy machine may run many frames behind: give it time between frames
+  // (the device itself never waits for a query).
+  for (int frame = 0; frame < 300 && !measured; ++frame) {
     BeginPixelFrame(Color::blue());
     Device().DrawPolygon(square, Color::red());
     Device().EndFrame();
     m_Platform->Present();
     measured = timings->LatestTiming(timing);
+    if (!measured) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(measured);
   EXPECT_GT(timing.gpuFrameTime, 0.0);
