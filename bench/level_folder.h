@@ -48,4 +48,36 @@ inline std::string SectionSideHead(int side) {
          "\n        m_PaperSide: " + k + "\n        m_LevelSection: 10\n";
 }
 
+// Writes level `level` of one section whose sheet is an open square spanning -half to half each
+// way, every cell walkable on both sides, and returns the text of its section scene up to the
+// sides' maps: the caller adds its actors and writes it as "Scenes/<level>_S0.scene".
+inline std::string WriteOpenSquareLevel(const std::filesystem::path& root, const std::string& level, int half) {
+  const std::string lo = std::to_string(-half), hi = std::to_string(half), size = std::to_string(2 * half);
+  WriteFile(root, "Scenes/" + level + ".scene",
+            "objects:\n  - name: " + level +
+                "_S0\n    components:\n"
+                "      - type: Project.LevelSectionReference\n        m_SceneReference: Scenes/" +
+                level +
+                "_S0\n"
+                "    children:\n      - name: Paper\n        components:\n"
+                "          - type: Project.PaperSheet\n"
+                "            m_PaperPoints: [{m_StartPosition: [" +
+                hi + ", " + hi + "]}, {m_StartPosition: [" + lo + ", " + hi + "]}, {m_StartPosition: [" + lo + ", " +
+                lo + "]}, {m_StartPosition: [" + hi + ", " + lo +
+                "]}]\n"
+                "            m_BoundsRect: {x: " +
+                lo + ", y: " + lo + ", width: " + size + ", height: " + size + "}\n");
+  WriteFile(root, "Levels/" + level + ".asset",
+            "type: Project.LevelReference\nm_Level: 7\nm_SceneReference: Scenes/" + level +
+                "\nm_SceneDependencies:\n  - m_SceneReference: Scenes/" + level + "_S0\n");
+  std::string rows = "          rows:\n";
+  for (int y = 0; y < 2 * half; ++y) rows += "            - \"" + std::string(size_t(2 * half), '#') + "\"\n";
+  std::string section = kSectionSceneHead;
+  for (int side = 0; side < 2; ++side)
+    section += SectionSideHead(side) + "        m_PaperSideMap: " + std::to_string(6 + side) +
+               "\n      - type: Project.PaperSideMap\n        id: " + std::to_string(6 + side) +
+               "\n        m_SectionSide: " + std::to_string(3 + 2 * side) + "\n        m_MapGraph:\n" + rows;
+  return section;
+}
+
 }  // namespace bench

@@ -33,37 +33,12 @@ namespace {
 constexpr int kHalf = 20;  // the sheet spans -20 to 20 each way
 constexpr int kMirrors = 10;
 
-std::string FaceRows() {
-  std::string rows = "          rows:\n";
-  for (int y = 0; y < 2 * kHalf; ++y) rows += "            - \"" + std::string(2 * kHalf, '#') + "\"\n";
-  return rows;
-}
-
 struct Level : bench::PlayedLevel {
   bool Start() {
     root = fs::temp_directory_path() / ("pf_bench_beams_" + std::to_string(::getpid()));
     fs::remove_all(root);
     bench::WriteLevelFolderBase(root, "Bench", PF_BENCH_DATA_DIR);
-    bench::WriteFile(root, "Scenes/Bench.scene",
-                     Format("objects:\n  - name: Bench_S0\n    components:\n"
-                            "      - type: Project.LevelSectionReference\n        m_SceneReference: Scenes/Bench_S0\n"
-                            "    children:\n      - name: Paper\n        components:\n"
-                            "          - type: Project.PaperSheet\n"
-                            "            m_PaperPoints: [{{m_StartPosition: [{0}, {0}]}}, {{m_StartPosition: [{1}, "
-                            "{0}]}}, {{m_StartPosition: [{1}, {1}]}}, {{m_StartPosition: [{0}, {1}]}}]\n"
-                            "            m_BoundsRect: {{x: {1}, y: {1}, width: {2}, height: {2}}}\n",
-                            kHalf, -kHalf, 2 * kHalf));
-    bench::WriteFile(root, "Levels/Bench.asset",
-                     "type: Project.LevelReference\nm_Level: 7\nm_SceneReference: Scenes/Bench\n"
-                     "m_SceneDependencies:\n  - m_SceneReference: Scenes/Bench_S0\n");
-    std::string section = bench::kSectionSceneHead;
-    for (int side = 0; side < 2; ++side)
-      section += bench::SectionSideHead(side) +
-                 Format(
-                     "        m_PaperSideMap: {0}\n      - type: Project.PaperSideMap\n        id: {0}\n"
-                     "        m_SectionSide: {1}\n        m_MapGraph:\n",
-                     6 + side, 3 + 2 * side) +
-                 FaceRows();
+    std::string section = bench::WriteOpenSquareLevel(root, "Bench", kHalf);
     section +=
         "  - name: Emitter\n    components:\n      - type: Project.MapTransform\n"
         "        m_MapPosition: {nodePosition: [-19, -19], worldSide: 0}\n"
