@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 #include "engine/base/format.h"
@@ -138,7 +139,10 @@ bool ReadScalar(const YAML::Node& n, std::string& out, Reader& r, const std::str
     return true;
   }
   if (!IsScalarValue(n)) return r.Fail(path, "expected a text");
+  // A carriage return is never part of a saved text: it comes from a file edited with other line
+  // endings, and the writer could not carry it (a plain scalar ending in one reads back without it).
   out = n.Scalar();
+  std::erase(out, '\r');
   return true;
 }
 

@@ -329,6 +329,26 @@ TEST(SaveSerializerTest, SettingsReadBackFieldForField) {
   EXPECT_EQ(read, SaveRecords::GameSettings{});
 }
 
+// Carriage returns left in a text by a file edited with other line endings are dropped as it is
+// read, so what is written back reads the same again.
+TEST(SaveSerializerTest, CarriageReturnsInATextAreDroppedSoTheTextReadsBackTheSame) {
+  const char* const texts[] = {
+      "valid: true\nspeechLocCode: Englash\r\r\nquality: 1\n",
+      "valid: true\r\nspeechLocCode: \"Eng\\rlash\"\r\nquality: 1\r\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    SaveRecords::GameSettings read, again;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SaveSerializer::Read(text, "settings.save", read, error, warnings)) << error;
+    EXPECT_EQ(read.speechLocCode, "Englash");
+    EXPECT_EQ(read.quality, 1);
+    ASSERT_TRUE(SaveSerializer::Read(SaveSerializer::Write(read, warnings), "settings.save", again, error, warnings));
+    EXPECT_EQ(again, read);
+  }
+}
+
 // The save manager's conversion runs on a worker and resumes on the main thread.
 TEST(SaveSerializerTest, SerializeStructAndDeserializeStructRoundTripOnAWorker) {
   engine::MainThreadContext::Get().BindToCurrentThread();
