@@ -26,6 +26,7 @@
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/player_settings_ui_screens.h"
 #include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
@@ -292,6 +293,10 @@ void MenuManager::CreateWindows() {
   if (!m_AudioSettingsUIScreen.Get()) m_AudioSettingsUIScreen = MenuScreensLook::BuildAudioSettings(root);
   if (!m_TextSettingsUIScreen.Get()) m_TextSettingsUIScreen = MenuScreensLook::BuildTextSettings(root);
   if (!m_VideoSettingsUIScreen.Get()) m_VideoSettingsUIScreen = MenuScreensLook::BuildVideoSettings(root);
+  if (!m_InterfaceSettingsUIScreen.Get()) m_InterfaceSettingsUIScreen = MenuScreensLook::BuildInterfaceSettings(root);
+  if (!m_AccessibilitySettingsUIScreen.Get())
+    m_AccessibilitySettingsUIScreen = MenuScreensLook::BuildAccessibilitySettings(root);
+  if (!m_ControlsSettingsUIScreen.Get()) m_ControlsSettingsUIScreen = MenuScreensLook::BuildControlsSettings(root);
   if (!m_HUDObject.Get()) {
     GlobalUIElementsController* hud = MenuScreensLook::BuildHud(world.persistentScene());
     m_HUD = hud;
@@ -311,12 +316,18 @@ SettingsUIScreen* MenuManager::settingsScreen() const { return m_SettingsUIScree
 AudioSettingsUIScreen* MenuManager::audioSettingsScreen() const { return m_AudioSettingsUIScreen.Get(); }
 TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSettingsUIScreen.Get(); }
 VideoSettingsUIScreen* MenuManager::videoSettingsScreen() const { return m_VideoSettingsUIScreen.Get(); }
+InterfaceSettingsUIScreen* MenuManager::interfaceSettingsScreen() const { return m_InterfaceSettingsUIScreen.Get(); }
+AccessibilitySettingsUIScreen* MenuManager::accessibilitySettingsScreen() const {
+  return m_AccessibilitySettingsUIScreen.Get();
+}
+ControlsSettingsUIScreen* MenuManager::controlsSettingsScreen() const { return m_ControlsSettingsUIScreen.Get(); }
 GlobalUIElementsController* MenuManager::hud() const { return m_HUD.Get(); }
 
 bool MenuManager::IsSettingsScreenOpen() const {
-  const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(),      m_AudioSettingsUIScreen.Get(),
-                                   m_TextSettingsUIScreen.Get(),  m_VideoSettingsUIScreen.Get(),
-                                   m_RebindingGameUIScreen.Get(), m_RebindingMenuUIScreen.Get()};
+  const BaseUIScreen* screens[] = {
+      m_SettingsUIScreen.Get(),         m_AudioSettingsUIScreen.Get(),     m_TextSettingsUIScreen.Get(),
+      m_VideoSettingsUIScreen.Get(),    m_InterfaceSettingsUIScreen.Get(), m_AccessibilitySettingsUIScreen.Get(),
+      m_ControlsSettingsUIScreen.Get(), m_RebindingGameUIScreen.Get(),     m_RebindingMenuUIScreen.Get()};
   for (const BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) return true;
   return false;
@@ -335,8 +346,12 @@ bool MenuManager::OpenPauseMenu() {
 
 void MenuManager::CloseLevelScreens() {
   CloseAll();
-  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(),    m_SettingsUIScreen.Get(),      m_AudioSettingsUIScreen.Get(),
-                             m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get(), m_CreditsUIScreen.Get()};
+  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(),         m_SettingsUIScreen.Get(),
+                             m_AudioSettingsUIScreen.Get(),     m_TextSettingsUIScreen.Get(),
+                             m_VideoSettingsUIScreen.Get(),     m_CreditsUIScreen.Get(),
+                             m_InterfaceSettingsUIScreen.Get(), m_AccessibilitySettingsUIScreen.Get(),
+                             m_ControlsSettingsUIScreen.Get(),  m_RebindingGameUIScreen.Get(),
+                             m_RebindingMenuUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
   CloseProgressScreens();
@@ -394,6 +409,9 @@ void MenuManager::OnEndPlay() {
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
   m_VideoSettingsUIScreen = nullptr;
+  m_InterfaceSettingsUIScreen = nullptr;
+  m_AccessibilitySettingsUIScreen = nullptr;
+  m_ControlsSettingsUIScreen = nullptr;
   ForgetProgressScreens();
   m_CreditsUIScreen = nullptr;
   m_RebindingGameUIScreen = nullptr;

@@ -39,6 +39,9 @@ class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
 class VideoSettingsUIScreen;
+class InterfaceSettingsUIScreen;
+class AccessibilitySettingsUIScreen;
+class ControlsSettingsUIScreen;
 class GlobalUIElementsController;
 class CreditsUIScreen;
 class RebindingGameUIScreen;
@@ -133,6 +136,9 @@ class MenuManager : public GlobalManagers::Manager,
   AudioSettingsUIScreen* audioSettingsScreen() const;
   TextSettingsUIScreen* textSettingsScreen() const;
   VideoSettingsUIScreen* videoSettingsScreen() const;
+  InterfaceSettingsUIScreen* interfaceSettingsScreen() const;
+  AccessibilitySettingsUIScreen* accessibilitySettingsScreen() const;
+  ControlsSettingsUIScreen* controlsSettingsScreen() const;
   // The HUD, over every scene for the whole run.
   GlobalUIElementsController* hud() const;
   // The hub or one of its screens is open.
@@ -240,6 +246,9 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<AudioSettingsUIScreen> m_AudioSettingsUIScreen;
   engine::Ref<TextSettingsUIScreen> m_TextSettingsUIScreen;
   engine::Ref<VideoSettingsUIScreen> m_VideoSettingsUIScreen;
+  engine::Ref<InterfaceSettingsUIScreen> m_InterfaceSettingsUIScreen;
+  engine::Ref<AccessibilitySettingsUIScreen> m_AccessibilitySettingsUIScreen;
+  engine::Ref<ControlsSettingsUIScreen> m_ControlsSettingsUIScreen;
   engine::Ref<engine::GameObject> m_HUDObject;
   engine::Ref<GlobalUIElementsController> m_HUD;
   OrigamiTable m_OrigamiInfo;

@@ -14,6 +14,7 @@
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/player_settings_ui_screens.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/video_settings_ui_screen.h"
 
@@ -146,10 +147,13 @@ PauseMenuUIScreen* MenuScreensLook::BuildPauseMenu(engine::Transform& parent) {
 
 SettingsUIScreen* MenuScreensLook::BuildSettingsHub(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 640}, column);
+  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 900}, column);
+  screen->m_InterfaceElement = AddButton(*column, "Interface", "Interface");
+  screen->m_TextSettingsElement = AddButton(*column, "Language", "Language");
+  screen->m_ControlsElement = AddButton(*column, "Controls", "Controls");
   screen->m_VideoElement = AddButton(*column, "Video", "Video");
   screen->m_AudioElement = AddButton(*column, "Audio", "Audio");
-  screen->m_TextSettingsElement = AddButton(*column, "Language", "Language");
+  screen->m_AccessibilityElement = AddButton(*column, "Accessibility", "Accessibility");
   screen->m_BackButton = AddButton(*column, "Back", "Back");
   return screen;
 }
@@ -284,6 +288,47 @@ VideoSettingsUIScreen* MenuScreensLook::BuildVideoSettings(engine::Transform& pa
   screen->m_FrameRateDropdown = CreateDropdown(*column, "Frame Rate", "Frame Rate Cap");
   screen->m_QualityDropdown = CreateDropdown(*column, "Quality", "Quality");
   screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+InterfaceSettingsUIScreen* MenuScreensLook::BuildInterfaceSettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen = BuildCard<InterfaceSettingsUIScreen>(parent, "Interface Settings", "Interface", {880, 760}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 12;
+  screen->m_SubtitlesToggle = CreateToggle(*column, "Subtitles", "Subtitles");
+  screen->m_MenuTextSizeDropdown = CreateDropdown(*column, "Menu Text Size", "Menu Text Size");
+  screen->m_GameTextSizeDropdown = CreateDropdown(*column, "Game Text Size", "Game Text Size");
+  screen->m_SubtitleTextSizeDropdown = CreateDropdown(*column, "Subtitle Text Size", "Subtitle Text Size");
+  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+AccessibilitySettingsUIScreen* MenuScreensLook::BuildAccessibilitySettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen =
+      BuildCard<AccessibilitySettingsUIScreen>(parent, "Accessibility Settings", "Accessibility", {880, 1040}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 8;
+  screen->m_CameraRotationToggle = CreateToggle(*column, "Camera Rotation", "Camera Rotation");
+  screen->m_CameraShakeToggle = CreateToggle(*column, "Camera Shake", "Camera Shake");
+  screen->m_ReducedMotionToggle = CreateToggle(*column, "Reduced Motion", "Reduced Camera Motion");
+  screen->m_TextAnimationToggle = CreateToggle(*column, "Text Animation", "Text Animation");
+  screen->m_ReducedFlashingToggle = CreateToggle(*column, "Reduced Flashing", "Reduced Flashing");
+  screen->m_ShowGridToggle = CreateToggle(*column, "Show Grid", "Show Grid");
+  screen->m_HintsAlwaysToggle = CreateToggle(*column, "Hints Always", "Hints Always Available");
+  screen->m_HighContrastToggle = CreateToggle(*column, "High Contrast", "High Contrast");
+  screen->m_GameSpeedDropdown = CreateDropdown(*column, "Game Speed", "Game Speed");
+  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+ControlsSettingsUIScreen* MenuScreensLook::BuildControlsSettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen = BuildCard<ControlsSettingsUIScreen>(parent, "Controls Settings", "Controls", {620, 520}, column);
+  screen->m_GameControlsButton = AddButton(*column, "Game Controls", "Rebinding/GameTitle");
+  screen->m_MenuControlsButton = AddButton(*column, "Menu Controls", "Rebinding/MenuTitle");
   screen->m_BackButton = AddButton(*column, "Back", "Back");
   return screen;
 }
