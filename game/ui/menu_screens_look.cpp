@@ -136,12 +136,21 @@ MenuButton* AddButton(engine::Transform& column, const char* name, const char* t
 
 PauseMenuUIScreen* MenuScreensLook::BuildPauseMenu(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<PauseMenuUIScreen>(parent, "Pause Menu", "Pause Title", {620, 700}, column);
-  screen->m_ResumeButton = AddButton(*column, "Resume", "Resume");
-  screen->m_RestartLevelButton = AddButton(*column, "Restart Level", "Restart Level");
-  screen->m_SettingsButton = AddButton(*column, "Settings", "Settings");
-  screen->m_MainMenuButton = AddButton(*column, "Quit To Title", "Quit To Title");
-  screen->m_QuitButton = AddButton(*column, "Quit Game", "Quit Game");
+  auto* screen = BuildCard<PauseMenuUIScreen>(parent, "Pause Menu", "Pause Title", {620, 960}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 10;
+  // The keys' order: the first four stay where the players' fingers know them.
+  const engine::Vector2 size{460, 62};
+  auto add = [&](const char* name, const char* term) { return MenuLook::CreateButton(*column, name, term, size); };
+  screen->m_ResumeButton = add("Resume", "Resume");
+  screen->m_RestartLevelButton = add("Restart Level", "Restart Level");
+  screen->m_SettingsButton = add("Settings", "Settings");
+  screen->m_MainMenuButton = add("Quit To Title", "Quit To Title");
+  screen->m_WorldSelectButton = add("World Select", "World Select");
+  screen->m_OrigamiButton = add("Collection", "Collection");
+  screen->m_ScrapbookButton = add("Scrapbook", "Scrapbook");
+  screen->m_LoadButton = add("Load Game", "Load Game");
+  screen->m_CreditsButton = add("Credits", "Credits");
+  screen->m_QuitButton = add("Quit Game", "Quit Game");
   return screen;
 }
 
