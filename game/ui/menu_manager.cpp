@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/object_template.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/actors/player_actor.h"
+#include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/input/gameplay_input_module.h"
 #include "game/input/input_manager.h"
@@ -18,6 +21,7 @@
 #include "game/levels/level_manager.h"
 #include "game/levels/level_player.h"
 #include "game/levels/level_reference.h"
+#include "game/map/map_transform.h"
 #include "game/save/save_manager.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/credits_ui_screen.h"
@@ -30,6 +34,7 @@
 #include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
+#include "game/ui/ui_highlighter_panel.h"
 #include "game/ui/video_settings_ui_screen.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
@@ -55,6 +60,8 @@ void MenuManager::DeclareFields(engine::Fields<MenuManager>& f) {
       .Add("SFX_UISelect", &MenuManager::SFX_UISelect)
       .Add("SFX_UISubmit", &MenuManager::SFX_UISubmit)
       .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel)
+      .Add("m_CellHighlightPrefab", &MenuManager::m_CellHighlightPrefab)
+      .Add("m_CellFailedHighlightPrefab", &MenuManager::m_CellFailedHighlightPrefab)
       .Add("m_OrigamiInfo", &MenuManager::m_OrigamiInfo);
 }
 
@@ -364,6 +371,7 @@ void MenuManager::OnBeginPlay() {
   BeginMapOfTheReverse();
   MenuSelection::Bind(this);
   CollectableNotice::Bind(this);
+  MenuHighlights::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -391,6 +399,8 @@ void MenuManager::OnEndPlay() {
   EndMapOfTheReverse();
   MenuSelection::Unbind(this);
   CollectableNotice::Unbind(this);
+  MenuHighlights::Unbind(this);
+  OnGameplayLevelUnloading();
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
@@ -471,6 +481,52 @@ void MenuManager::CreateMapOfTheReverse() {
 void MenuManager::DestroyMapOfTheReverse() {
   if (MapOfTheReverseController* view = m_MapOfTheReverse.Get()) engine::Destroy(view->gameObject());
   m_MapOfTheReverse = nullptr;
+}
+
+// ---- level objects: the cell highlights -----------------------------------------------------------
+
+void MenuManager::OnGameplayLevelLoading() {
+  if (!m_UIHighlighterPanel.Get()) {
+    engine::GameObject* o =
+        Persistent(engine::GameObject::Create("[UIHighlighterPanel]", engine::World::Get().persistentScene()));
+    m_UIHighlighterPanel = o->AddComponent<UIHighlighterPanel>();
+  }
+  m_LevelObjectsCreated = true;
+}
+
+void MenuManager::OnGameplayLevelUnloading() {
+  if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get()) engine::Destroy(panel->gameObject());
+  m_UIHighlighterPanel = nullptr;
+  m_LevelObjectsCreated = false;
+}
+
+UIHighlighterPanel* MenuManager::highlighterPanel() const { return m_UIHighlighterPanel.Get(); }
+
+void MenuManager::HighlightPaperPositions(const std::vector<engine::Vector2Int>& positions) {
+  if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get(); panel && m_UseHighlighterPanel)
+    panel->Highlight(positions, 0.13f);
+}
+
+void MenuManager::ClearHighlightPaperPositions() {
+  if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get()) panel->Finish(0.13f);
+}
+
+void MenuManager::InvokeCellHighlight(const MapPosition& position) {
+  InvokeCellMark(m_CellHighlightPrefab.Get(), position);
+}
+
+void MenuManager::InvokeCellFailedHighlight(const MapPosition& position) {
+  InvokeCellMark(m_CellFailedHighlightPrefab.Get(), position);
+}
+
+void MenuManager::InvokeCellMark(engine::ObjectTemplate* mark, const MapPosition& position) {
+  if (mark)
+    if (engine::GameObject* o = mark->Instantiate(nullptr, engine::World::Get().activeScene()))
+      if (MapTransform* t = o->GetComponent<MapTransform>()) t->SetMapPosition(position);
+  const PlayerManager* players = GlobalManagers::playerManager();
+  const PlayerActor* player = players ? players->playerActor() : nullptr;
+  engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
+  if (audio && player && !SFX_Tap.empty()) audio->PostEventOn(SFX_Tap, player->audioReferenceObject());
 }
 
 void MenuManager::OpenSaveSlotScreen(BaseUIScreen* from) {

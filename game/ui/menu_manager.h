@@ -8,8 +8,8 @@
 // over every level, and opens the pause menu on the player's escape in a level while no screen is
 // open. The title leads through it to the save slots and the credits.
 // It owns the reverse view of each level.
-// Interim: the level objects (highlighter panel, guide arrow, speech-bubble template) come with what
-// uses them.
+// While a level is loaded it holds the cell highlighter panel, on which pushables show their targets.
+// Interim: the guide arrow and the speech-bubble template come with what uses them.
 
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "engine/math/color.h"
 #include "game/actors/collectable_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"
+#include "game/actors/menu_highlights.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/input/menu_selection.h"
@@ -53,12 +54,14 @@ class OrigamiUIScreen;
 class OrigamiFoundUIScreen;
 class OrigamiUIPopup;
 class ScrapbookUIScreen;
+class UIHighlighterPanel;
 
 class MenuManager : public GlobalManagers::Manager,
                     public SaveConflictWindow,
                     public MapOfTheReverseOwner,
                     public MenuSelection,
-                    public CollectableNotice {
+                    public CollectableNotice,
+                    public MenuHighlights {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -97,7 +100,7 @@ class MenuManager : public GlobalManagers::Manager,
   // Selects the object in the event system (null clears) unless a selection is being made, and
   // moves the UI cursor onto an object with a rectangle.
   void SelectMenuObject(engine::GameObject* object);
-  bool IsSelectingCanvasItem() const;
+  bool IsSelectingCanvasItem() const override;
   // MenuSelection: the input's release over a paused menu.
   void ClearMenuSelection() override { SelectMenuObject(nullptr); }
 
@@ -168,6 +171,17 @@ class MenuManager : public GlobalManagers::Manager,
   void SetHintSystemEnabled(bool enabled) { m_ShowHints = enabled; }
   bool useHighlighterPanel() const { return m_UseHighlighterPanel; }
   void SetUseHighlighterPanel(bool use) { m_UseHighlighterPanel = use; }
+  // The level's cell highlighter panel (made before a gameplay or cutscene level loads, gone after
+  // it unloads).
+  UIHighlighterPanel* highlighterPanel() const;
+  // MenuHighlights: a pushable's targets on the panel (only while the panel is in use), and their
+  // fade-out (always).
+  void HighlightPaperPositions(const std::vector<engine::Vector2Int>& positions) override;
+  void ClearHighlightPaperPositions() override;
+  // The mark of a chosen (or refused) cell from its template when the asset names one, and the tap
+  // on the player character.
+  void InvokeCellHighlight(const MapPosition& position) override;
+  void InvokeCellFailedHighlight(const MapPosition& position);
   float defaultGuideArrowDelay() const { return m_DefaultGuideArrowDelay; }
   float defaultHintSystemDelay() const { return m_DefaultHintSystemDelay; }
   std::vector<std::string> silhouetteInfoNames() const;
@@ -210,8 +224,9 @@ class MenuManager : public GlobalManagers::Manager,
  private:
   void CreateEventSystem();
   void CreateWindows();
-  void OnGameplayLevelLoading() { m_LevelObjectsCreated = true; }
-  void OnGameplayLevelUnloading() { m_LevelObjectsCreated = false; }
+  void OnGameplayLevelLoading();
+  void OnGameplayLevelUnloading();
+  void InvokeCellMark(engine::ObjectTemplate* mark, const MapPosition& position);
   // A level unloading takes its pause with it: the menus over it close.
   void CloseLevelScreens();
   engine::GameObject* Persistent(engine::GameObject* object) const;
@@ -235,6 +250,8 @@ class MenuManager : public GlobalManagers::Manager,
   bool m_ShowHints = false;
   bool m_LevelObjectsCreated = false;
   engine::Ref<engine::ObjectTemplate> m_EventSystemsPrefab;
+  engine::Ref<engine::ObjectTemplate> m_CellHighlightPrefab, m_CellFailedHighlightPrefab;
+  engine::Ref<UIHighlighterPanel> m_UIHighlighterPanel;
   // Without a template: build the event system (the game's UI input module on it) in code.
   bool m_CreateEventSystem = false;
 
