@@ -27,6 +27,7 @@
 #include "game/ui/credits_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/global_ui_elements_controller.h"
+#include "game/ui/hint_ui_screen.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
@@ -304,6 +305,7 @@ void MenuManager::CreateWindows() {
   if (!m_AccessibilitySettingsUIScreen.Get())
     m_AccessibilitySettingsUIScreen = MenuScreensLook::BuildAccessibilitySettings(root);
   if (!m_ControlsSettingsUIScreen.Get()) m_ControlsSettingsUIScreen = MenuScreensLook::BuildControlsSettings(root);
+  if (!m_HintUIScreen.Get()) m_HintUIScreen = MenuScreensLook::BuildHintScreen(root);
   if (!m_HUDObject.Get()) {
     GlobalUIElementsController* hud = MenuScreensLook::BuildHud(world.persistentScene());
     m_HUD = hud;
@@ -358,7 +360,7 @@ void MenuManager::CloseLevelScreens() {
                              m_VideoSettingsUIScreen.Get(),     m_CreditsUIScreen.Get(),
                              m_InterfaceSettingsUIScreen.Get(), m_AccessibilitySettingsUIScreen.Get(),
                              m_ControlsSettingsUIScreen.Get(),  m_RebindingGameUIScreen.Get(),
-                             m_RebindingMenuUIScreen.Get()};
+                             m_RebindingMenuUIScreen.Get(),     m_HintUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
   CloseProgressScreens();
@@ -372,6 +374,7 @@ void MenuManager::OnBeginPlay() {
   MenuSelection::Bind(this);
   CollectableNotice::Bind(this);
   MenuHighlights::Bind(this);
+  HintScreen::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -400,6 +403,7 @@ void MenuManager::OnEndPlay() {
   MenuSelection::Unbind(this);
   CollectableNotice::Unbind(this);
   MenuHighlights::Unbind(this);
+  HintScreen::Unbind(this);
   OnGameplayLevelUnloading();
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
@@ -422,6 +426,7 @@ void MenuManager::OnEndPlay() {
   m_InterfaceSettingsUIScreen = nullptr;
   m_AccessibilitySettingsUIScreen = nullptr;
   m_ControlsSettingsUIScreen = nullptr;
+  m_HintUIScreen = nullptr;
   ForgetProgressScreens();
   m_CreditsUIScreen = nullptr;
   m_RebindingGameUIScreen = nullptr;
@@ -498,6 +503,16 @@ void MenuManager::OnGameplayLevelUnloading() {
   if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get()) engine::Destroy(panel->gameObject());
   m_UIHighlighterPanel = nullptr;
   m_LevelObjectsCreated = false;
+}
+
+HintUIScreen* MenuManager::hintUIScreen() const { return m_HintUIScreen.Get(); }
+
+void MenuManager::OpenHintScreen() {
+  if (HintUIScreen* screen = m_HintUIScreen.Get(); screen && !screen->isOpen()) screen->OpenScreen();
+}
+
+void MenuManager::CloseHintScreen() {
+  if (HintUIScreen* screen = m_HintUIScreen.Get(); screen && screen->isOpen()) screen->CloseScreen();
 }
 
 UIHighlighterPanel* MenuManager::highlighterPanel() const { return m_UIHighlighterPanel.Get(); }

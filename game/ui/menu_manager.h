@@ -23,6 +23,7 @@
 #include "game/host/global_managers.h"
 #include "game/input/menu_selection.h"
 #include "game/save/save_account.h"
+#include "game/story/hint_screen.h"
 #include "game/ui/origami_table.h"
 #include "game/ui/text_utils.h"
 
@@ -55,13 +56,15 @@ class OrigamiFoundUIScreen;
 class OrigamiUIPopup;
 class ScrapbookUIScreen;
 class UIHighlighterPanel;
+class HintUIScreen;
 
 class MenuManager : public GlobalManagers::Manager,
                     public SaveConflictWindow,
                     public MapOfTheReverseOwner,
                     public MenuSelection,
                     public CollectableNotice,
-                    public MenuHighlights {
+                    public MenuHighlights,
+                    public HintScreen {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -171,6 +174,10 @@ class MenuManager : public GlobalManagers::Manager,
   void SetHintSystemEnabled(bool enabled) { m_ShowHints = enabled; }
   bool useHighlighterPanel() const { return m_UseHighlighterPanel; }
   void SetUseHighlighterPanel(bool use) { m_UseHighlighterPanel = use; }
+  // The hint screen; HintScreen: the level's hint system opens and closes it with the hint.
+  HintUIScreen* hintUIScreen() const;
+  void OpenHintScreen() override;
+  void CloseHintScreen() override;
   // The level's cell highlighter panel (made before a gameplay or cutscene level loads, gone after
   // it unloads).
   UIHighlighterPanel* highlighterPanel() const;
@@ -252,6 +259,7 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<engine::ObjectTemplate> m_EventSystemsPrefab;
   engine::Ref<engine::ObjectTemplate> m_CellHighlightPrefab, m_CellFailedHighlightPrefab;
   engine::Ref<UIHighlighterPanel> m_UIHighlighterPanel;
+  engine::Ref<HintUIScreen> m_HintUIScreen;
   // Without a template: build the event system (the game's UI input module on it) in code.
   bool m_CreateEventSystem = false;
 

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "game/story/subtitles_display.h"
 #include "game/ui/global_ui_elements_controller.h"
+#include "game/ui/hint_ui_screen.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
@@ -339,5 +340,61 @@ ControlsSettingsUIScreen* MenuScreensLook::BuildControlsSettings(engine::Transfo
   screen->m_GameControlsButton = AddButton(*column, "Game Controls", "Rebinding/GameTitle");
   screen->m_MenuControlsButton = AddButton(*column, "Menu Controls", "Rebinding/MenuTitle");
   screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+HintUIScreen* MenuScreensLook::BuildHintScreen(engine::Transform& parent) {
+  engine::RectTransform* root = MenuLook::CreateFill(parent, "Hint");
+  root->gameObject()->SetActive(false);
+  engine::RectTransform* dim = MenuLook::CreateFill(root->transform(), "Dim");
+  MenuLook::AddPanel(*dim->gameObject(), MenuLook::kDim, 0, 0, MenuLook::kInk);
+  const engine::Vector2 size{1160, 900};
+  engine::RectTransform* card = MenuLook::CreateRect(root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, size);
+  MenuLook::AddPanel(*card->gameObject(), MenuLook::kPaper, 24, 3, MenuLook::kInk);
+  engine::RectTransform* titleRect =
+      MenuLook::CreateRect(card->transform(), "Title", {0.5f, 1}, {0, -58}, {size.x - 80, 70});
+  engine::UIText* title =
+      MenuLook::AddText(*titleRect->gameObject(), 44, engine::TextAnchor::MiddleCenter, MenuLook::kRingBlue);
+  title->fontStyle = engine::UIText::UpperCase;
+
+  // The drawing area, on a lighter sheet.
+  engine::RectTransform* area = MenuLook::CreateRect(card->transform(), "Drawing", {0.5f, 0.5f}, {0, 70}, {960, 520});
+  MenuLook::AddPanel(*area->gameObject(), MenuLook::kPaperShade, 14, 2, MenuLook::kPaperShade)->raycastTarget = false;
+  engine::RectTransform* linesRect = MenuLook::CreateFill(area->transform(), "Folds", 30);
+  auto* lines = linesRect->gameObject()->AddComponent<HintFoldLines>();
+  lines->raycastTarget = false;
+
+  // The bar of the steps: a node per step, the marker at the replay's place.
+  engine::RectTransform* bar = MenuLook::CreateRect(card->transform(), "Steps", {0.5f, 0.5f}, {0, -250}, {820, 8});
+  MenuLook::AddPanel(*bar->gameObject(), MenuLook::kInk, 4, 0, MenuLook::kInk)->raycastTarget = false;
+  engine::RectTransform* node = MenuLook::CreateRect(bar->transform(), "Step", {0, 0.5f}, {0, 0}, {34, 34});
+  engine::Image* disc = MenuLook::AddPanel(*node->gameObject(), MenuLook::kPaper, 17, 3, MenuLook::kRingBlue);
+  auto* nodeButton = node->gameObject()->AddComponent<MenuButton>();
+  nodeButton->targetGraphic = disc;
+  nodeButton->m_LocalizeText = false;
+  node->gameObject()->SetActive(false);
+  engine::RectTransform* cursor = MenuLook::CreateRect(bar->transform(), "Marker", {0, 0.5f}, {0, 0}, {14, 54});
+  MenuLook::AddPanel(*cursor->gameObject(), MenuLook::kRingBlue, 7, 0, MenuLook::kInk)->raycastTarget = false;
+
+  engine::RectTransform* textRect =
+      MenuLook::CreateRect(card->transform(), "Explanation", {0.5f, 0.5f}, {0, -318}, {size.x - 120, 60});
+  engine::UIText* text =
+      MenuLook::AddText(*textRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, MenuLook::kInk);
+  MenuButton* back = MenuLook::CreateButton(card->transform(), "Back", "Back", {300, 64});
+  if (auto* rt = back->gameObject()->GetComponent<engine::RectTransform>()) {
+    rt->anchorMin = rt->anchorMax = {0.5f, 0};
+    rt->anchoredPosition = {0, 56};
+  }
+
+  auto* screen = root->gameObject()->AddComponent<HintUIScreen>();
+  screen->m_TitleLocalizationTerm = PlatformSpecificValue<std::string>(std::string("Hint"));
+  screen->m_TitleText = title;
+  screen->m_BackButton = back;
+  screen->m_CanvasRect = linesRect;
+  screen->m_Lines = lines;
+  screen->m_LineRect = bar;
+  screen->m_Node = node;
+  screen->m_CursorRect = cursor;
+  screen->m_TurorialText = text;
   return screen;
 }

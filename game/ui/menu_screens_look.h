@@ -16,6 +16,7 @@ class InterfaceSettingsUIScreen;
 class AccessibilitySettingsUIScreen;
 class ControlsSettingsUIScreen;
 class GlobalUIElementsController;
+class HintUIScreen;
 
 class MenuScreensLook {
  public:
@@ -30,6 +31,8 @@ class MenuScreensLook {
   static InterfaceSettingsUIScreen* BuildInterfaceSettings(engine::Transform& parent);
   static AccessibilitySettingsUIScreen* BuildAccessibilitySettings(engine::Transform& parent);
   static ControlsSettingsUIScreen* BuildControlsSettings(engine::Transform& parent);
+  // The hint: the drawing of the folds over the bar of its steps, the explanation and back.
+  static HintUIScreen* BuildHintScreen(engine::Transform& parent);
   // The HUD on its own canvas at the root of `scene`, under the screens' canvas (sorting order 90):
   // the pause button (top right), the save-failure sign (bottom left), the subtitle line (top
   // centre), the loading indicator and the version (bottom right), the skip button (over them,
