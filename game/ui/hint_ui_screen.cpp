@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/render/render_device.h"
 #include "engine/scene/game_object.h"
@@ -207,7 +208,10 @@ void HintUIScreen::OnActiveSectionChange() {
       m_NodeTokens[size_t(k)] = button->onClick.Add([this, progress] { SetTime(progress); }, this);
     }
   }
-  if (description != previous) m_Time = 0;
+  if (description != previous) {
+    m_Time = 0;
+    engine::Log::Info("Hint screen shows '{0}': {1} steps", description->gameObject()->Name(), steps);
+  }
   Redraw();
 }
 
