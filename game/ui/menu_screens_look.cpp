@@ -137,8 +137,8 @@ MenuButton* AddButton(engine::Transform& column, const char* name, const char* t
 
 PauseMenuUIScreen* MenuScreensLook::BuildPauseMenu(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<PauseMenuUIScreen>(parent, "Pause Menu", "Pause Title", {620, 960}, column);
-  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 10;
+  auto* screen = BuildCard<PauseMenuUIScreen>(parent, "Pause Menu", "Pause Title", {620, 900}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 8;
   // The keys' order: the first four stay where the players' fingers know them.
   const engine::Vector2 size{460, 62};
   auto add = [&](const char* name, const char* term) { return MenuLook::CreateButton(*column, name, term, size); };
@@ -157,7 +157,7 @@ PauseMenuUIScreen* MenuScreensLook::BuildPauseMenu(engine::Transform& parent) {
 
 SettingsUIScreen* MenuScreensLook::BuildSettingsHub(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 900}, column);
+  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 840}, column);
   screen->m_InterfaceElement = AddButton(*column, "Interface", "Interface");
   screen->m_TextSettingsElement = AddButton(*column, "Language", "Language");
   screen->m_ControlsElement = AddButton(*column, "Controls", "Controls");
@@ -304,7 +304,7 @@ VideoSettingsUIScreen* MenuScreensLook::BuildVideoSettings(engine::Transform& pa
 
 InterfaceSettingsUIScreen* MenuScreensLook::BuildInterfaceSettings(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<InterfaceSettingsUIScreen>(parent, "Interface Settings", "Interface", {880, 760}, column);
+  auto* screen = BuildCard<InterfaceSettingsUIScreen>(parent, "Interface Settings", "Interface", {880, 680}, column);
   if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 12;
   screen->m_SubtitlesToggle = CreateToggle(*column, "Subtitles", "Subtitles");
   screen->m_MenuTextSizeDropdown = CreateDropdown(*column, "Menu Text Size", "Menu Text Size");
@@ -318,7 +318,7 @@ InterfaceSettingsUIScreen* MenuScreensLook::BuildInterfaceSettings(engine::Trans
 AccessibilitySettingsUIScreen* MenuScreensLook::BuildAccessibilitySettings(engine::Transform& parent) {
   engine::Transform* column = nullptr;
   auto* screen =
-      BuildCard<AccessibilitySettingsUIScreen>(parent, "Accessibility Settings", "Accessibility", {880, 1040}, column);
+      BuildCard<AccessibilitySettingsUIScreen>(parent, "Accessibility Settings", "Accessibility", {880, 980}, column);
   if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 8;
   screen->m_CameraRotationToggle = CreateToggle(*column, "Camera Rotation", "Camera Rotation");
   screen->m_CameraShakeToggle = CreateToggle(*column, "Camera Shake", "Camera Shake");
