@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/actors/actor_manager.h"
+#include "game/actors/menu_highlights.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
@@ -22,10 +23,15 @@ bool InGameplayLevel() {
   return levels && levels->isInGameplayLevel();
 }
 
-// Interim: the menu manager (which sits above this folder) reports a canvas item being selected
-// and shows the tapped cell's highlight with its sound; until its hook exists neither happens.
-bool IsSelectingCanvasItem() { return false; }
-void InvokeCellHighlight(const MapPosition& position) { (void)position; }
+// The menus (above this folder) know whether a UI item holds the selection, and mark the chosen
+// cell with its sound.
+bool IsSelectingCanvasItem() {
+  const MenuHighlights* menus = MenuHighlights::Bound();
+  return menus && menus->IsSelectingCanvasItem();
+}
+void InvokeCellHighlight(const MapPosition& position) {
+  if (MenuHighlights* menus = MenuHighlights::Bound()) menus->InvokeCellHighlight(position);
+}
 
 // The visible actors, in the registry's order, may rewrite a tapped node (a door to its
 // entrance, a pushable to where the player leans); the first that says so ends the scan.

@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_utils.h"
+#include "game/actors/menu_highlights.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
@@ -163,8 +164,7 @@ void PushableActor::HighlightPossiblePositions() {
   } else {
     ActorUtils::GetPushPullPositions(*m_PushPullPositions, *this);
   }
-  // Interim: the menu manager's cell highlights (HighlightPaperPositions) come with the menus; the
-  // push handle's marker shows the chosen target meanwhile.
+  if (MenuHighlights* menus = MenuHighlights::Bound()) menus->HighlightPaperPositions(*m_PushPullPositions);
 }
 
 MapNodeDirection PushableActor::FindPlayerFacingDirection(bool inverse) const {
@@ -242,7 +242,7 @@ void PushableActor::DeselectPushableActor() {
   m_IsDeselecting = true;
   HighlightPossiblePositions();
   if (m_PushPullPositions) ListPool<engine::Vector2Int>::Release(m_PushPullPositions);
-  // Interim: clearing the menu manager's cell highlights comes with the menus.
+  if (MenuHighlights* menus = MenuHighlights::Bound()) menus->ClearHighlightPaperPositions();
   if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
     players->UnlockNextFrame(PlayerLocksFlags::PushAndPull);
   SubscribeDrag(false);

@@ -21,6 +21,7 @@ void AnalyticsManager::OnBeginPlay() {
   LevelOnlineService::Bind(this);
   PaperEventAnalytics::Bind(this);
   TutorialAnalytics::Bind(this);
+  SettingsAnalytics::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
   if (!enableAnalyticsClient()) return;
@@ -37,6 +38,7 @@ void AnalyticsManager::OnEndPlay() {
   LevelOnlineService::Unbind(this);
   PaperEventAnalytics::Unbind(this);
   TutorialAnalytics::Unbind(this);
+  SettingsAnalytics::Unbind(this);
   Event::UnregisterEventReceiver(this);
   // The game manager ends before this one; its event is still there.
   if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);

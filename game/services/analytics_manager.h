@@ -5,8 +5,9 @@
 // begun first and ended last of the managers: at begin play it registers as the receiver of the
 // Ostrel SDK's events (the account helper takes over once the SDK is ready) and queues the
 // client's start with the best user id it has then. While it plays it is what the levels reach of
-// the services (their analytics events, the online user) and of the story (a paper event
-// completed), and it passes the game manager's language report on to the online service.
+// the services (their analytics events, the online user), of the story (a paper event
+// completed) and of the menus (the settings the player changed), and it passes the game manager's language report on to
+// the online service.
 //
 // Consent: our client keeps events on the device and answers that no consent under the personal
 // information protection law is needed; were it needed, both consents would be granted without
@@ -28,12 +29,14 @@
 #include "game/services/sdk/sdk_events.h"
 #include "game/story/paper_event_analytics.h"
 #include "game/story/tutorial_analytics.h"
+#include "game/ui/settings_analytics.h"
 
 class AnalyticsManager : public GlobalManagers::Manager,
                          public LevelAnalytics,
                          public LevelOnlineService,
                          public PaperEventAnalytics,
                          public TutorialAnalytics,
+                         public SettingsAnalytics,
                          public Event::OstrelEventReceiver {
   PF_OBJECT(AnalyticsManager, GlobalManagers::Manager)
 
@@ -65,10 +68,10 @@ class AnalyticsManager : public GlobalManagers::Manager,
   void PushGameCompleteEvent(int playTime) override;
   void PushCompletePaperTimelineEventEvent(const std::string& paperEventName, int playTime, int foldCount) override;
   void PushInterfaceSettingsEvent(int menuFontSize, int gameFontSize, int subtitleFontSize, int cursorMode,
-                                  int cursorSize, bool subtitles);
+                                  int cursorSize, bool subtitles) override;
   void PushAccessibilitySettingsEvent(bool cameraRotationEnabled, bool reducedMotion, bool reducedCameraMotion,
                                       bool showGrid, bool highContrast, bool vibration, bool textAnimation,
-                                      bool reducedFlashing, bool cameraShake, bool hintsAlwaysAvailable);
+                                      bool reducedFlashing, bool cameraShake, bool hintsAlwaysAvailable) override;
 
   void RecordEvent(GameEvent gameEvent);
   // The text form ("name@key:value,..."); throws std::invalid_argument when it does not parse.

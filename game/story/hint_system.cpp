@@ -12,6 +12,7 @@
 #include "game/levels/level_section_group.h"
 #include "game/levels/level_section_reference.h"
 #include "game/story/hint_paper_step_description.h"
+#include "game/story/hint_screen.h"
 
 PF_REGISTER_TYPE(HintSystem, "Project.HintSystem", engine::Component)
 
@@ -92,6 +93,7 @@ void HintSystem::ToggleHintSystem() {
   ++m_HintsOpened;
   engine::Log::Info("Hint opened: '{0}'", ActiveDescription()->gameObject()->Name());
   onOpenScreen.Raise();
+  if (HintScreen* screen = HintScreen::Bound()) screen->OpenHintScreen();
 }
 
 void HintSystem::CloseHint() {
@@ -99,4 +101,5 @@ void HintSystem::CloseHint() {
   m_Open = false;
   engine::Log::Info("Hint closed");
   onCloseScreen.Raise();
+  if (HintScreen* screen = HintScreen::Bound()) screen->CloseHintScreen();
 }

@@ -5,9 +5,8 @@
 // offers the hint once the wait has run out (or at once with the game's "hints always available").
 // No hint is offered while a dialogue runs. The hint action (or the HUD's button) toggles the hint:
 // an offered hint opens, an open one closes; opening and closing are raised for the tutorial step
-// that waits for them and the level's hint count. Tutorials switch the wait and the offer off.
-// Interim: the screen that draws the hint's folds comes with the HUD's screens; until then opening
-// only reports the hint.
+// that waits for them and the level's hint count, and the menus' hint screen (HintScreen) opens
+// and closes with the hint. Tutorials switch the wait and the offer off.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/object_template.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/actors/player_actor.h"
+#include "game/actors/player_manager.h"
 #include "game/host/game_manager.h"
 #include "game/input/gameplay_input_module.h"
 #include "game/input/input_manager.h"
@@ -18,17 +21,21 @@
 #include "game/levels/level_manager.h"
 #include "game/levels/level_player.h"
 #include "game/levels/level_reference.h"
+#include "game/map/map_transform.h"
 #include "game/save/save_manager.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/credits_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/global_ui_elements_controller.h"
+#include "game/ui/hint_ui_screen.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/player_settings_ui_screens.h"
 #include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/save_slot_ui.h"
 #include "game/ui/settings_ui_screens.h"
+#include "game/ui/ui_highlighter_panel.h"
 #include "game/ui/video_settings_ui_screen.h"
 
 PF_REGISTER_TYPE(MenuManager, "Project.MenuManager", GlobalManagers::Manager)
@@ -54,6 +61,8 @@ void MenuManager::DeclareFields(engine::Fields<MenuManager>& f) {
       .Add("SFX_UISelect", &MenuManager::SFX_UISelect)
       .Add("SFX_UISubmit", &MenuManager::SFX_UISubmit)
       .Add("m_UseHighlighterPanel", &MenuManager::m_UseHighlighterPanel)
+      .Add("m_CellHighlightPrefab", &MenuManager::m_CellHighlightPrefab)
+      .Add("m_CellFailedHighlightPrefab", &MenuManager::m_CellFailedHighlightPrefab)
       .Add("m_OrigamiInfo", &MenuManager::m_OrigamiInfo);
 }
 
@@ -292,6 +301,11 @@ void MenuManager::CreateWindows() {
   if (!m_AudioSettingsUIScreen.Get()) m_AudioSettingsUIScreen = MenuScreensLook::BuildAudioSettings(root);
   if (!m_TextSettingsUIScreen.Get()) m_TextSettingsUIScreen = MenuScreensLook::BuildTextSettings(root);
   if (!m_VideoSettingsUIScreen.Get()) m_VideoSettingsUIScreen = MenuScreensLook::BuildVideoSettings(root);
+  if (!m_InterfaceSettingsUIScreen.Get()) m_InterfaceSettingsUIScreen = MenuScreensLook::BuildInterfaceSettings(root);
+  if (!m_AccessibilitySettingsUIScreen.Get())
+    m_AccessibilitySettingsUIScreen = MenuScreensLook::BuildAccessibilitySettings(root);
+  if (!m_ControlsSettingsUIScreen.Get()) m_ControlsSettingsUIScreen = MenuScreensLook::BuildControlsSettings(root);
+  if (!m_HintUIScreen.Get()) m_HintUIScreen = MenuScreensLook::BuildHintScreen(root);
   if (!m_HUDObject.Get()) {
     GlobalUIElementsController* hud = MenuScreensLook::BuildHud(world.persistentScene());
     m_HUD = hud;
@@ -311,12 +325,18 @@ SettingsUIScreen* MenuManager::settingsScreen() const { return m_SettingsUIScree
 AudioSettingsUIScreen* MenuManager::audioSettingsScreen() const { return m_AudioSettingsUIScreen.Get(); }
 TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSettingsUIScreen.Get(); }
 VideoSettingsUIScreen* MenuManager::videoSettingsScreen() const { return m_VideoSettingsUIScreen.Get(); }
+InterfaceSettingsUIScreen* MenuManager::interfaceSettingsScreen() const { return m_InterfaceSettingsUIScreen.Get(); }
+AccessibilitySettingsUIScreen* MenuManager::accessibilitySettingsScreen() const {
+  return m_AccessibilitySettingsUIScreen.Get();
+}
+ControlsSettingsUIScreen* MenuManager::controlsSettingsScreen() const { return m_ControlsSettingsUIScreen.Get(); }
 GlobalUIElementsController* MenuManager::hud() const { return m_HUD.Get(); }
 
 bool MenuManager::IsSettingsScreenOpen() const {
-  const BaseUIScreen* screens[] = {m_SettingsUIScreen.Get(),      m_AudioSettingsUIScreen.Get(),
-                                   m_TextSettingsUIScreen.Get(),  m_VideoSettingsUIScreen.Get(),
-                                   m_RebindingGameUIScreen.Get(), m_RebindingMenuUIScreen.Get()};
+  const BaseUIScreen* screens[] = {
+      m_SettingsUIScreen.Get(),         m_AudioSettingsUIScreen.Get(),     m_TextSettingsUIScreen.Get(),
+      m_VideoSettingsUIScreen.Get(),    m_InterfaceSettingsUIScreen.Get(), m_AccessibilitySettingsUIScreen.Get(),
+      m_ControlsSettingsUIScreen.Get(), m_RebindingGameUIScreen.Get(),     m_RebindingMenuUIScreen.Get()};
   for (const BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) return true;
   return false;
@@ -335,8 +355,12 @@ bool MenuManager::OpenPauseMenu() {
 
 void MenuManager::CloseLevelScreens() {
   CloseAll();
-  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(),    m_SettingsUIScreen.Get(),      m_AudioSettingsUIScreen.Get(),
-                             m_TextSettingsUIScreen.Get(), m_VideoSettingsUIScreen.Get(), m_CreditsUIScreen.Get()};
+  BaseUIScreen* screens[] = {m_PauseMenuUIScreen.Get(),         m_SettingsUIScreen.Get(),
+                             m_AudioSettingsUIScreen.Get(),     m_TextSettingsUIScreen.Get(),
+                             m_VideoSettingsUIScreen.Get(),     m_CreditsUIScreen.Get(),
+                             m_InterfaceSettingsUIScreen.Get(), m_AccessibilitySettingsUIScreen.Get(),
+                             m_ControlsSettingsUIScreen.Get(),  m_RebindingGameUIScreen.Get(),
+                             m_RebindingMenuUIScreen.Get(),     m_HintUIScreen.Get()};
   for (BaseUIScreen* screen : screens)
     if (screen && screen->isOpen()) screen->CloseScreen();
   CloseProgressScreens();
@@ -349,6 +373,8 @@ void MenuManager::OnBeginPlay() {
   BeginMapOfTheReverse();
   MenuSelection::Bind(this);
   CollectableNotice::Bind(this);
+  MenuHighlights::Bind(this);
+  HintScreen::Bind(this);
   if (GameManager* game = GlobalManagers::gameManager())
     m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
   if (InputManager* input = GlobalManagers::inputManager())
@@ -376,6 +402,9 @@ void MenuManager::OnEndPlay() {
   EndMapOfTheReverse();
   MenuSelection::Unbind(this);
   CollectableNotice::Unbind(this);
+  MenuHighlights::Unbind(this);
+  HintScreen::Unbind(this);
+  OnGameplayLevelUnloading();
   if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
   m_TextSizeToken = {};
   m_ScreenHistory.clear();
@@ -394,6 +423,10 @@ void MenuManager::OnEndPlay() {
   m_AudioSettingsUIScreen = nullptr;
   m_TextSettingsUIScreen = nullptr;
   m_VideoSettingsUIScreen = nullptr;
+  m_InterfaceSettingsUIScreen = nullptr;
+  m_AccessibilitySettingsUIScreen = nullptr;
+  m_ControlsSettingsUIScreen = nullptr;
+  m_HintUIScreen = nullptr;
   ForgetProgressScreens();
   m_CreditsUIScreen = nullptr;
   m_RebindingGameUIScreen = nullptr;
@@ -453,6 +486,62 @@ void MenuManager::CreateMapOfTheReverse() {
 void MenuManager::DestroyMapOfTheReverse() {
   if (MapOfTheReverseController* view = m_MapOfTheReverse.Get()) engine::Destroy(view->gameObject());
   m_MapOfTheReverse = nullptr;
+}
+
+// ---- level objects: the cell highlights -----------------------------------------------------------
+
+void MenuManager::OnGameplayLevelLoading() {
+  if (!m_UIHighlighterPanel.Get()) {
+    engine::GameObject* o =
+        Persistent(engine::GameObject::Create("[UIHighlighterPanel]", engine::World::Get().persistentScene()));
+    m_UIHighlighterPanel = o->AddComponent<UIHighlighterPanel>();
+  }
+  m_LevelObjectsCreated = true;
+}
+
+void MenuManager::OnGameplayLevelUnloading() {
+  if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get()) engine::Destroy(panel->gameObject());
+  m_UIHighlighterPanel = nullptr;
+  m_LevelObjectsCreated = false;
+}
+
+HintUIScreen* MenuManager::hintUIScreen() const { return m_HintUIScreen.Get(); }
+
+void MenuManager::OpenHintScreen() {
+  if (HintUIScreen* screen = m_HintUIScreen.Get(); screen && !screen->isOpen()) screen->OpenScreen();
+}
+
+void MenuManager::CloseHintScreen() {
+  if (HintUIScreen* screen = m_HintUIScreen.Get(); screen && screen->isOpen()) screen->CloseScreen();
+}
+
+UIHighlighterPanel* MenuManager::highlighterPanel() const { return m_UIHighlighterPanel.Get(); }
+
+void MenuManager::HighlightPaperPositions(const std::vector<engine::Vector2Int>& positions) {
+  if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get(); panel && m_UseHighlighterPanel)
+    panel->Highlight(positions, 0.13f);
+}
+
+void MenuManager::ClearHighlightPaperPositions() {
+  if (UIHighlighterPanel* panel = m_UIHighlighterPanel.Get()) panel->Finish(0.13f);
+}
+
+void MenuManager::InvokeCellHighlight(const MapPosition& position) {
+  InvokeCellMark(m_CellHighlightPrefab.Get(), position);
+}
+
+void MenuManager::InvokeCellFailedHighlight(const MapPosition& position) {
+  InvokeCellMark(m_CellFailedHighlightPrefab.Get(), position);
+}
+
+void MenuManager::InvokeCellMark(engine::ObjectTemplate* mark, const MapPosition& position) {
+  if (mark)
+    if (engine::GameObject* o = mark->Instantiate(nullptr, engine::World::Get().activeScene()))
+      if (MapTransform* t = o->GetComponent<MapTransform>()) t->SetMapPosition(position);
+  const PlayerManager* players = GlobalManagers::playerManager();
+  const PlayerActor* player = players ? players->playerActor() : nullptr;
+  engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
+  if (audio && player && !SFX_Tap.empty()) audio->PostEventOn(SFX_Tap, player->audioReferenceObject());
 }
 
 void MenuManager::OpenSaveSlotScreen(BaseUIScreen* from) {

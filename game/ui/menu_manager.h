@@ -8,8 +8,8 @@
 // over every level, and opens the pause menu on the player's escape in a level while no screen is
 // open. The title leads through it to the save slots and the credits.
 // It owns the reverse view of each level.
-// Interim: the level objects (highlighter panel, guide arrow, speech-bubble template) come with what
-// uses them.
+// While a level is loaded it holds the cell highlighter panel, on which pushables show their targets.
+// Interim: the guide arrow and the speech-bubble template come with what uses them.
 
 #include <string>
 #include <vector>
@@ -18,10 +18,12 @@
 #include "engine/math/color.h"
 #include "game/actors/collectable_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"
+#include "game/actors/menu_highlights.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/input/menu_selection.h"
 #include "game/save/save_account.h"
+#include "game/story/hint_screen.h"
 #include "game/ui/origami_table.h"
 #include "game/ui/text_utils.h"
 
@@ -39,6 +41,9 @@ class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
 class VideoSettingsUIScreen;
+class InterfaceSettingsUIScreen;
+class AccessibilitySettingsUIScreen;
+class ControlsSettingsUIScreen;
 class GlobalUIElementsController;
 class CreditsUIScreen;
 class RebindingGameUIScreen;
@@ -50,12 +55,16 @@ class OrigamiUIScreen;
 class OrigamiFoundUIScreen;
 class OrigamiUIPopup;
 class ScrapbookUIScreen;
+class UIHighlighterPanel;
+class HintUIScreen;
 
 class MenuManager : public GlobalManagers::Manager,
                     public SaveConflictWindow,
                     public MapOfTheReverseOwner,
                     public MenuSelection,
-                    public CollectableNotice {
+                    public CollectableNotice,
+                    public MenuHighlights,
+                    public HintScreen {
   PF_OBJECT(MenuManager, GlobalManagers::Manager)
 
  public:
@@ -94,7 +103,7 @@ class MenuManager : public GlobalManagers::Manager,
   // Selects the object in the event system (null clears) unless a selection is being made, and
   // moves the UI cursor onto an object with a rectangle.
   void SelectMenuObject(engine::GameObject* object);
-  bool IsSelectingCanvasItem() const;
+  bool IsSelectingCanvasItem() const override;
   // MenuSelection: the input's release over a paused menu.
   void ClearMenuSelection() override { SelectMenuObject(nullptr); }
 
@@ -133,6 +142,9 @@ class MenuManager : public GlobalManagers::Manager,
   AudioSettingsUIScreen* audioSettingsScreen() const;
   TextSettingsUIScreen* textSettingsScreen() const;
   VideoSettingsUIScreen* videoSettingsScreen() const;
+  InterfaceSettingsUIScreen* interfaceSettingsScreen() const;
+  AccessibilitySettingsUIScreen* accessibilitySettingsScreen() const;
+  ControlsSettingsUIScreen* controlsSettingsScreen() const;
   // The HUD, over every scene for the whole run.
   GlobalUIElementsController* hud() const;
   // The hub or one of its screens is open.
@@ -162,6 +174,21 @@ class MenuManager : public GlobalManagers::Manager,
   void SetHintSystemEnabled(bool enabled) { m_ShowHints = enabled; }
   bool useHighlighterPanel() const { return m_UseHighlighterPanel; }
   void SetUseHighlighterPanel(bool use) { m_UseHighlighterPanel = use; }
+  // The hint screen; HintScreen: the level's hint system opens and closes it with the hint.
+  HintUIScreen* hintUIScreen() const;
+  void OpenHintScreen() override;
+  void CloseHintScreen() override;
+  // The level's cell highlighter panel (made before a gameplay or cutscene level loads, gone after
+  // it unloads).
+  UIHighlighterPanel* highlighterPanel() const;
+  // MenuHighlights: a pushable's targets on the panel (only while the panel is in use), and their
+  // fade-out (always).
+  void HighlightPaperPositions(const std::vector<engine::Vector2Int>& positions) override;
+  void ClearHighlightPaperPositions() override;
+  // The mark of a chosen (or refused) cell from its template when the asset names one, and the tap
+  // on the player character.
+  void InvokeCellHighlight(const MapPosition& position) override;
+  void InvokeCellFailedHighlight(const MapPosition& position);
   float defaultGuideArrowDelay() const { return m_DefaultGuideArrowDelay; }
   float defaultHintSystemDelay() const { return m_DefaultHintSystemDelay; }
   std::vector<std::string> silhouetteInfoNames() const;
@@ -204,8 +231,9 @@ class MenuManager : public GlobalManagers::Manager,
  private:
   void CreateEventSystem();
   void CreateWindows();
-  void OnGameplayLevelLoading() { m_LevelObjectsCreated = true; }
-  void OnGameplayLevelUnloading() { m_LevelObjectsCreated = false; }
+  void OnGameplayLevelLoading();
+  void OnGameplayLevelUnloading();
+  void InvokeCellMark(engine::ObjectTemplate* mark, const MapPosition& position);
   // A level unloading takes its pause with it: the menus over it close.
   void CloseLevelScreens();
   engine::GameObject* Persistent(engine::GameObject* object) const;
@@ -229,6 +257,9 @@ class MenuManager : public GlobalManagers::Manager,
   bool m_ShowHints = false;
   bool m_LevelObjectsCreated = false;
   engine::Ref<engine::ObjectTemplate> m_EventSystemsPrefab;
+  engine::Ref<engine::ObjectTemplate> m_CellHighlightPrefab, m_CellFailedHighlightPrefab;
+  engine::Ref<UIHighlighterPanel> m_UIHighlighterPanel;
+  engine::Ref<HintUIScreen> m_HintUIScreen;
   // Without a template: build the event system (the game's UI input module on it) in code.
   bool m_CreateEventSystem = false;
 
@@ -240,6 +271,9 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<AudioSettingsUIScreen> m_AudioSettingsUIScreen;
   engine::Ref<TextSettingsUIScreen> m_TextSettingsUIScreen;
   engine::Ref<VideoSettingsUIScreen> m_VideoSettingsUIScreen;
+  engine::Ref<InterfaceSettingsUIScreen> m_InterfaceSettingsUIScreen;
+  engine::Ref<AccessibilitySettingsUIScreen> m_AccessibilitySettingsUIScreen;
+  engine::Ref<ControlsSettingsUIScreen> m_ControlsSettingsUIScreen;
   engine::Ref<engine::GameObject> m_HUDObject;
   engine::Ref<GlobalUIElementsController> m_HUD;
   OrigamiTable m_OrigamiInfo;

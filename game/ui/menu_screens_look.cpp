@@ -11,9 +11,11 @@
 #include "engine/ui/selectable.h"
 #include "game/story/subtitles_display.h"
 #include "game/ui/global_ui_elements_controller.h"
+#include "game/ui/hint_ui_screen.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/player_settings_ui_screens.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/video_settings_ui_screen.h"
 
@@ -135,21 +137,33 @@ MenuButton* AddButton(engine::Transform& column, const char* name, const char* t
 
 PauseMenuUIScreen* MenuScreensLook::BuildPauseMenu(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<PauseMenuUIScreen>(parent, "Pause Menu", "Pause Title", {620, 700}, column);
-  screen->m_ResumeButton = AddButton(*column, "Resume", "Resume");
-  screen->m_RestartLevelButton = AddButton(*column, "Restart Level", "Restart Level");
-  screen->m_SettingsButton = AddButton(*column, "Settings", "Settings");
-  screen->m_MainMenuButton = AddButton(*column, "Quit To Title", "Quit To Title");
-  screen->m_QuitButton = AddButton(*column, "Quit Game", "Quit Game");
+  auto* screen = BuildCard<PauseMenuUIScreen>(parent, "Pause Menu", "Pause Title", {620, 900}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 8;
+  // The keys' order: the first four stay where the players' fingers know them.
+  const engine::Vector2 size{460, 62};
+  auto add = [&](const char* name, const char* term) { return MenuLook::CreateButton(*column, name, term, size); };
+  screen->m_ResumeButton = add("Resume", "Resume");
+  screen->m_RestartLevelButton = add("Restart Level", "Restart Level");
+  screen->m_SettingsButton = add("Settings", "Settings");
+  screen->m_MainMenuButton = add("Quit To Title", "Quit To Title");
+  screen->m_WorldSelectButton = add("World Select", "World Select");
+  screen->m_OrigamiButton = add("Collection", "Collection");
+  screen->m_ScrapbookButton = add("Scrapbook", "Scrapbook");
+  screen->m_LoadButton = add("Load Game", "Load Game");
+  screen->m_CreditsButton = add("Credits", "Credits");
+  screen->m_QuitButton = add("Quit Game", "Quit Game");
   return screen;
 }
 
 SettingsUIScreen* MenuScreensLook::BuildSettingsHub(engine::Transform& parent) {
   engine::Transform* column = nullptr;
-  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 640}, column);
+  auto* screen = BuildCard<SettingsUIScreen>(parent, "Settings", "Settings", {620, 840}, column);
+  screen->m_InterfaceElement = AddButton(*column, "Interface", "Interface");
+  screen->m_TextSettingsElement = AddButton(*column, "Language", "Language");
+  screen->m_ControlsElement = AddButton(*column, "Controls", "Controls");
   screen->m_VideoElement = AddButton(*column, "Video", "Video");
   screen->m_AudioElement = AddButton(*column, "Audio", "Audio");
-  screen->m_TextSettingsElement = AddButton(*column, "Language", "Language");
+  screen->m_AccessibilityElement = AddButton(*column, "Accessibility", "Accessibility");
   screen->m_BackButton = AddButton(*column, "Back", "Back");
   return screen;
 }
@@ -285,5 +299,102 @@ VideoSettingsUIScreen* MenuScreensLook::BuildVideoSettings(engine::Transform& pa
   screen->m_QualityDropdown = CreateDropdown(*column, "Quality", "Quality");
   screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
   screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+InterfaceSettingsUIScreen* MenuScreensLook::BuildInterfaceSettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen = BuildCard<InterfaceSettingsUIScreen>(parent, "Interface Settings", "Interface", {880, 680}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 12;
+  screen->m_SubtitlesToggle = CreateToggle(*column, "Subtitles", "Subtitles");
+  screen->m_MenuTextSizeDropdown = CreateDropdown(*column, "Menu Text Size", "Menu Text Size");
+  screen->m_GameTextSizeDropdown = CreateDropdown(*column, "Game Text Size", "Game Text Size");
+  screen->m_SubtitleTextSizeDropdown = CreateDropdown(*column, "Subtitle Text Size", "Subtitle Text Size");
+  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+AccessibilitySettingsUIScreen* MenuScreensLook::BuildAccessibilitySettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen =
+      BuildCard<AccessibilitySettingsUIScreen>(parent, "Accessibility Settings", "Accessibility", {880, 980}, column);
+  if (auto* group = column->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) group->spacing = 8;
+  screen->m_CameraRotationToggle = CreateToggle(*column, "Camera Rotation", "Camera Rotation");
+  screen->m_CameraShakeToggle = CreateToggle(*column, "Camera Shake", "Camera Shake");
+  screen->m_ReducedMotionToggle = CreateToggle(*column, "Reduced Motion", "Reduced Camera Motion");
+  screen->m_TextAnimationToggle = CreateToggle(*column, "Text Animation", "Text Animation");
+  screen->m_ReducedFlashingToggle = CreateToggle(*column, "Reduced Flashing", "Reduced Flashing");
+  screen->m_ShowGridToggle = CreateToggle(*column, "Show Grid", "Show Grid");
+  screen->m_HintsAlwaysToggle = CreateToggle(*column, "Hints Always", "Hints Always Available");
+  screen->m_HighContrastToggle = CreateToggle(*column, "High Contrast", "High Contrast");
+  screen->m_GameSpeedDropdown = CreateDropdown(*column, "Game Speed", "Game Speed");
+  screen->m_ResetButton = AddButton(*column, "Reset", "Reset");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+ControlsSettingsUIScreen* MenuScreensLook::BuildControlsSettings(engine::Transform& parent) {
+  engine::Transform* column = nullptr;
+  auto* screen = BuildCard<ControlsSettingsUIScreen>(parent, "Controls Settings", "Controls", {620, 520}, column);
+  screen->m_GameControlsButton = AddButton(*column, "Game Controls", "Rebinding/GameTitle");
+  screen->m_MenuControlsButton = AddButton(*column, "Menu Controls", "Rebinding/MenuTitle");
+  screen->m_BackButton = AddButton(*column, "Back", "Back");
+  return screen;
+}
+
+HintUIScreen* MenuScreensLook::BuildHintScreen(engine::Transform& parent) {
+  engine::RectTransform* root = MenuLook::CreateFill(parent, "Hint");
+  root->gameObject()->SetActive(false);
+  engine::RectTransform* dim = MenuLook::CreateFill(root->transform(), "Dim");
+  MenuLook::AddPanel(*dim->gameObject(), MenuLook::kDim, 0, 0, MenuLook::kInk);
+  const engine::Vector2 size{1160, 900};
+  engine::RectTransform* card = MenuLook::CreateRect(root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, size);
+  MenuLook::AddPanel(*card->gameObject(), MenuLook::kPaper, 24, 3, MenuLook::kInk);
+  engine::RectTransform* titleRect =
+      MenuLook::CreateRect(card->transform(), "Title", {0.5f, 1}, {0, -58}, {size.x - 80, 70});
+  engine::UIText* title =
+      MenuLook::AddText(*titleRect->gameObject(), 44, engine::TextAnchor::MiddleCenter, MenuLook::kRingBlue);
+  title->fontStyle = engine::UIText::UpperCase;
+
+  // The drawing area, on a lighter sheet.
+  engine::RectTransform* area = MenuLook::CreateRect(card->transform(), "Drawing", {0.5f, 0.5f}, {0, 70}, {960, 520});
+  MenuLook::AddPanel(*area->gameObject(), MenuLook::kPaperShade, 14, 2, MenuLook::kPaperShade)->raycastTarget = false;
+  engine::RectTransform* linesRect = MenuLook::CreateFill(area->transform(), "Folds", 30);
+  auto* lines = linesRect->gameObject()->AddComponent<HintFoldLines>();
+  lines->raycastTarget = false;
+
+  // The bar of the steps: a node per step, the marker at the replay's place.
+  engine::RectTransform* bar = MenuLook::CreateRect(card->transform(), "Steps", {0.5f, 0.5f}, {0, -250}, {820, 8});
+  MenuLook::AddPanel(*bar->gameObject(), MenuLook::kInk, 4, 0, MenuLook::kInk)->raycastTarget = false;
+  engine::RectTransform* node = MenuLook::CreateRect(bar->transform(), "Step", {0, 0.5f}, {0, 0}, {34, 34});
+  engine::Image* disc = MenuLook::AddPanel(*node->gameObject(), MenuLook::kPaper, 17, 3, MenuLook::kRingBlue);
+  auto* nodeButton = node->gameObject()->AddComponent<MenuButton>();
+  nodeButton->targetGraphic = disc;
+  nodeButton->m_LocalizeText = false;
+  node->gameObject()->SetActive(false);
+  engine::RectTransform* cursor = MenuLook::CreateRect(bar->transform(), "Marker", {0, 0.5f}, {0, 0}, {14, 54});
+  MenuLook::AddPanel(*cursor->gameObject(), MenuLook::kRingBlue, 7, 0, MenuLook::kInk)->raycastTarget = false;
+
+  engine::RectTransform* textRect =
+      MenuLook::CreateRect(card->transform(), "Explanation", {0.5f, 0.5f}, {0, -318}, {size.x - 120, 60});
+  engine::UIText* text =
+      MenuLook::AddText(*textRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, MenuLook::kInk);
+  MenuButton* back = MenuLook::CreateButton(card->transform(), "Back", "Back", {300, 64});
+  if (auto* rt = back->gameObject()->GetComponent<engine::RectTransform>()) {
+    rt->anchorMin = rt->anchorMax = {0.5f, 0};
+    rt->anchoredPosition = {0, 56};
+  }
+
+  auto* screen = root->gameObject()->AddComponent<HintUIScreen>();
+  screen->m_TitleLocalizationTerm = PlatformSpecificValue<std::string>(std::string("Hint"));
+  screen->m_TitleText = title;
+  screen->m_BackButton = back;
+  screen->m_CanvasRect = linesRect;
+  screen->m_Lines = lines;
+  screen->m_LineRect = bar;
+  screen->m_Node = node;
+  screen->m_CursorRect = cursor;
+  screen->m_TurorialText = text;
   return screen;
 }

@@ -12,7 +12,11 @@ class SettingsUIScreen;
 class AudioSettingsUIScreen;
 class TextSettingsUIScreen;
 class VideoSettingsUIScreen;
+class InterfaceSettingsUIScreen;
+class AccessibilitySettingsUIScreen;
+class ControlsSettingsUIScreen;
 class GlobalUIElementsController;
+class HintUIScreen;
 
 class MenuScreensLook {
  public:
@@ -24,6 +28,11 @@ class MenuScreensLook {
   // One button per language the game ships, named in its own language, over reset and back.
   static void AddLanguageButtons(TextSettingsUIScreen& screen);
   static VideoSettingsUIScreen* BuildVideoSettings(engine::Transform& parent);
+  static InterfaceSettingsUIScreen* BuildInterfaceSettings(engine::Transform& parent);
+  static AccessibilitySettingsUIScreen* BuildAccessibilitySettings(engine::Transform& parent);
+  static ControlsSettingsUIScreen* BuildControlsSettings(engine::Transform& parent);
+  // The hint: the drawing of the folds over the bar of its steps, the explanation and back.
+  static HintUIScreen* BuildHintScreen(engine::Transform& parent);
   // The HUD on its own canvas at the root of `scene`, under the screens' canvas (sorting order 90):
   // the pause button (top right), the save-failure sign (bottom left), the subtitle line (top
   // centre), the loading indicator and the version (bottom right), the skip button (over them,

@@ -1,5 +1,8 @@
 #include "game/ui/pause_menu_ui_screen.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
@@ -19,25 +22,43 @@ void PauseMenuUIScreen::DeclareFields(engine::Fields<PauseMenuUIScreen>& f) {
       .Add("m_RestartLevelButton", &PauseMenuUIScreen::m_RestartLevelButton)
       .Add("m_SettingsButton", &PauseMenuUIScreen::m_SettingsButton)
       .Add("m_MainMenuButton", &PauseMenuUIScreen::m_MainMenuButton)
-      .Add("m_QuitButton", &PauseMenuUIScreen::m_QuitButton);
+      .Add("m_QuitButton", &PauseMenuUIScreen::m_QuitButton)
+      .Add("m_WorldSelectButton", &PauseMenuUIScreen::m_WorldSelectButton)
+      .Add("m_OrigamiButton", &PauseMenuUIScreen::m_OrigamiButton)
+      .Add("m_ScrapbookButton", &PauseMenuUIScreen::m_ScrapbookButton)
+      .Add("m_LoadButton", &PauseMenuUIScreen::m_LoadButton)
+      .Add("m_CreditsButton", &PauseMenuUIScreen::m_CreditsButton);
+}
+
+void PauseMenuUIScreen::Entries(Entry (&entries)[kEntryCount]) {
+  using P = PauseMenuUIScreen;
+  const Entry all[kEntryCount] = {{m_ResumeButton.Get(), &P::Resume},
+                                  {m_RestartLevelButton.Get(), &P::RestartLevel},
+                                  {m_SettingsButton.Get(), &P::OpenSettingsScreen},
+                                  {m_MainMenuButton.Get(), &P::OpenStartScreen},
+                                  {m_WorldSelectButton.Get(), &P::OpenWorldSelectScreen},
+                                  {m_OrigamiButton.Get(), &P::OpenOrigamiUIScreen},
+                                  {m_ScrapbookButton.Get(), &P::OpenScrapbookScreen},
+                                  {m_LoadButton.Get(), &P::OpenLoadScreen},
+                                  {m_CreditsButton.Get(), &P::CreditsScreen},
+                                  {m_QuitButton.Get(), &P::QuitGame}};
+  std::copy(std::begin(all), std::end(all), std::begin(entries));
 }
 
 void PauseMenuUIScreen::Awake() {
   BaseUIScreen::Awake();
-  MenuButton* buttons[] = {m_ResumeButton.Get(), m_RestartLevelButton.Get(), m_SettingsButton.Get(),
-                           m_MainMenuButton.Get(), m_QuitButton.Get()};
-  void (PauseMenuUIScreen::*handlers[])() = {&PauseMenuUIScreen::Resume, &PauseMenuUIScreen::RestartLevel,
-                                             &PauseMenuUIScreen::OpenSettingsScreen,
-                                             &PauseMenuUIScreen::OpenStartScreen, &PauseMenuUIScreen::QuitGame};
-  for (int i = 0; i < 5; ++i)
-    if (buttons[i]) m_Tokens[i] = buttons[i]->onClick.Add([this, h = handlers[i]] { (this->*h)(); }, this);
+  Entry entries[kEntryCount];
+  Entries(entries);
+  for (int i = 0; i < kEntryCount; ++i)
+    if (MenuButton* b = entries[i].button)
+      m_Tokens[i] = b->onClick.Add([this, h = entries[i].handler] { (this->*h)(); }, this);
 }
 
 void PauseMenuUIScreen::OnDestroy() {
-  MenuButton* buttons[] = {m_ResumeButton.Get(), m_RestartLevelButton.Get(), m_SettingsButton.Get(),
-                           m_MainMenuButton.Get(), m_QuitButton.Get()};
-  for (int i = 0; i < 5; ++i)
-    if (buttons[i]) buttons[i]->onClick.Remove(m_Tokens[i]);
+  Entry entries[kEntryCount];
+  Entries(entries);
+  for (int i = 0; i < kEntryCount; ++i)
+    if (MenuButton* b = entries[i].button) b->onClick.Remove(m_Tokens[i]);
   BaseUIScreen::OnDestroy();
 }
 
@@ -99,4 +120,24 @@ void PauseMenuUIScreen::QuitGame() {
 void PauseMenuUIScreen::OpenSettingsScreen() {
   MenuManager* menu = GlobalManagers::menuManager();
   if (menu && menu->settingsScreen()) menu->OpenScreen(menu->settingsScreen(), this);
+}
+
+void PauseMenuUIScreen::OpenWorldSelectScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenWorldSelectScreen(this);
+}
+
+void PauseMenuUIScreen::OpenOrigamiUIScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenOrigamiScreen(this);
+}
+
+void PauseMenuUIScreen::OpenScrapbookScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScrapbookScreen(this);
+}
+
+void PauseMenuUIScreen::OpenLoadScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenSaveSlotScreen(this);
+}
+
+void PauseMenuUIScreen::CreditsScreen() {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenCreditsScreen(this);
 }

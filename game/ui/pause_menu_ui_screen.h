@@ -1,8 +1,10 @@
 #pragma once
 // PauseMenuUIScreen: the menu a level pauses under (Escape, the pad's Start): resume, restart the
-// level from its last checkpoint, the settings, back to the title, or quit the game. The restart and
-// both ways out ask first in the confirmation window, whose cancel reopens the pause menu. It never
-// opens while a scene loads or unloads.
+// level from its last checkpoint, the settings, back to the title, the world select, the origami
+// collection, the scrapbook, the save slots, the credits, or quit the game. The restart and both
+// ways out ask first in the confirmation window, whose cancel reopens the pause menu; the other
+// entries close it and open their screen, whose back reopens it. It never opens while a scene
+// loads or unloads.
 
 #include <cstdint>
 
@@ -14,12 +16,18 @@ class PauseMenuUIScreen : public BaseUIScreen {
 
  public:
   engine::Ref<MenuButton> m_ResumeButton, m_RestartLevelButton, m_SettingsButton, m_MainMenuButton, m_QuitButton;
+  engine::Ref<MenuButton> m_WorldSelectButton, m_OrigamiButton, m_ScrapbookButton, m_LoadButton, m_CreditsButton;
 
   void Resume();
   void RestartLevel();
   void OpenSettingsScreen();
   void OpenStartScreen();
   void QuitGame();
+  void OpenWorldSelectScreen();
+  void OpenOrigamiUIScreen();
+  void OpenScrapbookScreen();
+  void OpenLoadScreen();
+  void CreditsScreen();
 
   void Escape() override;
   void OnOpenScreen() override;
@@ -35,7 +43,15 @@ class PauseMenuUIScreen : public BaseUIScreen {
   // Closes the menu, then asks; the cancel opens the menu again.
   void Ask(const char* title, const char* text, const char* accept, const char* cancel, std::function<void()> onAccept);
 
-  engine::EventToken m_Tokens[5];
+  // The buttons with their handlers, in menu order.
+  struct Entry {
+    MenuButton* button;
+    void (PauseMenuUIScreen::*handler)();
+  };
+  static constexpr int kEntryCount = 10;
+  void Entries(Entry (&entries)[kEntryCount]);
+
+  engine::EventToken m_Tokens[kEntryCount];
   // The escape that opened the menu is not also the one that closes it.
   uint64_t m_OpenedFrame = UINT64_MAX;
 };

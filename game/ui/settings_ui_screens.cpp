@@ -11,6 +11,7 @@
 #include "game/ui/menu_screens_look.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/player_settings_ui_screens.h"
 #include "game/ui/video_settings_ui_screen.h"
 
 PF_REGISTER_TYPE(SettingsUIScreen, "Project.SettingsUIScreen", BaseUIScreen)
@@ -47,42 +48,64 @@ void SettingsBack(BaseUIScreen& screen, BaseUIScreen* otherwise) {
 // --- Hub ---
 
 void SettingsUIScreen::DeclareFields(engine::Fields<SettingsUIScreen>& f) {
-  f.Add("m_TextSettingsElement", &SettingsUIScreen::m_TextSettingsElement)
+  f.Add("m_InterfaceElement", &SettingsUIScreen::m_InterfaceElement)
+      .Add("m_TextSettingsElement", &SettingsUIScreen::m_TextSettingsElement)
+      .Add("m_ControlsElement", &SettingsUIScreen::m_ControlsElement)
       .Add("m_VideoElement", &SettingsUIScreen::m_VideoElement)
-      .Add("m_AudioElement", &SettingsUIScreen::m_AudioElement);
+      .Add("m_AudioElement", &SettingsUIScreen::m_AudioElement)
+      .Add("m_AccessibilityElement", &SettingsUIScreen::m_AccessibilityElement);
 }
+
+namespace {
+// The hub's buttons in menu order, with the screen each opens.
+struct HubLink {
+  engine::Ref<MenuButton> SettingsUIScreen::*button;
+  void (SettingsUIScreen::*open)();
+};
+constexpr HubLink kHubLinks[] = {
+    {&SettingsUIScreen::m_InterfaceElement, &SettingsUIScreen::OpenInterfaceScreen},
+    {&SettingsUIScreen::m_TextSettingsElement, &SettingsUIScreen::OpenTextSettingsScreen},
+    {&SettingsUIScreen::m_ControlsElement, &SettingsUIScreen::OpenControlsScreen},
+    {&SettingsUIScreen::m_VideoElement, &SettingsUIScreen::OpenVideoScreen},
+    {&SettingsUIScreen::m_AudioElement, &SettingsUIScreen::OpenAudioScreen},
+    {&SettingsUIScreen::m_AccessibilityElement, &SettingsUIScreen::OpenAccessibilityScreen}};
+constexpr int kHubLinkCount = 6;
+
+// Closes the hub and opens the screen the menu manager holds.
+template <class Screen>
+void OpenFromHub(SettingsUIScreen* hub, Screen* (MenuManager::*screen)() const) {
+  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen((menu->*screen)(), hub);
+}
+}  // namespace
 
 void SettingsUIScreen::Awake() {
   BaseUIScreen::Awake();
-  if (MenuButton* b = m_TextSettingsElement.Get())
-    m_Tokens[0] = b->onClick.Add([this] { OpenTextSettingsScreen(); }, this);
-  if (MenuButton* b = m_AudioElement.Get()) m_Tokens[1] = b->onClick.Add([this] { OpenAudioScreen(); }, this);
-  if (MenuButton* b = m_VideoElement.Get()) m_Tokens[2] = b->onClick.Add([this] { OpenVideoScreen(); }, this);
+  for (int i = 0; i < kHubLinkCount; ++i)
+    if (MenuButton* b = (this->*kHubLinks[i].button).Get())
+      m_Tokens[i] = b->onClick.Add([this, open = kHubLinks[i].open] { (this->*open)(); }, this);
 }
 
 void SettingsUIScreen::OnDestroy() {
-  if (MenuButton* b = m_TextSettingsElement.Get()) b->onClick.Remove(m_Tokens[0]);
-  if (MenuButton* b = m_AudioElement.Get()) b->onClick.Remove(m_Tokens[1]);
-  if (MenuButton* b = m_VideoElement.Get()) b->onClick.Remove(m_Tokens[2]);
+  for (int i = 0; i < kHubLinkCount; ++i)
+    if (MenuButton* b = (this->*kHubLinks[i].button).Get()) b->onClick.Remove(m_Tokens[i]);
   BaseUIScreen::OnDestroy();
 }
 
 void SettingsUIScreen::OnChangeInputDevice() {
   BaseUIScreen::OnChangeInputDevice();
-  Select(m_VideoElement.Get() ? m_VideoElement.Get() : m_AudioElement.Get());
+  for (const HubLink& link : kHubLinks)
+    if (MenuButton* b = (this->*link.button).Get()) {
+      Select(b);
+      return;
+    }
 }
 
-void SettingsUIScreen::OpenTextSettingsScreen() {
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->textSettingsScreen(), this);
-}
-
-void SettingsUIScreen::OpenVideoScreen() {
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->videoSettingsScreen(), this);
-}
-
-void SettingsUIScreen::OpenAudioScreen() {
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->OpenScreen(menu->audioSettingsScreen(), this);
-}
+void SettingsUIScreen::OpenInterfaceScreen() { OpenFromHub(this, &MenuManager::interfaceSettingsScreen); }
+void SettingsUIScreen::OpenTextSettingsScreen() { OpenFromHub(this, &MenuManager::textSettingsScreen); }
+void SettingsUIScreen::OpenControlsScreen() { OpenFromHub(this, &MenuManager::controlsSettingsScreen); }
+void SettingsUIScreen::OpenVideoScreen() { OpenFromHub(this, &MenuManager::videoSettingsScreen); }
+void SettingsUIScreen::OpenAudioScreen() { OpenFromHub(this, &MenuManager::audioSettingsScreen); }
+void SettingsUIScreen::OpenAccessibilityScreen() { OpenFromHub(this, &MenuManager::accessibilitySettingsScreen); }
 
 void SettingsUIScreen::Escape() { SettingsEscape(*this); }
 

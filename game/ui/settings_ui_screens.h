@@ -25,11 +25,15 @@ class SettingsUIScreen : public BaseUIScreen {
   PF_OBJECT(SettingsUIScreen, BaseUIScreen)
 
  public:
-  engine::Ref<MenuButton> m_TextSettingsElement, m_VideoElement, m_AudioElement;
+  engine::Ref<MenuButton> m_InterfaceElement, m_TextSettingsElement, m_ControlsElement, m_VideoElement, m_AudioElement,
+      m_AccessibilityElement;
 
+  void OpenInterfaceScreen();
   void OpenTextSettingsScreen();
+  void OpenControlsScreen();
   void OpenVideoScreen();
   void OpenAudioScreen();
+  void OpenAccessibilityScreen();
   void Back() override;
   void Escape() override;
   void OnChangeInputDevice() override;
@@ -41,7 +45,7 @@ class SettingsUIScreen : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Tokens[3];
+  engine::EventToken m_Tokens[6];
 };
 
 // What every settings screen shares: back to the hub, the settings file written on closing, the

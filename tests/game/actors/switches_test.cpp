@@ -282,18 +282,18 @@ TEST_F(SwitchesTest, APadPressedByTheCharacterOpensItsDoorAndClosesItWhenLeft) {
   Frame();
   EXPECT_TRUE(pad->activated());
   EXPECT_TRUE(door->isOpen());
-  // Down: the door opens, the event, then the pad's sound.
-  EXPECT_EQ(Heard(),
-            (std::vector<std::string>{"Gameplay/Doors/LargeStoneDoor", "activated", "Gameplay/PressurePad/On"}));
+  // The tap of the chosen cell; down: the door opens, the event, then the pad's sound.
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"UI/Tap", "Gameplay/Doors/LargeStoneDoor", "activated",
+                                               "Gameplay/PressurePad/On"}));
 
   WalkTo({1, 0});
   Frame();
   EXPECT_FALSE(pad->activated());
   EXPECT_FALSE(door->isOpen());
   EXPECT_FALSE(Walkable({4, 0}));
-  // Up: the door closes, the pad's sound, then the event.
-  EXPECT_EQ(Heard(),
-            (std::vector<std::string>{"Gameplay/Doors/LargeStoneDoor", "Gameplay/PressurePad/Off", "deactivated"}));
+  // The tap; up: the door closes, the pad's sound, then the event.
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"UI/Tap", "Gameplay/Doors/LargeStoneDoor", "Gameplay/PressurePad/Off",
+                                               "deactivated"}));
 }
 
 TEST_F(SwitchesTest, AOneShotTriggerFiresOnceAndStaysFiredAfterARestore) {
@@ -308,8 +308,9 @@ TEST_F(SwitchesTest, AOneShotTriggerFiresOnceAndStaysFiredAfterARestore) {
   for (int i = 0; i < 5; ++i) Frame();
   WalkTo({0, 0});
   WalkTo({2, 0});
-  // Through the toggle twice, each way once; the trigger once.
-  EXPECT_EQ(Heard(), (std::vector<std::string>{"enter", "fired", "exit", "enter", "exit", "enter", "exit"}));
+  // Each walk's tap; through the toggle twice, each way once; the trigger once.
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"UI/Tap", "enter", "fired", "exit", "UI/Tap", "enter", "exit", "UI/Tap",
+                                               "enter", "exit"}));
 
   SaveRecords::ActorState saved;
   ASSERT_TRUE(trigger->ShouldSerialize());
@@ -333,8 +334,8 @@ TEST_F(SwitchesTest, AnOrigamiIsCountedInTheLevelAndComesBackCollectedFromItsRec
   EXPECT_TRUE(origami->collected());
   EXPECT_EQ(keys().collectables(), std::vector<std::string>{"Origami"});
   EXPECT_TRUE(levels().ContainsPersistentCollectable("Origami"));
-  // An empty sound name is not posted.
-  EXPECT_TRUE(Heard().empty());
+  // An empty sound name is not posted: only the walk's tap is heard.
+  EXPECT_EQ(Heard(), std::vector<std::string>{"UI/Tap"});
   SaveRecords::ActorState saved;
   ASSERT_TRUE(origami->CaptureState(saved));
 

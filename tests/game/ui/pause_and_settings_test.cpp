@@ -22,12 +22,17 @@
 #include "game/input/input_manager.h"
 #include "game/save/save_manager.h"
 #include "game/story/audio_manager.h"
+#include "game/ui/credits_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
+#include "game/ui/origami_ui_screens.h"
 #include "game/ui/pause_menu_ui_screen.h"
+#include "game/ui/save_slot_ui.h"
+#include "game/ui/scrapbook_ui_screen.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/title_menu_ui_screen.h"
+#include "game/ui/world_select_ui_screen.h"
 #include "tests/support/level_test_bed.h"
 
 namespace {
@@ -162,6 +167,61 @@ TEST_F(PauseAndSettingsTest, EachConfirmationOfThePauseMenuAsksItsQuestionAndReo
   EXPECT_NE(std::find(t.begin(), t.end(), "onBeforeLoadGameplayLevel"), t.end()) << ::testing::PrintToString(t);
   EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
   EXPECT_FALSE(game->paused());
+}
+
+TEST_F(PauseAndSettingsTest, EachScreenEntryOfThePauseMenuOpensItsScreenWhoseBackReopensThePauseMenu) {
+  EnterLevel("Alpha");
+  struct Case {
+    const char* name;
+    engine::Ref<MenuButton> PauseMenuUIScreen::*button;
+    BaseUIScreen* screen;
+  } cases[] = {
+      {"world select", &PauseMenuUIScreen::m_WorldSelectButton, menu->worldSelectScreen()},
+      {"collection", &PauseMenuUIScreen::m_OrigamiButton, menu->origamiScreen()},
+      {"scrapbook", &PauseMenuUIScreen::m_ScrapbookButton, menu->scrapbookScreen()},
+      {"save slots", &PauseMenuUIScreen::m_LoadButton, menu->loadGameScreen()},
+      {"credits", &PauseMenuUIScreen::m_CreditsButton, menu->creditsScreen()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.screen, nullptr);
+    Escape();
+    ASSERT_TRUE(pause->isOpen());
+    ASSERT_TRUE((pause->*c.button).Get());
+    (pause->*c.button)->onClick.Raise();
+    EXPECT_FALSE(pause->isOpen());
+    ASSERT_TRUE(c.screen->isOpen());
+    EXPECT_TRUE(game->paused()) << "the level stays paused under it";
+    c.screen->Back();
+    EXPECT_FALSE(c.screen->isOpen());
+    EXPECT_TRUE(pause->isOpen()) << "its back returns to the pause menu";
+    EXPECT_TRUE(game->paused());
+    Frame();
+    Escape();
+    ASSERT_FALSE(pause->isOpen());
+    EXPECT_FALSE(game->paused());
+  }
+}
+
+// The entries stand in one column in this order, so the keys walk them so from Resume: the first
+// four keep their places (scripted runs and players' habits count on Quit to Title three down),
+// and Quit Game is last.
+TEST_F(PauseAndSettingsTest, ThePauseMenuEntriesStandInTheirOrderFromResume) {
+  const engine::Ref<MenuButton> PauseMenuUIScreen::*order[] = {
+      &PauseMenuUIScreen::m_ResumeButton,      &PauseMenuUIScreen::m_RestartLevelButton,
+      &PauseMenuUIScreen::m_SettingsButton,    &PauseMenuUIScreen::m_MainMenuButton,
+      &PauseMenuUIScreen::m_WorldSelectButton, &PauseMenuUIScreen::m_OrigamiButton,
+      &PauseMenuUIScreen::m_ScrapbookButton,   &PauseMenuUIScreen::m_LoadButton,
+      &PauseMenuUIScreen::m_CreditsButton,     &PauseMenuUIScreen::m_QuitButton};
+  engine::Transform* column = (pause->*order[0])->transform().parent();
+  ASSERT_NE(column, nullptr);
+  for (size_t i = 0; i < std::size(order); ++i) {
+    SCOPED_TRACE(i);
+    MenuButton* button = (pause->*order[i]).Get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->transform().parent(), column);
+    EXPECT_EQ(button->transform().GetSiblingIndex(), int(i));
+  }
 }
 
 TEST_F(PauseAndSettingsTest, SettingsHubLeadsToItsScreensAndEachBackLeadsHome) {
