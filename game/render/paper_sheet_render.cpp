@@ -296,15 +296,14 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
         engine::RenderDevice& device = context.Device();
         device.BeginFingerprint();
         renderer.RenderSide(context, target, results, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
-        if (!m_RenderingTextures->PictureChanged(index, device.EndFingerprint())) return false;
+        if (!m_RenderingTextures->PictureChanged(index, device.EndFingerprint())) return;
       }
       renderer.RenderSide(context, target, results, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
-      return true;
     };
     if (frontMesh && !frontMesh->renderMesh().Empty()) {
-      const bool drawn =
-          frontRenderer && renderSide(*frontRenderer, *picture, front, 0, PaperRenderTextures::kFrontPicture);
-      if (m_FrontRenderTexture && (drawn || !keep)) cmd.Blit(*picture, m_FrontRenderTexture.get());
+      if (frontRenderer) renderSide(*frontRenderer, *picture, front, 0, PaperRenderTextures::kFrontPicture);
+      // The cached copy is refreshed even from a kept picture: it may have been made anew since.
+      if (m_FrontRenderTexture) cmd.Blit(*picture, m_FrontRenderTexture.get());
       cmd.SetGlobalTexture(kTargetTexture, *picture);
       cmd.SetCameraTarget();
       cmd.SetCameraView();
@@ -348,9 +347,9 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
         if (!flap) flap = picture;
         if (section) {
           const float rotation = c ? c->RotateByVisualFold(0, int(i)) : 0.0f;
-          const bool drawn = backRenderer && renderSide(*backRenderer, *flap, back, rotation,
-                                                        PaperRenderTextures::kFirstFlapPicture + i);
-          if (caching && cached && (drawn || !keep)) cmd.Blit(*flap, m_BackRenderTextures[i + 1].get());
+          if (backRenderer)
+            renderSide(*backRenderer, *flap, back, rotation, PaperRenderTextures::kFirstFlapPicture + i);
+          if (caching && cached) cmd.Blit(*flap, m_BackRenderTextures[i + 1].get());
           cmd.SetCameraTarget();
           cmd.SetCameraView();
           cmd.SetGlobalTexture(kTargetTexture, *flap);

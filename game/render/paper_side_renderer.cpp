@@ -222,7 +222,7 @@ void PaperSideRenderer::RenderSide(engine::RenderContext& context, engine::Rende
   // A dry run (the device taking the picture's fingerprint) draws nothing and is not counted.
   const bool dryRun = context.Device().IsFingerprinting();
   if (side && !dryRun) side->StartRendering(this);
-  if (!dryRun) ++m_RenderCount;
+  if (!dryRun) ++m_RenderCount, ++s_TotalRenderCount;
   m_View = SideView(bounds);
   (void)size;
   m_Command.Clear();
