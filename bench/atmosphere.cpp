@@ -6,7 +6,8 @@
 // Each run also counts what the frames of one more second drew, per frame (occlusion queries around every draw call,
 // and the areas of blits and clears), in window screens: "screens" is the fragments drawn plus the pixels blitted,
 // "clearScreens" the pixels cleared. range(1) 0 draws the frame offscreen and copies it to the window, as the device
-// did before it drew into the window directly.
+// did before it drew into the window directly; range(2) 0 draws every side picture of a fresh render again, as the
+// sheets did before they kept the pictures whose content did not change.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -50,6 +51,11 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
   auto* gl = dynamic_cast<engine::GlRenderDevice*>(&game.platform().Renderer());
   if (!gl) return state.SkipWithError("the window draws without OpenGL");
   gl->SetDrawDirectly(state.range(1) != 0);
+  struct KeptPictures {
+    bool before = PaperRenderTextures::s_RenderOnlyChanged;
+    ~KeptPictures() { PaperRenderTextures::s_RenderOnlyChanged = before; }
+  } kept;
+  PaperRenderTextures::s_RenderOnlyChanged = state.range(2) != 0;
   if (mood)
     moods->SetMood(EnviromentMood("Dusk"), EnviromentMood("Storm"), 0.4f);
   else
@@ -77,11 +83,13 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrameWithAtmosphere)
     ->Unit(benchmark::kMicrosecond)
-    ->ArgNames({"atmosphere", "direct"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({2, 1})
-    ->Args({3, 1});
+    ->ArgNames({"atmosphere", "direct", "kept"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({2, 1, 1})
+    ->Args({3, 1, 0})
+    ->Args({3, 1, 1});
 
 }  // namespace

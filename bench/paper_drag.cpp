@@ -32,8 +32,9 @@ namespace {
 
 using engine::Vector2;
 
-// In the frame step, what the event system and the manager host do for a held handle: one
-// drag event at the pointer, then the handle set's refresh.
+// In the frame step, what the event system and the manager host do for a held handle: a drag
+// event at the pointer when it moved (as the pointer input module sends them), then the handle
+// set's refresh.
 class DragDriver : public engine::Component {
   PF_OBJECT(DragDriver, engine::Component)
  public:
@@ -44,11 +45,18 @@ class DragDriver : public engine::Component {
 
  protected:
   void Update() override {
+    const bool moved = !m_Sent || pointer != m_Last;
     event.position = pointer;  // no camera: the pointer is given in world units
-    event.delta = {3, 0};
-    if (handle) handle->OnDrag(event);  // none once let go
+    event.delta = pointer - m_Last;
+    if (handle && moved) handle->OnDrag(event);  // none once let go
+    m_Last = pointer;
+    m_Sent = true;
     ui->UpdateHandles();
   }
+
+ private:
+  Vector2 m_Last;
+  bool m_Sent = false;
 };
 
 }  // namespace

@@ -431,6 +431,26 @@ void GlRenderDevice::PrepareStencil() {
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+void GlRenderDevice::ResolveFrameClear() {
+  if (!m_FrameColorClear.pending) return;
+  m_FrameColorClear.pending = false;
+  const bool elsewhere = m_CurrentTarget != 0;
+  if (elsewhere) glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(0));
+  // The whole frame, whatever scissor the draws that follow have.
+  if (Scissor() && !elsewhere) glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const Color c = m_FrameColorClear.color;
+  glClearColor(c.r, c.g, c.b, c.a);
+  if (m_CountFragments)
+    m_Fragments.cleared += static_cast<uint64_t>(FrameSize().x) * static_cast<uint64_t>(FrameSize().y);
+  {
+    DriverAllocations quiet;
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (Scissor() && !elsewhere) glEnable(GL_SCISSOR_TEST);
+  if (elsewhere) glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(m_CurrentTarget));
+}
+
 void GlRenderDevice::ReadFragmentQueries() {
   for (size_t i = 0; i < m_QueriesUsed; ++i) {
     GLuint samples = 0;
@@ -456,16 +476,12 @@ void GlRenderDevice::OnBeginFrame(Vector2Int viewportSize, Color clear) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
   m_FrameDepthStencil.clearPending = true;
   m_FrameDepthStencil.stencil = 0;
   m_FrameDepthStencil.depth = 1.0f;
-  if (m_CountFragments)
-    m_Fragments.cleared += static_cast<uint64_t>(viewportSize.x) * static_cast<uint64_t>(viewportSize.y);
-  {
-    DriverAllocations quiet;
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
+  // The frame's colour is cleared when something first reads or draws it: a camera that clears
+  // the frame before drawing replaces this clear instead of painting the screen a second time.
+  m_FrameColorClear = {true, clear};
   glBindVertexArray(m_Vao);
   m_BatchTexture = m_WhiteTexture;
 }
@@ -562,6 +578,7 @@ void GlRenderDevice::Flush() {
                     a.atlas->Pixels().data());
     a.revision = a.atlas->Revision();
   }
+  if (m_CurrentTarget == 0) ResolveFrameClear();
   ApplyState();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, m_BatchTexture);
@@ -660,6 +677,7 @@ void GlRenderDevice::OnDrawText(std::string_view utf8, Vector2 worldPos, float w
 void GlRenderDevice::OnEndFrame() {
   if (ViewportSize().x <= 0 || ViewportSize().y <= 0) return;
   Flush();
+  ResolveFrameClear();
   if (!m_Direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -680,7 +698,10 @@ void GlRenderDevice::OnEndFrame() {
 }
 
 bool GlRenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (InFrame()) Flush();
+  if (InFrame()) {
+    Flush();
+    ResolveFrameClear();
+  }
   if ((!m_Fbo && !m_Direct) || (!m_HasFrame && !InFrame()) || m_TargetSize.x <= 0 || m_TargetSize.y <= 0) {
     rgba.clear();
     width = height = 0;
@@ -727,6 +748,7 @@ TextureHandle GlRenderDevice::CreateTexture(int width, int height, std::span<con
   glBindTexture(GL_TEXTURE_2D, texture);
   SetFilter(filter);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  TexturePixelsChanged();
   return TextureHandle{RegisterTexture(texture)};
 }
 
@@ -746,6 +768,7 @@ bool GlRenderDevice::UpdateTexture(TextureHandle texture, int width, int height,
   if (InFrame()) Flush();  // the batch may sample the old pixels
   glBindTexture(GL_TEXTURE_2D, name);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  TexturePixelsChanged();
   return true;
 }
 
@@ -760,6 +783,7 @@ void GlRenderDevice::DestroyTexture(TextureHandle texture) {
   if (name == m_BatchTexture) m_BatchTexture = m_WhiteTexture;
   glDeleteTextures(1, &name);
   m_Textures[texture.id - 1] = 0;
+  TexturePixelsChanged();
 }
 
 bool GlRenderDevice::SupportsFormat(RenderTextureFormat format) {
@@ -881,6 +905,14 @@ void GlRenderDevice::OnClear(ClearFlags flags, Color color, float depth, uint8_t
     if (HasFlag(flags, ClearFlags::Stencil)) ds.stencil = stencil;
   }
   if (!HasFlag(flags, ClearFlags::Color)) return;
+  if (m_CurrentTarget == 0) {
+    // A clear of the whole frame replaces the one still waiting; a scissored one goes over it.
+    if (!Scissor()) {
+      m_FrameColorClear = {true, color};
+      return;
+    }
+    ResolveFrameClear();
+  }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(color.r, color.g, color.b, color.a);
   if (m_CountFragments)
@@ -891,6 +923,12 @@ void GlRenderDevice::OnClear(ClearFlags flags, Color color, float depth, uint8_t
 
 void GlRenderDevice::OnBlit(uint32_t source, Vector2Int sourceSize, uint32_t dest, Vector2Int destSize) {
   Flush();
+  // A copy over the whole frame leaves nothing of a clear waiting for it (the scissor, when set,
+  // limits the copy: then the clear goes first).
+  if (source == 0 || (dest == 0 && Scissor()))
+    ResolveFrameClear();
+  else if (dest == 0)
+    m_FrameColorClear.pending = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(source));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(dest));
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -6,7 +6,9 @@
 // copied to the window at EndFrame). Render textures are frame buffers of their own with a
 // sampleable colour texture. Depth and stencil are attached to a render texture, and cleared on
 // any target, only when the first draw that tests the stencil (a mask) comes: a clear of them is
-// kept until then, so targets without masks never pay for them.
+// kept until then, so targets without masks never pay for them. The frame's colour clear likewise
+// waits for the first draw, copy or read of the frame: a later clear of the whole frame replaces
+// it, so a frame begun and then cleared by its camera is cleared once.
 // ReadPixels sees the finished frame before and after it is presented (the window's front buffer
 // once presented).
 // Needs a current GL context for its whole life (made by the SDL platform after the context).
@@ -129,6 +131,8 @@ class GlRenderDevice final : public RenderDevice {
   // Gives the current target its stencil, attached and cleared as last asked, before a mask draws.
   void PrepareStencil();
   void ReadFragmentQueries();
+  // Clears the frame's colour now if a clear of it is waiting (see OnBeginFrame).
+  void ResolveFrameClear();
   uint32_t TextureName(TextureHandle handle) const;
   uint32_t RegisterTexture(uint32_t name);
   uint32_t FramebufferOf(uint32_t target) const;
@@ -138,6 +142,10 @@ class GlRenderDevice final : public RenderDevice {
   uint32_t m_Vao = 0, m_Vbo = 0, m_Ebo = 0, m_WhiteTexture = 0;
   uint32_t m_Fbo = 0, m_ColorBuffer = 0;  // the offscreen frame, when not drawn directly
   DepthStencil m_FrameDepthStencil;
+  struct PendingClear {
+    bool pending = false;
+    Color color;
+  } m_FrameColorClear;
   Vector2Int m_TargetSize;
   bool m_Direct = false;
   bool m_WindowHasStencil = false;

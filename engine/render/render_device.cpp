@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/utf8.h"
@@ -112,6 +113,13 @@ void RenderDevice::SetRenderTarget(RenderTexture* target) {
     Log::Error("Render texture '{0}' belongs to another device: drawing stays on the current target", target->Name());
     return;
   }
+  if (m_Fingerprinting) {
+    m_Target = target;
+    m_Scissor.reset();
+    if (target && std::find(m_PrintTargets.begin(), m_PrintTargets.end(), target) == m_PrintTargets.end())
+      m_PrintTargets.push_back(target);
+    return;
+  }
   if (m_InFrame) OnBeforeViewChange();
   m_Target = target;
   m_Scissor.reset();
@@ -120,6 +128,10 @@ void RenderDevice::SetRenderTarget(RenderTexture* target) {
 
 void RenderDevice::SetScissor(std::optional<RectInt> pixels) {
   if (pixels == m_Scissor) return;
+  if (m_Fingerprinting) {
+    m_Scissor = pixels;
+    return;
+  }
   if (m_InFrame) OnBeforeViewChange();
   m_Scissor = pixels;
   if (m_InFrame) OnSetScissor(m_Scissor);
@@ -127,6 +139,10 @@ void RenderDevice::SetScissor(std::optional<RectInt> pixels) {
 
 void RenderDevice::Clear(ClearFlags flags, Color color, float depth, uint8_t stencil) {
   if (!CanDraw()) return;
+  if (m_Fingerprinting) {
+    PrintValue(uint8_t(3)), PrintValue(flags), PrintValue(color), PrintValue(depth), PrintValue(stencil);
+    return PrintTarget(m_Target);
+  }
   OnClear(flags, color, depth, stencil);
 }
 
@@ -135,6 +151,16 @@ void RenderDevice::Blit(const RenderTexture& source, RenderTexture* dest) {
   if (!source.IsCreated() || (dest && !dest->IsCreated()))
     return Skip("Blit from or to a render texture that is not created");
   if (&source == dest) return Skip("Blit of a render texture onto itself");
+  if (m_Fingerprinting) {
+    PrintValue(uint8_t(4));
+    if (std::find(m_PrintTargets.begin(), m_PrintTargets.end(), &source) == m_PrintTargets.end())
+      m_PrintUnknown = true;  // a picture drawn elsewhere
+    PrintTarget(&source);
+    PrintTarget(dest);
+    if (dest && std::find(m_PrintTargets.begin(), m_PrintTargets.end(), dest) == m_PrintTargets.end())
+      m_PrintTargets.push_back(dest);
+    return;
+  }
   OnBlit(source.m_Target, source.Size(), dest ? dest->m_Target : 0, dest ? dest->Size() : m_Viewport);
 }
 
@@ -143,10 +169,20 @@ void RenderDevice::SetMaterial(const Material* material, const MaterialPropertyB
   m_DrawState.material = material;
   m_DrawState.block = block && !block->IsEmpty() ? block : nullptr;
   m_DrawState.stencil = stencilOverride ? *stencilOverride : material ? material->stencil : StencilState{};
+  if (m_Fingerprinting) return;  // read by the draws that follow (PrintTarget)
   OnSetDrawState(m_DrawState);
 }
 
 void RenderDevice::SetGlobal(int property, const PropertyValue& value) {
+  // In a dry run every setting counts, whatever the value was: the run is the same whichever
+  // picture was drawn before it.
+  if (m_Fingerprinting) {
+    m_Globals.Set(property, value);
+    PrintValue(uint8_t(7));
+    PrintValue(property);
+    PrintValue(value.kind), Print(value.v, sizeof(value.v)), PrintValue(value.texture.id);
+    return;
+  }
   if (const PropertyValue* old = m_Globals.Find(property); old && *old == value) return;
   OnGlobalChanged();  // before the change: what is batched was meant to see the old value
   m_Globals.Set(property, value);
@@ -204,6 +240,11 @@ void RenderDevice::SetCamera(const Camera2D& camera) {
                camera.position.x, camera.position.y, camera.orthographicSize);
     return;
   }
+  if (m_Fingerprinting) {
+    m_Camera = camera;
+    PrintValue(uint8_t(8)), PrintValue(camera.position), PrintValue(camera.orthographicSize);
+    return;
+  }
   if (m_InFrame) OnBeforeViewChange();
   m_Camera = camera;
   OnSetCamera(camera);
@@ -233,6 +274,11 @@ void RenderDevice::DrawLines(std::span<const Vector2> points, bool closed, Color
   if (width <= 0) width = m_Camera.WorldUnitsPerPixel(ViewportSize());
   ++m_Stats.lineCalls;
   m_Stats.lineSegments += static_cast<uint32_t>(closed ? points.size() : points.size() - 1);
+  if (m_Fingerprinting) {
+    PrintTarget(m_Target);
+    PrintValue(uint8_t(9)), PrintValue(closed), PrintValue(color), PrintValue(width);
+    return Print(points.data(), points.size_bytes());
+  }
   OnDrawLines(points, closed, color, width);
 }
 
@@ -242,6 +288,11 @@ void RenderDevice::DrawPolygon(std::span<const Vector2> outline, Color color) {
   if (!AllFinite(outline)) return Skip("Polygon with a point that is not a number");
   ++m_Stats.polygonCalls;
   m_Stats.polygonPoints += static_cast<uint32_t>(outline.size());
+  if (m_Fingerprinting) {
+    PrintTarget(m_Target);
+    PrintValue(uint8_t(10)), PrintValue(color);
+    return Print(outline.data(), outline.size_bytes());
+  }
   OnDrawPolygon(outline, color);
 }
 
@@ -255,6 +306,12 @@ void RenderDevice::DrawPolygon(std::span<const Vector2> outline, std::span<const
   }
   ++m_Stats.polygonCalls;
   m_Stats.polygonPoints += static_cast<uint32_t>(outline.size());
+  if (m_Fingerprinting) {
+    PrintTarget(m_Target);
+    PrintValue(uint8_t(11)), PrintValue(color);
+    Print(outline.data(), outline.size_bytes());
+    return Print(triangles.data(), triangles.size_bytes());
+  }
   OnDrawPolygonTriangles(outline, triangles, color);
 }
 
@@ -267,6 +324,13 @@ void RenderDevice::DrawTriangles(std::span<const Vertex> vertices, std::span<con
   }
   ++m_Stats.triangleCalls;
   m_Stats.triangles += static_cast<uint32_t>(indices.size() / 3);
+  if (m_Fingerprinting) {
+    PrintTarget(m_Target);
+    PrintValue(uint8_t(12));
+    PrintTexture(texture, true);
+    Print(vertices.data(), vertices.size_bytes());
+    return Print(indices.data(), indices.size_bytes());
+  }
   OnDrawTriangles(vertices, indices, texture);
 }
 
@@ -279,17 +343,131 @@ void RenderDevice::DrawText(std::string_view utf8, Vector2 worldPos, float world
   for (size_t i = 0; i < utf8.size();) {
     if (NextCodepoint(utf8, i) != U'\n') ++m_Stats.glyphs;
   }
+  if (m_Fingerprinting) {
+    PrintTarget(m_Target);
+    PrintValue(uint8_t(13)), PrintValue(worldPos), PrintValue(worldHeight), PrintValue(color), PrintValue(anchor);
+    // Glyphs are sized by the pixels the text covers.
+    PrintValue(ViewportSize()), PrintValue(m_Camera.orthographicSize);
+    return Print(utf8.data(), utf8.size());
+  }
   OnDrawText(utf8, worldPos, worldHeight, color, anchor);
 }
 
 void RenderDevice::EndFrame() {
   if (!m_InFrame) return;
+  if (m_Fingerprinting) EndFingerprint();
   if (m_Target) {
     m_Target = nullptr;
     OnSetRenderTarget(0, m_Viewport);
   }
   OnEndFrame();
   m_InFrame = false;
+}
+
+// ---- Fingerprints -------------------------------------------------------------------------------
+
+void RenderDevice::Print(const void* data, size_t size) {
+  // 64-bit FNV-1a over 8-byte words (the tail byte by byte): plenty against accidental equality
+  // between two pictures' runs, and fast over vertex arrays.
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  uint64_t h = m_Print;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * kPrime;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ bytes[i]) * kPrime;
+  h = (h ^ size) * kPrime;
+  m_Print = h;
+}
+
+// Where and how the pixels of the call being printed go: the target (or this texture of a copy),
+// the view, the scissor and the draw state with its material's and block's values. Taken at each
+// call that writes pixels, so state set and never drawn with (a pass putting the camera back
+// after a picture) changes nothing.
+void RenderDevice::PrintTarget(const RenderTexture* target) {
+  PrintValue(reinterpret_cast<uintptr_t>(target));
+  if (target)
+    PrintValue(target->m_Target), PrintValue(target->Size()), PrintValue(target->Format());
+  else
+    PrintValue(m_Viewport);
+  PrintValue(m_Camera.position), PrintValue(m_Camera.orthographicSize);
+  const RectInt r = m_Scissor.value_or(RectInt{});
+  PrintValue(m_Scissor.has_value()), PrintValue(r.x), PrintValue(r.y), PrintValue(r.width), PrintValue(r.height);
+  const Material* material = m_DrawState.material;
+  PrintValue(reinterpret_cast<uintptr_t>(material));
+  if (material) {
+    Print(material->ShaderName().data(), material->ShaderName().size());
+    for (const std::string& k : material->Keywords()) Print(k.data(), k.size() + 1);
+    PrintValue(material->renderQueue);
+    PrintProperties(material->Values(), true);
+  }
+  PrintValue(uint8_t(6));
+  if (m_DrawState.block) PrintProperties(m_DrawState.block->Values(), true);
+  const StencilState& st = m_DrawState.stencil;
+  PrintValue(st.enabled), PrintValue(st.reference), PrintValue(st.readMask), PrintValue(st.writeMask);
+  PrintValue(st.compare), PrintValue(st.pass), PrintValue(st.fail), PrintValue(st.depthFail);
+  PrintValue(st.colorWrite);
+}
+
+void RenderDevice::PrintTexture(TextureHandle texture, bool checkTextures) {
+  PrintValue(texture.id);
+  if (!checkTextures) return;
+  if (const RenderTexture* t = RenderTextureOf(texture))
+    if (std::find(m_PrintTargets.begin(), m_PrintTargets.end(), t) == m_PrintTargets.end()) m_PrintUnknown = true;
+}
+
+const RenderTexture* RenderDevice::RenderTextureOf(TextureHandle texture) const {
+  if (!texture) return nullptr;
+  for (const RenderTexture* t : m_RenderTextures)
+    if (t->m_Color == texture) return t;
+  return nullptr;
+}
+
+void RenderDevice::PrintProperties(const PropertySet& values, bool checkTextures) {
+  for (const PropertySet::Entry& e : values.Entries()) {
+    const bool texture = e.value.kind == PropertyKind::Texture;
+    // Without the check (the globals as the run begins), a global naming a render texture is left
+    // out: passes set them to the picture they drew last, which says nothing of this one.
+    if (texture && !checkTextures && RenderTextureOf(e.value.texture)) continue;
+    PrintValue(e.id), PrintValue(e.value.kind), Print(e.value.v, sizeof(e.value.v));
+    if (texture) PrintTexture(e.value.texture, checkTextures);
+  }
+}
+
+void RenderDevice::BeginFingerprint() {
+  if (m_Fingerprinting) EndFingerprint();
+  m_Saved.camera = m_Camera;
+  m_Saved.scissor = m_Scissor;
+  m_Saved.target = m_Target;
+  m_Saved.drawState = m_DrawState;
+  m_Saved.globals = m_Globals;
+  m_Saved.label = m_Label;
+  m_Saved.stats = m_Stats;
+  m_Fingerprinting = true;
+  m_PrintUnknown = false;
+  m_PrintTargets.clear();
+  m_Print = 0xcbf29ce484222325ull;
+  PrintValue(m_TextureRevision);
+  PrintProperties(m_Globals, false);
+}
+
+uint64_t RenderDevice::EndFingerprint() {
+  if (!m_Fingerprinting) return 0;
+  m_Fingerprinting = false;
+  m_Camera = m_Saved.camera;
+  m_Scissor = m_Saved.scissor;
+  m_Target = m_Saved.target;
+  m_DrawState = m_Saved.drawState;
+  m_Globals = m_Saved.globals;
+  m_Label = m_Saved.label;
+  m_Stats = m_Saved.stats;
+  m_PrintTargets.clear();
+  if (m_PrintUnknown) return 0;
+  return m_Print == 0 ? 1 : m_Print;
 }
 
 }  // namespace engine

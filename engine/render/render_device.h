@@ -141,6 +141,20 @@ class RenderDevice {
   // The device of this id while it lives, else null: for owners of textures that may outlive it.
   static RenderDevice* FindLive(uint64_t id);
 
+  // A dry run that tells whether a picture would come out as it did before. Between
+  // BeginFingerprint and EndFingerprint nothing reaches the backend: every call (targets, views,
+  // clears, copies, materials with their values, globals, and the draws with their vertices and
+  // texts) only goes into a 64-bit fingerprint, and the device's state (target, camera, draw
+  // state, globals, scissor, counts) comes back as it was at the end. The same calls give the same
+  // fingerprint; EndFingerprint answers 0, never equal to a stored one, when the run sampled a
+  // render texture's colour that it did not draw itself (what another pass drew there is not seen;
+  // the globals as the run begins leave out those naming render textures: passes point them at the
+  // picture they drew last).
+  // A texture's pixels replaced (made, updated, destroyed) change every fingerprint taken after.
+  void BeginFingerprint();
+  uint64_t EndFingerprint();
+  bool IsFingerprinting() const { return m_Fingerprinting; }
+
   // Counts of the current frame (from BeginFrame on), and frames begun so far.
   const RenderStats& Stats() const { return m_Stats; }
   uint64_t FrameCount() const { return m_FrameCount; }
@@ -197,6 +211,8 @@ class RenderDevice {
   }
 
   RenderStats& MutableStats() { return m_Stats; }
+  // Backends call this whenever a texture's pixels change other than by drawing into it.
+  void TexturePixelsChanged() { ++m_TextureRevision; }
   // The shader a draw state really uses: the material's when it can be drawn, else "Error".
   std::string_view EffectiveShader(const Material* material) const;
   const ShaderLibrary* Library() const { return m_Library; }
@@ -207,6 +223,18 @@ class RenderDevice {
   // False, counting the call as skipped, when drawing is not possible now.
   bool CanDraw();
   void Skip(std::string_view what);
+  // While fingerprinting: folds these bytes in.
+  void Print(const void* data, size_t size);
+  template <typename T>
+  void PrintValue(const T& value) {
+    Print(&value, sizeof(T));
+  }
+  void PrintProperties(const PropertySet& values, bool checkTextures);
+  // A texture sampled by the dry run: a render texture's colour it did not draw makes the run unknown.
+  void PrintTexture(TextureHandle texture, bool checkTextures);
+  void PrintTarget(const RenderTexture* target);
+  // The live render texture whose colour this is, else null.
+  const RenderTexture* RenderTextureOf(TextureHandle texture) const;
 
   friend class RenderTexture;
   void Attach(RenderTexture& texture) { m_RenderTextures.push_back(&texture); }
@@ -234,6 +262,21 @@ class RenderDevice {
   mutable std::vector<const Material*> m_WarnedMaterials;
   RenderStats m_Stats;
   uint64_t m_FrameCount = 0;
+  // The dry run's fingerprint and what it puts back (see BeginFingerprint).
+  bool m_Fingerprinting = false;
+  bool m_PrintUnknown = false;
+  uint64_t m_Print = 0;
+  uint64_t m_TextureRevision = 0;
+  std::vector<const RenderTexture*> m_PrintTargets;  // drawn or copied into during the run
+  struct SavedState {
+    Camera2D camera;
+    std::optional<RectInt> scissor;
+    RenderTexture* target = nullptr;
+    DrawState drawState;
+    PropertySet globals;
+    std::string_view label;
+    RenderStats stats;
+  } m_Saved;
   bool m_InFrame = false;
   bool m_WarnedOutsideFrame = false;
 };

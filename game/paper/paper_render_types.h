@@ -4,6 +4,8 @@
 // is made with. They are declared with the sheet so that the sheet needs nothing of the render;
 // the textures' methods are defined with the drawing (game/render/paper_render_feature.cpp).
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,10 +56,25 @@ class PaperRenderTextures {
   engine::RenderTexture* groundColorTexture() const { return m_GroundColorTexture.get(); }
   bool renderAsActivePaper() const { return bool(m_ColorAltTexture); }
 
+  // The pictures are kept from one frame to the next and drawn again only when what they show
+  // changed: each is known by the fingerprint of the side render that drew it (the device's dry
+  // run). Picture 0 is the front, 1 the reverse view, 2 + i back flap i, which has a texture of
+  // its own (made on first use like the colour texture) so the flaps do not draw over each other.
+  static constexpr size_t kFrontPicture = 0, kReversePicture = 1, kFirstFlapPicture = 2;
+  engine::RenderTexture* flapTexture(engine::RenderDevice& device, size_t flap);
+  // Whether the picture must be drawn for this fingerprint (0: unknown, always drawn); the
+  // fingerprint is kept as the picture's. A texture remade or freed forgets its picture's.
+  bool PictureChanged(size_t picture, uint64_t fingerprint);
+  // Off, every picture of a fresh render is drawn again (and the flaps share the colour texture).
+  static inline bool s_RenderOnlyChanged = true;
+
  private:
   PaperSheet* m_PaperSheet;
   std::unique_ptr<engine::RenderTexture> m_ColorTexture, m_ColorAltTexture, m_TopShadowTexture, m_GroundShadowTexture,
       m_GroundColorTexture;
+  std::vector<std::unique_ptr<engine::RenderTexture>> m_FlapTextures;
+  std::vector<uint64_t> m_Prints;  // per picture; 0 none
+  bool m_LowQuality = false;  // of the colour textures last prepared
 };
 
 // What a texture is made with; `depth` is the depth precision asked for (the engine's

@@ -88,12 +88,17 @@ void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float or
   LevelManager* levels = GlobalManagers::levelManager();
   LevelSectionReference* section = m_PaperSheet->sectionReference();
   const bool active = levels && section && levels->sections().IsSectionActive(section, false);
+  // A picture drawn in another quality is drawn again.
+  if (lowQuality != m_LowQuality) std::fill(m_Prints.begin(), m_Prints.end(), 0);
+  m_LowQuality = lowQuality;
   auto prepare = [&](std::unique_ptr<engine::RenderTexture>& texture, bool shadow, bool forceDepth, const char* name) {
     if (texture && texture->Width() == size.x && texture->Height() == size.y) return;
     PaperSheet::ReleaseRenderTexture(texture, true);
     texture = PaperSheet::GetRenderTexture(
         device, PaperRenderFeature::GetRenderTextureDescriptor(size.x, size.y, shadow, lowQuality, forceDepth), true,
         name);
+    // What the kept pictures were drawn with is gone (a mask, a ground copy) or they are.
+    std::fill(m_Prints.begin(), m_Prints.end(), 0);
   };
   prepare(m_ColorTexture, false, false, "PaperColor");
   // The active paper's back is pictured apart while the reverse view shows it.
@@ -101,6 +106,7 @@ void PaperRenderTextures::PrepareTextures(engine::RenderDevice& device, float or
     prepare(m_ColorAltTexture, false, false, "PaperColorAlt");
   else
     PaperSheet::ReleaseRenderTexture(m_ColorAltTexture, true);
+  for (auto& flap : m_FlapTextures) prepare(flap, false, false, "PaperColorFlap");
   prepare(m_TopShadowTexture, true, true, "PaperTopShadow");
   prepare(m_GroundShadowTexture, true, false, "PaperGroundShadow");
   prepare(m_GroundColorTexture, false, false, "PaperGroundColor");
@@ -110,6 +116,32 @@ void PaperRenderTextures::FreeAll() {
   for (auto* t :
        {&m_ColorTexture, &m_ColorAltTexture, &m_TopShadowTexture, &m_GroundShadowTexture, &m_GroundColorTexture})
     PaperSheet::ReleaseRenderTexture(*t, true);
+  for (auto& flap : m_FlapTextures) PaperSheet::ReleaseRenderTexture(flap, true);
+  m_FlapTextures.clear();
+  std::fill(m_Prints.begin(), m_Prints.end(), 0);
+}
+
+engine::RenderTexture* PaperRenderTextures::flapTexture(engine::RenderDevice& device, size_t flap) {
+  if (!m_ColorTexture) return nullptr;
+  if (m_FlapTextures.size() <= flap) m_FlapTextures.resize(flap + 1);
+  std::unique_ptr<engine::RenderTexture>& texture = m_FlapTextures[flap];
+  const engine::RenderTexture& color = *m_ColorTexture;
+  if (!texture || texture->Size() != color.Size()) {
+    PaperSheet::ReleaseRenderTexture(texture, true);
+    texture = PaperSheet::GetRenderTexture(
+        device,
+        PaperRenderFeature::GetRenderTextureDescriptor(color.Width(), color.Height(), false, m_LowQuality, false), true,
+        "PaperColorFlap");
+    if (kFirstFlapPicture + flap < m_Prints.size()) m_Prints[kFirstFlapPicture + flap] = 0;
+  }
+  return texture.get();
+}
+
+bool PaperRenderTextures::PictureChanged(size_t picture, uint64_t fingerprint) {
+  if (m_Prints.size() <= picture) m_Prints.resize(picture + 1, 0);
+  const bool changed = fingerprint == 0 || m_Prints[picture] != fingerprint;
+  m_Prints[picture] = fingerprint;
+  return changed;
 }
 
 // ---- Feature ------------------------------------------------------------------------------------

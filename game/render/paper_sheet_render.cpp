@@ -288,9 +288,21 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
   if (state.paperVisible && picture) {
     m_LastRenderTime = Now();
     const Vector2Int size = GetTextureSize(camera.orthographicSize);
+    const bool keep = PaperRenderTextures::s_RenderOnlyChanged;
+    // Draws one picture of a side unless a dry run of it gives the fingerprint it was drawn with.
+    auto renderSide = [&](PaperSideRenderer& renderer, engine::RenderTexture& target,
+                          const engine::CullingResults& results, float rotation, size_t index) {
+      if (keep) {
+        engine::RenderDevice& device = context.Device();
+        device.BeginFingerprint();
+        renderer.RenderSide(context, target, results, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
+        if (!m_RenderingTextures->PictureChanged(index, device.EndFingerprint())) return;
+      }
+      renderer.RenderSide(context, target, results, bit, m_BoundsRect, size, rotation, m_RenderingTextures.get());
+    };
     if (frontMesh && !frontMesh->renderMesh().Empty()) {
-      if (frontRenderer)
-        frontRenderer->RenderSide(context, *picture, front, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
+      if (frontRenderer) renderSide(*frontRenderer, *picture, front, 0, PaperRenderTextures::kFrontPicture);
+      // The cached copy is refreshed even from a kept picture: it may have been made anew since.
       if (m_FrontRenderTexture) cmd.Blit(*picture, m_FrontRenderTexture.get());
       cmd.SetGlobalTexture(kTargetTexture, *picture);
       cmd.SetCameraTarget();
@@ -301,7 +313,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
       engine::RenderTexture* alt = m_RenderingTextures->colorAltTexture();
       const MapOfTheReverseController* reverse = MapOfTheReverseController::Current();
       if (alt && backRenderer && reverse) {
-        backRenderer->RenderSide(context, *alt, back, bit, m_BoundsRect, size, 0, m_RenderingTextures.get());
+        renderSide(*backRenderer, *alt, back, 0, PaperRenderTextures::kReversePicture);
         cmd.SetGlobalTexture(kTargetTextureAlt, *alt);
         cmd.SetCameraTarget();
         cmd.SetCameraView();
@@ -330,17 +342,19 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
           flush();
           continue;
         }
+        // Each flap keeps its own picture; without keeping, they take turns in the colour texture.
+        engine::RenderTexture* flap = keep ? m_RenderingTextures->flapTexture(context.Device(), i) : picture;
+        if (!flap) flap = picture;
         if (section) {
           const float rotation = c ? c->RotateByVisualFold(0, int(i)) : 0.0f;
           if (backRenderer)
-            backRenderer->RenderSide(context, *picture, back, bit, m_BoundsRect, size, rotation,
-                                     m_RenderingTextures.get());
-          if (caching && cached) cmd.Blit(*picture, m_BackRenderTextures[i + 1].get());
+            renderSide(*backRenderer, *flap, back, rotation, PaperRenderTextures::kFirstFlapPicture + i);
+          if (caching && cached) cmd.Blit(*flap, m_BackRenderTextures[i + 1].get());
           cmd.SetCameraTarget();
           cmd.SetCameraView();
-          cmd.SetGlobalTexture(kTargetTexture, *picture);
+          cmd.SetGlobalTexture(kTargetTexture, *flap);
         }
-        draw(*backMesh, int(i), useTexture(m_BackBlocks[i], picture));
+        draw(*backMesh, int(i), useTexture(m_BackBlocks[i], flap));
         flush();
       }
     }

@@ -219,8 +219,10 @@ void PaperSideRenderer::RenderSide(engine::RenderContext& context, engine::Rende
                                    const engine::RectInt& bounds, engine::Vector2Int size, float sortingRotation,
                                    const PaperRenderFeature::PaperRenderTextures* textures) {
   LevelSectionSide* side = m_SectionSide.Get();
-  if (side) side->StartRendering(this);
-  ++m_RenderCount;
+  // A dry run (the device taking the picture's fingerprint) draws nothing and is not counted.
+  const bool dryRun = context.Device().IsFingerprinting();
+  if (side && !dryRun) side->StartRendering(this);
+  if (!dryRun) ++m_RenderCount, ++s_TotalRenderCount;
   m_View = SideView(bounds);
   (void)size;
   m_Command.Clear();
@@ -252,5 +254,5 @@ void PaperSideRenderer::RenderSide(engine::RenderContext& context, engine::Rende
   m_Command.SetCameraView();
   context.ExecuteCommandBuffer(m_Command);
   m_Command.Clear();
-  if (side) side->EndRendering(this);
+  if (side && !dryRun) side->EndRendering(this);
 }

@@ -45,6 +45,8 @@ class PaperSideRenderer : public LevelSectionSideRenderer {
   const std::string& sampleName() const { return m_SideSampleName; }
   // How many sides it has rendered (for tests and the debug overlay).
   uint64_t renderCount() const { return m_RenderCount; }
+  // How many sides every side renderer has rendered since start-up (dry runs not counted).
+  static uint64_t totalRenderCount() { return s_TotalRenderCount; }
   // The child renderers found on the shadow and ocean-water sorting layers when enabled.
   engine::Drawable* foregroundShadowsRenderer() const { return m_ForegroundShadowsRenderer.Get(); }
   engine::Drawable* backgroundShadowsRenderer() const { return m_BackgroundShadowsRenderer.Get(); }
@@ -85,4 +87,5 @@ class PaperSideRenderer : public LevelSectionSideRenderer {
   engine::Camera2D m_View;
   engine::Material m_BuiltInShadowMask;
   uint64_t m_RenderCount = 0;
+  static inline uint64_t s_TotalRenderCount = 0;
 };

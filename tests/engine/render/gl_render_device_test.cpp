@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "engine/render/gl_render_device.h"
@@ -271,6 +273,93 @@ TEST_F(GlRenderDeviceTest, FragmentCountsAreThePixelsEachDrawCovers) {
     ExpectColor(5, 24, kBlue);
   }
   gl->SetDrawDirectly(true);
+}
+
+// The frame's colour is cleared once: the clear the frame begins with waits for the first draw,
+// copy or read, and a clear of the whole frame before then takes its place. A scissored clear
+// goes over it, and a frame with nothing drawn still shows its clear.
+TEST_F(GlRenderDeviceTest, TheFrameIsClearedOnceWithTheLastWholeClear) {
+  auto* gl = dynamic_cast<GlRenderDevice*>(&Device());
+  ASSERT_NE(gl, nullptr);
+  const std::vector<Vector2> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  const uint64_t screen = uint64_t(kWidth) * kHeight;
+  struct Case {
+    const char* what;
+    std::function<void()> calls;
+    uint64_t clears;  // in screens
+    Rgba edge, left;  // pixels (1, 24) and (1, 1)
+  };
+  const std::vector<Case> cases = {
+      {"begun, nothing drawn", [] {}, 1, kBlue, kBlue},
+      {"the camera clears before drawing", [&] { Device().Clear(ClearFlags::All, Color::green()); }, 1, kGreen, kGreen},
+      {"cleared twice",
+       [&] {
+         Device().Clear(ClearFlags::Color, Color::green());
+         Device().Clear(ClearFlags::Color, Color::red());
+       },
+       1, kRed, kRed},
+      {"cleared after a draw",
+       [&] {
+         Device().DrawPolygon(square, Color::red());
+         Device().Clear(ClearFlags::Color, Color::green());
+       },
+       2, kGreen, kGreen},
+      {"a scissored clear over the waiting one",
+       [&] {
+         Device().SetScissor(RectInt{0, 0, kWidth, 10});
+         Device().Clear(ClearFlags::Color, Color::green());
+         Device().SetScissor(std::nullopt);
+       },
+       2, kBlue, kGreen},
+  };
+  for (bool direct : {true, false}) {
+    gl->SetDrawDirectly(direct);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (direct ? ", into the window" : ", offscreen"));
+      gl->CountFragments(true);
+      BeginPixelFrame(Color::blue());
+      c.calls();
+      Device().EndFrame();
+      gl->CountFragments(false);
+      EXPECT_EQ(gl->LastFrameFragments().cleared, c.clears * screen);
+      Read();
+      ExpectColor(1, 24, c.edge);
+      ExpectColor(1, 1, c.left);
+    }
+  }
+  gl->SetDrawDirectly(true);
+  // A read in the middle of the frame sees the clear.
+  BeginPixelFrame(Color::blue());
+  Device().Clear(ClearFlags::Color, Color::green());
+  Read();
+  ExpectColor(1, 24, kGreen);
+  Device().EndFrame();
+}
+
+// The dry run of a GL device: nothing drawn, and a texture whose pixels are replaced changes
+// the fingerprint of what samples it.
+TEST_F(GlRenderDeviceTest, AFingerprintDrawsNothingAndSeesReplacedPixels) {
+  const TextureHandle image = Device().CreateTexture(1, 1, std::vector<uint8_t>{255, 0, 0, 255});
+  ASSERT_TRUE(image);
+  const std::vector<Vertex> quad = {{{-32, -24}, Color::white(), {0, 0}},
+                                    {{32, -24}, Color::white(), {1, 0}},
+                                    {{32, 24}, Color::white(), {1, 1}},
+                                    {{-32, 24}, Color::white(), {0, 1}}};
+  const std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
+  auto print = [&] {
+    Device().BeginFingerprint();
+    Device().DrawTriangles(quad, indices, image);
+    return Device().EndFingerprint();
+  };
+  BeginPixelFrame(Color::blue());
+  const uint64_t first = print();
+  EXPECT_EQ(print(), first);
+  ASSERT_TRUE(Device().UpdateTexture(image, 1, 1, std::vector<uint8_t>{0, 255, 0, 255}));
+  EXPECT_NE(print(), first);
+  Device().EndFrame();
+  Read();
+  ExpectColor(32, 24, kBlue);  // the quad was never drawn
+  Device().DestroyTexture(image);
 }
 
 TEST_F(GlRenderDeviceTest, EmptyViewportAndRepeatedFramesAreSafe) {

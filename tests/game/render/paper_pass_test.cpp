@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -61,9 +62,13 @@ class PaperPassTest : public LevelTestBed {
     LevelTestBed::SetUp();
     WriteFile("Scenes/Alpha_S1.scene", SectionScene("S1", 1u << 0));
     WriteFile("Scenes/Alpha_S2.scene", SectionScene("S2", 1u << 1));
+    // These cases follow the fresh-or-cached decision: every picture of a fresh render is drawn
+    // (the pictures kept while nothing changed have their own cases below).
+    PaperRenderTextures::s_RenderOnlyChanged = false;
   }
   void TearDown() override {
     feature.Dispose();
+    PaperRenderTextures::s_RenderOnlyChanged = true;
     LevelTestBed::TearDown();
   }
 
@@ -392,6 +397,98 @@ TEST_F(PaperPassTest, SidePassesRenderTheShadowMaskAndTheOceanOrder) {
     EXPECT_EQ(picture.count("S1 Front"), 1u);
   }
   engine::SortingLayers::Set(layersBefore);
+}
+
+// A sheet's pictures are drawn again only when what they show changed; unchanged, the sheet is
+// still drawn every frame, from the pictures kept. With or without the cached copies.
+class KeptPicturesTest : public PaperPassTest {
+ protected:
+  void SetUp() override {
+    PaperPassTest::SetUp();
+    PaperRenderTextures::s_RenderOnlyChanged = true;
+  }
+  engine::GameObject* Scenery(const std::string& label) const {
+    std::vector<engine::MeshRenderer*> renderers;
+    engine::World::Get().FindObjectsOfType(renderers, true);
+    for (engine::MeshRenderer* r : renderers)
+      if (r->gameObject()->Name() == label) return r->gameObject();
+    ADD_FAILURE() << "no scenery " << label;
+    return engine::GameObject::Create("Missing");
+  }
+  // Forces both sheets fresh (as the character standing on them does every frame) and draws.
+  void DrawForced() {
+    s1->ForceRender();
+    s2->ForceRender();
+    Draw();
+  }
+};
+
+TEST_F(KeptPicturesTest, AFrameWithNothingChangedDrawsNoSidePicture) {
+  LoadAlpha();
+  for (bool caching : {true, false}) {
+    SCOPED_TRACE(caching ? "caching" : "no caching");
+    GlobalManagers::paperManager()->SetRenderSettings(0, caching, 1, 30);
+    DrawForced();  // the first frame in this mode
+    const uint64_t fronts = SideRenderer(s1, true)->renderCount();
+    for (int frame = 0; frame < 3; ++frame) DrawForced();
+    EXPECT_EQ(SideRenderer(s1, true)->renderCount(), fronts);
+    EXPECT_EQ(SideRenderer(s2, false)->renderCount(), 0u);
+    const auto drawn = DrawnByTarget();
+    EXPECT_FALSE(drawn.count(Picture(s1)));
+    EXPECT_FALSE(drawn.count(Picture(s2)));
+    // The front is still drawn into the frame, from its kept picture.
+    EXPECT_EQ(FrameDraws("Alpha_S1"),
+              std::vector<engine::TextureHandle>({s1->renderingTextures()->colorTexture()->ColorTexture()}));
+  }
+}
+
+TEST_F(KeptPicturesTest, AChangeOfWhatAPictureShowsDrawsItAgain) {
+  enum class Drawn { Front, Flap, FlapOnly };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Drawn drawn;
+  };
+  const std::vector<Case> cases = {
+      {"scenery moved", [this] { Scenery("S1 Front")->transform().localPosition.x += 0.25f; }, Drawn::Front},
+      {"scenery hidden", [this] { Scenery("S1 Front")->SetActive(false); }, Drawn::Front},
+      {"the camera zoomed (the textures' size)",
+       [this] { camera->GetComponent<engine::Camera>()->orthographicSize = 8; }, Drawn::Front},
+      {"a fold (a new flap)", [this] { FoldS1(); }, Drawn::Flap},
+      {"scenery on the flap's back moved", [this] { Scenery("S1 Back")->transform().localPosition.y += 0.25f; },
+       Drawn::FlapOnly},
+  };
+  // One after the other on the same level: each is a change from what the last left.
+  LoadAlpha();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawForced();
+    const uint64_t fronts = SideRenderer(s1, true)->renderCount(), backs = SideRenderer(s1, false)->renderCount();
+    const uint64_t others = SideRenderer(s2, true)->renderCount();
+    c.change();
+    DrawForced();
+    const uint64_t frontsNow = SideRenderer(s1, true)->renderCount(), backsNow = SideRenderer(s1, false)->renderCount();
+    if (c.drawn == Drawn::Front) {
+      EXPECT_GT(frontsNow, fronts);
+    } else {
+      EXPECT_GT(backsNow, backs);
+    }
+    if (c.drawn == Drawn::FlapOnly) {
+      EXPECT_EQ(frontsNow, fronts) << "the front shows nothing new";
+    }
+    if (std::string(c.what).find("camera") == std::string::npos) {
+      EXPECT_EQ(SideRenderer(s2, true)->renderCount(), others) << "the other sheet shows nothing new";
+    }
+    // And it is kept until the next change (what follows the camera, the level's overlays, may
+    // take one more frame to settle after a zoom).
+    DrawForced();
+    const uint64_t settledFronts = SideRenderer(s1, true)->renderCount();
+    const uint64_t settledBacks = SideRenderer(s1, false)->renderCount();
+    EXPECT_LE(settledFronts + settledBacks, frontsNow + backsNow + 1);
+    DrawForced();
+    EXPECT_EQ(SideRenderer(s1, true)->renderCount(), settledFronts);
+    EXPECT_EQ(SideRenderer(s1, false)->renderCount(), settledBacks);
+  }
 }
 
 }  // namespace
