@@ -104,8 +104,8 @@ TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Nowhere", 2000), 2);
   EXPECT_TRUE(
-      log.Contains("Level 'Nowhere' is not one of the game's levels (Demo, PowerLines, Platforms, Beams, Cathedral, "
-                   "Ocean, City, Endgame)",
+      log.Contains("Level 'Nowhere' is not one of the game's levels (Demo, PowerLines, Platforms, Beams, Swamp, "
+                   "Treetops, Autumn, Ruins, Cathedral, Ocean, City, Endgame)",
                    engine::LogLevel::Error));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
   EXPECT_FALSE(log.Contains("Shut down cleanly", engine::LogLevel::Info)) << "no frame ran, so nothing shut down";
