@@ -206,7 +206,15 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
       if (levels) levels->CancelLoadNextGameplayLevelWithoutSave();
       if (GlobalManagers* host = GlobalManagers::instance()) host->DoRoutine(LoadLastSave());
       return StateRun::Ran;
-    case FlowStateType::NextFlow: StartGameFlow(dynamic_cast<GameFlow*>(object)); return StateRun::Ran;
+    case FlowStateType::NextFlow:
+      // A flow name that finds nothing is a mistake of the flow asset, not a flow still to come.
+      if (!object && !state.missingStateObject().empty()) {
+        Log::Error("Game flow state '{0}' names the flow '{1}', which is not one of the game's assets", key,
+                   state.missingStateObject());
+        return notRun(false);
+      }
+      StartGameFlow(dynamic_cast<GameFlow*>(object));
+      return StateRun::Ran;
   }
   return StateRun::Ran;
 }

@@ -349,6 +349,23 @@ TEST_F(GameFlowTest, ALevelNotYetMadeOrNotListedIsSkippedWithAWarningAndTheFlowG
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }
 
+// A next flow that names no asset is a mistake of the flow asset, not a level still to come: it is
+// reported as an error and nothing starts.
+TEST_F(GameFlowTest, ANextFlowNamingNoAssetIsAnErrorAndStartsNothing) {
+  WriteFile("Flows/Main_Night.asset",
+            "type: Project.GameFlow\nm_Flow:\n"
+            "  - {m_Valid: true, m_Path: Onward, m_Type: 4, m_StateObject: Nowhere}\n");
+  StartFlows();
+  flows().StartGameFlow("Main_Night");
+  EXPECT_TRUE(
+      log.Contains("Game flow state 'Main_Night@Onward' names the flow 'Nowhere', which is not one of the "
+                   "game's assets",
+                   engine::LogLevel::Error));
+  EXPECT_FALSE(Busy());
+  EXPECT_EQ(flows().GetCurrentGameFlowPath(), "Main_Night");
+  EXPECT_EQ(flows().currentFlowStateIndex(), 0);
+}
+
 }  // namespace
 
 namespace {
