@@ -26,6 +26,7 @@
 #include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
 #include "game/levels/delayed_scene_event.h"
+#include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/transition_controller.h"
 
@@ -124,16 +125,20 @@ class ShippedGame {
   bool ReachTitle() { return StepUntil("the title screen", TitleIsUp) && Hold("the title screen", TitleIsUp); }
   // The demo level, started from the title screen as `--level Demo` starts it.
   bool ReachDemo() { return ReachLevel("Demo"); }
-  // A level of the level manager's, started from the title screen through the level manager.
+  // A level of the level manager's, started from the title screen in a flow of its own, then the
+  // start menu, as `--level NAME` plays it.
   bool ReachLevel(const std::string& name) {
     if (!StepUntil("the title screen", TitleIsUp)) return false;
     StopTimedExits();
     LevelManager* levels = GlobalManagers::levelManager();
     LevelReference* level = levels->GetLevelReferenceByName(name);
-    if (!level || !levels->ChangeLevel(level)) {
+    GameFlowController* flows = levels->gameFlowController();
+    if (!level || !flows) {
       m_Error = "the level '" + name + "' could not be started";
       return false;
     }
+    // The level's own flow, then the start menu, as the option plays it.
+    flows->StartGameFlow(flows->UseLevelAsDefaultGameFlow(*level, levels->startMenuScene().scenePath()));
     const std::string what = "the level " + name;
     auto up = [name] { return LevelIsUp(name); };
     return StepUntil(what.c_str(), up) && Hold(what.c_str(), up);

@@ -91,9 +91,10 @@ TEST_P(WorldLevelReplay, ItsSolutionStillCompletesAfterASaveAndARestoreHalfWay) 
 
   engine::LogCapture log;
   player.Play(half + 1, player.lastFrame() + 1);
-  // The level was started from the title: its exit moves the default flow on to the title menu.
-  for (int i = 0; i < world_levels::kFinishLimit && !log.Contains("DefaultGameFlow@StartMenu,"); ++i) player.Step();
-  EXPECT_TRUE(log.Contains("DefaultGameFlow@StartMenu,", engine::LogLevel::Info))
+  // The level plays in a flow of its own, as the option plays it: its exit moves it on to the title.
+  const std::string exited = "LevelOption_" + level + "@StartMenu,";
+  for (int i = 0; i < world_levels::kFinishLimit && !log.Contains(exited); ++i) player.Step();
+  EXPECT_TRUE(log.Contains(exited, engine::LogLevel::Info))
       << "the restored level never reached its exit\n"
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
