@@ -7,53 +7,21 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <filesystem>
 #include <string>
-#include <vector>
-
-#include <yaml-cpp/yaml.h>
 
 #include "bench/alloc_counter.h"
-#include "bench/shipped_game.h"
+#include "bench/world_levels.h"
 #include "engine/input/scripted_input.h"
-#include "game/levels/level_enum.h"
-#include "game/levels/level_map.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr double kFrameBudgetUs = 830;
-constexpr float kSolutionDt = 0.0166667f;
-constexpr uint64_t kLeadIn = 60;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kBudgetCounts = false;
 #else
 constexpr bool kBudgetCounts = true;
 #endif
-
-// The levels named after their world, in the level manager's order.
-std::vector<std::string> WorldLevels() {
-  std::vector<std::string> out;
-  const fs::path data(PF_BENCH_DATA_DIR);
-  try {
-    YAML::Node manager = YAML::LoadFile((data / "Managers" / "LevelManager.asset").string());
-    for (const YAML::Node& name : manager["m_LevelReferences"]) {
-      const fs::path file = data / "Levels" / (name.as<std::string>() + ".asset");
-      if (!fs::exists(file)) continue;
-      YAML::Node level = YAML::LoadFile(file.string());
-      if (!level["m_Level"]) continue;
-      const int world = level["m_Level"].as<int>();
-      if (world >= int(LevelEnum::Village) && world <= int(LevelEnum::Endgame) &&
-          name.as<std::string>() == ToString(LevelEnum(world)))
-        out.push_back(name.as<std::string>());
-    }
-  } catch (const std::exception&) {
-    // No list: no benchmark of a world level is registered.
-  }
-  return out;
-}
 
 // The main thread's own time (not the wall clock's, which a loaded machine stretches at random).
 double ThreadUs() {
@@ -62,34 +30,14 @@ double ThreadUs() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-fs::path SolutionPath(const std::string& level) {
-  return fs::path(PF_BENCH_SOURCE_DIR) / "tests" / "fixtures" / "levels" / "solutions" / (level + ".input");
-}
-
-// Plays the solution's events before its last click, from a short while after now, and waits
-// until nothing moves.
+// Plays the solution's events before its last click, so the level stays up with its sheets folded
+// and its actors where the solution left them, and waits until nothing moves.
 bool PlayToTheLastClick(bench::ShippedGame& game, const std::string& level, std::string& error) {
-  engine::ScriptedInput solution, input;
-  if (!solution.LoadFile(SolutionPath(level).string(), error)) return false;
-  const std::vector<engine::InputEvent>& events = solution.Events();
-  uint64_t lastDown = 0;
-  for (const engine::InputEvent& e : events)
-    if (e.type == engine::InputEventType::MouseButton && e.down) lastDown = e.frame;
-  const uint64_t first = events.empty() ? 0 : events.front().frame;
-  const uint64_t now = engine::Time::frameCount();
-  for (engine::InputEvent e : events) {
-    if (e.frame >= lastDown) continue;
-    e.frame = e.frame - first + now + kLeadIn;
-    input.Add(e);
-  }
-  game.driver().SetScriptedInput(&input);
-  while (!input.Finished()) game.driver().Step(kSolutionDt);
-  for (int i = 0, still = 0; i < 3000 && still < 60; ++i) {
-    game.driver().Step(kSolutionDt);
-    const LevelMap* map = LevelMap::Bound();
-    still = map && map->hasTransactions() ? 0 : still + 1;
-  }
-  game.driver().SetScriptedInput(nullptr);
+  engine::ScriptedInput solution;
+  if (!solution.LoadFile(bench::SolutionPath(level).string(), error)) return false;
+  bench::SolutionPlayer player(game, solution);
+  player.Play(player.firstFrame(), player.lastClickFrame());
+  player.SettleMoves();
   return true;
 }
 
@@ -121,7 +69,7 @@ void BM_WorldLevelFrame(benchmark::State& state, const std::string& level) {
 
 // Registered before main runs: one benchmark per world level.
 const bool kRegistered = [] {
-  for (const std::string& level : WorldLevels())
+  for (const std::string& level : bench::WorldLevels())
     benchmark::RegisterBenchmark(("BM_WorldLevelFrame/" + level).c_str(), [level](benchmark::State& state) {
       BM_WorldLevelFrame(state, level);
     })->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -27,9 +29,14 @@ namespace {
 constexpr const char* kWorlds[] = {"Village", "Cave",      "Swamp", "Treetops", "Autumn",
                                    "Ruins",   "Cathedral", "Ocean", "City",     "Endgame"};
 
+// Frames until `done`, at most `limit` of them; the save slots are read and written on other
+// threads in real time, so a frame that is not done lets them run a moment.
 template <class Done>
 bool StepUntil(world_levels::SolutionPlayer& player, Done done, int limit = bench::kSceneChangeLimit) {
-  for (int i = 0; i < limit && !done(); ++i) player.Step();
+  for (int i = 0; i < limit && !done(); ++i) {
+    player.Step();
+    if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
   return done();
 }
 

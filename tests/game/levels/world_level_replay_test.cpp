@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "game/levels/level_manager.h"
-#include "game/levels/level_map.h"
 #include "game/levels/level_save.h"
 #include "game/save/save_manager.h"
 #include "tests/game/levels/world_levels.h"
@@ -70,13 +71,13 @@ TEST_P(WorldLevelReplay, ItsSolutionStillCompletesAfterASaveAndARestoreHalfWay) 
   const uint64_t half = (player.firstFrame() + player.lastFrame()) / 2;
   player.Play(0, half + 1);
   // What the first half did settles before the save: no move under way for a second.
-  for (int i = 0, still = 0; i < world_levels::kFinishLimit && still < 60; ++i) {
-    player.Step();
-    const LevelMap* map = LevelMap::Bound();
-    still = map && map->hasTransactions() ? 0 : still + 1;
-  }
+  player.SettleMoves();
   engine::Task<> saving = save->SaveSlotAsync();
-  for (int i = 0; i < 600 && (!saving.IsDone() || SaveManager::isReadingWriting()); ++i) player.Step();
+  // The slot is written on another thread in real time.
+  for (int i = 0; i < 3000 && (!saving.IsDone() || SaveManager::isReadingWriting()); ++i) {
+    player.Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
   ASSERT_TRUE(saving.IsDone()) << "the save never ended";
   SaveRecords::SaveSlot slot;
   ASSERT_TRUE(save->GetSaveSlot(0, slot) && slot.valid);

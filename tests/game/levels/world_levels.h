@@ -1,8 +1,6 @@
 #pragma once
-// The game's world levels as the shipped level manager lists them (a level named after its world,
-// `LevelEnum`), their recorded solutions (tests/fixtures/levels/solutions/<Level>.input), and the
-// shipped game stepped by hand playing a solution from the moment its level is up: the solution's
-// frames count from its first event, which comes a short while after the level settles.
+// The world levels' tests' side of bench/world_levels.h: the level manager's world levels, their
+// solutions and the solution player, with what only the tests need.
 
 #include <gtest/gtest.h>
 
@@ -12,46 +10,18 @@
 #include <string>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
-#include "engine/base/time.h"
-#include "engine/input/scripted_input.h"
-#include "game/levels/level_enum.h"
-
 #define PF_BENCH_DATA_DIR PF_TEST_DATA_DIR
-#include "bench/shipped_game.h"
+#define PF_BENCH_SOURCE_DIR PF_SOURCE_DIR
+#include "bench/world_levels.h"
 
 namespace world_levels {
 
-// The frame time the solutions were recorded at (the executable's `--fixed-dt 0.0166667`).
-constexpr float kSolutionDt = 0.0166667f;
-// Frames between the level settling and a solution's first event.
-constexpr uint64_t kLeadIn = 60;
-// Frames a level may take after a solution's last event to reach its exit.
-constexpr int kFinishLimit = 3000;
-
-inline std::filesystem::path SolutionPath(const std::string& level) {
-  return std::filesystem::path(PF_FIXTURES_DIR) / "levels" / "solutions" / (level + ".input");
-}
-
-// The levels of the shipped level manager that are named after their world, in its order. Read
-// from the data files, so the list is known before any test runs.
-inline std::vector<std::string> WorldLevels() {
-  std::vector<std::string> out;
-  const std::filesystem::path data(PF_TEST_DATA_DIR);
-  YAML::Node manager = YAML::LoadFile((data / "Managers" / "LevelManager.asset").string());
-  for (const YAML::Node& name : manager["m_LevelReferences"]) {
-    const std::filesystem::path file = data / "Levels" / (name.as<std::string>() + ".asset");
-    if (!std::filesystem::exists(file)) continue;
-    YAML::Node level = YAML::LoadFile(file.string());
-    if (level["type"].as<std::string>() != "Project.LevelReference" || !level["m_Level"]) continue;
-    const int world = level["m_Level"].as<int>();
-    if (world >= int(LevelEnum::Village) && world <= int(LevelEnum::Endgame) &&
-        name.as<std::string>() == ToString(LevelEnum(world)))
-      out.push_back(name.as<std::string>());
-  }
-  return out;
-}
+using bench::kFinishLimit;
+using bench::kLeadIn;
+using bench::kSolutionDt;
+using bench::SolutionPath;
+using bench::SolutionPlayer;
+using bench::WorldLevels;
 
 // A test parameter's name: the level's.
 inline std::string LevelName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
@@ -79,36 +49,5 @@ inline std::string SolutionFromNow(const std::string& level) {
 inline bool ReadSolution(const std::string& level, engine::ScriptedInput& out, std::string& error) {
   return out.LoadFile(SolutionPath(level).string(), error);
 }
-
-// Plays the solution's events from `from` (inclusive) to `to` (exclusive) on the game's own input,
-// the first of them `firstAt` frames from now (the solution's frames keep their spacing).
-class SolutionPlayer {
- public:
-  SolutionPlayer(bench::ShippedGame& game, const engine::ScriptedInput& solution) : m_Game(game), m_Solution(solution) {
-    m_Game.driver().SetScriptedInput(&m_Input);
-  }
-  ~SolutionPlayer() { m_Game.driver().SetScriptedInput(nullptr); }
-
-  uint64_t firstFrame() const { return m_Solution.Events().empty() ? 0 : m_Solution.Events().front().frame; }
-  uint64_t lastFrame() const { return m_Solution.LastFrame(); }
-
-  // Queues the events of frames [from, to) of the solution so that frame `from` comes `delay`
-  // frames from now, and steps frames until they are all applied.
-  void Play(uint64_t from, uint64_t to, uint64_t delay = kLeadIn) {
-    const uint64_t now = engine::Time::frameCount();
-    for (engine::InputEvent e : m_Solution.Events()) {
-      if (e.frame < from || e.frame >= to) continue;
-      e.frame = e.frame - from + now + delay;
-      m_Input.Add(e);
-    }
-    while (!m_Input.Finished()) Step();
-  }
-  void Step() { m_Game.driver().Step(kSolutionDt); }
-
- private:
-  bench::ShippedGame& m_Game;
-  const engine::ScriptedInput& m_Solution;
-  engine::ScriptedInput m_Input;
-};
 
 }  // namespace world_levels
