@@ -1,10 +1,11 @@
 #pragma once
 // The shipped game as the executable runs it from the data folder it ships with, stepped by hand,
 // headless or in an OpenGL window (SDL's offscreen driver needs no display): start-up through the
-// manager host, then the default game flow's title screen, the demo level it leads to, or the
-// start menu, each held through a warm-up so that later frames are steady.
+// manager host, then the default game flow's title screen, a level started from it (the demo, say),
+// or the start menu, each held through a warm-up so that later frames are steady.
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/serialize/scene_io.h"
 #include "game/host/global_managers.h"
 #include "game/levels/delayed_scene_event.h"
+#include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/transition_controller.h"
 
@@ -61,10 +63,13 @@ inline bool Settled() {
 }
 
 inline bool TitleIsUp() { return Settled() && World::Get().GetSceneByName("Scenes/Menus/Title"); }
-inline bool DemoIsUp() {
-  LevelManager* levels = GlobalManagers::levelManager();
-  return Settled() && levels->currentLevel() == levels->GetLevelReferenceByName("Demo");
+// The named level is the current one and at rest.
+inline bool LevelIsUp(const std::string& name) {
+  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  return levels && Settled() && levels->currentLevel() &&
+         levels->currentLevel() == levels->GetLevelReferenceByName(name);
 }
+inline bool DemoIsUp() { return LevelIsUp("Demo"); }
 inline bool StartMenuIsUp() {
   return Settled() && World::Get().GetSceneByName("Scenes/Menus/StartMenu") &&
          !World::Get().GetSceneByName("Scenes/Menus/Title");
@@ -118,10 +123,25 @@ class ShippedGame {
 
   // The title screen of the default flow.
   bool ReachTitle() { return StepUntil("the title screen", TitleIsUp) && Hold("the title screen", TitleIsUp); }
-  // The demo level, where the default flow goes from the title.
-  bool ReachDemo() {
-    return StepUntil("the title screen", TitleIsUp) && StepUntil("the demo level", DemoIsUp) &&
-           Hold("the demo level", DemoIsUp);
+  // The demo level, started from the title screen as `--level Demo` starts it.
+  bool ReachDemo() { return ReachLevel("Demo"); }
+  // A level of the level manager's, started from the title screen in a flow of its own, then the
+  // start menu, as `--level NAME` plays it.
+  bool ReachLevel(const std::string& name) {
+    if (!StepUntil("the title screen", TitleIsUp)) return false;
+    StopTimedExits();
+    LevelManager* levels = GlobalManagers::levelManager();
+    LevelReference* level = levels->GetLevelReferenceByName(name);
+    GameFlowController* flows = levels->gameFlowController();
+    if (!level || !flows) {
+      m_Error = "the level '" + name + "' could not be started";
+      return false;
+    }
+    // The level's own flow, then the start menu, as the option plays it.
+    flows->StartGameFlow(flows->UseLevelAsDefaultGameFlow(*level, levels->startMenuScene().scenePath()));
+    const std::string what = "the level " + name;
+    auto up = [name] { return LevelIsUp(name); };
+    return StepUntil(what.c_str(), up) && Hold(what.c_str(), up);
   }
   // The start menu, loaded by the level manager as the flow does after the demo.
   bool ReachStartMenu() {
@@ -136,7 +156,7 @@ class ShippedGame {
   const std::string& error() const { return m_Error.empty() ? m_Problem.message : m_Error; }
 
  private:
-  bool StepUntil(const char* what, bool (*reached)()) {
+  bool StepUntil(const char* what, const std::function<bool()>& reached) {
     for (int i = 0; error().empty() && i < kSceneChangeLimit; ++i) {
       if (reached()) return true;
       Frame();
@@ -147,13 +167,18 @@ class ShippedGame {
 
   // Keeps the scene up for as many frames as the run takes: the title's and the demo's timed exits
   // are removed (they would change the scene after a few seconds). Then the warm-up frames.
-  bool Hold(const char* what, bool (*reached)()) {
-    std::vector<DelayedSceneEvent*> timers;
-    World::Get().FindObjectsOfType(timers, true);
-    for (DelayedSceneEvent* timer : timers) Destroy(timer);
+  bool Hold(const char* what, const std::function<bool()>& reached) {
+    StopTimedExits();
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
     if (error().empty() && !reached()) m_Error = std::string("the game left ") + what + " during its warm-up";
     return error().empty();
+  }
+
+  // The title's and the demo's timed exits would change the scene after a few seconds.
+  static void StopTimedExits() {
+    std::vector<DelayedSceneEvent*> timers;
+    World::Get().FindObjectsOfType(timers, true);
+    for (DelayedSceneEvent* timer : timers) Destroy(timer);
   }
 
   FirstProblem m_Problem;

@@ -4,6 +4,34 @@
 
 PF_REGISTER_TYPE(GameFlow, "Project.GameFlow", engine::Asset)
 
+namespace engine {
+// A found name reads as any reference; a name that finds nothing is kept for the state to report.
+template <>
+struct Codec<FlowStateObject> {
+  static bool Read(const YAML::Node& n, FlowStateObject& v, ReadContext& ctx, const std::string& f) {
+    v = FlowStateObject{};
+    if (!n || n.IsNull()) return true;
+    std::string name;
+    int64_t id;
+    if (n.IsScalar() && !ReadScalar(n, id)) {
+      name = n.Scalar();
+      if (!ctx.resolveAsset || !ctx.resolveAsset(TypeOf<Asset>(), name)) {
+        v.missingName = name;
+        return true;
+      }
+    }
+    Ref<Asset> ref;
+    if (!Codec<Ref<Asset>>::Read(n, ref, ctx, f)) return false;
+    v = FlowStateObject(ref);
+    return true;
+  }
+  static YAML::Node Write(const FlowStateObject& v, WriteContext& ctx) {
+    if (!v.Get() && !v.missingName.empty()) return YAML::Node(v.missingName);
+    return Codec<Ref<Asset>>::Write(v, ctx);
+  }
+};
+}  // namespace engine
+
 void GameFlow::FlowState::DeclareFields(engine::Fields<FlowState>& f) {
   f.Add("m_Valid", &FlowState::m_Valid)
       .Add("m_Path", &FlowState::m_Path)

@@ -14,6 +14,16 @@ template <class C>
 class Fields;
 }
 
+// What a flow state runs: a level or a flow, by asset name. A name that finds no asset (a level not
+// authored yet) is kept rather than failing the whole flow, so the state can say what it misses
+// when it comes to run.
+struct FlowStateObject : engine::Ref<engine::Asset> {
+  using engine::Ref<engine::Asset>::Ref;
+  FlowStateObject(const engine::Ref<engine::Asset>& ref) : engine::Ref<engine::Asset>(ref) {}
+  // The name as authored, when it found no asset; empty otherwise.
+  std::string missingName;
+};
+
 class GameFlow : public engine::Asset {
   PF_OBJECT(GameFlow, engine::Asset)
 
@@ -27,7 +37,7 @@ class GameFlow : public engine::Asset {
     bool m_DontRepeat = false;
     FlowStateType m_Type = FlowStateType::MenuScene;
     // The cutscene level, the gameplay level or the next flow, by type; not read for the others.
-    engine::Ref<engine::Asset> m_StateObject;
+    FlowStateObject m_StateObject;
     std::string m_Checkpoint;
     std::string m_SceneReference;
 
@@ -36,6 +46,8 @@ class GameFlow : public engine::Asset {
     bool dontRepeat() const { return m_DontRepeat; }
     FlowStateType type() const { return m_Type; }
     engine::Asset* stateObject() const { return m_StateObject.Get(); }
+    // The authored name of a state object that was not found, else empty.
+    const std::string& missingStateObject() const { return m_StateObject.missingName; }
     const std::string& checkpoint() const { return m_Checkpoint; }
     SceneReference sceneReference() const { return SceneReference(m_SceneReference); }
 

@@ -182,6 +182,16 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
     case FlowStateType::Cutscene:
     case FlowStateType::Gameplay: {
       if (!levels) return notRun(false);
+      // A level not authored yet, or not among the level manager's levels, is passed over: the
+      // flow goes on with the states after it.
+      auto* named = dynamic_cast<LevelReference*>(object);
+      const bool unlisted = named && levels->GetLevelReferenceByName(named->Name()) != named;
+      if (unlisted || (!object && !state.missingStateObject().empty())) {
+        Log::Warning("Game flow state '{0}': the level '{1}' is not one of the level manager's levels; it is skipped",
+                     key, named ? named->Name() : state.missingStateObject());
+        if (addedKey) ForgetPlayed(key);
+        return StateRun::AlreadyPlayed;
+      }
       LevelReference* level = state.type() == FlowStateType::Cutscene ? dynamic_cast<CutsceneLevelReference*>(object)
                                                                       : dynamic_cast<LevelReference*>(object);
       // Without a level the change would leave the screen covered for good.
@@ -196,7 +206,15 @@ GameFlowController::StateRun GameFlowController::ProcessFlowState(const GameFlow
       if (levels) levels->CancelLoadNextGameplayLevelWithoutSave();
       if (GlobalManagers* host = GlobalManagers::instance()) host->DoRoutine(LoadLastSave());
       return StateRun::Ran;
-    case FlowStateType::NextFlow: StartGameFlow(dynamic_cast<GameFlow*>(object)); return StateRun::Ran;
+    case FlowStateType::NextFlow:
+      // A flow name that finds nothing is a mistake of the flow asset, not a flow still to come.
+      if (!object && !state.missingStateObject().empty()) {
+        Log::Error("Game flow state '{0}' names the flow '{1}', which is not one of the game's assets", key,
+                   state.missingStateObject());
+        return notRun(false);
+      }
+      StartGameFlow(dynamic_cast<GameFlow*>(object));
+      return StateRun::Ran;
   }
   return StateRun::Ran;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/async/wait.h"
+#include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -18,6 +19,7 @@
 #include "game/ui/menu_widgets.h"
 
 PF_REGISTER_TYPE(CreditsUIScreen, "Project.CreditsUIScreen", BaseUIScreen)
+PF_REGISTER_TYPE(OpenEndgameCreditsOnStart, "Project.OpenEndgameCreditsOnStart", engine::Component)
 
 namespace {
 constexpr float kListWidth = 1000;
@@ -317,4 +319,13 @@ CreditsUIScreen* BuildCreditsScreen(engine::Transform& parent) {
     rect->anchoredPosition = {-170, 60};
   }
   return screen;
+}
+
+void OpenEndgameCreditsOnStart::Start() {
+  MenuManager* menu = GlobalManagers::isPlaying() ? GlobalManagers::menuManager() : nullptr;
+  if (!menu || !menu->creditsScreen()) {
+    engine::Log::Warning("The end-of-game credits can't roll: the game has no menu manager with credits");
+    return;
+  }
+  menu->OpenEndgameCredits();
 }

@@ -109,3 +109,12 @@ class CreditsUIScreen : public BaseUIScreen {
 
 // The screen in the menus' look, closed, under `parent`.
 CreditsUIScreen* BuildCreditsScreen(engine::Transform& parent);
+
+// Placed in the scene the game flow shows after the last level: rolls the end-of-game credits when
+// the scene starts, whose end loads the start menu.
+class OpenEndgameCreditsOnStart : public engine::Component {
+  PF_OBJECT(OpenEndgameCreditsOnStart, engine::Component)
+
+ public:
+  void Start() override;
+};

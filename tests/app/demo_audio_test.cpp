@@ -27,7 +27,11 @@ TEST(ShippedGame, TheDemoPlaysItsMusicAmbienceAndWelcomeWithCaptions) {
   bench::ShippedGame game(false);
   ASSERT_TRUE(game.unavailable().empty()) << game.unavailable();
   engine::AudioMiddleware::SetInstance(audio.get());
-  // From the start: the title leads to the demo by itself.
+  // From the start: the title, then the demo started from it as `--level Demo` starts it.
+  for (int frame = 0; frame < bench::kSceneChangeLimit && !bench::TitleIsUp(); ++frame) game.Frame();
+  ASSERT_TRUE(bench::TitleIsUp());
+  LevelManager* levels = GlobalManagers::levelManager();
+  ASSERT_TRUE(levels->ChangeLevel(levels->GetLevelReferenceByName("Demo")));
   SubtitlesDisplay* line = nullptr;
   // Each caption as it stood when it went (fully revealed by then), in order.
   std::vector<std::string> captions;

@@ -63,8 +63,8 @@ TEST(GameExecutable, AnUnknownLevelIsABadOptionSaidBeforeTheFirstFrame) {
   // A hundred frames are over before the level manager plays: the name is checked before them.
   RunResult r = RunGame("--headless --frames 100 --fixed-dt 0.016 --level Nowhere --data '" PF_TEST_DATA_DIR "'");
   EXPECT_EQ(r.exitCode, 2) << r.output;
-  EXPECT_NE(r.output.find("Level 'Nowhere' is not one of the game's levels (Demo, PowerLines, Platforms, Beams, Swamp, "
-                          "Treetops, Autumn, Ruins, Cathedral, Ocean, City, Endgame)"),
+  EXPECT_NE(r.output.find("Level 'Nowhere' is not one of the game's levels (Demo, PowerLines, Platforms, Beams, "
+                          "Village, Cave, Swamp, Treetops, Autumn, Ruins, Cathedral, Ocean, City, Endgame)"),
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("Game flow"), std::string::npos) << "nothing has run: " << r.output;

@@ -104,29 +104,31 @@ TEST(RunGame, UnknownLevelIsReportedBeforeAnyFrameRuns) {
   engine::LogCapture log;
   EXPECT_EQ(RunWithLevel("Nowhere", 2000), 2);
   EXPECT_TRUE(
-      log.Contains("Level 'Nowhere' is not one of the game's levels (Demo, PowerLines, Platforms, Beams, Swamp, "
-                   "Treetops, Autumn, Ruins, Cathedral, Ocean, City, Endgame)",
+      log.Contains("Level 'Nowhere' is not one of the game's levels (Demo, PowerLines, Platforms, Beams, Village, "
+                   "Cave, Swamp, Treetops, Autumn, Ruins, Cathedral, Ocean, City, Endgame)",
                    engine::LogLevel::Error));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
   EXPECT_FALSE(log.Contains("Shut down cleanly", engine::LogLevel::Info)) << "no frame ran, so nothing shut down";
 }
 
-// The demo stays until the player leaves it (Escape, the pause menu's Quit to Title, answered in
-// its window), and the start menu answers its two keys.
+// The demo (`--level Demo`) stays until the player leaves it (Escape, the pause menu's Quit to
+// Title, answered in its window), and the start menu answers its two keys: its new game starts the
+// game's first level, the village, which the same way out leaves again.
 TEST(RunGame, EscapeEndsTheDemoToTheStartMenuWhoseEnterReturnsToItAndWhoseEscapeQuits) {
   engine::LogCapture log;
   app::AppOptions options = Headless(4000, 0.1f);
+  options.level = "Demo";
   options.inputScript = FixturePath("app/demo_escape_to_menu_and_back.input");
   const uint64_t before = engine::Time::frameCount();
   EXPECT_EQ(app::RunGame(options), 0);
   const uint64_t frames = engine::Time::frameCount() - before;
   std::vector<std::string> states;
   for (const std::string& m : log.Messages(engine::LogLevel::Info))
-    for (const char* state : {"DefaultGameFlow@Demo,", "Pause menu: back to the title"})
+    for (const char* state : {"LevelOption_Demo@Demo,", "GameFlow_Village@Village,", "Pause menu: back to the title"})
       if (m.rfind(state, 0) == 0) states.push_back(state);
   // The title is the menus' way out of a level now, not a step of the game flow after the level.
-  EXPECT_EQ(states, (std::vector<std::string>{"DefaultGameFlow@Demo,", "Pause menu: back to the title",
-                                              "DefaultGameFlow@Demo,", "Pause menu: back to the title"}));
+  EXPECT_EQ(states, (std::vector<std::string>{"LevelOption_Demo@Demo,", "Pause menu: back to the title",
+                                              "GameFlow_Village@Village,", "Pause menu: back to the title"}));
   // The last Escape quit the run, well before its frames were up.
   EXPECT_GT(frames, 2100u);
   EXPECT_LT(frames, 2400u);

@@ -76,8 +76,8 @@ TitleMenuUIScreen* FindStartMenu() {
 }
 
 // Plays the player's part each frame as the game gets there (scene loads and the slots' reads take
-// real time): from the demo back to the title, the title's New Game, then the first slot's
-// `action` answered in its window, then the demo again.
+// real time): the title the game starts at, its New Game, then the first slot's `action` answered
+// in its window, then the game's first level, the village.
 class SlotPlayer {
  public:
   explicit SlotPlayer(bool newGame) : m_NewGame(newGame) {
@@ -95,13 +95,10 @@ class SlotPlayer {
     LevelManager* levels = GlobalManagers::levelManager();
     if (!menu || !levels || !Settled(levels)) return;
     const LevelReference* level = levels->currentLevel();
-    const bool inDemo = levels->isInGameplayLevel() && level && level->Name() == "Demo";
+    const bool inVillage = levels->isInGameplayLevel() && level && level->Name() == "Village";
     switch (m_Stage) {
       case 0:
-        if (inDemo && ++m_Wait > 30) {
-          menu->QuitGame();
-          m_Stage = 1;
-        }
+        if (levels->isInMenuScene() && FindStartMenu() && ++m_Wait > 30) m_Stage = 1;
         break;
       case 1:
         if (levels->isInMenuScene())
@@ -122,7 +119,7 @@ class SlotPlayer {
         break;
       }
       case 3:
-        if (inDemo) m_Stage = 4;
+        if (inVillage && ++m_Wait > 60) m_Stage = 4;
         break;
       default: break;
     }
@@ -142,15 +139,16 @@ TEST(SaveSlotsRun, APickedSlotIsSavedInTheDataFolderAndLoadedAgainAfterARestart)
     EXPECT_EQ(app::RunGame(Headless(3000)), 0);
     EXPECT_EQ(player.stage(), 4) << "the game reached every step";
     const std::vector<std::string> info = log.Messages(engine::LogLevel::Info);
-    EXPECT_EQ(CountStarting(info, "DefaultGameFlow@Demo,"), 2u);
-    EXPECT_EQ(CountStarting(info, "DefaultGameFlow@Title,"), 2u) << "a new game shows the title again";
+    EXPECT_EQ(CountStarting(info, "DefaultGameFlow@Title,"), 1u);
+    EXPECT_EQ(CountStarting(info, "DefaultGameFlow@StartMenu,"), 1u) << "the game starts at the title";
+    EXPECT_EQ(CountStarting(info, "GameFlow_Village@Village,"), 1u) << "a new game starts at the village";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u)
         << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
   }
   const std::string saved = FirstSlotText();
   ASSERT_NE(saved, "") << "the chosen slot is written under " << engine::Application::persistentDataPath();
-  EXPECT_NE(saved.find("lastPlayedLevel: Demo"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("DefaultGameFlow@Title"), std::string::npos) << "the slot keeps what it has seen";
+  EXPECT_NE(saved.find("lastPlayedLevel: Village"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("gameFlowPath: GameFlow_Village"), std::string::npos) << "the slot keeps its flow";
   // Marked, so the game that goes on can be told from a new one: five thousand seconds played.
   const size_t time = saved.find("timeSpent: ");
   ASSERT_NE(time, std::string::npos);
@@ -163,7 +161,7 @@ TEST(SaveSlotsRun, APickedSlotIsSavedInTheDataFolderAndLoadedAgainAfterARestart)
   EXPECT_EQ(app::RunGame(Headless(3000)), 0);
   EXPECT_EQ(player.stage(), 4) << "the game reached every step";
   const std::vector<std::string> info = log.Messages(engine::LogLevel::Info);
-  EXPECT_EQ(CountStarting(info, "DefaultGameFlow@Demo,"), 2u);
+  EXPECT_EQ(CountStarting(info, "GameFlow_Village@Village,"), 1u) << "the slot goes on in its flow";
   const std::string continued = FirstSlotText();
   EXPECT_NE(continued.find("timeSpent: 50"), std::string::npos) << "the play time went on from the slot's\n"
                                                                 << continued;

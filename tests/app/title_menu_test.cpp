@@ -1,5 +1,5 @@
 // The shipped title (the start menu scene) on the shipped game's managers: its name cut from paper,
-// its five buttons wired, the first answer selected for keys and pads, New Game into the demo; the
+// its five buttons wired, the first answer selected for keys and pads, New Game into the village; the
 // HUD over it bound as the subtitle line; and Quit ending the run after the end of play wrote the
 // settings the player changed.
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@
 
 namespace {
 
-TEST(ShippedTitle, HasItsNameAndFiveButtonsAndNewGamePlaysTheDemo) {
+TEST(ShippedTitle, HasItsNameAndFiveButtonsAndNewGamePlaysTheVillage) {
   bench::ShippedGame game(false);
   ASSERT_TRUE(game.unavailable().empty()) << game.unavailable();
   ASSERT_TRUE(game.ReachStartMenu());
@@ -46,7 +46,7 @@ TEST(ShippedTitle, HasItsNameAndFiveButtonsAndNewGamePlaysTheDemo) {
   EXPECT_EQ(menu->eventSystem()->currentSelectedGameObject(), title->firstButton()->gameObject());
   EXPECT_EQ(SubtitleLine::Bound(), static_cast<SubtitleLine*>(menu->hud())) << "the HUD holds the line";
 
-  // New Game offers the save slots; a new game in the first slot plays the demo.
+  // New Game offers the save slots; a new game in the first slot plays the game's first level.
   title->m_NewGameButton->onClick.Raise();
   LoadGameUIScreen* slots = menu->loadGameScreen();
   ASSERT_NE(slots, nullptr);
@@ -56,8 +56,8 @@ TEST(ShippedTitle, HasItsNameAndFiveButtonsAndNewGamePlaysTheDemo) {
   ASSERT_TRUE(newGame->IsInteractable());
   newGame->Press();
   menu->dialogueWindow()->OnAccept();
-  for (int i = 0; i < 2000 && !bench::DemoIsUp(); ++i) game.Frame();
-  EXPECT_TRUE(bench::DemoIsUp());
+  for (int i = 0; i < 2000 && !bench::LevelIsUp("Village"); ++i) game.Frame();
+  EXPECT_TRUE(bench::LevelIsUp("Village"));
   EXPECT_TRUE(game.error().empty()) << game.error();
 }
 

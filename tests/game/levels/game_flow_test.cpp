@@ -322,6 +322,50 @@ TEST_F(GameFlowTest, ALevelStateWhoseObjectIsNoLevelIsReportedAndStartsNothing) 
   EXPECT_TRUE(levels().isInMenuScene());
 }
 
+// Levels the flow names before they are made: a name that finds no asset, or a level the level
+// manager does not list, is skipped with one warning each, and the flow goes on with the state after
+// it (the flow asset itself still loads).
+TEST_F(GameFlowTest, ALevelNotYetMadeOrNotListedIsSkippedWithAWarningAndTheFlowGoesOn) {
+  WriteFile("Levels/Unlisted.asset", "type: Project.LevelReference\nm_Level: 3\nm_SceneReference: Scenes/Beta\n");
+  WriteFile("Flows/Main_Night.asset",
+            "type: Project.GameFlow\nm_Flow:\n"
+            "  - {m_Valid: true, m_Path: Soon, m_Type: 2, m_StateObject: NotMadeYet, m_Checkpoint: Start}\n"
+            "  - {m_Valid: true, m_Path: Aside, m_Type: 2, m_StateObject: Unlisted}\n"
+            "  - {m_Valid: true, m_Path: Film, m_Type: 1, m_StateObject: NoFilmYet}\n"
+            "  - {m_Valid: true, m_Path: Menu, m_Type: 0, m_SceneReference: Scenes/Menu}\n");
+  StartFlows();
+  ASSERT_NE(Flow("Main_Night"), nullptr) << "the flow loads with the names it can't find yet";
+  EXPECT_EQ(Flow("Main_Night")->GetFlowState(0).missingStateObject(), "NotMadeYet");
+  log.Clear();
+  flows().StartGameFlow("Main_Night");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(levels().isInMenuScene());
+  EXPECT_EQ(flows().currentFlowStateIndex(), 3);
+  const std::string skipped = "' is not one of the level manager's levels; it is skipped";
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning),
+            (Keys{"Game flow state 'Main_Night@Soon': the level 'NotMadeYet" + skipped,
+                  "Game flow state 'Main_Night@Aside': the level 'Unlisted" + skipped,
+                  "Game flow state 'Main_Night@Film': the level 'NoFilmYet" + skipped}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
+}
+
+// A next flow that names no asset is a mistake of the flow asset, not a level still to come: it is
+// reported as an error and nothing starts.
+TEST_F(GameFlowTest, ANextFlowNamingNoAssetIsAnErrorAndStartsNothing) {
+  WriteFile("Flows/Main_Night.asset",
+            "type: Project.GameFlow\nm_Flow:\n"
+            "  - {m_Valid: true, m_Path: Onward, m_Type: 4, m_StateObject: Nowhere}\n");
+  StartFlows();
+  flows().StartGameFlow("Main_Night");
+  EXPECT_TRUE(
+      log.Contains("Game flow state 'Main_Night@Onward' names the flow 'Nowhere', which is not one of the "
+                   "game's assets",
+                   engine::LogLevel::Error));
+  EXPECT_FALSE(Busy());
+  EXPECT_EQ(flows().GetCurrentGameFlowPath(), "Main_Night");
+  EXPECT_EQ(flows().currentFlowStateIndex(), 0);
+}
+
 }  // namespace
 
 namespace {
