@@ -277,6 +277,7 @@ void CharacterActor::StartDialogue() {
   if (!invoker) return;
   engine::Log::Info("Character '{0}' starts its dialogue", characterName);
   invoker->StartDefaultDialogue();
+  onDialogueStarted.Raise();
 }
 
 void CharacterActor::PlayerInteract() {

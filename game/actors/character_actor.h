@@ -184,6 +184,8 @@ class CharacterActor : public GameActor {
   bool ShouldSerialize() const override { return false; }
   virtual void UpdateDialogueCooldown();
   virtual void StartDialogue();
+  // Raised once the character has started its dialogue.
+  engine::Event<> onDialogueStarted;
 
   // Turns the player's body toward the character.
   void ForcePlayerLookAt();
