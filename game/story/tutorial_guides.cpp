@@ -146,6 +146,7 @@ void TutorialHand::SetFading(RenderFading* fading) {
 void TutorialHand::OnEnable() {
   if (MapTransform* map = m_MapTransform.Get()) map->SetUseVisualPosition(true);
   if (m_Fading.fader() != m_SpriteFading.Get()) m_Fading.Set(m_SpriteFading.Get());
+  if (engine::GameObject* ring = m_PulseRing.Get()) ring->SetActive(m_Pulsating);
   // Enabled hidden.
   FadeIn(true);
   FadeOut(true);
