@@ -78,6 +78,11 @@ void GuideFader::Set(RenderFading* fader) {
   m_Authored.clear();
 }
 
+GuideFader& GuideFader::Follow(const engine::Ref<RenderFading>& authored) {
+  if (m_Fader.Get() != authored.Get()) Set(authored.Get());
+  return *this;
+}
+
 RenderFading* GuideFader::fader() const { return m_Fader.Get(); }
 
 void GuideFader::FadeIn(float speed) {
@@ -145,7 +150,6 @@ void TutorialHand::SetFading(RenderFading* fading) {
 
 void TutorialHand::OnEnable() {
   if (MapTransform* map = m_MapTransform.Get()) map->SetUseVisualPosition(true);
-  if (m_Fading.fader() != m_SpriteFading.Get()) m_Fading.Set(m_SpriteFading.Get());
   if (engine::GameObject* ring = m_PulseRing.Get()) ring->SetActive(m_Pulsating);
   // Enabled hidden.
   FadeIn(true);
@@ -179,13 +183,13 @@ void TutorialHand::SetPulsating(bool state) {
 void TutorialHand::FadeIn(bool fast) {
   if (m_Visible || !m_Active) return;
   m_Visible = true;
-  m_Fading.FadeIn(fast ? m_FastFadeSpeed : m_SlowFadeSpeed);
+  m_Fading.Follow(m_SpriteFading).FadeIn(fast ? m_FastFadeSpeed : m_SlowFadeSpeed);
 }
 
 void TutorialHand::FadeOut(bool fast) {
   if (!m_Visible) return;
   m_Visible = false;
-  m_Fading.FadeOut(fast ? m_FastFadeSpeed : m_SlowFadeSpeed);
+  m_Fading.Follow(m_SpriteFading).FadeOut(fast ? m_FastFadeSpeed : m_SlowFadeSpeed);
 }
 
 void TutorialHand::CheckPlayer() {
@@ -219,7 +223,7 @@ void TutorialHand::SetNodePosition(engine::Vector2 p, LevelSection* section, boo
 }
 
 void TutorialHand::Update() {
-  m_Fading.Dim();
+  m_Fading.Follow(m_SpriteFading).Dim();
   // A pulse: the ring grows and shrinks once a period.
   engine::GameObject* ring = m_PulseRing.Get();
   if (!ring || !m_Pulsating || !m_Visible || m_PulsePeriod <= 0) return;
@@ -289,7 +293,6 @@ void TutorialLineRenderer::DeclareFields(engine::Fields<TutorialLineRenderer>& f
 }
 
 void TutorialLineRenderer::OnEnable() {
-  m_Fading.Set(m_Multiple2DRenderFading.Get());
   // Enabled hidden.
   FadeIn();
   FadeOut();
@@ -303,7 +306,7 @@ void TutorialLineRenderer::OnDestroy() {
 void TutorialLineRenderer::FadeIn() {
   if (!m_Faded) return;
   m_Faded = false;
-  m_Fading.FadeIn(m_FadeSpeed);
+  m_Fading.Follow(m_Multiple2DRenderFading).FadeIn(m_FadeSpeed);
   if (engine::SpriteAnimator* animator = m_Animator.Get(); animator && animator->hasController()) {
     animator->SetTrigger("FadeIn");
     animator->ResetTrigger("FadeOut");
@@ -313,7 +316,7 @@ void TutorialLineRenderer::FadeIn() {
 void TutorialLineRenderer::FadeOut() {
   if (m_Faded) return;
   m_Faded = true;
-  m_Fading.FadeOut(m_FadeSpeed);
+  m_Fading.Follow(m_Multiple2DRenderFading).FadeOut(m_FadeSpeed);
   if (engine::SpriteAnimator* animator = m_Animator.Get(); animator && animator->hasController()) {
     animator->ResetTrigger("FadeIn");
     animator->SetTrigger("FadeOut");
@@ -396,7 +399,7 @@ void TutorialLineRenderer::Update() {
       m_CursorToken = input->onChangeCursorMode.Add([this] { UpdateByCursorMode(); }, this);
     UpdateByCursorMode();
   }
-  m_Fading.Dim();
+  m_Fading.Follow(m_Multiple2DRenderFading).Dim();
   engine::LineRenderer* line = m_LineRenderer.Get();
   engine::SpriteAnimator* animator = m_Animator.Get();
   if (!line || (animator && animator->controller())) return;

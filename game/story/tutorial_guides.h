@@ -36,6 +36,8 @@ class SpriteAnimator;
 class GuideFader {
  public:
   void Set(RenderFading* fader);
+  // Follows the authored reference (set in code after the guide woke, say).
+  GuideFader& Follow(const engine::Ref<RenderFading>& authored);
   RenderFading* fader() const;
   void FadeIn(float speed);
   void FadeOut(float speed);

@@ -10,14 +10,18 @@
 #include "engine/animation/sprite_animator.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/shader_property.h"
+#include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
 #include "game/actors/character_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/levels/level_instance.h"
 #include "game/map/map_reverse_view.h"
+#include "game/map/map_transform.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "game/story/tutorial_controller.h"
+#include "game/story/tutorial_guides.h"
 #include "game/ui/menu_manager.h"
 #include "tests/game/actors/player_test_bed.h"
 #include "tests/support/test_access.h"
@@ -232,6 +236,33 @@ TEST_F(ReverseViewTest, ACharactersBubbleShrinksAwayWhileItShowsAndComesBack) {
     Frame(30);
     EXPECT_EQ(villager->bubbleScale(), target) << "settled within half a second";
   }
+}
+
+TEST_F(ReverseViewTest, TheTutorialsGuidesFadeAwayWhileItShows) {
+  // A shown hand drawn by one line, faded by a group fader.
+  engine::GameObject* o = engine::GameObject::Create("Hand");
+  o->SetActive(false);
+  auto* map = o->AddComponent<MapTransform>();
+  auto* drawn = o->AddComponent<engine::LineRenderer>();
+  drawn->colorGradient.keys = {{0, engine::Color(1, 1, 1, 0.8f)}};
+  auto* fading = o->AddComponent<Multiple2DRenderFading>();
+  fading->lineRenderers = {engine::Ref<engine::LineRenderer>(drawn)};
+  auto* hand = o->AddComponent<TutorialHand>();
+  hand->SetMapTransform(map);
+  hand->SetFading(fading);
+  o->SetActive(true);
+  hand->SetActive(true);
+  Frame(20);
+  const auto alpha = [&] { return drawn->colorGradient.Evaluate(0).a; };
+  EXPECT_NEAR(alpha(), 0.8f, 0.02f) << "shown at its own full alpha";
+  Hold(true);
+  Frame(40);
+  ASSERT_NEAR(view->currentFade(), 1, 0.01f);
+  EXPECT_LT(alpha(), 0.02f) << "gone with the reverse view shown";
+  EXPECT_TRUE(hand->visible()) << "still shown, only dimmed";
+  Hold(false);
+  Frame(40);
+  EXPECT_NEAR(alpha(), 0.8f, 0.02f) << "back with it closed";
 }
 
 }  // namespace
