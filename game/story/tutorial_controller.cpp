@@ -151,8 +151,8 @@ void TutorialTask::OnActiveTutorial() {
   const bool hasGuides = !m_StartTimeline.empty() || !m_LoopTimeline.empty() || !m_StartGamepadTimeline.empty() ||
                          !m_LoopGamepadTimeline.empty();
   TutorialController* controller = TutorialController::instance();
-  if (hasGuides && (!controller || !controller->hand())) {
-    Skip("no guide hand to show its timelines");
+  if (hasGuides && (!controller || !controller->hasGuides())) {
+    Skip("no guide to show its timelines");
     return;
   }
   if (InputManager* input = Input())
@@ -367,6 +367,13 @@ void TutorialController::OnDisable() {
 
 TutorialHand* TutorialController::hand() const { return m_TutorialHand.Get(); }
 TutorialHighlight* TutorialController::highlight() const { return m_TutorialHighlight.Get(); }
+
+bool TutorialController::hasGuides() const {
+  if (hand() || highlight()) return true;
+  for (const auto& line : m_LineRenderers)
+    if (line) return true;
+  return false;
+}
 
 TutorialLineRenderer* TutorialController::GetLine(const std::string& name) const {
   for (const auto& line : m_LineRenderers)

@@ -173,6 +173,8 @@ class TutorialController : public engine::Component, public engine::INotificatio
 
   TutorialHand* hand() const;
   TutorialHighlight* highlight() const;
+  // A hand, a highlight or a guide line to show the timelines with.
+  bool hasGuides() const;
   // The first guide line whose object bears the name, or null.
   TutorialLineRenderer* GetLine(const std::string& name) const;
   // For levels built in code: the guides and the timeline player (before the controller is enabled).

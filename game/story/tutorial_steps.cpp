@@ -211,10 +211,10 @@ void TutorialHandleOffset::ActivateEndBlocks() { LockAllHandles(); }
 void TutorialHandleOffset::DeactivateEndBlocks() { UnlockAllHandles(); }
 
 bool TutorialHandleOffset::Listen(PaperHandle& watched) {
-  engine::Ref<PaperHandle> self(&watched);
+  // A fold hands its committed offset.
   m_Token = watched.onFold.Add(
-      [this, self](engine::Vector2Int) {
-        if (self && InPlace(*self)) CompleteTutorial();
+      [this](engine::Vector2Int offset) {
+        if (offset == m_FireOffset) CompleteTutorial();
       },
       this);
   return InPlace(watched);

@@ -27,7 +27,7 @@
 // - TutorialSceneEvent: a scene event calls `DelayCompleteTutorial`.
 // - TutorialCompleteOnLoad: the gameplay level has loaded.
 // A step naming a handle, a cell or an actor the level does not have says so once and is skipped;
-// so is a step with guide timelines when the controller has no hand to show them.
+// so is a step with guide timelines when the controller has no guide to show them.
 
 #include <string>
 

@@ -348,7 +348,7 @@ TEST_F(TutorialTest, AStepNamingWhatTheLevelLacksIsSkippedWithOneErrorLine) {
   const Case cases[] = {
       {"fold", "Tutorial task 'Step' skipped: the level has no section 'Nowhere'"},
       {"walk", "Tutorial task 'Step' skipped: the level has no section 'Nowhere'"},
-      {"guide", "Tutorial task 'Step' skipped: no guide hand to show its timelines"},
+      {"guide", "Tutorial task 'Step' skipped: no guide to show its timelines"},
       {"move", "Tutorial task 'Step' skipped: no actor 'Ghost' in the level"},
       {"character", "Tutorial task 'Step' skipped: no character 'Ghost' in the level"},
       {"join", "Tutorial task 'Step' skipped: no handles to join"},
