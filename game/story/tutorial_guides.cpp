@@ -127,6 +127,9 @@ void TutorialHand::DeclareFields(engine::Fields<TutorialHand>& f) {
       .Add("m_SpriteFading", &TutorialHand::m_SpriteFading)
       .Add("m_SlowFadeSpeed", &TutorialHand::m_SlowFadeSpeed)
       .Add("m_FastFadeSpeed", &TutorialHand::m_FastFadeSpeed)
+      .Add("m_Animator", &TutorialHand::m_Animator)
+      .Add("m_KeyboardAnimatiorController", &TutorialHand::m_KeyboardAnimatiorController)
+      .Add("m_GamepadAnimatiorController", &TutorialHand::m_GamepadAnimatiorController)
       .Add("m_PulseRing", &TutorialHand::m_PulseRing)
       .Add("m_PulsePeriod", &TutorialHand::m_PulsePeriod)
       .Method("SetActive", &TutorialHand::SetActive)
@@ -174,7 +177,25 @@ void TutorialHand::SetActive(bool active) {
     FadeOut(false);
 }
 
+void TutorialHand::OnDestroy() {
+  if (m_CursorSubscribed && GlobalManagers::isPlaying())
+    if (InputManager* input = GlobalManagers::inputManager()) input->onChangeCursorMode.Remove(m_CursorToken);
+}
+
+void TutorialHand::UpdateByCursorMode() {
+  engine::SpriteAnimator* animator = m_Animator.Get();
+  if (!animator) return;
+  const bool pad = UsingGamepadCursor();
+  const std::string& controller = pad ? m_GamepadAnimatiorController : m_KeyboardAnimatiorController;
+  if (!controller.empty() && controller != animator->controllerPath()) animator->SetControllerPath(controller);
+  const float scale = pad ? 0.9f : 0.75f;
+  animator->transform().localScale = {scale, scale, 1};
+  animator->SetBool("Pulsing", m_Pulsating);
+  animator->SetBool("Visible", m_Visible);
+}
+
 void TutorialHand::SetPulsating(bool state) {
+  if (engine::SpriteAnimator* animator = m_Animator.Get()) animator->SetBool("Pulsing", state);
   m_Pulsating = state;
   m_PulseTime = 0;
   if (engine::GameObject* ring = m_PulseRing.Get()) ring->SetActive(state);
@@ -184,12 +205,14 @@ void TutorialHand::FadeIn(bool fast) {
   if (m_Visible || !m_Active) return;
   m_Visible = true;
   m_Fading.Follow(m_SpriteFading).FadeIn(fast ? m_FastFadeSpeed : m_SlowFadeSpeed);
+  if (engine::SpriteAnimator* animator = m_Animator.Get()) animator->SetBool("Visible", true);
 }
 
 void TutorialHand::FadeOut(bool fast) {
   if (!m_Visible) return;
   m_Visible = false;
   m_Fading.Follow(m_SpriteFading).FadeOut(fast ? m_FastFadeSpeed : m_SlowFadeSpeed);
+  if (engine::SpriteAnimator* animator = m_Animator.Get()) animator->SetBool("Visible", false);
 }
 
 void TutorialHand::CheckPlayer() {
@@ -223,6 +246,13 @@ void TutorialHand::SetNodePosition(engine::Vector2 p, LevelSection* section, boo
 }
 
 void TutorialHand::Update() {
+  if (!m_CursorSubscribed && GlobalManagers::isPlaying()) {
+    // After the first frame: the animations follow the cursor in use.
+    m_CursorSubscribed = true;
+    if (InputManager* input = GlobalManagers::inputManager())
+      m_CursorToken = input->onChangeCursorMode.Add([this] { UpdateByCursorMode(); }, this);
+    UpdateByCursorMode();
+  }
   m_Fading.Follow(m_SpriteFading).Dim();
   // A pulse: the ring grows and shrinks once a period.
   engine::GameObject* ring = m_PulseRing.Get();

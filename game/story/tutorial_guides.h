@@ -61,6 +61,10 @@ class TutorialHand : public engine::Component {
   void SetHideWhenNear(bool value) { m_HideWhenNear = value; }
   float m_SlowFadeSpeed = 1.5f;
   float m_FastFadeSpeed = 5;
+  // Optional animations (bools "Pulsing" and "Visible"), swapped with the cursor in use, and the
+  // animator's object scaled to 0.9 for the gamepad cursor, 0.75 for the pointer.
+  engine::Ref<engine::SpriteAnimator> m_Animator;
+  std::string m_KeyboardAnimatiorController, m_GamepadAnimatiorController;  // controller data paths
 
   void SetMapTransform(MapTransform* map);
   // The fader of the hand's picture (any kind).
@@ -77,12 +81,14 @@ class TutorialHand : public engine::Component {
   void FadeIn(bool fast);
   void FadeOut(bool fast);
   void CheckPlayer();
+  void UpdateByCursorMode();
 
   static void DeclareFields(engine::Fields<TutorialHand>& f);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:
@@ -96,7 +102,8 @@ class TutorialHand : public engine::Component {
   bool m_Pulsating = false;
   bool m_HideWhenNear = false;
   float m_PulseTime = 0;
-  engine::EventToken m_MapToken;
+  bool m_CursorSubscribed = false;
+  engine::EventToken m_MapToken, m_CursorToken;
 };
 
 class TutorialHandBehaviour : public engine::PlayableBehaviour {

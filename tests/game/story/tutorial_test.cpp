@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/sprite_animator.h"
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
@@ -18,6 +21,7 @@
 #include "game/core/saveable_object.h"
 #include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/global_managers.h"
+#include "game/input/input_manager.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section.h"
@@ -548,6 +552,37 @@ TEST_F(TutorialTest, GuideLinesAndTheHighlightFollowTheirClipsAndFadeByTheirMark
   EXPECT_FALSE(highlight->hovering()) << "without a prompt's action hovering shows none";
   Frame(20);
   EXPECT_LT(lineAlpha(), 0.05f) << "faded out through its fader";
+}
+
+TEST_F(TutorialTest, TheHandFollowsTheCursorInUseAndKeepsPulsingUnderTheGamepad) {
+  engine::ScriptedInput script;
+  driver->SetScriptedInput(&script);
+  const auto at = [](uint64_t k) { return engine::Time::frameCount() + 1 + k; };
+  script.MousePresent(at(0), true);
+  engine::GameObject* o = engine::GameObject::Create("Hand");
+  o->SetActive(false);
+  auto* map = o->AddComponent<MapTransform>();
+  engine::GameObject* art = engine::GameObject::Create("Art", &o->transform());
+  auto* animator = art->AddComponent<engine::SpriteAnimator>();
+  auto* hand = o->AddComponent<TutorialHand>();
+  hand->SetMapTransform(map);
+  hand->m_Animator = engine::Ref<engine::SpriteAnimator>(animator);
+  o->SetActive(true);
+  Frame(2);
+  EXPECT_FLOAT_EQ(art->transform().localScale.x, 0.75f) << "the pointer's size";
+  hand->SetActive(true);
+  hand->SetPulsating(true);
+  // A pad's button (one no action of play uses) makes the gamepad cursor the one in use.
+  script.ConnectGamepad(at(0), 1).GamepadButtonDown(at(1), 1, engine::GamepadButton::LeftShoulder);
+  script.GamepadButtonUp(at(2), 1, engine::GamepadButton::LeftShoulder);
+  Frame(4);
+  ASSERT_TRUE(GlobalManagers::inputManager()->isUsingJoystickAsCursor());
+  EXPECT_FLOAT_EQ(art->transform().localScale.x, 0.9f);
+  EXPECT_FLOAT_EQ(art->transform().localScale.y, 0.9f);
+  EXPECT_EQ(art->transform().localScale.z, 1);
+  EXPECT_TRUE(hand->pulsating());
+  EXPECT_TRUE(hand->visible());
+  driver->SetScriptedInput(nullptr);
 }
 
 }  // namespace
