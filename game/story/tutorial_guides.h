@@ -3,8 +3,15 @@
 // map at a visual node position that the clips of a TutorialTrack set frame by frame (relative to
 // the bound section's sheet, and blended toward a corner or an edge handle of it), and that
 // TutorialHandMarkers show, hide and set pulsing through the controller. A hand that hides near
-// the player fades out while the player stands on its node.
-// Interim: the hand shows and hides its picture at once until it has art that an animator fades.
+// the player fades out while the player stands on its node. The hand's picture fades in and out
+// through its fader (`m_SpriteFading`, any RenderFading).
+//
+// Named guide lines (TutorialLineRenderer) trace a clip's points, relative to the sheet, or the
+// folded flap of an edge or a corner handle; a highlight (TutorialHighlight) marks a spot and
+// turns into a button prompt while the cursor is over it. Markers of their kinds show and hide
+// them through the controller. Every guide fades through its fader, and is dimmed while the
+// reverse view shows (the highlight's prompt excepted). MarkingHighlighter fades a marking and
+// reports it to a local condition set.
 
 #include <string>
 #include <vector>
