@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/actor_mimic.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
@@ -38,6 +39,13 @@ const int kPressed = engine::SpriteAnimator::StringToHash("Pressed");
 
 PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
 MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
+
+// The live map's node there, or null.
+const MapNode* LiveNodeAt(engine::Vector2Int position) {
+  MapManager* map = Map();
+  MapNode* node = nullptr;
+  return map && map->mapGraph() && map->mapGraph()->HasNode(position, node) ? node : nullptr;
+}
 
 void Fire(engine::SpriteAnimator* animator, int trigger) {
   if (animator) animator->SetTrigger(trigger);
@@ -300,7 +308,37 @@ void FrogActor::ExtendTongue() {
   if (!tongue || tongue->isOut()) return;
   OpenMouth();
   Fire(m_Animator.Get(), kPressed);
+  ShowBackMimics(true);
   tongue->ExtentToDirection(m_MapNodeDirection);
+}
+
+void FrogActor::ShowBackMimics(bool show) {
+  if (ActorMimic* mimic = mimicReference(); mimic && mimic->createBackMimics() != show)
+    mimic->SetCreateBackMimics(show);
+}
+
+void FrogActor::CheckForFoldChange(const MapNode& node) {
+  PushableActor::CheckForFoldChange(node);
+  if (!mimicReference()) return;
+  ShowBackMimics(userMoving() || (!isCoveredByFold() && node.hasFold()));
+}
+
+void FrogActor::OnStartUserMoved() {
+  if (!isCoveredByFold()) ShowBackMimics(true);
+  PushableActor::OnStartUserMoved();
+}
+
+void FrogActor::OnEndUserMoved() {
+  PushableActor::OnEndUserMoved();
+  const MapTransform* map = mapTransform();
+  if (const MapNode* node = map ? LiveNodeAt(map->mapPosition().nodePosition) : nullptr)
+    ShowBackMimics(!isCoveredByFold() && node->hasFold());
+}
+
+void FrogActor::OnTransactionStarted(ActorTransaction& transaction) {
+  PushableActor::OnTransactionStarted(transaction);
+  if (const MapNode* node = LiveNodeAt(transaction.moveInfo.targetPosition); node && node->hasFold())
+    ShowBackMimics(true);
 }
 
 void FrogActor::Eat() {

@@ -129,6 +129,12 @@ class FrogActor : public PushableActor {
   void OnPlayerInteractUp() override;
   void OnPlayerInteractDown() override;
   bool UpdateMapModifier() override;
+  // Its mirrored copies (the mimic's back copies) show while it is moved, and while it stands
+  // uncovered on a flap; the tongue shows them too.
+  void CheckForFoldChange(const MapNode& node) override;
+  void OnStartUserMoved() override;
+  void OnEndUserMoved() override;
+  void OnTransactionStarted(ActorTransaction& transaction) override;
 
   virtual void ExtendTongue();
   virtual void OpenMouth();
@@ -139,6 +145,7 @@ class FrogActor : public PushableActor {
 
  private:
   void LockSelection(bool lock);
+  void ShowBackMimics(bool show);
   bool m_FrogSelected = false;
   bool m_IsPushable = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_manager.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
@@ -264,6 +265,25 @@ const engine::Typewriter* CharacterActor::textRevealPlayer() const {
 void CharacterActor::Update() {
   GameActor::Update();
   UpdateDialogueCooldown();
+  UpdateBubbleScale();
+}
+
+void CharacterActor::UpdateBubbleScale() {
+  CharacterSpeechBubble* bubble = m_DialogueBubble.Get();
+  if (!bubble || bubble->gameObject() == gameObject()) return;
+  const float target = MapOfTheReverseController::IsShowingNow() ? 0.0f : 1.0f;
+  if (m_BubbleScale == target) return;
+  engine::Transform& t = bubble->transform();
+  if (!m_BubbleScaleTaken) {
+    m_BubbleAuthoredScale = t.localScale;
+    m_BubbleScaleTaken = true;
+  }
+  // 1 - exp(-ln(100) dt / T): 99% of the way in T.
+  const float k = 1 - std::exp(-4.605171f * engine::Time::unscaledDeltaTime() / kBubbleLerpTime);
+  m_BubbleScale += (target - m_BubbleScale) * k;
+  if (std::fabs(target - m_BubbleScale) <= 0.0001f) m_BubbleScale = target;
+  t.localScale = {m_BubbleAuthoredScale.x * m_BubbleScale, m_BubbleAuthoredScale.y * m_BubbleScale,
+                  m_BubbleAuthoredScale.z};
 }
 
 void CharacterActor::UpdateDialogueCooldown() {
@@ -277,6 +297,7 @@ void CharacterActor::StartDialogue() {
   if (!invoker) return;
   engine::Log::Info("Character '{0}' starts its dialogue", characterName);
   invoker->StartDefaultDialogue();
+  onDialogueStarted.Raise();
 }
 
 void CharacterActor::PlayerInteract() {

@@ -17,6 +17,7 @@
 
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"
 
@@ -170,6 +171,10 @@ class CharacterActor : public GameActor {
   std::string characterName;
 
   CharacterSpeechBubble* dialogueBubble() const { return m_DialogueBubble.Get(); }
+  // For characters built in code: the bubble on another object (before the character wakes).
+  void SetDialogueBubble(CharacterSpeechBubble* bubble) {
+    m_DialogueBubble = engine::Ref<CharacterSpeechBubble>(bubble);
+  }
   CharacterDialogueInvoker* dialogueInvoker() const { return m_DialogueInvoker.Get(); }
   const std::string& voiceName() const { return m_VoiceName; }
   float dialogueTimer() const { return m_DialogueTimer; }
@@ -184,6 +189,14 @@ class CharacterActor : public GameActor {
   bool ShouldSerialize() const override { return false; }
   virtual void UpdateDialogueCooldown();
   virtual void StartDialogue();
+  // The bubble's scale: it shrinks away while the reverse view shows and comes back when it
+  // closes, reaching 99% of the way in `kBubbleLerpTime` seconds (of real time). A bubble on the
+  // character's own object is left as it is.
+  static constexpr float kBubbleLerpTime = 0.2f;
+  float bubbleScale() const { return m_BubbleScale; }
+  void UpdateBubbleScale();
+  // Raised once the character has started its dialogue.
+  engine::Event<> onDialogueStarted;
 
   // Turns the player's body toward the character.
   void ForcePlayerLookAt();
@@ -207,4 +220,7 @@ class CharacterActor : public GameActor {
   std::string m_VoiceName;
   bool m_JoyInteractDown = false;
   float m_DialogueTimer = 0;
+  float m_BubbleScale = 1;
+  bool m_BubbleScaleTaken = false;
+  engine::Vector3 m_BubbleAuthoredScale{1, 1, 1};
 };

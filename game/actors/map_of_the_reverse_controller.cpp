@@ -94,6 +94,7 @@ void MapOfTheReverseController::LateUpdate() {
 
 void MapOfTheReverseController::UpdateState() {
   PlayerManager* players = Players();
+  engine::Log::Info(m_Showing ? "Reverse view opened" : "Reverse view closed");
   if (m_Showing) {
     StopRoutine(m_UnlockNextFrameRoutine);
     m_UnlockNextFrameRoutine = {};

@@ -1,5 +1,7 @@
 #include "game/render/game_silhouette.h"
 
+#include "engine/base/log.h"
+
 #include <cmath>
 
 #include "engine/math/mathf.h"
@@ -30,9 +32,7 @@ PF_REGISTER_TYPE(PushableActorSilhouette, "Project.PushableActorSilhouette", Lat
 PF_REGISTER_TYPE(PlayerActorSilhouette, "Project.PlayerActorSilhouette", GameSilhouette)
 
 void GameSilhouette::DeclareFields(engine::Fields<GameSilhouette>& f) {
-  f.Add("m_SilohuetteInfo", &GameSilhouette::m_SilohuetteInfo)
-      .Add("m_RenderFading", &GameSilhouette::m_RenderFading)
-      .Add("m_SilhouetteColor", &GameSilhouette::m_SilhouetteColor);
+  f.Add("m_SilohuetteInfo", &GameSilhouette::m_SilohuetteInfo).Add("m_RenderFading", &GameSilhouette::m_RenderFading);
 }
 void LateUpdateSilhouette::DeclareFields(engine::Fields<LateUpdateSilhouette>& f) {
   f.Add("m_RefSpriteRenderer", &LateUpdateSilhouette::m_RefSpriteRenderer)
@@ -110,8 +110,20 @@ void GameSilhouette::SetSilhouetteColor(engine::SpriteRenderer& renderer, engine
   if (!(renderer.color == c)) renderer.color = c;
 }
 
-void GameSilhouette::SetSilhouetteColor(engine::SpriteRenderer& renderer) const {
-  SetSilhouetteColor(renderer, m_SilhouetteColor);
+engine::Color GameSilhouette::silhouetteColor() {
+  const SilhouetteColors* table = SilhouetteColors::Bound();
+  if (table && m_SilohuetteInfo >= 0 && m_SilohuetteInfo < table->silhouetteColorCount())
+    return table->GetSilhouetteColor(m_SilohuetteInfo);
+  if (!m_ReportedMissingColor) {
+    m_ReportedMissingColor = true;
+    engine::Log::Warning("Silhouette '{0}': no silhouette colour {1} in the table ({2} entries)", gameObject()->Name(),
+                         m_SilohuetteInfo, table ? table->silhouetteColorCount() : 0);
+  }
+  return kMissingColor;
+}
+
+void GameSilhouette::SetSilhouetteColor(engine::SpriteRenderer& renderer) {
+  SetSilhouetteColor(renderer, silhouetteColor());
 }
 
 bool GameSilhouette::ReverseShowing() { return MapOfTheReverseController::IsShowingNow(); }

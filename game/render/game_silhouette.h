@@ -6,11 +6,14 @@
 // (mirrored with the flap; parked far away when no flap shows it); PushableActorSilhouette follows
 // a pushable (a boulder's on the "UI" layer while its back copies show); PlayerActorSilhouette
 // follows the character, and shows while the reverse view does too.
+// The colours are the menus' silhouette table (SilhouetteColors, bound by the menu manager): a
+// silhouette names its entry by index.
 
 #include "engine/base/object.h"
 #include "engine/event/event_token.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
+#include "game/core/bound_interface.h"
 
 namespace engine {
 template <class C>
@@ -23,6 +26,17 @@ class PlayerActor;
 class PushableActor;
 class RenderFading;
 
+// The silhouette colour table (entries: a name and a colour), held by the menus.
+class SilhouetteColors : public BoundInterface<SilhouetteColors> {
+ public:
+  virtual int silhouetteColorCount() const = 0;
+  // The colour of entry `index`, which lies within the table.
+  virtual engine::Color GetSilhouetteColor(int index) const = 0;
+
+ protected:
+  ~SilhouetteColors() = default;
+};
+
 class GameSilhouette : public engine::Component {
   PF_OBJECT(GameSilhouette, engine::Component)
 
@@ -32,13 +46,14 @@ class GameSilhouette : public engine::Component {
   // Authored: the entry of the silhouette colour table, and the fader of the silhouette's sprite.
   int m_SilohuetteInfo = 0;
   engine::Ref<RenderFading> m_RenderFading;
-  // Interim: the menus' silhouette colour table (looked up by m_SilohuetteInfo) comes with the
-  // menus; until then the silhouette is drawn in this authored colour.
-  engine::Color m_SilhouetteColor{0.1f, 0.1f, 0.12f, 1};
+  // The colour when the table has no entry `m_SilohuetteInfo` (said once per silhouette).
+  static constexpr engine::Color kMissingColor{0.1f, 0.1f, 0.12f, 1};
 
   // Sets the renderer's red, green and blue, keeping its alpha.
   static void SetSilhouetteColor(engine::SpriteRenderer& renderer, engine::Color color);
-  void SetSilhouetteColor(engine::SpriteRenderer& renderer) const;
+  // The same with the table's colour at m_SilohuetteInfo.
+  void SetSilhouetteColor(engine::SpriteRenderer& renderer);
+  engine::Color silhouetteColor();
   // The sprite source is followed between a gameplay level's load and its unload.
   bool isFollowingSprite() const { return m_Subscribed; }
 
@@ -61,6 +76,7 @@ class GameSilhouette : public engine::Component {
   bool fadingIn() const;
 
   bool m_Subscribed = false;
+  bool m_ReportedMissingColor = false;
 
  private:
   engine::Ref<LevelManager> m_Levels;

@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/timeline/timeline_asset.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
 #include "game/core/routine_starter.h"
@@ -25,6 +26,7 @@
 
 PF_REGISTER_TYPE(TutorialTask, "Project.TutorialTask", engine::Component)
 PF_REGISTER_TYPE(TutorialController, "Project.TutorialController", engine::Component)
+PF_REGISTER_TYPE(TutorialSectionRelay, "Project.TutorialSectionRelay", engine::Component)
 
 namespace {
 
@@ -149,8 +151,8 @@ void TutorialTask::OnActiveTutorial() {
   const bool hasGuides = !m_StartTimeline.empty() || !m_LoopTimeline.empty() || !m_StartGamepadTimeline.empty() ||
                          !m_LoopGamepadTimeline.empty();
   TutorialController* controller = TutorialController::instance();
-  if (hasGuides && (!controller || !controller->hand())) {
-    Skip("no guide hand to show its timelines");
+  if (hasGuides && (!controller || !controller->hasGuides())) {
+    Skip("no guide to show its timelines");
     return;
   }
   if (InputManager* input = Input())
@@ -308,7 +310,9 @@ void TutorialController::TutorialTaskReference::DeclareFields(engine::Fields<Tut
 }
 
 void TutorialController::DeclareFields(engine::Fields<TutorialController>& f) {
-  f.Add("m_TutorialHand", &TutorialController::m_TutorialHand)
+  f.Add("m_LineRenderers", &TutorialController::m_LineRenderers)
+      .Add("m_TutorialHand", &TutorialController::m_TutorialHand)
+      .Add("m_TutorialHighlight", &TutorialController::m_TutorialHighlight)
       .Add("m_PlayableDirector", &TutorialController::m_PlayableDirector)
       .Add("m_Tasks", &TutorialController::m_Tasks)
       .Add("m_LockHorizontalEdgeHandles", &TutorialController::m_LockHorizontalEdgeHandles)
@@ -362,6 +366,26 @@ void TutorialController::OnDisable() {
 }
 
 TutorialHand* TutorialController::hand() const { return m_TutorialHand.Get(); }
+TutorialHighlight* TutorialController::highlight() const { return m_TutorialHighlight.Get(); }
+
+bool TutorialController::hasGuides() const {
+  if (hand() || highlight()) return true;
+  for (const auto& line : m_LineRenderers)
+    if (line) return true;
+  return false;
+}
+
+TutorialLineRenderer* TutorialController::GetLine(const std::string& name) const {
+  for (const auto& line : m_LineRenderers)
+    if (line && line->gameObject()->Name() == name) return line.Get();
+  return nullptr;
+}
+
+void TutorialController::SetLineGuides(std::vector<TutorialLineRenderer*> lines, TutorialHighlight* highlight) {
+  m_LineRenderers.clear();
+  for (TutorialLineRenderer* line : lines) m_LineRenderers.emplace_back(line);
+  m_TutorialHighlight = engine::Ref<TutorialHighlight>(highlight);
+}
 
 void TutorialController::SetGuides(TutorialHand* hand, engine::PlayableDirector* director) {
   m_TutorialHand = engine::Ref<TutorialHand>(hand);
@@ -445,8 +469,11 @@ void TutorialController::Play(const std::string& timeline, LevelSection* section
   m_EmptyStopPending = false;
   if (const engine::TimelineAsset* asset = director->playableAsset())
     for (const auto& track : asset->tracks())
-      if (const engine::TypeInfo* type = track->bindingType(); type && type->IsA(engine::TypeOf<LevelSection>()))
+      if (const engine::TypeInfo* type = track->bindingType(); type && type->IsA(engine::TypeOf<LevelSection>())) {
         director->SetGenericBinding(track.get(), section);
+        if (section && !section->GetComponent<TutorialSectionRelay>())
+          section->gameObject()->AddComponent<TutorialSectionRelay>();
+      }
   director->extrapolationMode = wrap;
   director->Play();
 }
@@ -525,8 +552,10 @@ void TutorialController::UpdateHandleLocks() {
   }
 }
 
-// Interim: the reverse view reads `lockMapOfTheReverse` once the menus hold it.
-void TutorialController::UpdateReverseEnabled() {}
+void TutorialController::UpdateReverseEnabled() {
+  if (MapOfTheReverseController* reverse = MapOfTheReverseController::Current())
+    reverse->SetEnabled(!m_LockMapOfTheReverse);
+}
 
 void TutorialController::UpdateHintSystemEnabled() {
   if (HintSystem* hints = HintSystem::current()) hints->SetHintSystemEnabled(!m_LockHintSystem);
@@ -606,7 +635,20 @@ void TutorialController::OnNotify(engine::Playable*, const engine::INotification
       h->SetPulsating(marker->pulsating);
       h->SetActive(marker->visible);
     }
+  } else if (const auto* lineMarker = dynamic_cast<const TutorialLineRendererMarker*>(&notification)) {
+    if (TutorialLineRenderer* line = GetLine(lineMarker->lineName)) {
+      line->SetPulsating(lineMarker->pulsating);
+      lineMarker->visible ? line->FadeIn() : line->FadeOut();
+    }
+  } else if (const auto* highlightMarker = dynamic_cast<const TutorialHighlightMarker*>(&notification)) {
+    if (TutorialHighlight* h = highlight()) highlightMarker->active ? h->SetActive() : h->SetInactive();
   }
+}
+
+void TutorialSectionRelay::OnNotify(engine::Playable* origin, const engine::INotification& notification,
+                                    engine::Object* context) {
+  if (TutorialController* controller = TutorialController::instance())
+    controller->OnNotify(origin, notification, context);
 }
 
 TutorialController::TutorialState TutorialController::CaptureTutorialState() const {

@@ -40,6 +40,8 @@ class PaperSheet;
 class PaperSheetUI;
 class TutorialController;
 class TutorialHand;
+class TutorialHighlight;
+class TutorialLineRenderer;
 
 class TutorialTask : public engine::Component {
   PF_OBJECT(TutorialTask, engine::Component)
@@ -170,8 +172,14 @@ class TutorialController : public engine::Component, public engine::INotificatio
   void BlockAllPaperHandles(bool value);
 
   TutorialHand* hand() const;
-  // For levels built in code: the hand and the timeline player (before the controller is enabled).
+  TutorialHighlight* highlight() const;
+  // A hand, a highlight or a guide line to show the timelines with.
+  bool hasGuides() const;
+  // The first guide line whose object bears the name, or null.
+  TutorialLineRenderer* GetLine(const std::string& name) const;
+  // For levels built in code: the guides and the timeline player (before the controller is enabled).
   void SetGuides(TutorialHand* hand, engine::PlayableDirector* director);
+  void SetLineGuides(std::vector<TutorialLineRenderer*> lines, TutorialHighlight* highlight);
   const std::vector<TutorialTaskReference>& tasks() const { return m_Tasks; }
   void SetTasks(std::vector<TutorialTaskReference> tasks) { m_Tasks = std::move(tasks); }
   bool lockMapOfTheReverse() const { return m_LockMapOfTheReverse; }
@@ -220,7 +228,9 @@ class TutorialController : public engine::Component, public engine::INotificatio
   void OnPlayableDirectorStopped();
   void Play(const std::string& timeline, LevelSection* section, engine::DirectorWrapMode wrap);
 
+  std::vector<engine::Ref<TutorialLineRenderer>> m_LineRenderers;
   engine::Ref<TutorialHand> m_TutorialHand;
+  engine::Ref<TutorialHighlight> m_TutorialHighlight;
   engine::Ref<engine::PlayableDirector> m_PlayableDirector;
   std::vector<TutorialTaskReference> m_Tasks;
   bool m_LockHorizontalEdgeHandles = true;
@@ -245,4 +255,13 @@ class TutorialController : public engine::Component, public engine::INotificatio
   engine::Ref<engine::DialogueRunner> m_DialogueRunner;
 
   static inline TutorialController* s_Instance = nullptr;
+};
+
+// Hands the markers of a tutorial track bound to a level section on to the controller: the
+// controller puts one on each section it binds such a track to.
+class TutorialSectionRelay : public engine::Component, public engine::INotificationReceiver {
+  PF_OBJECT(TutorialSectionRelay, engine::Component)
+
+ public:
+  void OnNotify(engine::Playable* origin, const engine::INotification& notification, engine::Object* context) override;
 };

@@ -1,27 +1,68 @@
 #include "game/story/tutorial_steps.h"
 
+#include "engine/async/wait.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/character_actor.h"
+#include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_manager.h"
+#include "game/core/routine_starter.h"
 #include "game/host/global_managers.h"
+#include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_graph.h"
 #include "game/map/map_manager.h"
 #include "game/map/map_transform.h"
 #include "game/paper/paper_handle.h"
+#include "game/paper/paper_handle_corner.h"
+#include "game/paper/paper_handle_edge.h"
+#include "game/paper/paper_handle_events.h"
+#include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet_controller.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/story/bool_condition_global_module.h"
+#include "game/story/dialogue_commands.h"
+#include "game/story/hint_system.h"
 #include "game/story/mid_art_controller.h"
 
-PF_REGISTER_TYPE(TutorialHandleFold, "Project.TutorialHandleFold", TutorialTask)
+PF_REGISTER_TYPE(TutorialHandleFold, "Project.TutorialHandleFold", TutorialHandleStep)
 PF_REGISTER_TYPE(TutorialTapToMove, "Project.TutorialTapToMove", TutorialTask)
 PF_REGISTER_TYPE(TutorialInteractActor, "Project.TutorialInteractActor", TutorialTask)
 PF_REGISTER_TYPE(TutorialMidArt, "Project.TutorialMidArt", TutorialTask)
+PF_REGISTER_TYPE(TutorialCompleteOnLoad, "Project.TutorialCompleteOnLoad", TutorialTask)
+PF_REGISTER_TYPE(TutorialSceneEvent, "Project.TutorialSceneEvent", TutorialTask)
+PF_REGISTER_TYPE(TutorialHintSystem, "Project.TutorialHintSystem", TutorialOpenCloseStep)
+PF_REGISTER_TYPE(TutorialTriggerReverse, "Project.TutorialTriggerReverse", TutorialOpenCloseStep)
+PF_REGISTER_TYPE(TutorialOpenCloseStep, "Project.TutorialOpenCloseStep", TutorialTask)
+PF_REGISTER_TYPE(TutorialInteractCharacter, "Project.TutorialInteractCharacter", TutorialTask)
+PF_REGISTER_TYPE(TutorialEnterSection, "Project.TutorialEnterSection", TutorialTask)
+PF_REGISTER_TYPE(TutorialMoveOutsidePaper, "Project.TutorialMoveOutsidePaper", TutorialTask)
+PF_REGISTER_TYPE(TutorialRotateActor, "Project.TutorialRotateActor", TutorialActorStep)
+PF_REGISTER_TYPE(TutorialMoveActor, "Project.TutorialMoveActor", TutorialActorStep)
+PF_REGISTER_TYPE(TutorialActorStep, "Project.TutorialActorStep", TutorialTask)
+PF_REGISTER_TYPE(TutorialHandleJoin, "Project.TutorialHandleJoin", TutorialTask)
+PF_REGISTER_TYPE(TutorialHandleOffset, "Project.TutorialHandleOffset", TutorialHandleStep)
+PF_REGISTER_TYPE(TutorialSelectHandle, "Project.TutorialSelectHandle", TutorialHandleStep)
+PF_REGISTER_TYPE(TutorialHandleUnfold, "Project.TutorialHandleUnfold", TutorialHandleStep)
+PF_REGISTER_TYPE(TutorialHandleMove, "Project.TutorialHandleMove", TutorialHandleStep)
+PF_REGISTER_TYPE(TutorialHandleGrab, "Project.TutorialHandleGrab", TutorialHandleStep)
+PF_REGISTER_TYPE(TutorialHandleStep, "Project.TutorialHandleStep", TutorialTask)
 
 namespace {
 
 MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
+LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
+
+// Waits `seconds` of play (not while paused) when above 0.
+engine::Routine WaitPlay(float seconds) {
+  while (seconds > 0) {
+    co_await engine::NextFrame{};
+    seconds -= engine::Time::deltaTime();
+  }
+}
 
 }  // namespace
 
@@ -36,31 +77,30 @@ bool SkippedForSection(TutorialTask& task) {
 
 }  // namespace
 
-// ---- fold of a handle ------------------------------------------------------------------------------
+// ---- handle steps ----------------------------------------------------------------------------------
 
-void TutorialHandleFold::DeclareFields(engine::Fields<TutorialHandleFold>& f) {
-  f.Add("m_PointIndex", &TutorialHandleFold::m_PointIndex)
-      .Add("m_CompleteOn", &TutorialHandleFold::m_CompleteOn)
-      .Add("m_CompleteOnChangeActivePaper", &TutorialHandleFold::m_CompleteOnChangeActivePaper);
+void TutorialHandleStep::DeclareFields(engine::Fields<TutorialHandleStep>& f) {
+  f.Add("m_PointIndex", &TutorialHandleStep::m_PointIndex)
+      .Add("m_CompleteOnChangeActivePaper", &TutorialHandleStep::m_CompleteOnChangeActivePaper);
 }
 
-PaperHandle* TutorialHandleFold::handle() const {
+PaperHandle* TutorialHandleStep::handle() const {
   PaperSheetController* sheet = PaperSheetController::Of(sectionReference());
   PaperSheetUI* ui = sheet ? sheet->UI() : nullptr;
   return ui ? ui->GetHandleByPointIndex(m_PointIndex) : nullptr;
 }
 
-void TutorialHandleFold::OnEnable() {
+void TutorialHandleStep::OnEnable() {
   SubscribeSectionCheck();
   CheckSection();
 }
 
-void TutorialHandleFold::OnDisable() {
+void TutorialHandleStep::OnDisable() {
   TutorialTask::OnDisable();
-  Unlisten();
+  StopListening();
 }
 
-void TutorialHandleFold::CheckSection() {
+void TutorialHandleStep::CheckSection() {
   if (SkippedForSection(*this)) return;
   if (IsSectionActive())
     ActivateTutorial();
@@ -68,7 +108,7 @@ void TutorialHandleFold::CheckSection() {
     CompleteTutorialOnlyState();
 }
 
-void TutorialHandleFold::OnActiveTutorial() {
+void TutorialHandleStep::OnActiveTutorial() {
   PaperHandle* watched = handle();
   if (!watched) {
     Skip("section '" + m_ActiveSectionName + "' has no handle at point " + std::to_string(m_PointIndex));
@@ -77,23 +117,141 @@ void TutorialHandleFold::OnActiveTutorial() {
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
   m_Listening = engine::Ref<PaperHandle>(watched);
-  if (m_CompleteOn == FoldOrUnfold::Unfold)
-    m_UnfoldToken = watched->onUnfold.Add([this] { CompleteTutorial(); }, this);
-  else
-    m_FoldToken = watched->onFold.Add([this](engine::Vector2Int) { CompleteTutorial(); }, this);
+  if (Listen(*watched)) CompleteTutorial();
 }
 
-void TutorialHandleFold::OnDeactiveTutorial() {
+void TutorialHandleStep::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  Unlisten();
+  StopListening();
 }
 
-void TutorialHandleFold::Unlisten() {
-  if (PaperHandle* watched = m_Listening.Get()) {
-    watched->onFold.Remove(m_FoldToken);
-    watched->onUnfold.Remove(m_UnfoldToken);
-  }
+void TutorialHandleStep::StopListening() {
+  if (PaperHandle* watched = m_Listening.Get()) Unlisten(*watched);
   m_Listening = nullptr;
+}
+
+void TutorialHandleFold::DeclareFields(engine::Fields<TutorialHandleFold>& f) {
+  f.Add("m_CompleteOn", &TutorialHandleFold::m_CompleteOn);
+}
+
+bool TutorialHandleFold::Listen(PaperHandle& watched) {
+  if (m_CompleteOn == FoldOrUnfold::Unfold)
+    m_Token = watched.onUnfold.Add([this] { CompleteTutorial(); }, this);
+  else
+    m_Token = watched.onFold.Add([this](engine::Vector2Int) { CompleteTutorial(); }, this);
+  return false;
+}
+
+void TutorialHandleFold::Unlisten(PaperHandle& watched) {
+  if (m_CompleteOn == FoldOrUnfold::Unfold)
+    watched.onUnfold.Remove(m_Token);
+  else
+    watched.onFold.Remove(m_Token);
+}
+
+bool TutorialHandleGrab::Listen(PaperHandle& watched) {
+  m_Token = watched.onStartGrab.Add([this] { CompleteTutorial(); }, this);
+  return false;
+}
+void TutorialHandleGrab::Unlisten(PaperHandle& watched) { watched.onStartGrab.Remove(m_Token); }
+
+bool TutorialHandleMove::Listen(PaperHandle& watched) {
+  m_Token = watched.onGrab.Add([this] { CompleteTutorial(); }, this);
+  return false;
+}
+void TutorialHandleMove::Unlisten(PaperHandle& watched) { watched.onGrab.Remove(m_Token); }
+
+bool TutorialHandleUnfold::Listen(PaperHandle& watched) {
+  m_Token = watched.onUnfold.Add([this] { CompleteTutorial(); }, this);
+  return false;
+}
+void TutorialHandleUnfold::Unlisten(PaperHandle& watched) { watched.onUnfold.Remove(m_Token); }
+
+bool TutorialSelectHandle::Listen(PaperHandle& watched) {
+  m_Token = watched.onHighlight.Add([this] { CompleteTutorial(); }, this);
+  return false;
+}
+void TutorialSelectHandle::Unlisten(PaperHandle& watched) { watched.onHighlight.Remove(m_Token); }
+
+void TutorialHandleOffset::DeclareFields(engine::Fields<TutorialHandleOffset>& f) {
+  f.Add("m_FireOffset", &TutorialHandleOffset::m_FireOffset)
+      .Add("m_BlockAllOtherHanldes", &TutorialHandleOffset::m_BlockAllOtherHanldes);
+}
+
+bool TutorialHandleOffset::InPlace(const PaperHandle& watched) const {
+  const PaperPoint* point = watched.paperPoint();
+  return point && point->gameplayPositionOffset() == m_FireOffset;
+}
+
+void TutorialHandleOffset::SetOthersBlocked(bool blocked) {
+  const PaperHandle* watched = handle();
+  PaperSheetUI* ui = watched ? watched->paperUI() : nullptr;
+  if (!ui) return;
+  const PaperSheet* sheet = ui->paperSheet();
+  const auto mark = [&](const PaperHandle* h) {
+    if (!h || (h == watched && blocked)) return;
+    TutorialController::SetLockFlag(sheet, h->handleType(), h->handleIndex(), blocked);
+  };
+  for (int i = 0; i < ui->cornerCount(); ++i) mark(ui->GetHandleCornerByIndex(i));
+  for (int i = 0; i < ui->edgeCount(); ++i) mark(ui->GetHandleEdgeByIndex(i));
+}
+
+void TutorialHandleOffset::OnActiveTutorial() {
+  if (m_BlockAllOtherHanldes) SetOthersBlocked(true);
+  TutorialHandleStep::OnActiveTutorial();
+}
+
+void TutorialHandleOffset::OnDeactiveTutorial() {
+  // Every bit of the sheet goes, also those others set.
+  if (m_BlockAllOtherHanldes) SetOthersBlocked(false);
+  TutorialHandleStep::OnDeactiveTutorial();
+}
+
+void TutorialHandleOffset::ActivateEndBlocks() { LockAllHandles(); }
+void TutorialHandleOffset::DeactivateEndBlocks() { UnlockAllHandles(); }
+
+bool TutorialHandleOffset::Listen(PaperHandle& watched) {
+  // A fold hands its committed offset.
+  m_Token = watched.onFold.Add(
+      [this](engine::Vector2Int offset) {
+        if (offset == m_FireOffset) CompleteTutorial();
+      },
+      this);
+  return InPlace(watched);
+}
+void TutorialHandleOffset::Unlisten(PaperHandle& watched) { watched.onFold.Remove(m_Token); }
+
+void TutorialHandleJoin::DeclareFields(engine::Fields<TutorialHandleJoin>& f) {
+  f.Add("m_PaperHandleEvent", &TutorialHandleJoin::m_PaperHandleEvent)
+      .Add("m_CompleteOnChangeActivePaper", &TutorialHandleJoin::m_CompleteOnChangeActivePaper);
+}
+
+void TutorialHandleJoin::OnEnable() {
+  SubscribeSectionCheck();
+  CheckSection();
+}
+
+void TutorialHandleJoin::CheckSection() {
+  if (SkippedForSection(*this)) return;
+  if (IsSectionActive())
+    ActivateTutorial();
+  else if (m_CompleteOnChangeActivePaper)
+    CompleteTutorialOnlyState();
+}
+
+void TutorialHandleJoin::OnActiveTutorial() {
+  PaperHandleJoinEvents* join = m_PaperHandleEvent.Get();
+  if (!join) {
+    Skip("no handles to join");
+    return;
+  }
+  TutorialTask::OnActiveTutorial();
+  if (!completed() && join->joined()) CompleteTutorial();
+}
+
+void TutorialHandleJoin::Update() {
+  if (!tutorialActive()) return;
+  if (const PaperHandleJoinEvents* join = m_PaperHandleEvent.Get(); join && join->joined()) CompleteTutorial();
 }
 
 // ---- walk to a node ----------------------------------------------------------------------------------
@@ -160,12 +318,14 @@ void TutorialTapToMove::Check() {
 
 void TutorialInteractActor::DeclareFields(engine::Fields<TutorialInteractActor>& f) {
   f.Add("m_GameActor", &TutorialInteractActor::m_GameActor)
-      .Add("m_InteractType", &TutorialInteractActor::m_InteractType);
+      .Add("m_InteractType", &TutorialInteractActor::m_InteractType)
+      .Add("m_PlayOnStart", &TutorialInteractActor::m_PlayOnStart);
 }
 
 void TutorialInteractActor::OnEnable() {
   CheckSection();
   SubscribeSectionCheck();
+  if (!m_PlayOnStart) gameObject()->SetActive(false);
 }
 
 void TutorialInteractActor::OnDisable() {
@@ -190,8 +350,10 @@ void TutorialInteractActor::OnActiveTutorial() {
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
   m_Listening = engine::Ref<GameActor>(actor);
-  engine::Event<>& signal = m_InteractType == InteractType::UserMove ? actor->onStartUserMove : actor->onPlayerInteract;
-  m_Token = signal.Add([this] { CompleteTutorial(); }, this);
+  if (m_InteractType == InteractType::UserMove)
+    m_Token = actor->onStartUserMove.Add([this] { CompleteTutorial(); }, this);
+  else if (m_InteractType == InteractType::Interact)
+    m_Token = actor->onPlayerInteract.Add([this] { CompleteTutorial(); }, this);
 }
 
 void TutorialInteractActor::OnDeactiveTutorial() {
@@ -250,5 +412,352 @@ void TutorialMidArt::OnDeactiveTutorial() {
     art->SetEnabled(false);
     if (m_Listening) art->onMidArtComplete.Remove(m_Token);
   }
+  m_Listening = false;
+}
+
+// ---- an actor moved or turned --------------------------------------------------------------------------
+
+void TutorialActorStep::DeclareFields(engine::Fields<TutorialActorStep>& f) {
+  f.Add("m_GameActor", &TutorialActorStep::m_GameActor);
+}
+
+const MapTransform* TutorialActorStep::Watched() const {
+  const GameActor* actor = m_GameActor.gameActor();
+  return actor ? actor->mapTransform() : nullptr;
+}
+
+void TutorialActorStep::OnEnable() {
+  CheckSection();
+  SubscribeSectionCheck();
+}
+
+void TutorialActorStep::OnDisable() {
+  TutorialTask::OnDisable();
+  if (MapManager* map = Map(); map && m_Listening) map->onLateMapChanged.Remove(m_MapToken);
+  m_Listening = false;
+}
+
+void TutorialActorStep::CheckSection() {
+  if (SkippedForSection(*this)) return;
+  if (IsSectionActive())
+    ActivateTutorial();
+  else
+    DeactivateTutorial();
+}
+
+void TutorialActorStep::OnActiveTutorial() {
+  const MapTransform* map = Watched();
+  if (!map) {
+    Skip("no actor '" + m_GameActor.guidString() + "' in the level");
+    return;
+  }
+  Begin(*map);
+  TutorialTask::OnActiveTutorial();
+  if (completed()) return;
+  if (MapManager* maps = Map(); maps && !m_Listening) {
+    m_MapToken = maps->onLateMapChanged.Add(
+        [this] {
+          if (const MapTransform* t = Watched(); t && tutorialActive() && MapCheck(*t)) CompleteTutorial();
+        },
+        this);
+    m_Listening = true;
+  }
+}
+
+void TutorialActorStep::OnDeactiveTutorial() {
+  TutorialTask::OnDeactiveTutorial();
+  if (MapManager* map = Map(); map && m_Listening) map->onLateMapChanged.Remove(m_MapToken);
+  m_Listening = false;
+}
+
+void TutorialActorStep::Update() {
+  if (!tutorialActive()) return;
+  if (const MapTransform* t = Watched(); t && FrameCheck(*t)) CompleteTutorial();
+}
+
+void TutorialMoveActor::DeclareFields(engine::Fields<TutorialMoveActor>& f) {
+  f.Add("m_UseRequiredPosition", &TutorialMoveActor::m_UseRequiredPosition)
+      .Add("m_RequiredNodePosition", &TutorialMoveActor::m_RequiredNodePosition)
+      .Add("m_UseVisualPosition", &TutorialMoveActor::m_UseVisualPosition)
+      .Add("m_VisualTolerance", &TutorialMoveActor::m_VisualTolerance);
+}
+
+void TutorialMoveActor::Begin(const MapTransform& map) {
+  m_StartPos = map.mapPosition().nodePosition;
+  m_StartVisual = map.visualNodePosition();
+}
+
+bool TutorialMoveActor::MapCheck(const MapTransform& map) const {
+  const engine::Vector2Int node = map.mapPosition().nodePosition;
+  return node != m_StartPos && (!m_UseRequiredPosition || node == m_RequiredNodePosition);
+}
+
+bool TutorialMoveActor::FrameCheck(const MapTransform& map) const {
+  return m_UseVisualPosition && (map.visualNodePosition() - m_StartVisual).Magnitude() > m_VisualTolerance;
+}
+
+void TutorialRotateActor::DeclareFields(engine::Fields<TutorialRotateActor>& f) {
+  f.Add("m_UseRequiredRotation", &TutorialRotateActor::m_UseRequiredRotation)
+      .Add("m_RequiredRotationAngle", &TutorialRotateActor::m_RequiredRotationAngle)
+      .Add("m_UseVisualRotation", &TutorialRotateActor::m_UseVisualRotation)
+      .Add("m_RotationToleranceAngle", &TutorialRotateActor::m_RotationToleranceAngle);
+}
+
+void TutorialRotateActor::Begin(const MapTransform& map) {
+  m_StartRot = map.rotationAngle();
+  m_StartVisualRot = std::fabs(map.visualRotationAngle());
+}
+
+bool TutorialRotateActor::MapCheck(const MapTransform& map) const {
+  if (map.rotationAngle() == m_StartRot) return false;
+  return !m_UseRequiredRotation || std::fabs(map.rotationRounded() - m_RequiredRotationAngle) < 1e-4f;
+}
+
+bool TutorialRotateActor::FrameCheck(const MapTransform& map) const {
+  return m_UseVisualRotation &&
+         std::fabs(std::fabs(map.visualRotationAngle()) - m_StartVisualRot) >= std::fabs(m_RotationToleranceAngle);
+}
+
+// ---- leaving or entering the section ------------------------------------------------------------------
+
+void TutorialMoveOutsidePaper::OnEnable() {
+  SubscribeSectionCheck();
+  CheckSection();
+}
+
+void TutorialMoveOutsidePaper::CheckSection() {
+  if (SkippedForSection(*this)) return;
+  if (canActivate() && sectionReference()) ActivateTutorial();
+  if (tutorialActive() && !IsSectionActive()) CompleteTutorial();
+}
+
+void TutorialMoveOutsidePaper::OnActiveTutorial() {
+  TutorialTask::OnActiveTutorial();
+  if (!completed() && !IsSectionActive()) CompleteTutorial();
+}
+
+void TutorialEnterSection::DeclareFields(engine::Fields<TutorialEnterSection>& f) {
+  f.Add("delay", &TutorialEnterSection::delay);
+}
+
+void TutorialEnterSection::OnEnable() {
+  ActivateTutorial();
+  SubscribeSectionCheck();
+  CheckSection();
+}
+
+void TutorialEnterSection::CheckSection() {
+  if (SkippedForSection(*this)) return;
+  if (m_Active) {
+    m_Active = false;
+    return;
+  }
+  if (!IsSectionActive()) return;
+  m_Active = true;
+  StartRoutine(EnterAndComplete(), this);
+}
+
+engine::Routine TutorialEnterSection::EnterAndComplete() {
+  ActivateTutorial();
+  if (delay > 0) co_await WaitPlay(delay);
+  CompleteTutorial();
+}
+
+// ---- a character's dialogue ---------------------------------------------------------------------------
+
+void TutorialInteractCharacter::DeclareFields(engine::Fields<TutorialInteractCharacter>& f) {
+  f.Add("m_CharacterActor", &TutorialInteractCharacter::m_CharacterActor)
+      .Add("m_CompleteOn", &TutorialInteractCharacter::m_CompleteOn);
+}
+
+void TutorialInteractCharacter::OnEnable() {
+  CheckSection();
+  SubscribeSectionCheck();
+}
+
+void TutorialInteractCharacter::OnDisable() {
+  TutorialTask::OnDisable();
+  Unlisten();
+}
+
+void TutorialInteractCharacter::CheckSection() {
+  if (SkippedForSection(*this)) return;
+  if (IsSectionActive())
+    ActivateTutorial();
+  else
+    DeactivateTutorial();
+}
+
+void TutorialInteractCharacter::OnActiveTutorial() {
+  auto* character = dynamic_cast<CharacterActor*>(m_CharacterActor.gameActor());
+  if (!character) {
+    Skip("no character '" + m_CharacterActor.guidString() + "' in the level");
+    return;
+  }
+  TutorialTask::OnActiveTutorial();
+  if (completed()) return;
+  m_Listening = engine::Ref<CharacterActor>(character);
+  m_StartToken = character->onDialogueStarted.Add(
+      [this] {
+        if (!tutorialActive()) return;
+        if (m_CompleteOn != InteractCharacterComplete::End) {
+          CompleteTutorial();
+          return;
+        }
+        // The end of the dialogue this character started.
+        engine::DialogueRunner* runner = CurrentDialogueRunner();
+        if (!runner || m_Runner) return;
+        m_Runner = engine::Ref<engine::DialogueRunner>(runner);
+        m_EndToken = runner->onDialogueComplete.Add(
+            [this] {
+              if (tutorialActive()) CompleteTutorial();
+            },
+            this);
+      },
+      this);
+}
+
+void TutorialInteractCharacter::OnDeactiveTutorial() {
+  TutorialTask::OnDeactiveTutorial();
+  Unlisten();
+}
+
+void TutorialInteractCharacter::Unlisten() {
+  if (CharacterActor* character = m_Listening.Get()) character->onDialogueStarted.Remove(m_StartToken);
+  if (engine::DialogueRunner* runner = m_Runner.Get()) runner->onDialogueComplete.Remove(m_EndToken);
+  m_Listening = nullptr;
+  m_Runner = nullptr;
+}
+
+// ---- the reverse view and the hint screen ---------------------------------------------------------------
+
+void TutorialOpenCloseStep::DeclareFields(engine::Fields<TutorialOpenCloseStep>& f) {
+  f.Add("m_CompleteOn", &TutorialOpenCloseStep::m_CompleteOn)
+      .Add("m_CompleteDelay", &TutorialOpenCloseStep::m_CompleteDelay);
+}
+
+void TutorialOpenCloseStep::OnEnable() {
+  SubscribeSectionCheck();
+  CheckSection();
+}
+
+void TutorialOpenCloseStep::OnDisable() {
+  TutorialTask::OnDisable();
+  Unlisten();
+}
+
+void TutorialOpenCloseStep::OnDeactiveTutorial() {
+  TutorialTask::OnDeactiveTutorial();
+  Unlisten();
+}
+
+void TutorialOpenCloseStep::CheckSection() {
+  if (SkippedForSection(*this) || !sectionReference()) return;
+  if (IsSectionActive())
+    ActivateTutorial();
+  else
+    DeactivateTutorial();
+}
+
+void TutorialOpenCloseStep::OnChange(bool opened) {
+  if (opened == (m_CompleteOn == CompleteOn::Hide)) return;
+  if (m_CompleteDelay == 0)
+    CompleteTutorial();
+  else
+    StartRoutine(CompleteAfter(m_CompleteDelay), this);
+}
+
+engine::Routine TutorialOpenCloseStep::CompleteAfter(float seconds) {
+  co_await WaitPlay(seconds);
+  CompleteTutorial();
+}
+
+void TutorialTriggerReverse::OnActiveTutorial() {
+  TutorialTask::OnActiveTutorial();
+  MapOfTheReverseController* reverse = MapOfTheReverseController::Current();
+  if (completed() || !reverse || m_Listening) return;
+  m_Listening = engine::Ref<MapOfTheReverseController>(reverse);
+  m_OnToken = reverse->OnReverseActivated.Add([this] { OnChange(true); }, this);
+  m_OffToken = reverse->OnReverseDeactivated.Add([this] { OnChange(false); }, this);
+}
+
+void TutorialTriggerReverse::Unlisten() {
+  if (MapOfTheReverseController* reverse = m_Listening.Get()) {
+    reverse->OnReverseActivated.Remove(m_OnToken);
+    reverse->OnReverseDeactivated.Remove(m_OffToken);
+  }
+  m_Listening = nullptr;
+}
+
+void TutorialHintSystem::OnActiveTutorial() {
+  TutorialTask::OnActiveTutorial();
+  BoolConditionGlobalModule::SetCondition(kCloseTutorialCondition, true);
+  HintSystem* hints = HintSystem::current();
+  if (!hints || m_Listening) return;
+  m_Listening = engine::Ref<HintSystem>(hints);
+  m_OnToken = hints->onOpenScreen.Add([this] { OnChange(true); }, this);
+  m_OffToken = hints->onCloseScreen.Add([this] { OnChange(false); }, this);
+}
+
+void TutorialHintSystem::OnDeactiveTutorial() {
+  TutorialOpenCloseStep::OnDeactiveTutorial();
+  BoolConditionGlobalModule::SetCondition(kCloseTutorialCondition, false);
+}
+
+void TutorialHintSystem::Unlisten() {
+  if (HintSystem* hints = m_Listening.Get()) {
+    hints->onOpenScreen.Remove(m_OnToken);
+    hints->onCloseScreen.Remove(m_OffToken);
+  }
+  m_Listening = nullptr;
+}
+
+// ---- scene events and the level load ------------------------------------------------------------------
+
+void TutorialSceneEvent::DeclareFields(engine::Fields<TutorialSceneEvent>& f) {
+  f.Add("m_CompleteOnChangeActivePaper", &TutorialSceneEvent::m_CompleteOnChangeActivePaper)
+      .Add("delay", &TutorialSceneEvent::delay)
+      .Method("DelayCompleteTutorial", &TutorialSceneEvent::DelayCompleteTutorial)
+      .Method("DelayCompleteTutorialAfter", &TutorialSceneEvent::DelayCompleteTutorialAfter);
+}
+
+void TutorialSceneEvent::OnEnable() {
+  SubscribeSectionCheck();
+  CheckSection();
+}
+
+void TutorialSceneEvent::CheckSection() {
+  if (SkippedForSection(*this)) return;
+  if (IsSectionActive()) {
+    ActivateTutorial();
+    return;
+  }
+  if (tutorialActive() && m_CompleteOnChangeActivePaper) CompleteTutorial();
+  DeactivateTutorial();
+}
+
+void TutorialSceneEvent::DelayCompleteTutorialAfter(float seconds) { StartRoutine(CompleteAfter(seconds), this); }
+
+engine::Routine TutorialSceneEvent::CompleteAfter(float seconds) {
+  co_await WaitPlay(seconds);
+  CompleteTutorial();
+}
+
+void TutorialCompleteOnLoad::OnEnable() {
+  LevelManager* levels = Levels();
+  if (!levels || !levels->isPreparingLevelScene() || m_Listening) return;
+  m_Listening = true;
+  m_LoadToken = levels->onAfterLoadGameplayLevel.Add(
+      [this] {
+        ActivateTutorial();
+        if (tutorialActive()) CompleteTutorial();
+      },
+      this);
+}
+
+void TutorialCompleteOnLoad::OnDisable() {
+  DeactivateTutorial();
+  DeactivateBlocks();
+  if (LevelManager* levels = Levels(); levels && m_Listening) levels->onAfterLoadGameplayLevel.Remove(m_LoadToken);
   m_Listening = false;
 }

@@ -454,6 +454,7 @@ void MenuManager::OpenCreditsScreen(BaseUIScreen* from) {
 
 void MenuManager::BeginMapOfTheReverse() {
   MapOfTheReverseOwner::Bind(this);
+  SilhouetteColors::Bind(this);
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
   m_ReverseLoadToken = levels->onBeforeLoadGameplayLevel.Add([this] { CreateMapOfTheReverse(); }, this);
@@ -471,6 +472,7 @@ void MenuManager::EndMapOfTheReverse() {
   }
   DestroyMapOfTheReverse();
   MapOfTheReverseOwner::Unbind(this);
+  SilhouetteColors::Unbind(this);
 }
 
 void MenuManager::CreateMapOfTheReverse() {

@@ -22,6 +22,7 @@
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/input/menu_selection.h"
+#include "game/render/game_silhouette.h"
 #include "game/save/save_account.h"
 #include "game/story/hint_screen.h"
 #include "game/ui/origami_table.h"
@@ -61,6 +62,7 @@ class HintUIScreen;
 class MenuManager : public GlobalManagers::Manager,
                     public SaveConflictWindow,
                     public MapOfTheReverseOwner,
+                    public SilhouetteColors,
                     public MenuSelection,
                     public CollectableNotice,
                     public MenuHighlights,
@@ -193,7 +195,8 @@ class MenuManager : public GlobalManagers::Manager,
   float defaultHintSystemDelay() const { return m_DefaultHintSystemDelay; }
   std::vector<std::string> silhouetteInfoNames() const;
   // The colour of a silhouette entry; white, with a warning, for an index outside the table.
-  engine::Color GetSilhouetteColor(int index) const;
+  engine::Color GetSilhouetteColor(int index) const override;
+  int silhouetteColorCount() const override { return int(m_SilhouetteInfo.size()); }
   const std::string& sfxUISelect() const { return SFX_UISelect; }
   const std::string& sfxUISubmit() const { return SFX_UISubmit; }
   // Leaves the game to the start menu (everything unloaded first), reporting the exit to analytics.

@@ -12,8 +12,12 @@
 #include "engine/runtime/line_renderer.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
+#include "game/actors/actor_mimic.h"
 #include "game/actors/animal_actors.h"
 #include "game/actors/character_actor.h"
+#include "game/map/map_graph.h"
+#include "game/map/map_manager.h"
+#include "game/map/map_modifier.h"
 #include "game/map/map_transform.h"
 #include "tests/game/actors/actor_test_bed.h"
 
@@ -45,14 +49,41 @@ TEST(CharacterEyes, TheyLookTowardTheTargetFartherTheFartherItIs) {
   EXPECT_NEAR(LookAtActor::EyeOffset({1, 0}, 1000, 2, 0.5f).Magnitude(), 1, 1e-6f);
 }
 
+// A mimic reference authored on the object: records which copies the actor asks for.
+class RecordingMimic : public ActorMimic {
+  PF_OBJECT(RecordingMimic, ActorMimic)
+
+ public:
+  bool createFrontMimics() const override { return front; }
+  void SetCreateFrontMimics(bool create) override { front = create; }
+  void SnapCreateFrontMimics(bool create) override { front = create; }
+  bool createBackMimics() const override { return back; }
+  void SetCreateBackMimics(bool create) override { back = create; }
+  float frontAlpha() const override { return front ? 1.0f : 0.0f; }
+  float backAlpha() const override { return back ? 1.0f : 0.0f; }
+  engine::Rect GetBoundsRect() const override { return {}; }
+  void SetBoundsDirty() override {}
+  bool front = false, back = false;
+};
+PF_REGISTER_TYPE(RecordingMimic, "Test.RecordingMimic", ActorMimic)
+
 class AnimalsTest : public ActorTestBed {
  protected:
-  FrogActor* MakeFrog(engine::Vector2Int node) {
+  FrogActor* MakeFrog(engine::Vector2Int node, RecordingMimic** mimic = nullptr) {
     engine::GameObject* t = engine::GameObject::Create("Tongue");
     t->AddComponent<MapTransform>();
     t->AddComponent<engine::LineRenderer>();
     tongue = t->AddComponent<FrogActorTongue>();
-    frog = Box<FrogActor>("Frog", node);
+    if (mimic) {
+      engine::GameObject* o = NewActorObject("Frog", node, WorldSide::Paper, 0);
+      *mimic = o->AddComponent<RecordingMimic>();
+      frog = o->AddComponent<FrogActor>();
+      frog->SetGUIDString("Frog");
+      o->AddComponent<MapModifier>()->SetIsBlocker(true);
+      o->SetActive(true);
+    } else {
+      frog = Box<FrogActor>("Frog", node);
+    }
     frog->m_FrogTongue = engine::Ref<FrogActorTongue>(tongue);
     tongue->m_FrogActor = engine::Ref<FrogActor>(frog);
     Frame();
@@ -117,6 +148,57 @@ TEST_F(AnimalsTest, TheTongueReachesTheSameCellsAtEveryFrameRate) {
       Frame();
     }
   }
+}
+
+TEST_F(AnimalsTest, TheFrogsMirroredCopiesShowWhileItMovesOrShootsAndWhileItStandsUncoveredOnAFlap) {
+  // Off any fold: the tongue shows them; a move of the player's shows them and its end, on a
+  // node without a fold, hides them.
+  RecordingMimic* mimic = nullptr;
+  MakeFrog({-4, 0}, &mimic);
+  ASSERT_EQ(frog->mimicReference(), mimic);
+  EXPECT_FALSE(mimic->back);
+  frog->ExtendTongue();
+  EXPECT_TRUE(mimic->back) << "the tongue is drawn across the flaps too";
+  mimic->back = false;
+  frog->OnStartUserMoved();
+  EXPECT_TRUE(mimic->back);
+  frog->OnEndUserMoved();
+  EXPECT_FALSE(mimic->back);
+
+  // The top edge folded four cells down: its flap lies over the rows y = 1 and 2.
+  engine::DestroyImmediate(frog->gameObject());
+  engine::DestroyImmediate(tongue->gameObject());
+  Fold({0, 1}, {0, -4});
+  MakeFrog({0, 1}, &mimic);
+  MapNode* node = nullptr;
+  ASSERT_TRUE(GlobalManagers::mapManager()->mapGraph()->HasNode({0, 1}, node));
+  ASSERT_TRUE(node->hasFold());
+  ASSERT_FALSE(frog->isCoveredByFold()) << "it came onto the flap after the fold";
+  struct Step {
+    const char* what;
+    bool back;
+  };
+  const Step steps[] = {{"a fold check on the flap", true}, {"a move's end on the flap", true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    mimic->back = false;
+    if (std::string(step.what) == steps[0].what)
+      frog->CheckForFoldChange(*node);
+    else
+      frog->OnEndUserMoved();
+    EXPECT_EQ(mimic->back, step.back);
+  }
+  // Folded over by the flap: covered, it shows none, and a move of it shows none either.
+  engine::DestroyImmediate(frog->gameObject());
+  engine::DestroyImmediate(tongue->gameObject());
+  Fold({0, 1}, {0, 0});
+  MakeFrog({0, 2}, &mimic);
+  mimic->back = true;
+  Fold({0, 1}, {0, -4});
+  ASSERT_TRUE(frog->isCoveredByFold());
+  EXPECT_FALSE(mimic->back) << "the fold's check hid them";
+  frog->OnStartUserMoved();
+  EXPECT_FALSE(mimic->back);
 }
 
 TEST_F(AnimalsTest, TheCatIsPettedOnATapAndOnTheGamepadsRelease) {

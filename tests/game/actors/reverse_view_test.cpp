@@ -1,18 +1,27 @@
 // The reverse view as the shipped game has it: the menu manager makes it for each level and binds
 // it, the held reverse input opens it (locking the player, slowing the character, publishing its
 // fade), and its gates: disabled, held back by a fold being dragged, closed when disabled while
-// held, and a close and reopen in one frame keeping the player's lock.
+// held, a close and reopen in one frame keeping the player's lock, and a tutorial's lock; a
+// character's speech bubble shrinks away while it shows.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/animation/sprite_animator.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/shader_property.h"
+#include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
+#include "game/actors/character_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/levels/level_instance.h"
 #include "game/map/map_reverse_view.h"
+#include "game/map/map_transform.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_sheet_ui.h"
+#include "game/story/tutorial_controller.h"
+#include "game/story/tutorial_guides.h"
 #include "game/ui/menu_manager.h"
 #include "tests/game/actors/player_test_bed.h"
 #include "tests/support/test_access.h"
@@ -148,6 +157,112 @@ TEST_F(ReverseViewTest, DisabledWhileOpenItClosesAndAQuickReopenKeepsTheLock) {
 
   TestAccess::currentFade(*view) = 0.99999f;
   EXPECT_FLOAT_EQ(view->currentFade(), 0.999f);
+}
+
+TEST_F(ReverseViewTest, ATutorialsLockKeepsItShutUntilLifted) {
+  // A tutorial controller locks the view by default, from the level's load; its running task's
+  // flag decides while the task runs.
+  engine::GameObject* object = engine::GameObject::Create("Tutorial");
+  object->SetActive(false);
+  TutorialController* tutorial = object->AddComponent<TutorialController>();
+  auto* task = engine::GameObject::Create("Look")->AddComponent<TutorialTask>();
+  task->m_TutorialName = "Look";
+  task->SetEnabled(false);
+  tutorial->SetTasks({{"Look", engine::Ref<TutorialTask>(task)}});
+  object->SetActive(true);
+  tutorial->OnAfterLoadLevel();
+  Hold(true);
+  Frame();
+  EXPECT_FALSE(view->isShowing()) << "locked at load";
+  EXPECT_EQ(opened, 0);
+  EXPECT_FALSE(Locked());
+  task->m_BlockMapOfTheReverse = false;
+  task->ActivateTutorial();  // the chain made it current at load
+  ASSERT_TRUE(task->tutorialActive());
+  Frame();
+  EXPECT_TRUE(view->isShowing()) << "the running task lifts it, and the held input opens it";
+  Hold(false);
+  Frame(2);
+  task->LockMapOfTheReverse(true);  // a scene event of the task
+  Hold(true);
+  Frame();
+  EXPECT_FALSE(view->isShowing());
+  EXPECT_EQ(opened, 1);
+  task->CompleteTutorialOnlyState();  // skipped, and no task pending: the locks go with it
+  Frame();
+  EXPECT_TRUE(view->isShowing());
+}
+
+// A bubble that does not answer: only its place and scale matter here.
+class QuietBubble : public CharacterSpeechBubble {
+  PF_OBJECT(QuietBubble, CharacterSpeechBubble)
+
+ public:
+  void Setup(CharacterActor&) override {}
+  const engine::Typewriter* textRevealPlayer() const override { return nullptr; }
+};
+
+PF_REGISTER_TYPE(QuietBubble, "Test.QuietBubble", CharacterSpeechBubble)
+
+TEST_F(ReverseViewTest, ACharactersBubbleShrinksAwayWhileItShowsAndComesBack) {
+  engine::GameObject* o = engine::GameObject::Create("Villager");
+  o->SetActive(false);
+  o->AddComponent<MapTransform>()->SetMapPosition({{1, 1}, WorldSide::Paper});
+  engine::GameObject* bubbleObject = engine::GameObject::Create("Bubble", &o->transform());
+  bubbleObject->transform().localScale = {2, 2, 1};
+  bubbleObject->AddComponent<QuietBubble>();
+  CharacterActor* villager = o->AddComponent<CharacterActor>();
+  villager->SetGUIDString("Villager");
+  villager->SetDialogueBubble(bubbleObject->GetComponent<QuietBubble>());
+  o->SetActive(true);
+  Frame();
+  EXPECT_EQ(villager->bubbleScale(), 1);
+  // 1 - exp(-ln(100) t / 0.2) of the way each frame, in real time; the view opens and closes in
+  // the late step, so the bubble follows from the frame after.
+  dt = 1.0f / 60;
+  const float step = std::exp(-4.605171f * dt / CharacterActor::kBubbleLerpTime);
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "released");
+    const float target = held ? 0.0f : 1.0f;
+    Hold(held);
+    Frame();
+    ASSERT_EQ(view->isShowing(), held);
+    const float before = villager->bubbleScale();
+    Frame();
+    EXPECT_NEAR(villager->bubbleScale(), target + (before - target) * step, 1e-4f);
+    EXPECT_NEAR(bubbleObject->transform().localScale.x, 2 * villager->bubbleScale(), 1e-4f)
+        << "the authored scale times it";
+    EXPECT_EQ(bubbleObject->transform().localScale.z, 1);
+    Frame(30);
+    EXPECT_EQ(villager->bubbleScale(), target) << "settled within half a second";
+  }
+}
+
+TEST_F(ReverseViewTest, TheTutorialsGuidesFadeAwayWhileItShows) {
+  // A shown hand drawn by one line, faded by a group fader.
+  engine::GameObject* o = engine::GameObject::Create("Hand");
+  o->SetActive(false);
+  auto* map = o->AddComponent<MapTransform>();
+  auto* drawn = o->AddComponent<engine::LineRenderer>();
+  drawn->colorGradient.keys = {{0, engine::Color(1, 1, 1, 0.8f)}};
+  auto* fading = o->AddComponent<Multiple2DRenderFading>();
+  fading->lineRenderers = {engine::Ref<engine::LineRenderer>(drawn)};
+  auto* hand = o->AddComponent<TutorialHand>();
+  hand->SetMapTransform(map);
+  hand->SetFading(fading);
+  o->SetActive(true);
+  hand->SetActive(true);
+  Frame(20);
+  const auto alpha = [&] { return drawn->colorGradient.Evaluate(0).a; };
+  EXPECT_NEAR(alpha(), 0.8f, 0.02f) << "shown at its own full alpha";
+  Hold(true);
+  Frame(40);
+  ASSERT_NEAR(view->currentFade(), 1, 0.01f);
+  EXPECT_LT(alpha(), 0.02f) << "gone with the reverse view shown";
+  EXPECT_TRUE(hand->visible()) << "still shown, only dimmed";
+  Hold(false);
+  Frame(40);
+  EXPECT_NEAR(alpha(), 0.8f, 0.02f) << "back with it closed";
 }
 
 }  // namespace

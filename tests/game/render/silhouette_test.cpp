@@ -13,6 +13,7 @@
 #include "game/fading/sprite_fading.h"
 #include "game/host/game_manager.h"
 #include "game/render/game_silhouette.h"
+#include "game/ui/menu_manager.h"
 #include "tests/game/actors/player_test_bed.h"
 
 namespace {
@@ -43,7 +44,7 @@ class SilhouetteTest : public PlayerTestBed {
     silhouette->m_RefSpriteRenderer = engine::Ref<engine::SpriteRenderer>(ref);
     silhouette->m_SpriteRenderer = engine::Ref<engine::SpriteRenderer>(drawn);
     silhouette->m_RenderFading = engine::Ref<RenderFading>(fading);
-    silhouette->m_SilhouetteColor = {0.2f, 0.1f, 0.3f, 1};
+    silhouette->m_SilohuetteInfo = 1;  // "Actor"
     o->SetActive(true);
     return silhouette;
   }
@@ -64,7 +65,12 @@ TEST_F(SilhouetteTest, TheCharactersSilhouetteFadesInWithHighContrastAndOutWitho
   HighContrast(true);
   Frame(20);
   EXPECT_GT(drawn->color.a, 0.9f);
-  EXPECT_NEAR(drawn->color.r, silhouette->m_SilhouetteColor.r, 1e-4f) << "the silhouette colour";
+  // The menus' colour table gives the colour of the template's entry.
+  const engine::Color table = GlobalManagers::menuManager()->GetSilhouetteColor(silhouette->m_SilohuetteInfo);
+  EXPECT_EQ(GlobalManagers::menuManager()->silhouetteInfoNames()[size_t(silhouette->m_SilohuetteInfo)], "Player");
+  EXPECT_NEAR(drawn->color.r, table.r, 1e-4f) << "the silhouette colour";
+  EXPECT_NEAR(drawn->color.g, table.g, 1e-4f);
+  EXPECT_NEAR(drawn->color.b, table.b, 1e-4f);
   EXPECT_EQ(drawn->CurrentSprite(), sprite->CurrentSprite()) << "the character's frame";
   const engine::Vector3 a = drawn->transform().position(), b = sprite->transform().position();
   EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -101,4 +107,32 @@ TEST_F(SilhouetteTest, AnActorsSilhouetteFollowsItOnThePaperAndParksForABackActo
     engine::Destroy(silhouette->gameObject());
     Frame();
   }
+}
+
+TEST_F(SilhouetteTest, AnActorsSilhouetteTakesItsEntryOfTheMenusColourTable) {
+  HighContrast(true);
+  struct Case {
+    int entry;
+    engine::Color color;
+    size_t warnings;  // an entry the table lacks is said once, whatever the frames
+  };
+  const Case cases[] = {
+      {0, {0.12f, 0.1f, 0.2f, 1}, 0}, {1, {0.1f, 0.1f, 0.12f, 1}, 0}, {7, GameSilhouette::kMissingColor, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    log.Clear();
+    SimpleActorSilhouette* silhouette = ActorWithSilhouette({2, -3}, WorldSide::Paper);
+    silhouette->m_SilohuetteInfo = c.entry;
+    Frame(20);
+    const engine::Color drawn = silhouette->m_SpriteRenderer.Get()->color;
+    EXPECT_NEAR(drawn.r, c.color.r, 1e-4f);
+    EXPECT_NEAR(drawn.g, c.color.g, 1e-4f);
+    EXPECT_NEAR(drawn.b, c.color.b, 1e-4f);
+    EXPECT_GT(drawn.a, 0.5f) << "the fade keeps its own alpha";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings) << ::testing::PrintToString(log.Messages());
+    engine::Destroy(silhouette->m_GameActor.Get()->gameObject());
+    engine::Destroy(silhouette->gameObject());
+    Frame();
+  }
+  log.Clear();
 }

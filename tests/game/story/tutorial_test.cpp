@@ -9,14 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/sprite_animator.h"
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/timeline/playable_director.h"
 #include "game/actors/player_manager.h"
+#include "game/actors/static_actor.h"
 #include "game/core/saveable_object.h"
+#include "game/fading/multiple_2d_render_fading.h"
 #include "game/host/global_managers.h"
+#include "game/input/input_manager.h"
 #include "game/levels/level_instance.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_section.h"
 #include "game/map/map_transform.h"
 #include "game/paper/paper_sheet_ui.h"
 #include "game/services/analytics_manager.h"
@@ -50,6 +58,30 @@ class TutorialTest : public ManagerHostTest {
               "    markers:\n"
               "      - {type: TutorialHandMarker, time: 0.1, visible: true, pulsating: true}\n"
               "      - {type: TutorialHandMarker, time: 2.5, visible: false}\n");
+    // A guide line traced over the first second and a highlight on (3, 1); markers show both, and
+    // a line marker with no name takes its clip's line; one outside any clip names none.
+    WriteFile("Tutorial/Guides.timeline",
+              "duration: 2\n"
+              "tracks:\n"
+              "  - type: TutorialTrack\n"
+              "    clips:\n"
+              "      - {type: TutorialLineRendererClip, start: 0, duration: 1,\n"
+              "         template: {lineName: Trace, positions: [[0, 0], [2, 0], [2, 2]]}}\n"
+              "    markers:\n"
+              "      - {type: TutorialLineRendererMarker, time: 0.1, visible: true, pulsating: true}\n"
+              "      - {type: TutorialLineRendererMarker, time: 1.5, visible: false}\n"
+              "  - type: HighlightTrack\n"
+              "    binding: Tutorial\n"
+              "    clips:\n"
+              "      - {type: HighlightClip, start: 0, duration: 1,\n"
+              "         template: {nodePosition: [3, 1], hoverCollision: {x: -0.5, y: -0.5, width: 1, height: 1}}}\n"
+              "  - type: MarkerTrack\n"
+              "    binding: Tutorial\n"
+              "    markers:\n"
+              "      - {type: TutorialHighlightMarker, time: 0.1, active: true}\n"
+              "      - {type: TutorialLineRendererMarker, time: 1.2, lineName: Trace, visible: true}\n"
+              "      - {type: TutorialLineRendererMarker, time: 1.7, lineName: Trace, visible: false}\n"
+              "      - {type: TutorialHighlightMarker, time: 1.8, active: false}\n");
     WriteManagers();
     StartDriver();
     engine::Application::SetDataPath(Data().string());
@@ -320,7 +352,10 @@ TEST_F(TutorialTest, AStepNamingWhatTheLevelLacksIsSkippedWithOneErrorLine) {
   const Case cases[] = {
       {"fold", "Tutorial task 'Step' skipped: the level has no section 'Nowhere'"},
       {"walk", "Tutorial task 'Step' skipped: the level has no section 'Nowhere'"},
-      {"guide", "Tutorial task 'Step' skipped: no guide hand to show its timelines"},
+      {"guide", "Tutorial task 'Step' skipped: no guide to show its timelines"},
+      {"move", "Tutorial task 'Step' skipped: no actor 'Ghost' in the level"},
+      {"character", "Tutorial task 'Step' skipped: no character 'Ghost' in the level"},
+      {"join", "Tutorial task 'Step' skipped: no handles to join"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
@@ -332,11 +367,20 @@ TEST_F(TutorialTest, AStepNamingWhatTheLevelLacksIsSkippedWithOneErrorLine) {
       task = object->AddComponent<TutorialHandleFold>();
     else if (std::string(k.kind) == "walk")
       task = object->AddComponent<TutorialTapToMove>();
+    else if (std::string(k.kind) == "move")
+      object->AddComponent<TutorialMoveActor>()->m_GameActor = GameActorReference("Ghost");
+    else if (std::string(k.kind) == "character")
+      object->AddComponent<TutorialInteractCharacter>()->m_CharacterActor = GameActorReference("Ghost");
+    else if (std::string(k.kind) == "join")
+      object->AddComponent<TutorialHandleJoin>();
     else
       task = object->AddComponent<TutorialTask>();
+    if (!task) task = object->GetComponent<TutorialTask>();
     task->m_TutorialName = "Step";
-    task->m_ActiveSectionName = std::string(k.kind) == "guide" ? "" : "Nowhere";
-    task->m_StartTimeline = "Tutorial/Drag.timeline";
+    // A section the level lacks, or none: the step's own references are what is missing.
+    const bool named = std::string(k.kind) == "fold" || std::string(k.kind) == "walk";
+    task->m_ActiveSectionName = named ? "Nowhere" : "";
+    if (std::string(k.kind) == "guide") task->m_StartTimeline = "Tutorial/Drag.timeline";
     task->SetEnabled(false);
     object->SetActive(true);
     c->SetTasks({{"Step", engine::Ref<TutorialTask>(task)}, {"Next", {}}});
@@ -350,6 +394,195 @@ TEST_F(TutorialTest, AStepNamingWhatTheLevelLacksIsSkippedWithOneErrorLine) {
     log.Clear();
     engine::DestroyImmediate(c->gameObject());
   }
+}
+
+TEST_F(TutorialTest, TheStepKindsRunInOrderEachCompletingOnItsOwnSignal) {
+  // The steps name no section here, so each is started by hand once the chain makes it current.
+  engine::GameObject* o = engine::GameObject::Create("Box");
+  o->SetActive(false);
+  MapTransform* box = o->AddComponent<MapTransform>();
+  box->SetMapPosition({{0, 0}, WorldSide::Paper});
+  o->AddComponent<StaticActor>()->SetGUIDString("Box");
+  o->SetActive(true);
+  HintSystem* hints = engine::GameObject::Create("Hints")->AddComponent<HintSystem>();
+
+  TutorialController* c = MakeTutorial({});
+  const auto add = [](auto* step, const char* name) {
+    step->m_TutorialName = name;
+    step->SetEnabled(false);
+    return step;
+  };
+  auto* wait = add(engine::GameObject::Create("Wait")->AddComponent<TutorialSceneEvent>(), "Wait");
+  auto* move = add(engine::GameObject::Create("Move")->AddComponent<TutorialMoveActor>(), "Move");
+  move->m_GameActor = GameActorReference("Box");
+  move->m_UseRequiredPosition = true;
+  move->m_RequiredNodePosition = {2, 0};
+  auto* turn = add(engine::GameObject::Create("Turn")->AddComponent<TutorialRotateActor>(), "Turn");
+  turn->m_GameActor = GameActorReference("Box");
+  turn->m_UseVisualRotation = true;
+  auto* hint = add(engine::GameObject::Create("Hint")->AddComponent<TutorialHintSystem>(), "Hint");
+  hint->m_CompleteOn = TutorialOpenCloseStep::CompleteOn::Show;
+  hint->m_CompleteDelay = 0.5f;
+  std::vector<TutorialTask*> steps{wait, move, turn, hint};
+  std::vector<TutorialController::TutorialTaskReference> list;
+  for (TutorialTask* step : steps) list.push_back({step->m_TutorialName, engine::Ref<TutorialTask>(step)});
+  c->SetTasks(list);
+  c->UpdateTutorials();
+  const auto start = [&](size_t i) {
+    SCOPED_TRACE(steps[i]->m_TutorialName);
+    for (size_t j = 0; j < steps.size(); ++j) EXPECT_EQ(steps[j]->enabled(), j <= i) << "only up to the current one";
+    steps[i]->ActivateTutorial();
+    ASSERT_TRUE(steps[i]->tutorialActive());
+  };
+  const auto mapChanged = [] { GlobalManagers::mapManager()->onLateMapChanged.Raise(); };
+
+  // A scene event's delayed completion: 0.12 s of play.
+  start(0);
+  wait->DelayCompleteTutorialAfter(0.12f);
+  Frame(2);
+  EXPECT_FALSE(wait->completed());
+  Frame();
+  EXPECT_TRUE(wait->completed());
+
+  // The box moved, but not yet to the required node; then to it.
+  start(1);
+  box->SetMapPosition({{1, 0}, WorldSide::Paper});
+  mapChanged();
+  EXPECT_FALSE(move->completed()) << "another node than the required one";
+  box->SetMapPosition({{2, 0}, WorldSide::Paper});
+  mapChanged();
+  EXPECT_TRUE(move->completed());
+
+  // Turned where it is drawn: 14 degrees is within the 15 of tolerance, 16 is not.
+  start(2);
+  box->SetVisualRotation(14 * 3.14159265f / 180);
+  Frame();
+  EXPECT_FALSE(turn->completed());
+  box->SetVisualRotation(16 * 3.14159265f / 180);
+  Frame();
+  EXPECT_TRUE(turn->completed());
+
+  // The hint screen opened, then closed before the delay: the wait still completes the step half a
+  // second after the opening.
+  start(3);
+  hints->onOpenScreen.Raise();
+  Frame(4);  // 0.2 s
+  hints->onCloseScreen.Raise();
+  EXPECT_FALSE(hint->completed());
+  Frame(5);  // 0.45 s
+  EXPECT_FALSE(hint->completed());
+  Frame(2);
+  EXPECT_TRUE(hint->completed());
+  EXPECT_EQ(c->GetCurrentTaskIndex(), -1);
+  EXPECT_EQ(TutorialEvents().size(), 4u) << "each one a full completion";
+}
+
+TEST_F(TutorialTest, GuideLinesAndTheHighlightFollowTheirClipsAndFadeByTheirMarkers) {
+  TutorialController* c = MakeTutorial({});
+  engine::GameObject* object = c->gameObject();
+  object->SetActive(false);
+  auto* director = object->AddComponent<engine::PlayableDirector>();
+  director->playOnAwake = false;
+  // The line "Trace" and the highlight, each faded by a group fader.
+  engine::GameObject* lineObject = engine::GameObject::Create("Trace");
+  lineObject->SetActive(false);  // its parts wake together
+  auto* drawn = lineObject->AddComponent<engine::LineRenderer>();
+  drawn->colorGradient.keys = {{0, engine::Color(1, 0.5f, 0.3f, 1)}};
+  auto* lineFade = lineObject->AddComponent<Multiple2DRenderFading>();
+  lineFade->startFadedIn = false;
+  lineFade->lineRenderers = {engine::Ref<engine::LineRenderer>(drawn)};
+  auto* line = lineObject->AddComponent<TutorialLineRenderer>();
+  line->m_LineRenderer = engine::Ref<engine::LineRenderer>(drawn);
+  line->m_Multiple2DRenderFading = engine::Ref<RenderFading>(lineFade);
+  lineObject->SetActive(true);
+  engine::GameObject* highlightObject = engine::GameObject::Create("Highlight");
+  highlightObject->SetActive(false);
+  auto* map = highlightObject->AddComponent<MapTransform>();
+  engine::GameObject* ring = engine::GameObject::Create("Ring", &highlightObject->transform());
+  auto* ringLine = ring->AddComponent<engine::LineRenderer>();
+  auto* ringFade = ring->AddComponent<Multiple2DRenderFading>();
+  ringFade->startFadedIn = false;
+  ringFade->lineRenderers = {engine::Ref<engine::LineRenderer>(ringLine)};
+  auto* highlight = highlightObject->AddComponent<TutorialHighlight>();
+  highlight->m_MapTransform = engine::Ref<MapTransform>(map);
+  highlight->m_SpriteObject = engine::Ref<engine::GameObject>(ring);
+  highlightObject->SetActive(true);
+  c->SetGuides(nullptr, director);
+  c->SetLineGuides({line}, highlight);
+  object->SetActive(true);
+  EXPECT_EQ(c->GetLine("Trace"), line);
+  EXPECT_EQ(c->GetLine("Nothing"), nullptr);
+
+  // The tutorial track is bound to a section, which hands its markers on to the controller (kept
+  // asleep: a section no level knows would unload its scene).
+  engine::GameObject* sectionObject = engine::GameObject::Create("Section");
+  sectionObject->SetActive(false);
+  auto* section = sectionObject->AddComponent<LevelSection>();
+  TutorialController::RunTutorialTimeline("Tutorial/Guides.timeline", section, engine::DirectorWrapMode::None, false,
+                                          nullptr);
+  const auto lineAlpha = [&] { return drawn->colorGradient.Evaluate(0).a; };
+  struct Sample {
+    int frames;  // of 0.05 s since the last sample
+    bool lineShown, pulsing, highlightActive;
+  };
+  // At 0.5 s (shown by the clip's unnamed marker, pulsing), 1.3 s (the named marker again: still
+  // shown, steady), 1.6 s (the unnamed marker past the clip names no line: nothing changes), 1.9 s
+  // (the line hidden by name and the highlight gone).
+  const Sample samples[] = {
+      {10, true, true, true}, {16, true, false, true}, {6, true, false, true}, {6, false, false, false}};
+  for (const Sample& k : samples) {
+    Frame(k.frames);
+    SCOPED_TRACE(k.frames);
+    EXPECT_EQ(!line->faded(), k.lineShown);
+    EXPECT_EQ(line->pulsating(), k.pulsing);
+    EXPECT_EQ(highlight->active(), k.highlightActive);
+    if (k.lineShown && !k.pulsing) {
+      EXPECT_GT(lineAlpha(), 0.9f) << "faded in through its fader";
+    }
+  }
+  // The line kept the clip's points, in world space without a section; the highlight its node and
+  // hover area around it.
+  ASSERT_EQ(drawn->positions.size(), 3u);
+  EXPECT_EQ(drawn->positions[2], (engine::Vector2{2, 2}));
+  EXPECT_TRUE(drawn->useWorldSpace);
+  ExpectNear(highlight->nodePosition(), {3, 1}, 1e-4f);
+  const engine::Rect hover = highlight->GetRectOverride();
+  EXPECT_NEAR(hover.x, 2.5f, 1e-4f);
+  EXPECT_NEAR(hover.y, 0.5f, 1e-4f);
+  EXPECT_FALSE(highlight->hovering()) << "without a prompt's action hovering shows none";
+  Frame(20);
+  EXPECT_LT(lineAlpha(), 0.05f) << "faded out through its fader";
+}
+
+TEST_F(TutorialTest, TheHandFollowsTheCursorInUseAndKeepsPulsingUnderTheGamepad) {
+  engine::ScriptedInput script;
+  driver->SetScriptedInput(&script);
+  const auto at = [](uint64_t k) { return engine::Time::frameCount() + 1 + k; };
+  script.MousePresent(at(0), true);
+  engine::GameObject* o = engine::GameObject::Create("Hand");
+  o->SetActive(false);
+  auto* map = o->AddComponent<MapTransform>();
+  engine::GameObject* art = engine::GameObject::Create("Art", &o->transform());
+  auto* animator = art->AddComponent<engine::SpriteAnimator>();
+  auto* hand = o->AddComponent<TutorialHand>();
+  hand->SetMapTransform(map);
+  hand->m_Animator = engine::Ref<engine::SpriteAnimator>(animator);
+  o->SetActive(true);
+  Frame(2);
+  EXPECT_FLOAT_EQ(art->transform().localScale.x, 0.75f) << "the pointer's size";
+  hand->SetActive(true);
+  hand->SetPulsating(true);
+  // A pad's button (one no action of play uses) makes the gamepad cursor the one in use.
+  script.ConnectGamepad(at(0), 1).GamepadButtonDown(at(1), 1, engine::GamepadButton::LeftShoulder);
+  script.GamepadButtonUp(at(2), 1, engine::GamepadButton::LeftShoulder);
+  Frame(4);
+  ASSERT_TRUE(GlobalManagers::inputManager()->isUsingJoystickAsCursor());
+  EXPECT_FLOAT_EQ(art->transform().localScale.x, 0.9f);
+  EXPECT_FLOAT_EQ(art->transform().localScale.y, 0.9f);
+  EXPECT_EQ(art->transform().localScale.z, 1);
+  EXPECT_TRUE(hand->pulsating());
+  EXPECT_TRUE(hand->visible());
+  driver->SetScriptedInput(nullptr);
 }
 
 }  // namespace
