@@ -168,24 +168,25 @@ TEST(SaveSlotsRun, APickedSlotIsSavedInTheDataFolderAndLoadedAgainAfterARestart)
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }
 
-// The demo's recorded solution takes the origami crane: the menus' notice shows it as the one
-// origami of the game, and the analytics grant the village's and the whole game's achievements.
-TEST(SaveSlotsRun, TheDemosOrigamiShowsItsNoticeAndReportsItsAchievements) {
+// The village's recorded solution takes its origami: the menus' notice counts it as the first of
+// the game's ten, and the analytics grant the village's achievement but not the whole game's.
+TEST(SaveSlotsRun, TheVillagesOrigamiShowsItsNoticeAndReportsItsAchievement) {
   engine::LogCapture log;
-  app::AppOptions options = Headless(700);
-  options.fixedDt = 0.05f;
-  options.inputScript = FixturePath("app/demo_solution.input");
-  options.level = "Demo";
+  app::AppOptions options = Headless(1400);
+  options.fixedDt = 0.0166667f;
+  options.inputScript = FixturePath("levels/solutions/Village.input");
+  options.level = "Village";
   EXPECT_EQ(app::RunGame(options), 0);
   const std::vector<std::string> info = log.Messages(engine::LogLevel::Info);
   const char* steps[] = {"Origami 'Origami' collected: 1 in the level", "Achievement Grant: Collect_Home",
-                         "Achievement Grant: Collect_All", "Origami found: 'Demo/Origami' (1 of 1)"};
+                         "Origami found: 'Village/Origami' (1 of 10)"};
   size_t at = 0;
   for (const char* step : steps) {
     SCOPED_TRACE(step);
     while (at < info.size() && info[at].find(step) == std::string::npos) ++at;
     ASSERT_LT(at, info.size()) << "missing, or out of order\n" << ::testing::PrintToString(info);
   }
+  EXPECT_FALSE(log.Contains("Achievement Grant: Collect_All", engine::LogLevel::Info));
 }
 
 }  // namespace
