@@ -5,7 +5,9 @@
 // across it, lightening and darkening by up to half _GrainStrength, the paper's mean kept), its
 // tint (_Color), the flaps' fold highlight (_FoldHighlight, toward white), then the per-sheet
 // _Saturation, _Darken (toward black), _Dissolve (the share of the grain's cells that let the
-// paper through) and _Transparency (the alpha kept).
+// paper through) and _Transparency (the alpha kept). Last the sheet's colour grade: its tables,
+// interpolation and contribution baked into one table (_LUTSample, laid out as ColorGrading.glsl's;
+// _LUTHasSample 0 grades nothing), so a mood costs one look-up a pixel of paper.
 #shader vertex
 #version 330 core
 layout(location = 0) in vec2 a_position;
@@ -36,6 +38,22 @@ uniform float _FoldHighlight;
 uniform float _Darken;
 uniform float _Dissolve;
 uniform float _Transparency;
+uniform sampler2D _LUTSample;
+uniform float _LUTHasSample;
+
+const float kLUTSize = 16.0;
+
+vec3 Lookup(sampler2D table, vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  float slice = c.b * (kLUTSize - 1.0);
+  float s0 = floor(slice);
+  float s1 = min(s0 + 1.0, kLUTSize - 1.0);
+  float x = (c.r * (kLUTSize - 1.0) + 0.5) / (kLUTSize * kLUTSize);
+  float y = (c.g * (kLUTSize - 1.0) + 0.5) / kLUTSize;
+  vec3 a = texture(table, vec2(x + s0 / kLUTSize, y)).rgb;
+  vec3 b = texture(table, vec2(x + s1 / kLUTSize, y)).rgb;
+  return mix(a, b, slice - s0);
+}
 
 float Hash(vec2 p) {
   p = fract(p * vec2(0.1031, 0.1030));
@@ -65,7 +83,9 @@ void main() {
   texel.rgb = mix(vec3(grey), texel.rgb, _Saturation);
 #endif
 #ifdef PAPER
-  o_color = vec4(texel.rgb * (1.0 - clamp(_Darken, 0.0, 1.0)), texel.a * _Color.a * _Transparency);
+  vec3 paper = texel.rgb * (1.0 - clamp(_Darken, 0.0, 1.0));
+  if (_LUTHasSample > 0.5) paper = Lookup(_LUTSample, paper);
+  o_color = vec4(paper, texel.a * _Color.a * _Transparency);
 #elif defined(TINT_ADDITIVE)
   o_color = vec4(clamp(texel.rgb + _Color.rgb, 0.0, 1.0), texel.a);
 #else

@@ -121,12 +121,14 @@ void PaperMaterialModifier::SetDirty() {
 
 void PaperMaterialModifier::ValidateMaterials() {
   Resolve();
+  // A modifier that names no material has the paper manager's defaults (the one the sheet
+  // controller makes among them); one whose named material did not load is told so.
   if (!m_PaperShadowsMaterialRef) {
-    engine::Log::Warning("Paper shadows material is null, assigning default");
+    if (!m_PaperShadowsMaterial.empty()) engine::Log::Warning("Paper shadows material is null, assigning default");
     m_PaperShadowsMaterialRef = FindMaterial(kDefaultShadowMaterial);
   }
   if (!m_PaperMaterialRef) {
-    engine::Log::Warning("Paper material is null, assigning default");
+    if (!m_PaperMaterial.empty()) engine::Log::Warning("Paper material is null, assigning default");
     m_PaperMaterialRef = FindMaterial(kDefaultPaperMaterial);
   }
 }
@@ -152,10 +154,13 @@ void PaperMaterialModifier::AssignPaperProperties(EditableMesh* mesh, PaperSide 
     block.SetFloat(kSaturation, game && game->highContrast() ? 0.0f : 1.0f);
   }
   if (modifyLUT) {
-    // The tables themselves are device textures: the frame's grade carries them (FrameGrading);
-    // the block holds the blend values.
+    // The tables themselves are device textures: the sheet's drawing bakes the grade (`Grade`)
+    // into one and hands it to the shader; the block holds the blend values.
     block.SetFloat(kLUTInterpolation, m_LUTInterpolation);
     block.SetFloat(kLUTContribution, m_LUTContribution);
+    m_Grade = {m_LUTSample, m_LUTAltSample, m_LUTInterpolation, m_LUTContribution};
+  } else {
+    m_Grade = {};
   }
   GameManager* game = GlobalManagers::gameManager();
   if (!(game && game->debugMode()) && material && !material->HasProperty(kDarken))
@@ -244,10 +249,7 @@ void PaperMaterialController::Awake() {
 
 void PaperMaterialController::OnDestroy() {
   if (!GlobalManagers::isPlaying()) return;
-  if (Registered() == this) {
-    GlobalManagers::paperManager()->SetMaterialController(nullptr);
-    engine::FrameGrading::current() = {};
-  }
+  if (Registered() == this) GlobalManagers::paperManager()->SetMaterialController(nullptr);
 }
 
 void PaperMaterialController::LateUpdate() { UpdateIndividualDarkenPapers(engine::Time::deltaTime()); }
@@ -268,17 +270,7 @@ void ForEachModifier(F&& f) {
 }
 }  // namespace
 
-void PaperMaterialController::PushGrade() const {
-  if (Registered() != this) return;
-  engine::ColorGrade& grade = engine::FrameGrading::current();
-  grade.table = LUTSample;
-  grade.altTable = LUTAltSample;
-  grade.interpolation = LUTInterpolation;
-  grade.contribution = LUTContribution;
-}
-
 void PaperMaterialController::UpdateIndividualLUT() {
-  PushGrade();
   ForEachModifier([&](PaperMaterialModifier& m, PaperSheet& sheet, PaperSheetController&) {
     if (!m.syncLUT) return;
     bool changed = Assign(m.m_LUTContribution, LUTContribution);
