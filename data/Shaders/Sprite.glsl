@@ -1,4 +1,7 @@
 // Sprites, meshes and lines: the texel times the vertex colour times the material's tint.
+// ROLLING turns and slides the picture inside its sprite's cell (_SpriteRect: the cell's lowest
+// texture coordinates and its size) by _RotationMatrix, about the cell's centre and wrapping
+// round it, while the sprite's outline stays: a boulder rolling where it stands.
 // TINT_ADDITIVE adds the tint's colour instead (a flash), keeping the texel's alpha; DESATURATE
 // keeps only _Saturation of the colour (0 grey, 1 as it is).
 // PAPER draws a sheet's side: the paper's grain (value noise over the picture, _GrainScale cells
@@ -7,7 +10,8 @@
 // _Saturation, _Darken (toward black), _Dissolve (the share of the grain's cells that let the
 // paper through) and _Transparency (the alpha kept). Last the sheet's colour grade: its tables,
 // interpolation and contribution baked into one table (_LUTSample, laid out as ColorGrading.glsl's;
-// _LUTHasSample 0 grades nothing), so a mood costs one look-up a pixel of paper.
+// _LUTHasSample 0 grades nothing), so a mood costs one look-up a pixel of paper; then a lightning
+// flash (the weather's global _LightningStrength) lightens the paper toward white.
 #shader vertex
 #version 330 core
 layout(location = 0) in vec2 a_position;
@@ -31,6 +35,10 @@ uniform vec4 _Color;
 #if defined(DESATURATE) || defined(PAPER)
 uniform float _Saturation;
 #endif
+#ifdef ROLLING
+uniform mat4 _RotationMatrix;
+uniform vec4 _SpriteRect;
+#endif
 #ifdef PAPER
 uniform float _GrainScale;
 uniform float _GrainStrength;
@@ -40,6 +48,7 @@ uniform float _Dissolve;
 uniform float _Transparency;
 uniform sampler2D _LUTSample;
 uniform float _LUTHasSample;
+uniform float _LightningStrength;
 
 const float kLUTSize = 16.0;
 
@@ -71,7 +80,17 @@ float Grain(vec2 p) {
 #endif
 out vec4 o_color;
 void main() {
+#ifdef ROLLING
+  vec4 outline = texture(_MainTex, v_uv);
+  vec2 size = max(_SpriteRect.zw, vec2(1e-6));
+  vec2 local = (v_uv - _SpriteRect.xy) / size - 0.5;
+  vec2 turned = fract((_RotationMatrix * vec4(local, 0.0, 1.0)).xy + 0.5);
+  vec4 rolled = texture(_MainTex, _SpriteRect.xy + turned * size);
+  // Where the turned picture falls outside the outline's ink, the picture stays as it is.
+  vec4 texel = vec4(rolled.a > 0.5 ? rolled.rgb : outline.rgb, outline.a) * v_color;
+#else
   vec4 texel = texture(_MainTex, v_uv) * v_color;
+#endif
 #ifdef PAPER
   float grain = Grain(v_uv * _GrainScale);
   if (_Dissolve > 0.0 && grain < _Dissolve) discard;
@@ -85,6 +104,7 @@ void main() {
 #ifdef PAPER
   vec3 paper = texel.rgb * (1.0 - clamp(_Darken, 0.0, 1.0));
   if (_LUTHasSample > 0.5) paper = Lookup(_LUTSample, paper);
+  paper += (vec3(1.0) - paper) * (0.6 * clamp(_LightningStrength, 0.0, 1.0));
   o_color = vec4(paper, texel.a * _Color.a * _Transparency);
 #elif defined(TINT_ADDITIVE)
   o_color = vec4(clamp(texel.rgb + _Color.rgb, 0.0, 1.0), texel.a);
