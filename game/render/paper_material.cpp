@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/async/wait.h"
 #include "engine/audio/audio_middleware.h"
@@ -10,9 +11,11 @@
 #include "engine/math/mathf.h"
 #include "engine/render/color_grading.h"
 #include "engine/render/shader_property.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/data_file_cache.h"
 #include "engine/runtime/render_assets.h"
 #include "engine/scene/game_object.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/routine_starter.h"
@@ -45,6 +48,15 @@ const int kColor = ShaderProperty::ToID("_Color");
 
 const engine::Material* FindMaterial(const std::string& path) {
   return path.empty() ? nullptr : engine::RenderAssets::Get().FindMaterial(path);
+}
+
+// A default material, when the data folder holds it: a folder without (a test's few files) leaves
+// the sheet to the built-in drawing, and nothing to report.
+const engine::Material* FindDefaultMaterial(const char* path) {
+  std::string file, error;
+  if (!engine::ResolveDataFile(engine::Application::dataPath(), path, file, error)) return nullptr;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) ? FindMaterial(path) : nullptr;
 }
 
 // The reverse view's fade, when the view exists.
@@ -125,11 +137,11 @@ void PaperMaterialModifier::ValidateMaterials() {
   // controller makes among them); one whose named material did not load is told so.
   if (!m_PaperShadowsMaterialRef) {
     if (!m_PaperShadowsMaterial.empty()) engine::Log::Warning("Paper shadows material is null, assigning default");
-    m_PaperShadowsMaterialRef = FindMaterial(kDefaultShadowMaterial);
+    m_PaperShadowsMaterialRef = FindDefaultMaterial(kDefaultShadowMaterial);
   }
   if (!m_PaperMaterialRef) {
     if (!m_PaperMaterial.empty()) engine::Log::Warning("Paper material is null, assigning default");
-    m_PaperMaterialRef = FindMaterial(kDefaultPaperMaterial);
+    m_PaperMaterialRef = FindDefaultMaterial(kDefaultPaperMaterial);
   }
 }
 
