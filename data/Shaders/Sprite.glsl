@@ -10,7 +10,7 @@
 // _Saturation, _Darken (toward black), _Dissolve (the share of the grain's cells that let the
 // paper through) and _Transparency (the alpha kept). Last the sheet's colour grade: its tables,
 // interpolation and contribution baked into one table (_LUTSample, laid out as ColorGrading.glsl's;
-// _LUTHasSample 0 grades nothing), so a mood costs one look-up a pixel of paper; then a lightning
+// _LUTHasSample 0 grades nothing), so a mood costs one texture fetch a pixel of paper; then a lightning
 // flash (the weather's global _LightningStrength) lightens the paper toward white.
 #shader vertex
 #version 330 core
@@ -52,16 +52,14 @@ uniform float _LightningStrength;
 
 const float kLUTSize = 16.0;
 
+// One fetch: red and green filtered, blue at the nearest slice (a grade's change over half a
+// slice, a 30th of the range, is below what the paper's grain moves).
 vec3 Lookup(sampler2D table, vec3 c) {
   c = clamp(c, 0.0, 1.0);
-  float slice = c.b * (kLUTSize - 1.0);
-  float s0 = floor(slice);
-  float s1 = min(s0 + 1.0, kLUTSize - 1.0);
+  float slice = floor(c.b * (kLUTSize - 1.0) + 0.5);
   float x = (c.r * (kLUTSize - 1.0) + 0.5) / (kLUTSize * kLUTSize);
   float y = (c.g * (kLUTSize - 1.0) + 0.5) / kLUTSize;
-  vec3 a = texture(table, vec2(x + s0 / kLUTSize, y)).rgb;
-  vec3 b = texture(table, vec2(x + s1 / kLUTSize, y)).rgb;
-  return mix(a, b, slice - s0);
+  return texture(table, vec2(x + slice / kLUTSize, y)).rgb;
 }
 
 float Hash(vec2 p) {
