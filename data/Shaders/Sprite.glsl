@@ -1,7 +1,7 @@
 // Sprites, meshes and lines: the texel times the vertex colour times the material's tint.
-// ROLLING turns and slides the picture inside its sprite's cell (_SpriteRect: the cell's lowest
-// texture coordinates and its size) by _RotationMatrix, about the cell's centre and wrapping
-// round it, while the sprite's outline stays: a boulder rolling where it stands.
+// ROLLING turns and slides the middle of the picture inside its sprite's cell (_SpriteRect: the
+// cell's lowest texture coordinates and its size) by _RotationMatrix, about the cell's centre and
+// wrapping round it, while the sprite's rim and outline stay: a boulder rolling where it stands.
 // TINT_ADDITIVE adds the tint's colour instead (a flash), keeping the texel's alpha; DESATURATE
 // keeps only _Saturation of the colour (0 grey, 1 as it is).
 // PAPER draws a sheet's side: the paper's grain (value noise over the picture, _GrainScale cells
@@ -79,13 +79,18 @@ float Grain(vec2 p) {
 out vec4 o_color;
 void main() {
 #ifdef ROLLING
-  vec4 outline = texture(_MainTex, v_uv);
+  vec4 texel = texture(_MainTex, v_uv);
   vec2 size = max(_SpriteRect.zw, vec2(1e-6));
   vec2 local = (v_uv - _SpriteRect.xy) / size - 0.5;
-  vec2 turned = fract((_RotationMatrix * vec4(local, 0.0, 1.0)).xy + 0.5);
-  vec4 rolled = texture(_MainTex, _SpriteRect.xy + turned * size);
-  // Where the turned picture falls outside the outline's ink, the picture stays as it is.
-  vec4 texel = vec4(rolled.a > 0.5 ? rolled.rgb : outline.rgb, outline.a) * v_color;
+  // Only the middle of the cell rolls (a disc of 0.3 cells round its centre, taking its picture from
+  // the middle 0.6 of the cell, wrapped): the sprite's rim and outline stay where they are.
+  const float kInner = 0.6;
+  if (length(local) < kInner * 0.5) {
+    vec2 turned = fract((_RotationMatrix * vec4(local / kInner, 0.0, 1.0)).xy + 0.5) - 0.5;
+    vec4 rolled = texture(_MainTex, _SpriteRect.xy + (0.5 + turned * kInner) * size);
+    if (rolled.a > 0.5) texel.rgb = rolled.rgb;
+  }
+  texel *= v_color;
 #else
   vec4 texel = texture(_MainTex, v_uv) * v_color;
 #endif
