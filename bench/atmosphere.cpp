@@ -1,8 +1,9 @@
 // The demo level's frame in an OpenGL window (SDL's offscreen driver, Mesa's software GL) as the
-// game draws it, with the paper pass and the frame's grade: without its atmosphere (the day: the
-// cameras draw straight into the frame, no rain) and with it (dusk blending into the storm, graded
-// through the scene buffer, and full rain over both sections). The two should cost within a tenth
-// of each other; steady frames allocate nothing.
+// game draws it, with the paper pass and the frame's grading: without its atmosphere (the day, no
+// rain) and with it (dusk blending into the storm, each sheet drawn through the grade, and full
+// rain over both sections). Either way the cameras draw straight into the frame: the grade costs
+// one look-up a pixel of paper, no pass of its own. The two should cost within a tenth of each
+// other; steady frames allocate nothing.
 // Each run also counts what the frames of one more second drew, per frame (occlusion queries around every draw call,
 // and the areas of blits and clears), in window screens: "screens" is the fragments drawn plus the pixels blitted,
 // "clearScreens" the pixels cleared. range(1) 0 draws the frame offscreen and copies it to the window, as the device
@@ -10,6 +11,7 @@
 // sheets did before they kept the pictures whose content did not change.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bench/alloc_counter.h"
@@ -20,6 +22,7 @@
 #include "engine/runtime/scene_renderer.h"
 #include "engine/timeline/playable_director.h"
 #include "game/render/enviroment_mood.h"
+#include "game/render/paper_material.h"
 #include "game/render/paper_render_feature.h"
 #include "game/render/weather.h"
 
@@ -62,7 +65,13 @@ void BM_DemoFrameWithAtmosphere(benchmark::State& state) {
     moods->SetMood(EnviromentMood("Default"));
   weather->rain = rain ? 1.0f : 0.0f;
   for (int i = 0; i < kRainFrames; ++i) game.Frame();
-  if (mood != (grading.sceneBuffer() != nullptr)) return state.SkipWithError("the grade is not as set");
+  PaperMaterialController* controller = PaperMaterialController::Registered();
+  std::vector<PaperMaterialModifier*> modifiers;
+  engine::World::Get().FindObjectsOfType(modifiers);
+  const bool graded = !modifiers.empty() &&
+                      std::all_of(modifiers.begin(), modifiers.end(), [](auto* m) { return m->Grade()->Active(); });
+  if (!controller || mood != graded || grading.sceneBuffer())
+    return state.SkipWithError("the grade is not as set, or the frame is drawn through a buffer");
   bench::AllocationMeter allocations;
   for (auto _ : state) game.Frame();
   allocations.Report(state, bench::Heap::MustNotAllocate);

@@ -156,6 +156,78 @@ Color ColorGrade::Apply(Color c) const {
   return Lerp(c, Lerp(a, b, Clamp01(interpolation)), Clamp01(contribution));
 }
 
+void ColorGrade::Bake(std::vector<uint8_t>& out) const {
+  // A missing table stands for the ungraded colour.
+  constexpr int kSize = ColorGradingTable::kSize, kWidth = ColorGradingTable::kWidth;
+  constexpr float kStep = 1.0f / float(kSize - 1);
+  const float t = Clamp01(interpolation), k = Clamp01(contribution);
+  out.resize(size_t(kWidth) * ColorGradingTable::kHeight * 4);
+  auto texel = [](const ColorGradingTable* from, size_t at, Color ungraded) {
+    if (!from) return ungraded;
+    const uint8_t* px = &from->Pixels()[at];
+    return Color{float(px[0]) / 255, float(px[1]) / 255, float(px[2]) / 255, 1};
+  };
+  for (int b = 0; b < kSize; ++b)
+    for (int g = 0; g < kSize; ++g)
+      for (int r = 0; r < kSize; ++r) {
+        const size_t at = (size_t(g) * kWidth + size_t(b) * kSize + size_t(r)) * 4;
+        const Color c{float(r) * kStep, float(g) * kStep, float(b) * kStep, 1};
+        const Color graded = Lerp(c, Lerp(texel(table, at, c), texel(altTable, at, c), t), k);
+        out[at + 0] = uint8_t(std::lround(Clamp01(graded.r) * 255));
+        out[at + 1] = uint8_t(std::lround(Clamp01(graded.g) * 255));
+        out[at + 2] = uint8_t(std::lround(Clamp01(graded.b) * 255));
+        out[at + 3] = 255;
+      }
+}
+
+// ---- Baked grades -------------------------------------------------------------------------------
+
+BakedColorGrades::~BakedColorGrades() {
+  for (Slot& s : m_Slots)
+    if (s.texture)
+      if (RenderDevice* device = RenderDevice::FindLive(s.device)) device->DestroyTexture(s.texture);
+}
+
+BakedColorGrades& BakedColorGrades::Shared() {
+  // Never destroyed: drawing that outlives the function statics (a level torn down at exit)
+  // still finds it.
+  static auto* s_Shared = new BakedColorGrades();
+  return *s_Shared;
+}
+
+TextureHandle BakedColorGrades::Texture(RenderDevice& device, const ColorGrade& grade) {
+  if (!grade.Active()) return {};
+  ++m_Clock;
+  for (Slot& s : m_Slots)
+    if (s.used && s.grade == grade && s.texture && s.device == device.Id()) {
+      s.used = m_Clock;
+      return s.texture;
+    }
+  // The slot holding this grade for another device, else an empty one, else the one asked for
+  // longest ago.
+  Slot* slot = &m_Slots[0];
+  for (Slot& s : m_Slots) {
+    if (s.used && s.grade == grade) {
+      slot = &s;
+      break;
+    }
+    if (s.used < slot->used) slot = &s;
+  }
+  grade.Bake(slot->pixels);
+  ++m_Bakes;
+  slot->grade = grade;
+  slot->used = m_Clock;
+  constexpr int kWidth = ColorGradingTable::kWidth, kHeight = ColorGradingTable::kHeight;
+  if (slot->texture && slot->device == device.Id() &&
+      device.UpdateTexture(slot->texture, kWidth, kHeight, slot->pixels))
+    return slot->texture;
+  if (slot->texture)
+    if (RenderDevice* old = RenderDevice::FindLive(slot->device)) old->DestroyTexture(slot->texture);
+  slot->device = device.Id();
+  slot->texture = device.CreateTexture(kWidth, kHeight, slot->pixels, TextureFilter::Bilinear);
+  return slot->texture;
+}
+
 // ---- Scale --------------------------------------------------------------------------------------
 
 void ScalableBufferManager::ResizeBuffers(float widthScale, float heightScale) {
@@ -179,8 +251,6 @@ FrameGrading::FrameGrading(RenderPipeline& pipeline) : m_Pipeline(pipeline), m_Q
 }
 
 FrameGrading::~FrameGrading() {
-  if (m_TableTexture)
-    if (RenderDevice* device = RenderDevice::FindLive(m_TableDevice)) device->DestroyTexture(m_TableTexture);
   m_Pipeline.onBeginFrameRendering.Remove(m_BeginToken);
   m_Pipeline.onEndFrameRendering.Remove(m_EndToken);
   if (m_Pipeline.frameBuffer() == m_Buffer.get()) m_Pipeline.SetFrameBuffer(nullptr);
@@ -228,55 +298,13 @@ void FrameGrading::EndFrame(RenderDevice& device) {
   static constexpr uint32_t kIndices[] = {0, 1, 2, 0, 2, 3};
   m_Block.Clear();
   // Without a grade (a lowered scale alone) the buffer is only stretched over the frame.
-  const TextureHandle table = s_Grade.Active() ? GradeTable(device) : TextureHandle{};
+  const TextureHandle table = m_Tables.Texture(device, s_Grade);
   m_Block.SetTexture(kLUTSample, table);
   m_Block.SetFloat(kLUTHasSample, table ? 1.0f : 0.0f);
   device.SetMaterial(&m_Material, &m_Block);
   device.SetDrawLabel("ColorGrading");
   device.DrawTriangles(m_Quad, kIndices, m_Buffer->ColorTexture());
   device.SetMaterial(nullptr);
-}
-
-TextureHandle FrameGrading::GradeTable(RenderDevice& device) {
-  const ColorGrade& g = s_Grade;
-  const bool same = m_TableBaked && g.table == m_TableGrade.table && g.altTable == m_TableGrade.altTable &&
-                    g.interpolation == m_TableGrade.interpolation && g.contribution == m_TableGrade.contribution;
-  const bool onDevice = m_TableTexture && m_TableDevice == device.Id();
-  if (same && onDevice) return m_TableTexture;
-  if (!same) {
-    // Each stored colour as ColorGrade::Apply grades it, a missing table standing for the ungraded
-    // colour; between the stored colours the look-up is linear, as it is through two tables.
-    constexpr int kSize = ColorGradingTable::kSize, kWidth = ColorGradingTable::kWidth;
-    constexpr float kStep = 1.0f / float(kSize - 1);
-    const float t = Clamp01(g.interpolation), k = Clamp01(g.contribution);
-    m_Table.resize(size_t(kWidth) * ColorGradingTable::kHeight * 4);
-    auto texel = [](const ColorGradingTable* table, size_t at, Color ungraded) {
-      if (!table) return ungraded;
-      const uint8_t* px = &table->Pixels()[at];
-      return Color{float(px[0]) / 255, float(px[1]) / 255, float(px[2]) / 255, 1};
-    };
-    for (int b = 0; b < kSize; ++b)
-      for (int gr = 0; gr < kSize; ++gr)
-        for (int r = 0; r < kSize; ++r) {
-          const size_t at = (size_t(gr) * kWidth + size_t(b) * kSize + size_t(r)) * 4;
-          const Color c{float(r) * kStep, float(gr) * kStep, float(b) * kStep, 1};
-          const Color out = Lerp(c, Lerp(texel(g.table, at, c), texel(g.altTable, at, c), t), k);
-          m_Table[at + 0] = uint8_t(std::lround(Clamp01(out.r) * 255));
-          m_Table[at + 1] = uint8_t(std::lround(Clamp01(out.g) * 255));
-          m_Table[at + 2] = uint8_t(std::lround(Clamp01(out.b) * 255));
-          m_Table[at + 3] = 255;
-        }
-    m_TableGrade = g;
-    m_TableBaked = true;
-  }
-  if (onDevice && device.UpdateTexture(m_TableTexture, ColorGradingTable::kWidth, ColorGradingTable::kHeight, m_Table))
-    return m_TableTexture;
-  if (m_TableTexture)
-    if (RenderDevice* old = RenderDevice::FindLive(m_TableDevice)) old->DestroyTexture(m_TableTexture);
-  m_TableDevice = device.Id();
-  m_TableTexture =
-      device.CreateTexture(ColorGradingTable::kWidth, ColorGradingTable::kHeight, m_Table, TextureFilter::Bilinear);
-  return m_TableTexture;
 }
 
 }  // namespace engine

@@ -91,6 +91,41 @@ struct ColorGrade {
   // 0) grades nothing.
   bool Active() const { return contribution > 0 && ((table && interpolation < 1) || (altTable && interpolation > 0)); }
   Color Apply(Color c) const;
+  // The grade as one table, laid out as a ColorGradingTable's: each stored colour graded as Apply
+  // grades it (both tables, the interpolation and the contribution are linear in the stored
+  // colours, so one look-up through it gives the same colours).
+  void Bake(std::vector<uint8_t>& out) const;
+  bool operator==(const ColorGrade&) const = default;
+};
+
+// Grades baked into one table each (ColorGrade::Bake) on a device, kept for the last few grades
+// drawn: a grade met again is neither baked nor written again. What draws through a grade (the
+// frame's, a paper sheet's) samples its table: one look-up a pixel.
+class BakedColorGrades {
+ public:
+  static constexpr int kSlots = 8;
+  BakedColorGrades() = default;
+  ~BakedColorGrades();
+  BakedColorGrades(const BakedColorGrades&) = delete;
+  BakedColorGrades& operator=(const BakedColorGrades&) = delete;
+
+  // The table of `grade` on `device`; none for a grade that grades nothing.
+  TextureHandle Texture(RenderDevice& device, const ColorGrade& grade);
+  // How many times a table was baked (a grade not met among the kept ones).
+  uint64_t bakeCount() const { return m_Bakes; }
+  // The one the game's drawing shares, kept for the whole run.
+  static BakedColorGrades& Shared();
+
+ private:
+  struct Slot {
+    ColorGrade grade;
+    std::vector<uint8_t> pixels;
+    TextureHandle texture;
+    uint64_t device = 0;
+    uint64_t used = 0;  // m_Clock when last asked for; 0 never
+  };
+  Slot m_Slots[kSlots];
+  uint64_t m_Clock = 0, m_Bakes = 0;
 };
 
 // The scale of the buffers that follow the render scale, kept for the whole run.
@@ -126,19 +161,12 @@ class FrameGrading {
  private:
   void BeginFrame(RenderDevice& device, Vector2Int frameSize);
   void EndFrame(RenderDevice& device);
-  // The current grade as one table on `device`, baked again only when the grade has changed.
-  TextureHandle GradeTable(RenderDevice& device);
-
   RenderPipeline& m_Pipeline;
   std::unique_ptr<RenderTexture> m_Buffer;
   Material m_Material{"ColorGrading", kShader};
   MaterialPropertyBlock m_Block;
   std::vector<Vertex> m_Quad;
-  std::vector<uint8_t> m_Table;  // the baked grade, laid out as a ColorGradingTable's
-  TextureHandle m_TableTexture;
-  uint64_t m_TableDevice = 0;
-  ColorGrade m_TableGrade;  // what m_Table holds
-  bool m_TableBaked = false;
+  BakedColorGrades m_Tables;
   EventToken m_BeginToken, m_EndToken;
   bool m_InUse = false;
   static inline ColorGrade s_Grade;

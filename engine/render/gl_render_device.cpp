@@ -543,6 +543,12 @@ void GlRenderDevice::ApplyState() {
         break;
       case GL_INT:
       case GL_BOOL: glUniform1i(u.location, v ? static_cast<int>(v->v[0]) : 0); break;
+      // An unset matrix is the identity: it moves nothing.
+      case GL_FLOAT_MAT4: {
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, v && v->kind == PropertyKind::Matrix ? v->v : kIdentity);
+        break;
+      }
       case GL_SAMPLER_2D:
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
         glBindTexture(GL_TEXTURE_2D, v && v->kind == PropertyKind::Texture ? TextureName(v->texture) : m_WhiteTexture);

@@ -98,6 +98,7 @@ class MaterialPropertyBlock {
   void SetColor(int id, Color c) { m_Values.SetColor(id, c); }
   void SetVector(int id, float x, float y, float z, float w) { m_Values.SetVector(id, x, y, z, w); }
   void SetTexture(int id, TextureHandle t) { m_Values.SetTexture(id, t); }
+  void SetMatrix(int id, const float (&m)[16]) { m_Values.SetMatrix(id, m); }
   void Clear() { m_Values.Clear(); }
   bool IsEmpty() const { return m_Values.Empty(); }
   const PropertySet& Values() const { return m_Values; }

@@ -1,6 +1,6 @@
 #pragma once
 // Shader properties: names ("_Color", "_MainTex") turned into small ids once, the value a property
-// holds (float, colour, vector or texture) and PropertySet, the list of values a material, a
+// holds (float, colour, vector, texture or matrix) and PropertySet, the list of values a material, a
 // property block or the global table keeps. A set keeps its storage when cleared, so refilling it
 // every frame does not allocate once it has grown.
 
@@ -23,21 +23,29 @@ class ShaderProperty {
   static std::string_view Name(int id);
 };
 
-enum class PropertyKind : uint8_t { Float, Color, Vector, Texture };
+enum class PropertyKind : uint8_t { Float, Color, Vector, Texture, Matrix };
 
 struct PropertyValue {
   PropertyKind kind = PropertyKind::Float;
-  float v[4] = {0, 0, 0, 0};
+  float v[16] = {};  // a matrix's 16, column by column; the others' first four
   TextureHandle texture;
 
   static PropertyValue Float(float f) { return {PropertyKind::Float, {f, 0, 0, 0}, {}}; }
   static PropertyValue FromColor(Color c) { return {PropertyKind::Color, {c.r, c.g, c.b, c.a}, {}}; }
   static PropertyValue Vector(float x, float y, float z, float w) { return {PropertyKind::Vector, {x, y, z, w}, {}}; }
   static PropertyValue Texture(TextureHandle t) { return {PropertyKind::Texture, {0, 0, 0, 0}, t}; }
+  // A 4 x 4 matrix given column by column (as Matrix4x4 keeps it).
+  static PropertyValue Matrix(const float (&m)[16]) {
+    PropertyValue p{PropertyKind::Matrix, {}, {}};
+    for (int i = 0; i < 16; ++i) p.v[i] = m[i];
+    return p;
+  }
   Color AsColor() const { return {v[0], v[1], v[2], v[3]}; }
   bool operator==(const PropertyValue& o) const {
-    return kind == o.kind && v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && v[3] == o.v[3] &&
-           texture == o.texture;
+    if (kind != o.kind || !(texture == o.texture)) return false;
+    for (int i = 0; i < 16; ++i)
+      if (v[i] != o.v[i]) return false;
+    return true;
   }
 };
 
@@ -48,6 +56,7 @@ class PropertySet {
   void SetColor(int id, Color c) { Set(id, PropertyValue::FromColor(c)); }
   void SetVector(int id, float x, float y, float z, float w) { Set(id, PropertyValue::Vector(x, y, z, w)); }
   void SetTexture(int id, TextureHandle t) { Set(id, PropertyValue::Texture(t)); }
+  void SetMatrix(int id, const float (&m)[16]) { Set(id, PropertyValue::Matrix(m)); }
   // Null when the set holds no value for the id.
   const PropertyValue* Find(int id) const;
   bool Has(int id) const { return Find(id) != nullptr; }

@@ -367,8 +367,7 @@ void BoulderActor::Update() {
   const float v = visualVelocity();
   const float dt = engine::Time::deltaTime();
   if (v == 0) return;
-  // Interim: a material component hands this matrix to the boulder's shader ("_RotationMatrix")
-  // once property blocks reach the sprite renderer.
+  // Its BoulderRotatingMaterial hands the matrix to the sprite's shader ("_RotationMatrix").
   const engine::Matrix4x4 step = engine::Matrix4x4::TRS(
       engine::Vector3(0, -f.y * v * dt, 0), engine::Quaternion::AngleAxis(f.x * v * dt * 100, engine::Vector3(0, 0, 1)),
       engine::Vector3::one());

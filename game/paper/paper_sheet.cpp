@@ -136,9 +136,9 @@ void PaperSheet::VerifyComponents() {
     mesh->triangulation = PolygonTriangulation::CustomPaperMeshGen;
     mesh->SetSelfRender(false);
   }
-  // Interim: the shadow material comes with the paper materials; until then the shadow ring's
-  // vertex alphas darken what lies under it.
-  if (PolygonComplexMesh* mesh = m_ShadowsPolygonMesh.Get()) mesh->vertexTint = engine::Color(0, 0, 0, 0.45f);
+  // The shadow ring is black, fading out at its outer edge; its material (the sheet's shadow tint)
+  // sets how dark it falls.
+  if (PolygonComplexMesh* mesh = m_ShadowsPolygonMesh.Get()) mesh->vertexTint = engine::Color(0, 0, 0, 1);
 }
 
 void PaperSheet::RenovatePoints() {

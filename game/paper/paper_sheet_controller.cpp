@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/math_utils.h"
@@ -12,6 +13,7 @@
 #include "game/paper/paper_point.h"
 #include "game/paper/paper_sheet.h"
 #include "game/paper/paper_sheet_collisions.h"
+#include "game/paper/paper_sheet_materials.h"
 #include "game/paper/paper_sheet_ui.h"
 
 using engine::Vector2;
@@ -85,8 +87,15 @@ void PaperSheetController::VerifyComponents() {
   if (m_InitializedComponents) return;
   m_InitializedComponents = true;
   // The handle set is authored on the sheet's object (or below it), so that its handles lie in
-  // the sheet's own space; nothing more to make here.
-  // Interim: the sheet's material modifier is made here with the paper render.
+  // the sheet's own space. The look is set by the render's material modifier, known here by its
+  // type's name (the render sits above the paper); an authored one is kept.
+  if (!m_MaterialModifier)
+    m_MaterialModifier = engine::Ref<PaperSheetMaterials>(gameObject()->GetComponent<PaperSheetMaterials>());
+  if (!m_MaterialModifier)
+    if (const engine::TypeInfo* type = engine::TypeRegistry::Get().Find(kMaterialModifierType))
+      if (engine::Component* made = gameObject()->AddComponent(*type);
+          made && made->IsA(engine::TypeOf<PaperSheetMaterials>()))
+        m_MaterialModifier = engine::Ref<PaperSheetMaterials>(static_cast<PaperSheetMaterials*>(made));
 }
 
 void PaperSheetController::Awake() { VerifyComponents(); }

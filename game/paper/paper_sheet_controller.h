@@ -12,6 +12,7 @@
 #include "engine/math/vector2.h"
 #include "game/core/save_records.h"
 #include "game/levels/section_sheet.h"
+#include "game/paper/paper_sheet_materials.h"
 
 namespace engine {
 template <class C>
@@ -59,6 +60,10 @@ class PaperSheetController : public SectionSheet {
   void ChangeMainActiveStatus(bool state);
   void ChangeSecondaryActiveStatus(uint8_t state);
   void VerifyComponents();
+  // The sheet's material modifier (the render's, made when the object has none), or null where the
+  // render is not part of the program.
+  PaperSheetMaterials* materialModifier() const { return m_MaterialModifier.Get(); }
+  static constexpr const char* kMaterialModifierType = "Project.PaperMaterialModifier";
 
  protected:
   void Awake() override;
@@ -69,6 +74,7 @@ class PaperSheetController : public SectionSheet {
   engine::Ref<PaperSheet> m_PaperSheet;
   engine::Ref<PaperSheetUI> m_PaperSheetUI;
   engine::Ref<LinkedPaperSections> m_LinkedPaperSections;
+  engine::Ref<PaperSheetMaterials> m_MaterialModifier;
   bool m_InitializedComponents = false;
   bool m_MainActive = false;
   uint8_t m_SecondaryActive = 0;

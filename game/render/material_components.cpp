@@ -7,10 +7,12 @@
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/actors/pushable_actor.h"
 #include "game/render/decor_random.h"
 
 PF_REGISTER_TYPE(ShaderFlicker, "Project.ShaderFlicker", engine::Component)
 PF_DEFINE_TYPE(ColorGPUInstancingSupport, "Project.ColorGPUInstancingSupport", engine::Component)
+PF_REGISTER_TYPE(BoulderRotatingMaterial, "Project.BoulderRotatingMaterial", engine::Component)
 
 void ShaderFlicker::DeclareFields(engine::Fields<ShaderFlicker>& f) {
   f.Add("renderers", &ShaderFlicker::renderers)
@@ -80,4 +82,46 @@ void ColorGPUInstancingSupport::Start() {
 void ColorGPUInstancingSupport::OnDestroy() {
   if (engine::SpriteRenderer* renderer = m_SpriteRenderer.Get())
     if (renderer->propertyBlock == &m_Block) renderer->propertyBlock = nullptr;
+}
+
+// ---- Boulder ------------------------------------------------------------------------------------
+
+int BoulderRotatingMaterial::BoulderMatrixShaderID() {
+  static const int s_BoulderMatrixShaderID = engine::ShaderProperty::ToID("_RotationMatrix");
+  return s_BoulderMatrixShaderID;
+}
+
+void BoulderRotatingMaterial::DeclareFields(engine::Fields<BoulderRotatingMaterial>& f) {
+  f.Add("m_Renderer", &BoulderRotatingMaterial::m_Renderer);
+}
+
+BoulderActor* BoulderRotatingMaterial::boulder() const { return m_BoulderActor.Get(); }
+
+void BoulderRotatingMaterial::Awake() {
+  m_BoulderActor = engine::Ref<BoulderActor>(gameObject()->GetComponentInParent<BoulderActor>());
+  if (!m_Renderer) m_Renderer = engine::Ref<engine::Drawable>(GetComponent<engine::Drawable>());
+}
+
+void BoulderRotatingMaterial::OnEnable() { m_MaterialPropertyBlock.Clear(); }
+
+void BoulderRotatingMaterial::OnDisable() {
+  if (engine::Drawable* renderer = m_Renderer.Get())
+    if (renderer->propertyBlock == &m_MaterialPropertyBlock) renderer->propertyBlock = nullptr;
+}
+
+void BoulderRotatingMaterial::Update() {
+  engine::Drawable* renderer = m_Renderer.Get();
+  const BoulderActor* actor = m_BoulderActor.Get();
+  if (!renderer || !actor) return;
+  // What another component put in the renderer's block is kept.
+  if (renderer->propertyBlock && renderer->propertyBlock != &m_MaterialPropertyBlock)
+    m_MaterialPropertyBlock = *renderer->propertyBlock;
+  m_MaterialPropertyBlock.SetMatrix(BoulderMatrixShaderID(), actor->boulderTextureMatrix.m);
+  if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(renderer))
+    if (const engine::Sprite* cell = sprite->CurrentSprite()) {
+      static const int kSpriteRect = engine::ShaderProperty::ToID("_SpriteRect");
+      const engine::Vector2 lo = cell->UvMin(), hi = cell->UvMax();
+      m_MaterialPropertyBlock.SetVector(kSpriteRect, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    }
+  renderer->propertyBlock = &m_MaterialPropertyBlock;
 }

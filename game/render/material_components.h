@@ -1,7 +1,8 @@
 #pragma once
 // Small authored helpers that write material values of decorations: a flicker of the "_Opacity"
-// of some renderers' own materials, smoothed over the last few random draws, and a per-renderer
-// colour block so that sprites sharing a material keep their own colours.
+// of some renderers' own materials, smoothed over the last few random draws, a per-renderer
+// colour block so that sprites sharing a material keep their own colours, and a boulder's texture
+// matrix handed to its sprite's shader.
 
 #include <memory>
 #include <vector>
@@ -67,4 +68,31 @@ class ColorGPUInstancingSupport : public engine::Component {
  private:
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
   engine::MaterialPropertyBlock m_Block;
+};
+
+class BoulderActor;
+
+// On a visual child of a boulder: each frame its renderer's block (the values it already had, if
+// any) gets the boulder's texture matrix as "_RotationMatrix", and, for a sprite, its cell's
+// texture rectangle as "_SpriteRect", which the rolling sprite shader turns the picture by.
+class BoulderRotatingMaterial : public engine::Component {
+  PF_OBJECT(BoulderRotatingMaterial, engine::Component)
+
+ public:
+  engine::Ref<engine::Drawable> m_Renderer;  // authored; else the object's own
+  static int BoulderMatrixShaderID();
+
+  BoulderActor* boulder() const;
+  const engine::MaterialPropertyBlock& block() const { return m_MaterialPropertyBlock; }
+  static void DeclareFields(engine::Fields<BoulderRotatingMaterial>& f);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  engine::Ref<BoulderActor> m_BoulderActor;
+  engine::MaterialPropertyBlock m_MaterialPropertyBlock;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/async/wait.h"
 #include "engine/audio/audio_middleware.h"
@@ -10,9 +11,11 @@
 #include "engine/math/mathf.h"
 #include "engine/render/color_grading.h"
 #include "engine/render/shader_property.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/data_file_cache.h"
 #include "engine/runtime/render_assets.h"
 #include "engine/scene/game_object.h"
+#include "engine/serialize/data_path.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/map_of_the_reverse_controller.h"
 #include "game/core/routine_starter.h"
@@ -45,6 +48,15 @@ const int kColor = ShaderProperty::ToID("_Color");
 
 const engine::Material* FindMaterial(const std::string& path) {
   return path.empty() ? nullptr : engine::RenderAssets::Get().FindMaterial(path);
+}
+
+// A default material, when the data folder holds it: a folder without (a test's few files) leaves
+// the sheet to the built-in drawing, and nothing to report.
+const engine::Material* FindDefaultMaterial(const char* path) {
+  std::string file, error;
+  if (!engine::ResolveDataFile(engine::Application::dataPath(), path, file, error)) return nullptr;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) ? FindMaterial(path) : nullptr;
 }
 
 // The reverse view's fade, when the view exists.
@@ -121,13 +133,15 @@ void PaperMaterialModifier::SetDirty() {
 
 void PaperMaterialModifier::ValidateMaterials() {
   Resolve();
+  // A modifier that names no material has the paper manager's defaults (the one the sheet
+  // controller makes among them); one whose named material did not load is told so.
   if (!m_PaperShadowsMaterialRef) {
-    engine::Log::Warning("Paper shadows material is null, assigning default");
-    m_PaperShadowsMaterialRef = FindMaterial(kDefaultShadowMaterial);
+    if (!m_PaperShadowsMaterial.empty()) engine::Log::Warning("Paper shadows material is null, assigning default");
+    m_PaperShadowsMaterialRef = FindDefaultMaterial(kDefaultShadowMaterial);
   }
   if (!m_PaperMaterialRef) {
-    engine::Log::Warning("Paper material is null, assigning default");
-    m_PaperMaterialRef = FindMaterial(kDefaultPaperMaterial);
+    if (!m_PaperMaterial.empty()) engine::Log::Warning("Paper material is null, assigning default");
+    m_PaperMaterialRef = FindDefaultMaterial(kDefaultPaperMaterial);
   }
 }
 
@@ -152,10 +166,13 @@ void PaperMaterialModifier::AssignPaperProperties(EditableMesh* mesh, PaperSide 
     block.SetFloat(kSaturation, game && game->highContrast() ? 0.0f : 1.0f);
   }
   if (modifyLUT) {
-    // The tables themselves are device textures: the frame's grade carries them (FrameGrading);
-    // the block holds the blend values.
+    // The tables themselves are device textures: the sheet's drawing bakes the grade (`Grade`)
+    // into one and hands it to the shader; the block holds the blend values.
     block.SetFloat(kLUTInterpolation, m_LUTInterpolation);
     block.SetFloat(kLUTContribution, m_LUTContribution);
+    m_Grade = {m_LUTSample, m_LUTAltSample, m_LUTInterpolation, m_LUTContribution};
+  } else {
+    m_Grade = {};
   }
   GameManager* game = GlobalManagers::gameManager();
   if (!(game && game->debugMode()) && material && !material->HasProperty(kDarken))
@@ -244,10 +261,7 @@ void PaperMaterialController::Awake() {
 
 void PaperMaterialController::OnDestroy() {
   if (!GlobalManagers::isPlaying()) return;
-  if (Registered() == this) {
-    GlobalManagers::paperManager()->SetMaterialController(nullptr);
-    engine::FrameGrading::current() = {};
-  }
+  if (Registered() == this) GlobalManagers::paperManager()->SetMaterialController(nullptr);
 }
 
 void PaperMaterialController::LateUpdate() { UpdateIndividualDarkenPapers(engine::Time::deltaTime()); }
@@ -268,17 +282,7 @@ void ForEachModifier(F&& f) {
 }
 }  // namespace
 
-void PaperMaterialController::PushGrade() const {
-  if (Registered() != this) return;
-  engine::ColorGrade& grade = engine::FrameGrading::current();
-  grade.table = LUTSample;
-  grade.altTable = LUTAltSample;
-  grade.interpolation = LUTInterpolation;
-  grade.contribution = LUTContribution;
-}
-
 void PaperMaterialController::UpdateIndividualLUT() {
-  PushGrade();
   ForEachModifier([&](PaperMaterialModifier& m, PaperSheet& sheet, PaperSheetController&) {
     if (!m.syncLUT) return;
     bool changed = Assign(m.m_LUTContribution, LUTContribution);

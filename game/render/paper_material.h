@@ -4,7 +4,9 @@
 // tables, reverse-view blend, saturation, shadow tint) into the meshes' property blocks whenever
 // the sheet's materials are dirty. The level's PaperMaterialController holds the shared materials
 // and grading tables, pushes them to the modifiers that follow it, darkens the sheets of inactive
-// sections, and hands its grade to the frame (`engine::FrameGrading`). Both have timeline tracks.
+// sections. A modifier that writes its grading values has its sheet drawn through them (the paper
+// shader looks its colours up in the grade, baked into one table when drawn). Both have timeline
+// tracks.
 // A modifier is also a paper-event target: a completed event plays "UI/FoldSuccess" and a flash.
 
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/event/event_token.h"
+#include "engine/render/color_grading.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable.h"
@@ -23,7 +26,6 @@
 namespace engine {
 template <class C>
 class Fields;
-class ColorGradingTable;
 }  // namespace engine
 
 class EditableMesh;
@@ -75,6 +77,10 @@ class PaperMaterialModifier : public PaperSheetMaterials, public IPaperEventNoti
   void ApplyMaterials(PaperSheet& sheet) override;
   const engine::Material* MaterialFor(PaperSide side) const override;
   const engine::MaterialPropertyBlock* BlockFor(PaperSide side) const override;
+  // With `modifyLUT`, the tables and values last written (at the sheet's last material update).
+  const engine::ColorGrade* Grade() const override { return &m_Grade; }
+  const engine::Material* ShadowMaterial() const override { return m_PaperShadowsMaterialRef; }
+  const engine::MaterialPropertyBlock* ShadowBlock() const override { return &m_ShadowPropertyBlock; }
 
   // The paper-event handlers: the sheet's paper events reach them through its sheet binder.
   void OnActivatedEvent();
@@ -105,6 +111,7 @@ class PaperMaterialModifier : public PaperSheetMaterials, public IPaperEventNoti
   bool m_Resolved = false;
   engine::Ref<PaperSheetController> m_PaperSheetController;
   engine::MaterialPropertyBlock m_FrontPropertyBlock, m_BackPropertyBlock, m_ShadowPropertyBlock;
+  engine::ColorGrade m_Grade;
   void Resolve();
 };
 
@@ -144,7 +151,6 @@ class PaperMaterialController : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void PushGrade() const;
   std::string m_LUTSamplePath, m_LUTAltSamplePath;
 };
 

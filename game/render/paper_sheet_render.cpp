@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/render/color_grading.h"
 #include "engine/render/render_device.h"
 #include "engine/render/shader_property.h"
 #include "engine/runtime/render_assets.h"
@@ -46,10 +47,16 @@ const int kColor = engine::ShaderProperty::ToID("_Color");
 const int kTargetTextureAlt = engine::ShaderProperty::ToID("_TargetTextureAlt");
 const int kTargetTexture = engine::ShaderProperty::ToID("_TargetTexture");
 const int kFoldHighlight = engine::ShaderProperty::ToID("_FoldHighlight");
+const int kLUTSample = engine::ShaderProperty::ToID("_LUTSample");
+const int kLUTHasSample = engine::ShaderProperty::ToID("_LUTHasSample");
 
-// A sheet without a material modifier draws with the default paper (its grain and tint).
+// A sheet without a material modifier draws with the default paper (its grain and tint) and the
+// default fold shadow.
 const engine::Material* DefaultPaperMaterial() {
   return engine::RenderAssets::Get().FindMaterial(PaperMaterialModifier::kDefaultPaperMaterial);
+}
+const engine::Material* DefaultShadowMaterial() {
+  return engine::RenderAssets::Get().FindMaterial(PaperMaterialModifier::kDefaultShadowMaterial);
 }
 
 float Now() { return float(engine::Time::realtimeSinceStartup()); }
@@ -262,15 +269,21 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
   const PaperSheetMaterials* materials = gameObject() ? gameObject()->GetComponent<PaperSheetMaterials>() : nullptr;
   const engine::Material* frontMaterial = materials ? materials->MaterialFor(PaperSide::Front) : DefaultPaperMaterial();
   const engine::Material* backMaterial = materials ? materials->MaterialFor(PaperSide::Back) : DefaultPaperMaterial();
+  const engine::Material* shadowMaterial = materials ? materials->ShadowMaterial() : DefaultShadowMaterial();
+  const engine::MaterialPropertyBlock* shadowBlock = materials ? materials->ShadowBlock() : nullptr;
   auto draw = [&](const EditableMesh& mesh, int submesh, const engine::MaterialPropertyBlock* block) {
     const engine::Material* material =
-        &mesh == frontMesh ? frontMaterial : (&mesh == backMesh ? backMaterial : nullptr);
+        &mesh == frontMesh ? frontMaterial : (&mesh == backMesh ? backMaterial : shadowMaterial);
     cmd.DrawMesh(mesh.renderMesh(), MatrixOf(mesh), material, submesh, block);
   };
   auto flush = [&] {
     context.ExecuteCommandBuffer(cmd);
     cmd.Clear();
   };
+  // The sheet's grade, baked into one table on the device (shared by the sheets that have it).
+  const engine::ColorGrade* grade = materials ? materials->Grade() : nullptr;
+  const engine::TextureHandle gradeTable =
+      grade ? engine::BakedColorGrades::Shared().Texture(context.Device(), *grade) : engine::TextureHandle{};
   auto useTexture = [&](engine::MaterialPropertyBlock& block, const engine::RenderTexture* texture) {
     const bool front = &block == &m_FrontBlock;
     const engine::MaterialPropertyBlock* values =
@@ -281,6 +294,10 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
       block.Clear();
     if (front) block.SetFloat(kFoldHighlight, 0);
     if (texture) block.SetTexture(kMainTex, texture->ColorTexture());
+    if (gradeTable) {
+      block.SetTexture(kLUTSample, gradeTable);
+      block.SetFloat(kLUTHasSample, 1);
+    }
     return &block;
   };
   engine::RenderTexture* picture = m_RenderingTextures ? m_RenderingTextures->colorTexture() : nullptr;
@@ -324,7 +341,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
       }
     }
     if (shadowMesh && !shadowMesh->renderMesh().Empty()) {
-      draw(*shadowMesh, -1, nullptr);
+      draw(*shadowMesh, -1, shadowBlock);
       flush();
     }
     if (backMesh && flaps > 0) {
@@ -368,7 +385,7 @@ void PaperSheet::Render(const PaperRenderState& state, const RenderCameraData& c
     flush();
   }
   if (shadowMesh && !shadowMesh->renderMesh().Empty()) {
-    draw(*shadowMesh, -1, nullptr);
+    draw(*shadowMesh, -1, shadowBlock);
     flush();
   }
   for (size_t i = 0; backMesh && i < flaps; ++i) {

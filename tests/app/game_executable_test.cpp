@@ -763,6 +763,29 @@ TEST(GameExecutable, TheFoldedDemoSheetMatchesItsGoldenPicture) {
   }
 }
 
+// The demo's moods in a window, through the sheets' own grades: by day section B's plain paper is
+// its pale green; at 40 s the dusk's warm grade has turned it tan (red over green over blue).
+TEST(GameExecutable, TheDemosDuskGradesItsPaperInTheWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";
+  const std::array<int, 4> paper{550, 205, 40, 25};  // section B, clear of its pieces
+  const int all = paper[2] * paper[3];
+  auto warm = [](const uint8_t* c) { return c[0] > c[1] + 20 && c[1] > c[2] + 15; };
+  auto green = [](const uint8_t* c) { return c[1] > c[0] && c[1] > c[2]; };
+  struct Case {
+    int frames;
+    bool dusk;
+  };
+  for (const Case c : {Case{100, false}, Case{400, true}}) {
+    SCOPED_TRACE(c.dusk ? "dusk" : "day");
+    const DemoPicture p = PlayDemoInAWindow("", "640x360", c.frames, "", "0.1");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
+    ASSERT_TRUE(p.loaded) << p.error;
+    EXPECT_EQ(CountPixels(p, paper, warm) > all * 3 / 4, c.dusk);
+    EXPECT_EQ(CountPixels(p, paper, green) > all * 3 / 4, !c.dusk);
+  }
+}
+
 TEST(GameExecutable, AHoveredHandleShowsItsRingInTheWindow) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_FAIL() << "xvfb-run is missing: run ./scripts/deps";

@@ -124,6 +124,52 @@ TEST(ColorGrade, TheBlendOfTwoTablesMixesOverTheUngradedColour) {
   EXPECT_TRUE((ColorGrade{&a, &b, 1, 1}.Active()));
 }
 
+// A grade baked into one table looks each stored colour up as the grade does; the tables of the
+// grades drawn lately are kept, so one met again is neither baked nor made again, and a new grade
+// past the kept ones takes the place of the one asked for longest ago.
+TEST(BakedColorGrades, AGradeIsBakedOnceWhileKeptAndTheOldestMakesRoom) {
+  ColorGradingTable warm("warm", Warm());
+  ColorGradingTable::Grade flatGrade;
+  flatGrade.contrast = 0.5f;
+  ColorGradingTable flat("flat", flatGrade);
+  const ColorGrade graded[] = {
+      {&warm, nullptr, 0, 1}, {&warm, &flat, 0.3f, 0.8f}, {nullptr, &flat, 0.6f, 1}, {&flat, &warm, 1, 0.5f}};
+  for (const ColorGrade& g : graded) {
+    std::vector<uint8_t> table;
+    g.Bake(table);
+    ASSERT_EQ(table.size(), size_t(ColorGradingTable::kWidth) * ColorGradingTable::kHeight * 4);
+    constexpr int kLast = ColorGradingTable::kSize - 1;
+    for (const int r : {0, 5, kLast})
+      for (const int gr : {0, 9, kLast})
+        for (const int b : {0, 3, kLast}) {
+          const size_t at = (size_t(gr) * ColorGradingTable::kWidth + size_t(b) * ColorGradingTable::kSize + r) * 4;
+          const Color stored{float(r) / kLast, float(gr) / kLast, float(b) / kLast, 1};
+          const Color got{table[at] / 255.0f, table[at + 1] / 255.0f, table[at + 2] / 255.0f, 1};
+          EXPECT_TRUE(Near(got, g.Apply(stored), 1.5f / 255)) << r << "," << gr << "," << b;
+        }
+  }
+
+  NullRenderDevice device;
+  BakedColorGrades baked;
+  EXPECT_FALSE(baked.Texture(device, ColorGrade{&warm, &flat, 0.5f, 0})) << "a grade that grades nothing";
+  EXPECT_EQ(baked.bakeCount(), 0u);
+  const TextureHandle first = baked.Texture(device, graded[0]);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(baked.Texture(device, graded[1]), baked.Texture(device, graded[1]));
+  EXPECT_EQ(baked.Texture(device, graded[0]), first) << "kept";
+  EXPECT_EQ(baked.bakeCount(), 2u);
+  // Six more grades fill the kept ones; the first two are asked for again in between, so the
+  // second is the oldest when a ninth comes.
+  for (int i = 0; i < BakedColorGrades::kSlots - 2; ++i) baked.Texture(device, {&warm, &flat, 0.1f * float(i + 1), 1});
+  baked.Texture(device, graded[0]);
+  EXPECT_EQ(baked.bakeCount(), uint64_t(BakedColorGrades::kSlots));
+  baked.Texture(device, {&flat, nullptr, 0, 0.25f});
+  EXPECT_EQ(baked.Texture(device, graded[0]), first) << "the one used last stays";
+  EXPECT_EQ(baked.bakeCount(), uint64_t(BakedColorGrades::kSlots) + 1);
+  baked.Texture(device, graded[1]);
+  EXPECT_EQ(baked.bakeCount(), uint64_t(BakedColorGrades::kSlots) + 2) << "the oldest made room and is baked anew";
+}
+
 TEST(ScalableBufferManager, TheScaledSizeFollowsTheScaleAndNeverLeavesItsRange) {
   struct Case {
     float w, h;
@@ -172,10 +218,11 @@ class FrameGradingGlTest : public ::testing::Test {
     Application::SetDataPath(m_OldData);
     Time::Reset();
   }
-  void Square(Vector2 min, Vector2 max, Color color) {
+  PolygonRenderer* Square(Vector2 min, Vector2 max, Color color) {
     auto* p = GameObject::Create("Square")->AddComponent<PolygonRenderer>();
     p->points = {min, {max.x, min.y}, max, {min.x, max.y}};
     p->color = color;
+    return p;
   }
   Color Pixel(int x, int y) {
     std::vector<uint8_t> rgba;
@@ -230,6 +277,44 @@ TEST_F(FrameGradingGlTest, TheFrameIsGradedTheRightWayUpAtFullAndLoweredScale) {
           << "scale " << c.scale << " contribution " << c.grade.contribution << " at " << p.x << "," << p.y << ": "
           << got.r << "," << got.g << "," << got.b << " want " << want.r << "," << want.g << "," << want.b;
     }
+  }
+}
+
+// The shipped paper shader (Sprite.glsl's PAPER variant, as Materials/Paper.material draws it)
+// grades what it draws through the baked table its block hands it, and only that: a square beside
+// it and the frame stay as they are (no scene buffer, no pass of its own).
+TEST_F(FrameGradingGlTest, ThePaperShaderGradesWhatItDrawsThroughItsBlocksTable) {
+  const Material* paper = RenderAssets::Get().FindMaterial("Materials/Paper.material");
+  ASSERT_TRUE(paper);
+  ASSERT_TRUE(paper->IsKeywordEnabled("PAPER"));
+  ColorGradingTable warm("warm", Warm());
+  ColorGradingTable::Grade flatGrade;
+  flatGrade.contrast = 0.5f;
+  ColorGradingTable flat("flat", flatGrade);
+  const Color sheet{0.8f, 0.7f, 0.5f, 1};
+  PolygonRenderer* p = Square({-8, -4}, {-2, 0}, sheet);  // below the red square
+  p->material = paper;
+  MaterialPropertyBlock block;
+  p->propertyBlock = &block;
+  BakedColorGrades baked;
+  const int lut = ShaderProperty::ToID("_LUTSample"), has = ShaderProperty::ToID("_LUTHasSample");
+  const ColorGrade grades[] = {{}, {&warm, nullptr, 0, 1}, {&warm, &flat, 0.5f, 0.7f}, {&flat, &warm, 0.2f, 1}};
+  for (const ColorGrade& g : grades) {
+    block.Clear();
+    if (const TextureHandle table = baked.Texture(m_Platform->Renderer(), g)) {
+      block.SetTexture(lut, table);
+      block.SetFloat(has, 1);
+    }
+    SceneRenderer::Get().Render(m_Platform->Renderer(), {kW, kH});
+    ASSERT_EQ(m_Grading->sceneBuffer(), nullptr);
+    // The paper's grain moves its colour by up to 2 %.
+    for (const int y : {5, 7}) {
+      const Color want = g.Apply(sheet), got = Pixel(3, y);
+      EXPECT_TRUE(Near(got, want, 0.05f)) << g.interpolation << " " << g.contribution << ": " << got.r << "," << got.g
+                                          << "," << got.b << " want " << want.r << "," << want.g << "," << want.b;
+    }
+    EXPECT_TRUE(Near(Pixel(13, 6), {0, 0, 1, 1}, 0.02f)) << "what is not paper stays ungraded";
+    EXPECT_TRUE(Near(Pixel(13, 1), {0.5f, 0.5f, 0.5f, 1}, 0.02f));
   }
 }
 

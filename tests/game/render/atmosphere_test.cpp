@@ -1,6 +1,6 @@
 // The level's atmosphere on the small game's real managers (level Alpha, two sections): moods set
 // by hand and by their track at fixed times, handed through the LUT modifier to the registered
-// paper material controller and on to the frame's grade; the sprite and event observers; the paper
+// paper material controller and on to each sheet's grade; the sprite and event observers; the paper
 // materials' values, darkening, flash and tracks; the weather's transitions settling on their
 // targets and its lightning.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "game/host/global_managers.h"
 #include "game/paper/paper_manager.h"
 #include "game/paper/paper_sheet.h"
+#include "game/paper/paper_sheet_controller.h"
 #include "game/render/enviroment_mood.h"
 #include "game/render/paper_material.h"
 #include "game/render/weather.h"
@@ -60,8 +61,9 @@ class AtmosphereTest : public LevelTestBed {
   }
 
   // Level Alpha with the atmosphere object of a level: material controller, moods and their LUT
-  // modifier; each sheet gets a material modifier when asked.
-  void LoadAlpha(bool modifiers = false) {
+  // modifier. Each sheet has the material modifier its controller made; asked, they write their
+  // grading values.
+  void LoadAlpha(bool writeGrades = false) {
     Start();
     ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
     ASSERT_TRUE(Settle());
@@ -74,10 +76,11 @@ class AtmosphereTest : public LevelTestBed {
     lut->SetEnabled(true);
     s1 = Section("Alpha_S1")->paperSheet();
     s2 = Section("Alpha_S2")->paperSheet();
-    if (modifiers) {
-      m1 = s1->gameObject()->AddComponent<PaperMaterialModifier>();
-      m2 = s2->gameObject()->AddComponent<PaperMaterialModifier>();
-    }
+    m1 = s1->gameObject()->GetComponent<PaperMaterialModifier>();
+    m2 = s2->gameObject()->GetComponent<PaperMaterialModifier>();
+    ASSERT_TRUE(m1 && m2) << "a sheet's controller makes its material modifier";
+    ASSERT_EQ(s1->controller()->materialModifier(), m1);
+    for (PaperMaterialModifier* m : {m1, m2}) m->modifyLUT = writeGrades;
   }
 
   engine::PlayableDirector* Director(const std::string& text) {
@@ -133,10 +136,15 @@ TEST_F(AtmosphereTest, TheDominantMoodIsTheNearerOfTheTwoAndAChangeIsAnnouncedOn
 }
 
 // The mood track through the shipped binding: its mixer sets the moods at each time, the LUT
-// modifier hands the moods' tables to the registered material controller, and the frame's grade
-// follows; a conserving track puts the moods back when it stops.
-TEST_F(AtmosphereTest, AMoodTrackBlendsTheMoodsAndTheFrameGradeFollowsAtFixedTimes) {
-  LoadAlpha();
+// modifier hands the moods' tables to the registered material controller, and each sheet that
+// writes its grading values is drawn through them (its grade and block, applied in its late step);
+// one that does not stays ungraded, and the frame itself is never graded on top. A conserving
+// track puts the moods back when it stops.
+TEST_F(AtmosphereTest, AMoodTrackBlendsTheMoodsAndEachSheetsGradeFollowsAtFixedTimes) {
+  LoadAlpha(true);
+  m2->modifyLUT = false;
+  const int interpolation = engine::ShaderProperty::ToID("_LUTInterpolation");
+  const int contribution = engine::ShaderProperty::ToID("_LUTContribution");
   ASSERT_EQ(PaperMaterialController::Registered(), material) << "the paper manager holds the level's controller";
   ASSERT_EQ(EnviromentMoodController::FindLevelController(), moods);
   engine::PlayableDirector* d = Director(R"(
@@ -175,19 +183,30 @@ tracks:
     const engine::ColorGradingTable* next = std::string(c.next) == "Dusk" ? dusk : nullptr;
     EXPECT_EQ(material->LUTSample, prev) << c.time;
     EXPECT_EQ(material->LUTAltSample, next) << c.time;
-    const engine::ColorGrade& grade = engine::FrameGrading::current();
+    // The sheets apply what changed in their late step.
+    s1->UpdateMaterials(false);
+    s2->UpdateMaterials(false);
+    const engine::ColorGrade& grade = *m1->Grade();
     EXPECT_EQ(grade.table, prev) << c.time;
     EXPECT_EQ(grade.altTable, next) << c.time;
     EXPECT_NEAR(grade.interpolation, c.t, 1e-4) << c.time;
     EXPECT_EQ(grade.contribution, 1) << c.time;
+    EXPECT_EQ(grade.Active(), prev || (next && c.t > 0)) << c.time << ": Default grades nothing";
+    for (const engine::MaterialPropertyBlock* block : {&m1->frontBlock(), &m1->backBlock()}) {
+      EXPECT_NEAR(FloatIn(*block, interpolation), c.t, 1e-4) << c.time;
+      EXPECT_EQ(FloatIn(*block, contribution), 1) << c.time;
+    }
+    EXPECT_EQ(m2->lutAltSample(), next) << "it follows the controller all the same";
+    EXPECT_FALSE(m2->Grade()->Active()) << c.time << ": a sheet that writes no grading values";
+    EXPECT_FALSE(m2->frontBlock().Values().Has(interpolation));
+    EXPECT_FALSE(engine::FrameGrading::current().Active()) << "the frame is not graded over the sheets";
   }
   d->Stop();
   EXPECT_EQ(moods->prevMood().name(), "Default") << "the conserving track restored the moods it found";
   EXPECT_EQ(moods->interpolation(), 1);
-  // The level's controller going takes the grade with it.
+  // The level's controller going unregisters it.
   engine::Destroy(atmosphere);
   Frame();
-  EXPECT_FALSE(engine::FrameGrading::current().Active());
   EXPECT_EQ(PaperMaterialController::Registered(), nullptr);
 }
 
@@ -231,7 +250,7 @@ TEST_F(AtmosphereTest, SpriteAndEventObserversFollowTheirMoods) {
 }
 
 TEST_F(AtmosphereTest, APapersValuesFollowItsSectionItsWeightsAndTheSettings) {
-  LoadAlpha(true);
+  LoadAlpha();
   struct Case {
     float weight, amount;
     bool highContrast;
@@ -263,7 +282,7 @@ TEST_F(AtmosphereTest, APapersValuesFollowItsSectionItsWeightsAndTheSettings) {
 }
 
 TEST_F(AtmosphereTest, TheDarkeningEasesByItsOwnConstantAndStopsAtItsEnds) {
-  LoadAlpha(true);
+  LoadAlpha();
   levels().SetActiveSectionReference(Section("Alpha_S1"));
   Frame();
   m2->SetControllerDarkenAmount(0);
@@ -276,7 +295,7 @@ TEST_F(AtmosphereTest, TheDarkeningEasesByItsOwnConstantAndStopsAtItsEnds) {
 }
 
 TEST_F(AtmosphereTest, ACompletedPaperEventPlaysItsSoundAndFlashesUnlessFlashingIsReduced) {
-  LoadAlpha(true);
+  LoadAlpha();
   dt = 0.1f;
   PaperManager* paper = GlobalManagers::paperManager();
   const float duration = paper->GetPaperEventFlashAnimationDuration();
@@ -298,7 +317,7 @@ TEST_F(AtmosphereTest, ACompletedPaperEventPlaysItsSoundAndFlashesUnlessFlashing
 }
 
 TEST_F(AtmosphereTest, TheMaterialTracksMixTheirClipsAtFixedTimes) {
-  LoadAlpha(true);
+  LoadAlpha();
   s1->gameObject()->SetName("SheetOne");
   WriteFile("Grades/A.yaml", "tint: [1, 0, 0]\n");
   WriteFile("Grades/B.yaml", "tint: [0, 1, 0]\n");
