@@ -104,7 +104,9 @@ void ImGuiOverlay::Execute(RenderContext& context, const CameraData& camera) {
     FeedKeyboard(input);
   }
   ImGui::NewFrame();
+  m_BuildDevice = &device;
   if (m_Build) m_Build();
+  m_BuildDevice = nullptr;
   ImGui::Render();
 
   // Pixel space: a camera whose world unit is one pixel, y up, so ImGui's y (down) is flipped.

@@ -177,3 +177,19 @@ void SdkTestPanel::BuildEvents() {
   ImGui::End();
   if (!open) m_Events.Stop();
 }
+
+SdkTestPanelHost& SdkTestPanelHost::Get() {
+  static SdkTestPanelHost s_Host;
+  return s_Host;
+}
+
+void SdkTestPanelHost::BuildSdkPanel() {
+  // Made when first shown: its pages are the SDK's event receiver only while they run.
+  if (!m_Panel) m_Panel = std::make_unique<SdkTestPanel>();
+  m_Panel->Build();
+}
+
+void SdkTestPanelHost::SetSdkPanelOpen(bool open) {
+  m_Open = open;
+  if (!open) m_Panel.reset();
+}

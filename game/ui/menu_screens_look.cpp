@@ -287,3 +287,14 @@ VideoSettingsUIScreen* MenuScreensLook::BuildVideoSettings(engine::Transform& pa
   screen->m_BackButton = AddButton(*column, "Back", "Back");
   return screen;
 }
+
+MenuToggle* MenuScreensLook::CreateToggle(engine::Transform& parent, const std::string& name, const std::string& term) {
+  return ::CreateToggle(parent, name, term);
+}
+MenuSlider* MenuScreensLook::CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term) {
+  return ::CreateSlider(parent, name, term);
+}
+MenuDropdown* MenuScreensLook::CreateDropdown(engine::Transform& parent, const std::string& name,
+                                              const std::string& term) {
+  return ::CreateDropdown(parent, name, term);
+}
