@@ -4,18 +4,29 @@
 // screen's controls reaching their managers, its entry in the settings hub only in development
 // builds, and the SDK test panel it opens through the game's own binding.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
+#include "engine/render/sprite_sheet.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/imgui_overlay.h"
+#include "engine/runtime/render_assets.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/sprite_image.h"
 #include "game/host/game_manager.h"
+#include "game/input/input_manager.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/paper/paper_manager.h"
 #include "game/ui/debug_overlays.h"
@@ -23,6 +34,7 @@
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
+#include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/settings_ui_screens.h"
 #include "tests/support/level_test_bed.h"
 
@@ -50,6 +62,7 @@ class DebugToolsTest : public LevelTestBed {
   }
   void TearDown() override {
     if (GlobalManagers::isPlaying()) FinishSaves();
+    if (driver) driver->SetScriptedInput(nullptr);
     LevelTestBed::TearDown();
     if (!m_OldDataPath.empty()) engine::Application::SetDataPath(m_OldDataPath);
   }
@@ -77,6 +90,7 @@ class DebugToolsTest : public LevelTestBed {
   }
 
   std::string m_OldDataPath;
+  engine::ScriptedInput script;  // outlives the driver that plays it
   MenuManager* menu = nullptr;
   GameManager* game = nullptr;
   DebugOverlays* overlays = nullptr;
@@ -414,4 +428,98 @@ TEST_F(DebugToolsTest, AGameFlowButtonAsksWhetherToClearTheSlotAndNoStartsTheFlo
   EXPECT_EQ(flows->GetCurrentGameFlowPath(), other);
 }
 
+// The rebinding screens show the picture of the device in use, changing as the player takes up
+// another: the shipped mapping, through the input manager's device changes.
+TEST_F(DebugToolsTest, TheRebindingScreensShowThePictureOfTheDeviceInUse) {
+  Begin(false);
+  driver->SetScriptedInput(&script);
+  InputManager* input = GlobalManagers::inputManager();
+  auto at = [](uint64_t k) { return engine::Time::frameCount() + 1 + k; };
+  BaseUIScreen* screen = menu->rebindingGameScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->OpenScreen();
+  Frame();
+  auto* selector = screen->gameObject()->GetComponentInChildren<ControllerDeviceImageSelector>();
+  ASSERT_TRUE(selector && selector->m_Image.Get());
+  engine::SpriteImage* picture = selector->m_Image.Get();
+  const engine::SpriteSheet* sheet = engine::RenderAssets::Get().FindSpriteSheet(picture->spriteSheet);
+  ASSERT_NE(sheet, nullptr) << "the shipped device pictures";
+  script.MousePresent(at(0), true);
+  Frame();
+  struct Case {
+    const char* name;
+    std::function<void(int32_t)> use;
+    ControllerDevice device;
+    const char* sprite;
+  };
+  auto pad = [&](engine::GamepadType type) {
+    return [&, type](int32_t id) {
+      script.ConnectGamepad(at(0), id, type).GamepadButtonDown(at(1), id, engine::GamepadButton::North);
+      script.GamepadButtonUp(at(2), id, engine::GamepadButton::North);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a PlayStation pad", pad(engine::GamepadType::PS5), ControllerDevice::SonyDualSense, "PlayStation"},
+      {"the mouse",
+       [&](int32_t) {
+         script.MouseMove(at(0), {100, 100}).MouseMove(at(1), {140, 120});
+       },
+       ControllerDevice::KeyboardAndMouse, "Keyboard"},
+      {"an Xbox pad", pad(engine::GamepadType::XboxOne), ControllerDevice::XboxOneController, "Xbox"},
+      {"a Switch pad", pad(engine::GamepadType::SwitchPro), ControllerDevice::SwitchProController, "Switch"},
+      {"a finger",
+       [&](int32_t) {
+         script.TouchAt(at(0), 1, engine::TouchPhase::Began, {640, 360});
+       },
+       ControllerDevice::Touch, "Touch"},
+  };
+  int32_t id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.use(id++);
+    Frame(4);
+    ASSERT_EQ(input->controllerDevice(), c.device);
+    EXPECT_EQ(picture->sprite, c.sprite);
+    EXPECT_NE(sheet->Find(picture->sprite), nullptr) << "a picture of the sheet";
+    EXPECT_GT(picture->DrawnRect().width, 0) << "drawn";
+    if (c.device != ControllerDevice::KeyboardAndMouse && c.device != ControllerDevice::Touch) {
+      script.DisconnectGamepad(at(0), id - 1);
+      Frame();
+    }
+  }
+  // A device without a mapping takes the first one; no mapping, no picture.
+  auto* none = engine::GameObject::Create("Selector")->AddComponent<ControllerDeviceImageSelector>();
+  EXPECT_EQ(none->FindSpriteForController(ControllerDevice::Touch), "");
+  none->m_SpriteMappings = {{ControllerDevice::Touch, "Touch"}, {ControllerDevice::Touch, "Other"}};
+  EXPECT_EQ(none->FindSpriteForController(ControllerDevice::Touch), "Touch") << "the first of that device";
+  EXPECT_EQ(none->FindSpriteForController(ControllerDevice::SteamDeck), "Touch") << "else the first";
+  for (const auto& m : ControllerDeviceImageSelector::ShippedMappings())
+    EXPECT_NE(sheet->Find(m.sprite), nullptr) << m.sprite;
+}
+
+// The device pictures in the data folder are the generator's output as committed beside it, and,
+// where the generator is built, what it draws now.
+TEST(DevicePictures, TheDataCopiesAreTheGeneratorsCommittedOutput) {
+  namespace fs = std::filesystem;
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path out = PF_SOURCE_DIR "/tools/devices/out", data = PF_TEST_DATA_DIR "/Input/Devices";
+  for (const char* file : {"Devices.png", "Devices.yaml"}) {
+    ASSERT_TRUE(fs::exists(out / file)) << file;
+    EXPECT_EQ(read(out / file), read(data / file)) << file;
+  }
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(data)) files += fs::exists(out / entry.path().filename()) ? 1 : 100;
+  EXPECT_EQ(files, 2) << "nothing in the data folder the generator does not make";
+#ifdef PF_DEVICES_TOOL
+  const fs::path fresh = fs::temp_directory_path() / ("pf_devices_" + std::to_string(::getpid()));
+  fs::create_directories(fresh);
+  ASSERT_EQ(std::system((std::string(PF_DEVICES_TOOL) + " " + fresh.string()).c_str()), 0);
+  for (const char* file : {"Devices.png", "Devices.yaml"})
+    EXPECT_EQ(read(fresh / file), read(out / file)) << file << " is not what the generator draws";
+  fs::remove_all(fresh);
+#endif
+}
 }  // namespace
