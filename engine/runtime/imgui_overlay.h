@@ -39,7 +39,6 @@ class ImGuiOverlay : public RenderPass {
   TextureHandle m_FontTexture;
   RenderDevice* m_TextureDevice = nullptr;
   RenderDevice* m_BuildDevice = nullptr;
-  size_t m_HighestCamera = 0;
   size_t m_LastTriangles = 0;
   std::vector<Vertex> m_Vertices;
   std::vector<uint32_t> m_Indices;

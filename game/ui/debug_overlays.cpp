@@ -249,7 +249,8 @@ std::string DebugOverlays::MapUnderCursorText() {
   MapNode* node = nullptr;
   const MapGraph* graph = map ? map->mapGraph() : nullptr;
   if (graph && graph->HasNode(p, node) && node) {
-    text += " " + node->ToString();
+    text += engine::Format(" cost {0}{1}{2}", node->cost, node->isClimbable ? " climbable" : "",
+                           node->hasActorBlocker ? " actor" : "");
     text += engine::Format("\nFoldIndex {0}", node->foldIndex);
     text += engine::Format("\nWalkable: {0}, fold blocked: {1}", Bool(node->IsMaskWalkable(NodeWalkFlags::Player)),
                            Bool(node->isFoldBlocked));
@@ -368,7 +369,8 @@ void DebugOverlays::Build() {
 void DebugOverlays::BuildFrameRate() {
   const GameManager* game = GlobalManagers::gameManager();
   const int r = FrameTimeRing::UsableFrameRate(game ? game->frameRate() : 0);
-  ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+  // Under the render-scale label that debug mode shows in the top left corner.
+  ImGui::SetNextWindowPos(ImVec2(10, 130), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.6f);
   ImGui::Begin(WindowName(Window::FrameRate), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::TextColored(ToImGui(m_Texts.color), "%s  %s", m_Texts.fps.c_str(), m_Texts.ms.c_str());
@@ -389,7 +391,8 @@ void DebugOverlays::BuildFrameRate() {
 
 void DebugOverlays::BuildDebugText() {
   const ImGuiViewport* view = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(view->Size.x - 10, 10), ImGuiCond_FirstUseEver, ImVec2(1, 0));
+  // Kept in the top right corner as it sizes itself to its lines.
+  ImGui::SetNextWindowPos(ImVec2(view->Size.x - 10, 10), ImGuiCond_Always, ImVec2(1, 0));
   ImGui::SetNextWindowBgAlpha(0.6f);
   ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   for (Window w : m_LastWindows) {
@@ -454,7 +457,8 @@ void InspectObject(engine::GameObject& object) {
 }  // namespace
 
 void DebugOverlays::BuildInspector() {
-  ImGui::SetNextWindowSize(ImVec2(360, 420), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(10, 300), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(360, 300), ImGuiCond_FirstUseEver);
   ImGui::Begin(WindowName(Window::Inspector));
   engine::World& world = engine::World::Get();
   for (size_t s = 0; s < world.sceneCount(); ++s) {
@@ -469,7 +473,9 @@ void DebugOverlays::BuildInspector() {
 void DebugOverlays::BuildMapGraph() {
   const MapManager* map = GlobalManagers::mapManager();
   const MapGraph* graph = map ? map->mapGraph() : nullptr;
-  ImGui::SetNextWindowSize(ImVec2(380, 420), ImGuiCond_FirstUseEver);
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(view->Size.x - 10, view->Size.y - 10), ImGuiCond_FirstUseEver, ImVec2(1, 1));
+  ImGui::SetNextWindowSize(ImVec2(340, 260), ImGuiCond_FirstUseEver);
   ImGui::Begin(WindowName(Window::MapGraph));
   if (!graph) {
     ImGui::TextUnformatted("No map");
@@ -516,7 +522,9 @@ void DebugOverlays::BuildMapGraph() {
 }
 
 void DebugOverlays::BuildActors() {
-  ImGui::SetNextWindowSize(ImVec2(520, 300), ImGuiCond_FirstUseEver);
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(view->Size.x / 2, view->Size.y - 10), ImGuiCond_FirstUseEver, ImVec2(0.5f, 1));
+  ImGui::SetNextWindowSize(ImVec2(520, 220), ImGuiCond_FirstUseEver);
   ImGui::Begin(WindowName(Window::Actors));
   const std::vector<std::string> lines = ActorLines();
   if (lines.empty()) ImGui::TextUnformatted("No actors");
@@ -525,7 +533,8 @@ void DebugOverlays::BuildActors() {
 }
 
 void DebugOverlays::BuildPaperFolds() {
-  ImGui::SetNextWindowSize(ImVec2(420, 260), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(10, 300), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(320, 140), ImGuiCond_FirstUseEver);
   ImGui::Begin(WindowName(Window::PaperFolds));
   for (const std::string& line : PaperFoldLines()) Lines(line);
   ImGui::End();
