@@ -23,6 +23,7 @@
 #include "engine/runtime/render_assets.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite_image.h"
 #include "game/host/game_manager.h"
@@ -31,6 +32,7 @@
 #include "game/paper/paper_manager.h"
 #include "game/ui/debug_overlays.h"
 #include "game/ui/debug_settings_ui_screen.h"
+#include "game/ui/debug_tools.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
@@ -521,5 +523,41 @@ TEST(DevicePictures, TheDataCopiesAreTheGeneratorsCommittedOutput) {
     EXPECT_EQ(read(fresh / file), read(out / file)) << file << " is not what the generator draws";
   fs::remove_all(fresh);
 #endif
+}
+// The lift switcher keeps one of its two objects active, its rules taken in order: A gone brings
+// B, B gone brings A, both gone bring the remembered one, both up send the remembered one away.
+TEST(LiftActiveSwitcherEditorTest, KeepsOneOfItsTwoObjectsActive) {
+  engine::GameObject* a = engine::GameObject::Create("A");
+  engine::GameObject* b = engine::GameObject::Create("B");
+  auto* s = engine::GameObject::Create("Switcher")->AddComponent<LiftActiveSwitcherEditor>();
+  s->Step();
+  EXPECT_TRUE(a->activeSelf() && b->activeSelf()) << "no target set: nothing";
+  s->targetObjectA = engine::Ref<engine::GameObject>(a);
+  s->targetObjectB = engine::Ref<engine::GameObject>(b);
+  struct Case {
+    const char* name;
+    bool aBefore, bBefore;
+    bool aAfter, bAfter;
+    const char* remembered;
+  };
+  const Case cases[] = {
+      {"A goes: B stays, remembered", false, true, false, true, "B"},
+      {"both up: the remembered B goes", true, true, true, false, "B"},
+      {"B goes: A stays, remembered", true, false, true, false, "A"},
+      {"both gone: A's rule first brings B", false, false, false, true, "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->SetActive(c.aBefore);
+    b->SetActive(c.bBefore);
+    s->Step();
+    EXPECT_EQ(a->activeSelf(), c.aAfter);
+    EXPECT_EQ(b->activeSelf(), c.bAfter);
+    ASSERT_NE(s->lastActivation.Get(), nullptr);
+    EXPECT_EQ(s->lastActivation.Get()->Name(), c.remembered);
+  }
+  DebugTrail::Log("dropped", a, true);
+  DebugTrail::LogWarning("dropped too");
+  engine::World::Get().Shutdown();
 }
 }  // namespace
