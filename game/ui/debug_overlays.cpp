@@ -112,10 +112,20 @@ void DebugOverlays::Awake() {
 
 void DebugOverlays::OnEnable() {
   s_Instance = this;
-  if (m_Overlay && !m_PassAdded) {
+  UpdatePass();
+}
+
+void DebugOverlays::UpdatePass() {
+  // The pass runs only while some window shows: a player's frame spends nothing on it.
+  bool any = false;
+  for (int w = 0; w < kWindowCount && !any; ++w) any = Shown(Window(w));
+  if (!m_Overlay || any == m_PassAdded) return;
+  if (any)
     engine::SceneRenderer::Get().Pipeline().AddPass(*m_Overlay);
-    m_PassAdded = true;
-  }
+  else
+    engine::SceneRenderer::Get().Pipeline().RemovePass(*m_Overlay);
+  m_PassAdded = any;
+  if (!any) m_LastWindows.clear();
 }
 
 void DebugOverlays::OnDisable() {
@@ -176,6 +186,7 @@ void DebugOverlays::GameFlowHistory::Push(const std::string& name) {
 
 void DebugOverlays::LateUpdate() {
   FollowGameFlows();
+  UpdatePass();
   m_Ring.Push(engine::Time::unscaledDeltaTime(), float(m_DrawCalls));
   if (!Shown(Window::FrameRate)) return;
   const GameManager* game = GlobalManagers::gameManager();

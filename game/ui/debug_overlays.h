@@ -92,6 +92,8 @@ class DebugOverlays : public engine::Component {
   // The windows the last overlay frame built, in drawing order.
   const std::vector<Window>& lastWindows() const { return m_LastWindows; }
   engine::ImGuiOverlay* overlay() const { return m_Overlay.get(); }
+  // The overlay pass is in the scene pipeline (while some window shows).
+  bool passAdded() const { return m_PassAdded; }
 
   const FrameTimeRing& frameTimes() const { return m_Ring; }
   const FrameRateTexts& frameRateTexts() const { return m_Texts; }
@@ -132,6 +134,7 @@ class DebugOverlays : public engine::Component {
   void BuildPaperFolds();
   void BuildVersion();
   void FollowGameFlows();
+  void UpdatePass();
 
   static inline DebugOverlays* s_Instance = nullptr;
   std::unique_ptr<engine::ImGuiOverlay> m_Overlay;

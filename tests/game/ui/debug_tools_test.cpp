@@ -218,8 +218,10 @@ TEST_F(DebugToolsTest, WithoutDebugModeOnlyTheFrameRateShowsWhateverTheSwitches)
   overlays->showActors = overlays->showMapGraph = true;
   EXPECT_TRUE(Windows().empty());
   EXPECT_EQ(overlays->overlay()->lastTriangleCount(), 0u);
+  EXPECT_FALSE(overlays->passAdded()) << "nothing shown: the frame spends nothing on the overlay";
   game->SetShowFPS(true);
   EXPECT_EQ(Windows(), std::vector<Window>{Window::FrameRate});
+  EXPECT_TRUE(overlays->passAdded());
   EXPECT_EQ(platform->NullDevice().LiveTextures() > 0, true) << "the font atlas, on the null device";
 }
 
