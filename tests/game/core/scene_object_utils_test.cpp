@@ -247,6 +247,7 @@ TEST(SceneObjectUtilsScreen, TextArea) {
 TEST(SceneObjectUtilsDevelopmentText, DrawsAShadowThenTheLinesInsideTheArea) {
   ImGuiContext* context = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing written beside the tests
   io.DisplaySize = ImVec2(800, 600);
   io.DeltaTime = 1.0f / 60;
   unsigned char* pixels = nullptr;
