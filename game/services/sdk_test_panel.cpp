@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "game/host/global_managers.h"
 #include "game/services/sdk/ostrel_sdk_impl.h"
 
 namespace {
@@ -192,4 +193,11 @@ void SdkTestPanelHost::BuildSdkPanel() {
 void SdkTestPanelHost::SetSdkPanelOpen(bool open) {
   m_Open = open;
   if (!open) m_Panel.reset();
+  // The panel closes with play: its pages never outlive the SDK they call.
+  if (open && !m_EndPlayToken.IsValid())
+    m_EndPlayToken = GlobalManagers::onEndPlay.Add([this] {
+      GlobalManagers::onEndPlay.Remove(m_EndPlayToken);
+      m_EndPlayToken = {};
+      SetSdkPanelOpen(false);
+    });
 }

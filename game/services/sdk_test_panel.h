@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event/event_token.h"
 #include "game/services/sdk_test_pages.h"
 #include "game/services/sdk_tester.h"
 #include "game/ui/debug_settings_ui_screen.h"
@@ -52,4 +53,5 @@ class SdkTestPanelHost : public DebugSdkPanel {
  private:
   std::unique_ptr<SdkTestPanel> m_Panel;
   bool m_Open = false;
+  engine::EventToken m_EndPlayToken;
 };

@@ -403,6 +403,15 @@ TEST_F(DebugToolsTest, TheSdkPanelOpensThroughTheGamesOwnBindingAndDrawsInTheOve
   DebugSdkPanel::Bound()->SetSdkPanelOpen(false);
   const std::vector<Window> closed = Windows();
   EXPECT_EQ(std::find(closed.begin(), closed.end(), Window::SdkPanel), closed.end());
+  // Left open, it closes when play ends.
+  DebugSdkPanel* panel = DebugSdkPanel::Bound();
+  panel->SetSdkPanelOpen(true);
+  Windows();
+  FinishSaves();
+  engine::Destroy(GlobalManagers::instance()->gameObject());
+  Frame();
+  ASSERT_FALSE(GlobalManagers::isPlaying());
+  EXPECT_FALSE(panel->sdkPanelOpen());
 }
 
 TEST_F(DebugToolsTest, AGameFlowButtonAsksWhetherToClearTheSlotAndNoStartsTheFlowAtOnce) {
