@@ -6,8 +6,14 @@
 //                            remembered one when neither is, and only it when both are
 //   PlayerAnimationDebugger  the keys A, D, W and S set the animator's direction bools "Left",
 //                            "Right", "Up", "Down", one at a time
+//   TestText                 a bench for the speech bubbles' text fitting: each key (or click) shows
+//                            another term in another language, picked by a generator seeded with a
+//                            number the right arrow (or left button) raises and the left arrow (or
+//                            right button) lowers, so going back shows the same pick again
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/component.h"
 
@@ -17,7 +23,10 @@ class Fields;
 class GameObject;
 class Object;
 class SpriteAnimator;
+class UIText;
+class RectTransform;
 }  // namespace engine
+class SpeechBubbleView;
 
 class DebugTrail {
  public:
@@ -57,4 +66,33 @@ class PlayerAnimationDebugger : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
+};
+
+class TestText : public engine::Component {
+  PF_OBJECT(TestText, engine::Component)
+
+ public:
+  engine::Ref<SpeechBubbleView> speechBubbleView;
+  engine::Ref<engine::UIText> previewText;
+  std::vector<std::string> terms;
+  std::vector<std::string> langs;
+  int randVal = 0;
+  engine::Ref<engine::RectTransform> textRect;
+
+  // A key went down: +1 for the right arrow or the left button, -1 for the left arrow or the
+  // right button, 0 for any other; then the pick of the seed is shown.
+  void Press(int change);
+  // The language and term indices the seed gives (language first).
+  static std::pair<int, int> Pick(int seed, size_t languages, size_t terms);
+  const std::string& shownLanguage() const { return m_Language; }
+  const std::string& shownTerm() const { return m_Term; }
+
+  static void DeclareFields(engine::Fields<TestText>& f);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  std::string m_Language, m_Term;
 };

@@ -16,6 +16,7 @@
 
 #include "engine/base/time.h"
 #include "engine/input/scripted_input.h"
+#include "engine/localization/localization_service.h"
 #include "engine/render/sprite_sheet.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/drawable.h"
@@ -570,5 +571,35 @@ TEST(LiftActiveSwitcherEditorTest, KeepsOneOfItsTwoObjectsActive) {
   DebugTrail::Log("dropped", a, true);
   DebugTrail::LogWarning("dropped too");
   engine::World::Get().Shutdown();
+}
+// The text bench: the right arrow then the left one comes back to the first pick, any other key
+// shows the same pick again; the pick is the term's text in that language.
+TEST_F(DebugToolsTest, TheTextBenchGoesBackToTheSamePickAndShowsItsTranslation) {
+  Begin(false);
+  engine::GameObject* o = engine::GameObject::Create("Bench");
+  engine::UIText* preview = o->AddComponent<engine::UIText>();
+  auto* bench = o->AddComponent<TestText>();
+  bench->previewText = engine::Ref<engine::UIText>(preview);
+  ASSERT_FALSE(bench->terms.empty());
+  ASSERT_EQ(bench->langs.size(), 2u) << "the shipped languages";
+  bench->Press(0);
+  const std::string language = bench->shownLanguage(), term = bench->shownTerm();
+  EXPECT_EQ(preview->text(), engine::LocalizationService::GetTranslation(term, language));
+  EXPECT_EQ(engine::LocalizationService::currentLanguageCode(), language);
+  bench->Press(1);
+  const std::string next = bench->shownLanguage() + "/" + bench->shownTerm();
+  bench->Press(-1);
+  EXPECT_EQ(bench->shownLanguage(), language);
+  EXPECT_EQ(bench->shownTerm(), term);
+  bench->Press(0);
+  EXPECT_EQ(bench->shownTerm(), term) << "another key: the same pick";
+  EXPECT_NE(next, language + "/" + term) << "the right arrow shows another pick";
+  for (int seed : {0, 1, 7, -3}) {
+    const auto [l, t] = TestText::Pick(seed, 2, 5);
+    EXPECT_EQ(TestText::Pick(seed, 2, 5), (std::pair<int, int>{l, t})) << "the same seed, the same pick";
+    EXPECT_TRUE(l >= 0 && l < 2 && t >= 0 && t < 5);
+  }
+  EXPECT_EQ(TestText::Pick(5, 0, 3).first, -1) << "nothing to pick from";
+  engine::LocalizationService::SetCurrentLanguageCode("en");
 }
 }  // namespace
