@@ -10,6 +10,7 @@
 #include "engine/render/camera2d.h"
 #include "engine/render/render_device.h"
 #include "engine/runtime/frame_driver.h"
+#include "engine/runtime/scene_renderer.h"
 
 namespace engine {
 
@@ -75,9 +76,10 @@ ImGuiOverlay::~ImGuiOverlay() {
 }
 
 void ImGuiOverlay::Execute(RenderContext& context, const CameraData& camera) {
-  // Once a frame, over the last camera: a later camera would draw over the overlay.
-  if (camera.index < m_HighestCamera) return;
-  m_HighestCamera = camera.index;
+  // Once a frame, over the last camera drawing into the frame: a later camera would draw over the
+  // overlay (the cameras of a frame are known only as it is drawn: a camera gone since an earlier
+  // frame must not keep the overlay waiting for it).
+  if (camera.camera != SceneRenderer::Get().LastFrameCamera()) return;
   RenderDevice& device = context.Device();
   const Vector2Int size = device.FrameSize();
   if (size.x <= 0 || size.y <= 0) return;
@@ -104,7 +106,9 @@ void ImGuiOverlay::Execute(RenderContext& context, const CameraData& camera) {
     FeedKeyboard(input);
   }
   ImGui::NewFrame();
+  m_BuildDevice = &device;
   if (m_Build) m_Build();
+  m_BuildDevice = nullptr;
   ImGui::Render();
 
   // Pixel space: a camera whose world unit is one pixel, y up, so ImGui's y (down) is flipped.

@@ -28,6 +28,8 @@ class ImGuiOverlay : public RenderPass {
 
   // How many triangles the last frame drew (tests).
   size_t lastTriangleCount() const { return m_LastTriangles; }
+  // The device being drawn on, while `build` runs (what the frame drew so far is in its stats).
+  RenderDevice* device() const { return m_BuildDevice; }
 
  private:
   static void FeedKeyboard(const InputState& input);
@@ -36,7 +38,7 @@ class ImGuiOverlay : public RenderPass {
   ImGuiContext* m_Context = nullptr;
   TextureHandle m_FontTexture;
   RenderDevice* m_TextureDevice = nullptr;
-  size_t m_HighestCamera = 0;
+  RenderDevice* m_BuildDevice = nullptr;
   size_t m_LastTriangles = 0;
   std::vector<Vertex> m_Vertices;
   std::vector<uint32_t> m_Indices;

@@ -55,4 +55,11 @@ void SceneRenderer::Render(RenderDevice& device, Vector2Int frameSize) {
   m_Pipeline.Render(device, frameSize, m_RenderCameras, m_Renderers);
 }
 
+const RenderCamera* SceneRenderer::LastFrameCamera() const {
+  const RenderCamera* last = nullptr;
+  for (const RenderCamera& c : m_RenderCameras)
+    if (!c.target && (!last || c.depth >= last->depth)) last = &c;
+  return last;
+}
+
 }  // namespace engine

@@ -24,6 +24,9 @@ class SceneRenderer {
 
   // The cameras and renderers of the last frame, as given to the pipeline.
   const std::vector<RenderCamera>& Cameras() const { return m_RenderCameras; }
+  // The last camera drawing into the frame this frame: the highest depth (the later one on a
+  // tie); null when none does. What is drawn over everything is drawn after it.
+  const RenderCamera* LastFrameCamera() const;
   const std::vector<Renderable*>& Renderers() const { return m_Renderers; }
 
  private:

@@ -48,13 +48,6 @@ void DrawNode(Transform& t, RenderDevice& device, float alpha, const Rect* clip)
   for (Transform* child : t.children()) DrawNode(*child, device, alpha, clip);
 }
 
-// The last camera drawing into the frame this frame: the highest depth (the later one on a tie).
-const RenderCamera* LastFrameCamera() {
-  const RenderCamera* last = nullptr;
-  for (const RenderCamera& c : SceneRenderer::Get().Cameras())
-    if (!c.target && (!last || c.depth >= last->depth)) last = &c;
-  return last;
-}
 }  // namespace
 
 CanvasRenderPass::CanvasRenderPass() : RenderPass("Canvases", RenderPassEvent::AfterRendering) {}
@@ -73,7 +66,7 @@ void CanvasRenderPass::Release() {
 }
 
 bool CanvasRenderPass::AcceptsCamera(const RenderCamera& camera) const {
-  return camera.type == CameraType::Game && &camera == LastFrameCamera();
+  return camera.type == CameraType::Game && &camera == SceneRenderer::Get().LastFrameCamera();
 }
 
 void CanvasRenderPass::DrawCanvas(Canvas& canvas, RenderDevice& device) {

@@ -175,7 +175,7 @@ void UIText::Draw(RenderDevice& device, float alpha) {
   const Vector2 at{inner.xMin() + inner.width * fx, inner.yMin() + inner.height * fy};
   device.SetDrawLabel(gameObject()->Name());
   Face* face = FindFace(font);
-  if (!face || !face->font || device.IsNull()) {
+  if (!face || !face->font || (device.IsNull() && !m_VertexModifier)) {
     device.DrawText(wrappedText(), at, fontSize * scale, DrawColor(alpha), alignment);
     return;
   }
@@ -183,6 +183,7 @@ void UIText::Draw(RenderDevice& device, float alpha) {
   GlyphAtlas& atlas = face->font->Atlas(kAtlasPixelSize);
   m_Glyphs.Clear();
   AppendText(atlas, wrappedText(), at, fontSize * scale, DrawColor(alpha), alignment, m_Glyphs);
+  if (m_VertexModifier) m_VertexModifier->ModifyGlyphQuads(m_Glyphs.vertices, scale);
   if (!m_Glyphs.indices.empty())
     device.DrawTriangles(m_Glyphs.vertices, m_Glyphs.indices, face->texture.For(device, atlas));
 }

@@ -8,6 +8,7 @@
 // asset it was given. It is measured and drawn with the engine's FreeType face.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ class Graphic : public Component {
   static void DeclareFields(Fields<Graphic>& f);
 };
 
+// What moves a text's glyph quads each time it is drawn: four vertices a glyph, in drawing order
+// (corners 0 and 2 opposite), built afresh at rest before every call; `unitScale` is the world
+// size of one of the text's reference units.
+class UITextVertexModifier {
+ public:
+  virtual void ModifyGlyphQuads(std::span<Vertex> vertices, float unitScale) = 0;
+
+ protected:
+  ~UITextVertexModifier() = default;
+};
+
 class UIText : public Graphic, public ILayoutElement {
   PF_OBJECT(UIText, Graphic)
 
@@ -85,6 +97,13 @@ class UIText : public Graphic, public ILayoutElement {
 
   void Draw(RenderDevice& device, float alpha) override;
 
+  // A modifier of the glyph quads (null: none). With one the quads are built on every device, the
+  // null device too, so what it does is seen headless.
+  void SetVertexModifier(UITextVertexModifier* modifier) { m_VertexModifier = modifier; }
+  UITextVertexModifier* vertexModifier() const { return m_VertexModifier; }
+  // The glyph quads of the last draw that built them.
+  const MeshBuffer& glyphs() const { return m_Glyphs; }
+
   // ILayoutElement: the preferred size of the text unwrapped.
   float minWidth() const override { return 0; }
   float preferredWidth() const override { return GetPreferredValues().x; }
@@ -99,6 +118,7 @@ class UIText : public Graphic, public ILayoutElement {
  private:
   std::string m_Text;
   MeshBuffer m_Glyphs;
+  UITextVertexModifier* m_VertexModifier = nullptr;
   std::string m_Wrapped;
   std::string m_WrappedFrom;
   float m_WrappedWidth = -1, m_WrappedSize = -1;

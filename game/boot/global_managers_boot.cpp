@@ -26,6 +26,7 @@
 #include "game/save/save_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/ostrel_helper.h"
+#include "game/services/sdk_test_panel.h"
 #include "game/story/audio_manager.h"
 #include "game/ui/menu_manager.h"
 
@@ -59,6 +60,8 @@ void GlobalManagers::Awake() {
   s_IsPlaying = true;
   // What the actor manager starts with play in the puzzles above it.
   ActorPuzzles::Bind(&PowerLineController::PlayHooks());
+  // The SDK test panel the development screen opens.
+  DebugSdkPanel::Bind(&SdkTestPanelHost::Get());
 
   // Not the lookup order: the menu manager begins before the save and level managers, the paper
   // manager after the actor and map managers.

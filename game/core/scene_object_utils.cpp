@@ -1,5 +1,8 @@
 #include "game/core/scene_object_utils.h"
 
+#include <imgui.h>
+
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 
@@ -169,6 +172,38 @@ Rect SceneObjectUtils::GUIGetTextArea(TextAnchor anchor, float width, float heig
     case TextAnchor::UpperLeft:
     default: return {left, top, w, h};
   }
+}
+
+void SceneObjectUtils::GUIDrawLinesOfText(const Rect& area, engine::Color color, TextAnchor alignment,
+                                          std::span<const std::string> lines) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (!context || ImGui::GetFrameCount() == 0) return;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  ImFont* font = ImGui::GetFont();
+  if (!draw || !font) return;
+  std::string text;
+  for (const std::string& line : lines) text += "\n" + line;
+  const float size = kDevelopmentTextSize;
+  const int a = static_cast<int>(alignment);
+  const float fx = float(a % 3) * 0.5f, fy = float(a / 3) * 0.5f;  // 0 left/top .. 1 right/bottom
+  const ImVec2 block = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str(), text.c_str() + text.size());
+  auto drawAt = [&](float dx, float dy, engine::Color c) {
+    const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+    float y = area.y + (area.height - block.y) * fy + dy;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      const ImVec2 line = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str() + start, text.c_str() + end);
+      draw->AddText(font, size, ImVec2(area.x + (area.width - line.x) * fx + dx, y), col, text.c_str() + start,
+                    text.c_str() + end);
+      y += size;
+      start = end + 1;
+    }
+  };
+  const float shift = 0.08f * size;
+  drawAt(shift, shift, engine::Color(color.r - 0.5f, color.g - 0.5f, color.b - 0.5f, color.a));
+  drawAt(0, 0, color);
 }
 
 engine::Rect SceneObjectUtils::GetBoundsRect(const engine::GameObject& object) {

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/base/object.h"
+#include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/render/render_types.h"
@@ -135,6 +137,14 @@ class SceneObjectUtils {
   // (v + 1) / 2 of the screen size; the anchor places it (any other anchor: upper left).
   static engine::Rect GUIGetTextArea(engine::TextAnchor anchor, float width, float height);
   static engine::Rect GUIGetTextArea(engine::TextAnchor anchor, float width, float height, engine::Vector2 screenSize);
+  // Development text in the area (y down), inside a development overlay's frame: the lines, each
+  // after a line break (so the text starts with an empty line), placed by the alignment in the
+  // development text style (kDevelopmentTextSize pixels); first a shadow moved right and down by
+  // 0.08 of the size in the colour less (0.5, 0.5, 0.5) (alpha kept), then the text in the colour.
+  // Nothing outside an overlay's frame.
+  static constexpr float kDevelopmentTextSize = 20;
+  static void GUIDrawLinesOfText(const engine::Rect& area, engine::Color color, engine::TextAnchor alignment,
+                                 std::span<const std::string> lines);
 
  private:
   static engine::Component* FindOrAddComponent(engine::GameObject& object, const engine::TypeInfo& type);

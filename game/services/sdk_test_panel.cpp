@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "game/host/global_managers.h"
 #include "game/services/sdk/ostrel_sdk_impl.h"
 
 namespace {
@@ -176,4 +177,27 @@ void SdkTestPanel::BuildEvents() {
   if (ImGui::Begin("SDK events", &open)) ImGui::TextWrapped("%s", m_Events.event().c_str());
   ImGui::End();
   if (!open) m_Events.Stop();
+}
+
+SdkTestPanelHost& SdkTestPanelHost::Get() {
+  static SdkTestPanelHost s_Host;
+  return s_Host;
+}
+
+void SdkTestPanelHost::BuildSdkPanel() {
+  // Made when first shown: its pages are the SDK's event receiver only while they run.
+  if (!m_Panel) m_Panel = std::make_unique<SdkTestPanel>();
+  m_Panel->Build();
+}
+
+void SdkTestPanelHost::SetSdkPanelOpen(bool open) {
+  m_Open = open;
+  if (!open) m_Panel.reset();
+  // The panel closes with play: its pages never outlive the SDK they call.
+  if (open && !m_EndPlayToken.IsValid())
+    m_EndPlayToken = GlobalManagers::onEndPlay.Add([this] {
+      GlobalManagers::onEndPlay.Remove(m_EndPlayToken);
+      m_EndPlayToken = {};
+      SetSdkPanelOpen(false);
+    });
 }

@@ -6,11 +6,14 @@
 // event (it is the SDK's event receiver while it runs). An action that throws is caught, logged as
 // an error and noted on the crash reporter, and the game goes on.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/event/event_token.h"
 #include "game/services/sdk_test_pages.h"
 #include "game/services/sdk_tester.h"
+#include "game/ui/debug_settings_ui_screen.h"
 
 class SdkTestPanel {
  public:
@@ -36,4 +39,19 @@ class SdkTestPanel {
   AchievementsPanel m_Achievements;
   LeaderboardsPanel m_Leaderboards;
   GameAppEventHandler m_Events;
+};
+
+// The panel as the development screen opens it: one panel for the run, drawn in the development
+// overlays while open. The composition root binds it while the game plays.
+class SdkTestPanelHost : public DebugSdkPanel {
+ public:
+  static SdkTestPanelHost& Get();
+  bool sdkPanelOpen() const override { return m_Open; }
+  void SetSdkPanelOpen(bool open) override;
+  void BuildSdkPanel() override;
+
+ private:
+  std::unique_ptr<SdkTestPanel> m_Panel;
+  bool m_Open = false;
+  engine::EventToken m_EndPlayToken;
 };

@@ -25,6 +25,8 @@
 #include "game/save/save_manager.h"
 #include "game/ui/base_ui_screen.h"
 #include "game/ui/credits_ui_screen.h"
+#include "game/ui/debug_overlays.h"
+#include "game/ui/debug_settings_ui_screen.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/hint_ui_screen.h"
@@ -315,6 +317,11 @@ void MenuManager::CreateWindows() {
   if (!m_CreditsUIScreen.Get()) m_CreditsUIScreen = BuildCreditsScreen(root);
   if (!m_RebindingGameUIScreen.Get()) m_RebindingGameUIScreen = BuildRebindingGameScreen(root);
   if (!m_RebindingMenuUIScreen.Get()) m_RebindingMenuUIScreen = BuildRebindingMenuScreen(root);
+  if (!m_DebugSettingsUIScreen.Get()) {
+    m_DebugSettingsUIScreen = BuildDebugSettingsScreen(root);
+    if (SettingsUIScreen* hub = m_SettingsUIScreen.Get()) AddDebugSettingsEntry(*hub, m_DebugSettingsUIScreen.Get());
+  }
+  if (!m_DebugOverlays.Get()) m_DebugOverlays = DebugOverlays::Create(world.persistentScene());
   // The windows stay over the screens.
   if (DialogueUIScreen* w = m_DialogueWindow.Get()) w->transform().SetAsLastSibling();
   if (DialogueSlotConflictUIScreen* w = m_DialogueSaveConflictWindow.Get()) w->transform().SetAsLastSibling();
@@ -322,6 +329,8 @@ void MenuManager::CreateWindows() {
 
 PauseMenuUIScreen* MenuManager::pauseMenuScreen() const { return m_PauseMenuUIScreen.Get(); }
 SettingsUIScreen* MenuManager::settingsScreen() const { return m_SettingsUIScreen.Get(); }
+DebugSettingsUIScreen* MenuManager::debugSettingsScreen() const { return m_DebugSettingsUIScreen.Get(); }
+DebugOverlays* MenuManager::debugOverlays() const { return m_DebugOverlays.Get(); }
 AudioSettingsUIScreen* MenuManager::audioSettingsScreen() const { return m_AudioSettingsUIScreen.Get(); }
 TextSettingsUIScreen* MenuManager::textSettingsScreen() const { return m_TextSettingsUIScreen.Get(); }
 VideoSettingsUIScreen* MenuManager::videoSettingsScreen() const { return m_VideoSettingsUIScreen.Get(); }
@@ -431,6 +440,9 @@ void MenuManager::OnEndPlay() {
   m_CreditsUIScreen = nullptr;
   m_RebindingGameUIScreen = nullptr;
   m_RebindingMenuUIScreen = nullptr;
+  m_DebugSettingsUIScreen = nullptr;
+  if (DebugOverlays* overlays = m_DebugOverlays.Get()) engine::Destroy(overlays->gameObject());
+  m_DebugOverlays = nullptr;
 }
 
 CreditsUIScreen* MenuManager::creditsScreen() const { return m_CreditsUIScreen.Get(); }

@@ -58,6 +58,8 @@ class OrigamiUIPopup;
 class ScrapbookUIScreen;
 class UIHighlighterPanel;
 class HintUIScreen;
+class DebugSettingsUIScreen;
+class DebugOverlays;
 
 class MenuManager : public GlobalManagers::Manager,
                     public SaveConflictWindow,
@@ -140,6 +142,8 @@ class MenuManager : public GlobalManagers::Manager,
   bool IsCoveredByWindow(const BaseUIScreen* screen) const;
   DialogueUIScreen* dialogueWindow() const;
   PauseMenuUIScreen* pauseMenuScreen() const;
+  DebugSettingsUIScreen* debugSettingsScreen() const;
+  DebugOverlays* debugOverlays() const;
   SettingsUIScreen* settingsScreen() const;
   AudioSettingsUIScreen* audioSettingsScreen() const;
   TextSettingsUIScreen* textSettingsScreen() const;
@@ -289,6 +293,8 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<CreditsUIScreen> m_CreditsUIScreen;
   engine::Ref<RebindingGameUIScreen> m_RebindingGameUIScreen;
   engine::Ref<RebindingMenuUIScreen> m_RebindingMenuUIScreen;
+  engine::Ref<DebugSettingsUIScreen> m_DebugSettingsUIScreen;
+  engine::Ref<DebugOverlays> m_DebugOverlays;
   engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;

@@ -398,3 +398,14 @@ HintUIScreen* MenuScreensLook::BuildHintScreen(engine::Transform& parent) {
   screen->m_TurorialText = text;
   return screen;
 }
+
+MenuToggle* MenuScreensLook::CreateToggle(engine::Transform& parent, const std::string& name, const std::string& term) {
+  return ::CreateToggle(parent, name, term);
+}
+MenuSlider* MenuScreensLook::CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term) {
+  return ::CreateSlider(parent, name, term);
+}
+MenuDropdown* MenuScreensLook::CreateDropdown(engine::Transform& parent, const std::string& name,
+                                              const std::string& term) {
+  return ::CreateDropdown(parent, name, term);
+}

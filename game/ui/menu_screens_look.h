@@ -3,6 +3,8 @@
 // every level: the pause menu and the settings hub with its screens. Each is built closed
 // (inactive), so its wake-up finds its fields set.
 
+#include <string>
+
 namespace engine {
 class Scene;
 class Transform;
@@ -17,6 +19,9 @@ class AccessibilitySettingsUIScreen;
 class ControlsSettingsUIScreen;
 class GlobalUIElementsController;
 class HintUIScreen;
+class MenuToggle;
+class MenuSlider;
+class MenuDropdown;
 
 class MenuScreensLook {
  public:
@@ -38,4 +43,8 @@ class MenuScreensLook {
   // centre), the loading indicator and the version (bottom right), the skip button (over them,
   // in a cutscene only).
   static GlobalUIElementsController* BuildHud(engine::Scene* scene);
+  // The labelled rows the settings screens are made of, for other screens built in this look.
+  static MenuToggle* CreateToggle(engine::Transform& parent, const std::string& name, const std::string& term);
+  static MenuSlider* CreateSlider(engine::Transform& parent, const std::string& name, const std::string& term);
+  static MenuDropdown* CreateDropdown(engine::Transform& parent, const std::string& name, const std::string& term);
 };

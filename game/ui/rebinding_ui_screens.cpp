@@ -8,6 +8,7 @@
 #include "engine/serialize/reflect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_image.h"
 #include "game/input/input_manager.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_manager.h"
@@ -53,20 +54,41 @@ std::string ControllerDeviceImageSelector::DeviceName(ControllerDevice device) {
   return "Keyboard and mouse";
 }
 
-void ControllerDeviceImageSelector::Refresh() {
+void ControllerDeviceImageSelector::ControllerSprite::DeclareFields(engine::Fields<ControllerSprite>& f) {
+  f.Add("device", &ControllerSprite::device).Add("sprite", &ControllerSprite::sprite);
+}
+
+void ControllerDeviceImageSelector::DeclareFields(engine::Fields<ControllerDeviceImageSelector>& f) {
+  f.Add("m_Image", &ControllerDeviceImageSelector::m_Image)
+      .Add("m_SpriteMappings", &ControllerDeviceImageSelector::m_SpriteMappings)
+      .Add("m_Label", &ControllerDeviceImageSelector::m_Label);
+}
+
+std::vector<ControllerDeviceImageSelector::ControllerSprite> ControllerDeviceImageSelector::ShippedMappings() {
+  using D = ControllerDevice;
+  return {{D::KeyboardAndMouse, "Keyboard"},  {D::XboxOneController, "Xbox"},     {D::Xbox360Controller, "Xbox"},
+          {D::SonyDualshock3, "PlayStation"}, {D::SonyDualshock4, "PlayStation"}, {D::SonyDualSense, "PlayStation"},
+          {D::NintendoSwitch, "Switch"},      {D::JoyConDual, "Switch"},          {D::SwitchProController, "Switch"},
+          {D::SteamController, "Generic"},    {D::SteamDeck, "Generic"},          {D::Touch, "Touch"}};
+}
+
+std::string ControllerDeviceImageSelector::FindSpriteForController(ControllerDevice device) const {
+  for (const ControllerSprite& m : m_SpriteMappings)
+    if (m.device == device) return m.sprite;
+  return m_SpriteMappings.empty() ? std::string() : m_SpriteMappings.front().sprite;
+}
+
+void ControllerDeviceImageSelector::UpdateInput() {
   const InputManager* input = GlobalManagers::inputManager();
   const ControllerDevice device = input ? input->controllerDevice() : ControllerDevice::KeyboardAndMouse;
-  const std::string name = DeviceName(device);
-  for (engine::Transform* child : transform().children())
-    if (engine::GameObject* o = child->gameObject(); o && (!m_Label.Get() || o != m_Label.Get()->gameObject()))
-      o->SetActive(o->Name() == name);
-  if (engine::UIText* label = m_Label.Get()) label->SetText(Translated("Rebinding/Device") + ": " + name);
+  if (engine::SpriteImage* image = m_Image.Get()) image->sprite = FindSpriteForController(device);
+  if (engine::UIText* label = m_Label.Get()) label->SetText(Translated("Rebinding/Device") + ": " + DeviceName(device));
 }
 
 void ControllerDeviceImageSelector::OnEnable() {
   if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { Refresh(); }, this);
-  Refresh();
+    m_DeviceToken = input->onChangeInputDevice.Add([this] { UpdateInput(); }, this);
+  UpdateInput();
 }
 
 void ControllerDeviceImageSelector::OnDisable() {
@@ -254,7 +276,16 @@ Screen* BuildRebinding(engine::Transform& parent, const char* name, const char* 
       MenuLook::CreateRect(card->transform(), "Device", {0.5f, 1}, {0, -116}, {900, 40});
   engine::UIText* deviceText =
       MenuLook::AddText(*deviceRect->gameObject(), 26, engine::TextAnchor::MiddleCenter, MenuLook::kInk);
-  deviceRect->gameObject()->AddComponent<ControllerDeviceImageSelector>()->m_Label = deviceText;
+  auto* selector = deviceRect->gameObject()->AddComponent<ControllerDeviceImageSelector>();
+  selector->m_Label = deviceText;
+  // The picture of the device, in the card's upper left corner.
+  engine::RectTransform* pictureRect =
+      MenuLook::CreateRect(card->transform(), "Device Picture", {0, 1}, {130, -80}, {192, 120});
+  auto* picture = pictureRect->gameObject()->AddComponent<engine::SpriteImage>();
+  picture->spriteSheet = ControllerDeviceImageSelector::kDeviceSheet;
+  picture->raycastTarget = false;
+  selector->m_Image = picture;
+  selector->m_SpriteMappings = ControllerDeviceImageSelector::ShippedMappings();
 
   const int perColumn = int((rows.size() + 1) / 2);
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -15,20 +15,39 @@
 
 namespace engine {
 class InputState;
+class SpriteImage;
 class UIText;
+template <class C>
+class Fields;
 }  // namespace engine
 enum class ControllerDevice;
 
-// Shows the device in use: the child object named after the device is active and the others not,
-// and the label reads the device's name. Follows the input manager's device changes while enabled.
+// Shows the device in use: the picture its sprite mappings give the device (m_Image; the first
+// mapping's when the device has none, nothing when there are none) and the device's name on the
+// label. Follows the input manager's device changes while enabled.
 class ControllerDeviceImageSelector : public engine::Component {
   PF_OBJECT(ControllerDeviceImageSelector, engine::Component)
 
  public:
+  struct ControllerSprite {
+    ControllerDevice device;
+    std::string sprite;
+    static void DeclareFields(engine::Fields<ControllerSprite>& f);
+  };
+  // The sheet of the shipped device pictures (tools/devices) and the mapping that uses it.
+  static constexpr const char* kDeviceSheet = "Input/Devices/Devices.yaml";
+  static std::vector<ControllerSprite> ShippedMappings();
+
+  engine::Ref<engine::SpriteImage> m_Image;
+  std::vector<ControllerSprite> m_SpriteMappings;
   engine::Ref<engine::UIText> m_Label;
 
   static std::string DeviceName(ControllerDevice device);
-  void Refresh();
+  // The sprite of the first mapping of `device`, else the first mapping's; empty without any.
+  std::string FindSpriteForController(ControllerDevice device) const;
+  void UpdateInput();
+
+  static void DeclareFields(engine::Fields<ControllerDeviceImageSelector>& f);
 
  protected:
   void OnEnable() override;

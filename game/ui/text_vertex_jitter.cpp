@@ -1,5 +1,6 @@
 #include "game/ui/text_vertex_jitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/time.h"
@@ -92,10 +93,29 @@ void TextVertexJitter::OnEnable() {
   m_Wait = 0;
   m_Step = 0;
   m_TextChanged = true;
+  if (engine::UIText* text = gameObject()->GetComponent<engine::UIText>()) text->SetVertexModifier(this);
+}
+
+void TextVertexJitter::OnDisable() {
+  engine::UIText* text = gameObject()->GetComponent<engine::UIText>();
+  if (text && text->vertexModifier() == this) text->SetVertexModifier(nullptr);
+}
+
+void TextVertexJitter::ModifyGlyphQuads(std::span<engine::Vertex> vertices, float unitScale) {
+  const size_t quads = std::min(vertices.size() / 4, m_Poses.size());
+  engine::Vector2 rest[4], out[4];
+  for (size_t q = 0; q < quads; ++q) {
+    engine::Vertex* v = &vertices[q * 4];
+    for (int i = 0; i < 4; ++i) rest[i] = v[i].position;
+    ApplyToQuad(rest, m_Poses[q], CurveScale * unitScale, AngleMultiplier, out);
+    for (int i = 0; i < 4; ++i) v[i].position = out[i];
+  }
 }
 
 void TextVertexJitter::Update() {
-  const engine::UIText* text = gameObject()->GetComponent<engine::UIText>();
+  engine::UIText* text = gameObject()->GetComponent<engine::UIText>();
+  // A text added after the jitter woke is taken here.
+  if (text && !text->vertexModifier()) text->SetVertexModifier(this);
   int count = 0;
   if (text)
     for (unsigned char ch : text->text())

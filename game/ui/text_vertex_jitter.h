@@ -5,21 +5,23 @@
 // from a generator seeded by the step number and the character's index: the same step gives the
 // same pose, so a run at a fixed time step trembles the same way every time. With the player's
 // text animation setting off every character stays at rest.
-// Interim: the text renderer takes the poses when it draws per-character quads; until then the
-// poses and `ApplyToQuad` are what a renderer asks for.
+// The text on the same object draws the poses: each visible character's quad, as the text lays
+// it out at rest every frame, is turned and moved by that character's pose (ModifyGlyphQuads).
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 template <class C>
 class Fields;
 }  // namespace engine
 
-class TextVertexJitter : public engine::Component {
+class TextVertexJitter : public engine::Component, public engine::UITextVertexModifier {
   PF_OBJECT(TextVertexJitter, engine::Component)
 
  public:
@@ -46,6 +48,8 @@ class TextVertexJitter : public engine::Component {
   void Advance(float unscaledDt, int characterCount);
   const std::vector<Pose>& poses() const { return m_Poses; }
   uint64_t step() const { return m_Step; }
+  // The glyph quads of the text, as it draws them: quad i takes pose i (at rest past the poses).
+  void ModifyGlyphQuads(std::span<engine::Vertex> vertices, float unitScale) override;
   // The text changed: the next step takes the new characters.
   void MarkTextChanged() { m_TextChanged = true; }
 
@@ -53,6 +57,7 @@ class TextVertexJitter : public engine::Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

@@ -64,6 +64,44 @@ TEST(ImGuiOverlayTest, WindowsAreDrawnOnceAFrameOverTheLastCamera) {
   Time::Reset();
 }
 
+// A camera that goes (a level's camera unloaded) does not leave the overlay waiting for it: the
+// overlay draws over whichever camera is last in each frame.
+TEST(ImGuiOverlayTest, ACameraGoneSinceAnEarlierFrameLeavesTheOverlayDrawnOverTheLastOne) {
+  Time::Reset();
+  auto platform = CreateHeadlessPlatform();
+  std::string error;
+  ASSERT_TRUE(platform->Open(WindowSettings{}, error)) << error;
+  GameObject* front = GameObject::Create("Front");
+  front->AddComponent<Camera>()->depth = 1;
+  GameObject::Create("Back")->AddComponent<Camera>();
+  int builds = 0;
+  ImGuiOverlay overlay([&] {
+    ++builds;
+    ImGui::Begin("Test window");
+    ImGui::End();
+  });
+  SceneRenderer::Get().Pipeline().AddPass(overlay);
+  {
+    FrameDriver driver(*platform);
+    for (int frame = 0; frame < 2; ++frame) {
+      driver.Step(1.0f / 60);
+      SceneRenderer::Get().Render(platform->Renderer(), platform->RenderSize());
+    }
+    EXPECT_EQ(builds, 2);
+    Destroy(front);
+    for (int frame = 0; frame < 2; ++frame) {
+      driver.Step(1.0f / 60);
+      SceneRenderer::Get().Render(platform->Renderer(), platform->RenderSize());
+    }
+    EXPECT_EQ(builds, 4) << "over the camera left";
+    EXPECT_GT(overlay.lastTriangleCount(), 0u);
+    driver.Shutdown();
+  }
+  SceneRenderer::Get().Pipeline().RemovePass(overlay);
+  World::Get().Shutdown();
+  Time::Reset();
+}
+
 TEST(ImGuiOverlayTest, DrawsAreClippedToTheirRectanglesAndTypingReachesAFocusedField) {
   Time::Reset();
   auto platform = CreateHeadlessPlatform();

@@ -2,6 +2,7 @@
 // safe destruction, root-object searches, hierarchy paths, list rotation, "x,y" parsing, the
 // development text area and the render-texture bit table.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <string>
 #include <vector>
@@ -239,6 +240,65 @@ TEST(SceneObjectUtilsScreen, TextArea) {
   };
   for (const auto& c : cases) EXPECT_EQ(SceneObjectUtils::GUIGetTextArea(c.anchor, 0, 0, screen), c.expected);
   EXPECT_EQ(SceneObjectUtils::GUIGetTextArea(TextAnchor::LowerRight, -1, 1, screen), Rect(800, 0, 0, 600));
+}
+
+// The development text: after a first empty line, placed by the alignment inside the area, a
+// shadow 0.08 of the size right and down in the darker colour under the text in its own.
+TEST(SceneObjectUtilsDevelopmentText, DrawsAShadowThenTheLinesInsideTheArea) {
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing written beside the tests
+  io.DisplaySize = ImVec2(800, 600);
+  io.DeltaTime = 1.0f / 60;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  const std::string lines[] = {"v.1", "second"};
+  const engine::Color color(0.9f, 0.8f, 0.7f, 0.6f);
+  SceneObjectUtils::GUIDrawLinesOfText(Rect(0, 0, 400, 300), color, TextAnchor::UpperLeft, lines);  // no frame yet
+  struct Case {
+    TextAnchor alignment;
+    Rect area;
+  };
+  const float size = SceneObjectUtils::kDevelopmentTextSize, shift = 0.08f * size;
+  for (const Case& c :
+       {Case{TextAnchor::UpperLeft, Rect(10, 20, 400, 300)}, Case{TextAnchor::LowerRight, Rect(400, 300, 400, 300)},
+        Case{TextAnchor::MiddleCenter, Rect(100, 100, 300, 200)}}) {
+    SCOPED_TRACE(int(c.alignment));
+    ImGui::NewFrame();
+    SceneObjectUtils::GUIDrawLinesOfText(c.area, color, c.alignment, lines);
+    const ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImU32 shadow = ImGui::ColorConvertFloat4ToU32(ImVec4(0.4f, 0.3f, 0.2f, 0.6f));
+    const ImU32 ink = ImGui::ColorConvertFloat4ToU32(ImVec4(0.9f, 0.8f, 0.7f, 0.6f));
+    ImVec2 lo[2] = {{1e9f, 1e9f}, {1e9f, 1e9f}}, hi[2] = {{-1e9f, -1e9f}, {-1e9f, -1e9f}};
+    int counts[2] = {0, 0};
+    bool shadowFirst = true, seenInk = false;
+    for (const ImDrawVert& v : draw->VtxBuffer) {
+      ASSERT_TRUE(v.col == shadow || v.col == ink);
+      const int k = v.col == ink ? 1 : 0;
+      seenInk = seenInk || k == 1;
+      if (k == 0 && seenInk) shadowFirst = false;
+      ++counts[k];
+      lo[k] = {std::min(lo[k].x, v.pos.x), std::min(lo[k].y, v.pos.y)};
+      hi[k] = {std::max(hi[k].x, v.pos.x), std::max(hi[k].y, v.pos.y)};
+    }
+    ImGui::EndFrame();
+    EXPECT_GT(counts[1], 0);
+    EXPECT_EQ(counts[0], counts[1]) << "the shadow is the same text";
+    EXPECT_TRUE(shadowFirst) << "the shadow goes under the text";
+    // ImGui puts glyphs on whole pixels: the shift is within one.
+    EXPECT_NEAR(lo[0].x - lo[1].x, shift, 1.0f);
+    EXPECT_NEAR(lo[0].y - lo[1].y, shift, 1.0f);
+    EXPECT_GT(lo[0].x, lo[1].x);
+    EXPECT_GE(lo[1].y, c.area.y + size - 1) << "the first line is empty";
+    EXPECT_GE(lo[1].x, c.area.x);
+    EXPECT_LE(hi[1].x, c.area.x + c.area.width);
+    EXPECT_LE(hi[1].y, c.area.y + c.area.height);
+    if (c.alignment == TextAnchor::LowerRight) {
+      EXPECT_GT(hi[1].x, c.area.x + c.area.width - 3) << "right aligned";
+    }
+  }
+  ImGui::DestroyContext(context);
 }
 
 TEST(SceneObjectUtilsRender, ColorFormatBits) {
