@@ -418,7 +418,10 @@ TEST_F(DebugToolsTest, TheSdkPanelOpensThroughTheGamesOwnBindingAndDrawsInTheOve
 TEST_F(DebugToolsTest, AGameFlowButtonAsksWhetherToClearTheSlotAndNoStartsTheFlowAtOnce) {
   Begin(true, true);
   DebugSettingsUIScreen* screen = menu->debugSettingsScreen();
-  ASSERT_EQ(screen->m_GameFlowButtons.size(), 4u) << "one per shipped game flow";
+  size_t shippedFlows = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(PF_TEST_DATA_DIR "/GameFlows"))
+    shippedFlows += entry.path().extension() == ".asset";
+  ASSERT_EQ(screen->m_GameFlowButtons.size(), shippedFlows) << "one per shipped game flow";
   GameFlowController* flows = levels().gameFlowController();
   ASSERT_NE(flows, nullptr);
   flows->StartGameFlow(flows->GetGameFlow("Other"));
