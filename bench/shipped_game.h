@@ -14,6 +14,7 @@
 #include "engine/assets/asset_catalogue.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_middleware.h"
+#include "engine/audio/event_audio.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/runtime/application.h"
@@ -38,6 +39,9 @@ constexpr float kDt = 0.016f;
 // Frames after a scene change before frames count as steady: the transition has uncovered the
 // scene, and every list and pool has grown to the size the scene needs.
 constexpr int kWarmUpFrames = 120;
+// A level is held longer: its authored opening (the demo's story caption at 6 s and its wait for a
+// fold at 7 s, say) happens once and builds its texts, and the frames measured are those after it.
+constexpr int kLevelOpeningFrames = 600;
 constexpr int kSceneChangeLimit = 2000;
 
 // Remembers the first warning or error, without keeping every message.
@@ -99,6 +103,10 @@ class ShippedGame {
     }
     m_Display = std::make_unique<PlatformDisplay>(*m_Platform);
     Screen::SetDisplay(m_Display.get());
+    // The game's own sound events on the silent backend, as a headless run plays them (the tests'
+    // recording middleware would keep every event posted).
+    m_Audio = EventAudio::Create(PF_BENCH_DATA_DIR, true);
+    AudioMiddleware::SetInstance(m_Audio.get());
     m_Scenes = std::make_unique<YamlSceneSource>(PF_BENCH_DATA_DIR);
     m_Driver = std::make_unique<FrameDriver>(*m_Platform);
     World::Get().SetSceneSource(m_Scenes.get());
@@ -141,7 +149,10 @@ class ShippedGame {
     flows->StartGameFlow(flows->UseLevelAsDefaultGameFlow(*level, levels->startMenuScene().scenePath()));
     const std::string what = "the level " + name;
     auto up = [name] { return LevelIsUp(name); };
-    return StepUntil(what.c_str(), up) && Hold(what.c_str(), up);
+    if (!StepUntil(what.c_str(), up) || !Hold(what.c_str(), up)) return false;
+    for (int i = 0; i < kLevelOpeningFrames; ++i) Frame();
+    if (error().empty() && !up()) m_Error = "the game left " + what + " during its opening";
+    return error().empty();
   }
   // The start menu, loaded by the level manager as the flow does after the demo.
   bool ReachStartMenu() {
@@ -186,6 +197,7 @@ class ShippedGame {
   std::string m_Unavailable;
   std::unique_ptr<Platform> m_Platform;
   std::unique_ptr<PlatformDisplay> m_Display;
+  std::unique_ptr<EventAudio> m_Audio;
   std::unique_ptr<YamlSceneSource> m_Scenes;
   std::unique_ptr<FrameDriver> m_Driver;
 };

@@ -38,21 +38,31 @@ class Log {
 
   static void Write(LogLevel level, std::string message);
 
+ private:
+  // A message below the level is dropped before it is formatted, so a quiet run does not build
+  // the texts of the messages it never shows.
+  template <class... Args>
+  static void Emit(LogLevel level, std::string_view text, const Args&... args) {
+    if (level < Level()) return;
+    Write(level, Format(text, args...));
+  }
+
+ public:
   template <class... Args>
   static void Debug(std::string_view text, const Args&... args) {
-    Write(LogLevel::Debug, Format(text, args...));
+    Emit(LogLevel::Debug, text, args...);
   }
   template <class... Args>
   static void Info(std::string_view text, const Args&... args) {
-    Write(LogLevel::Info, Format(text, args...));
+    Emit(LogLevel::Info, text, args...);
   }
   template <class... Args>
   static void Warning(std::string_view text, const Args&... args) {
-    Write(LogLevel::Warning, Format(text, args...));
+    Emit(LogLevel::Warning, text, args...);
   }
   template <class... Args>
   static void Error(std::string_view text, const Args&... args) {
-    Write(LogLevel::Error, Format(text, args...));
+    Emit(LogLevel::Error, text, args...);
   }
 };
 

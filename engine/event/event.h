@@ -88,6 +88,7 @@ class Event {
 
  private:
   static constexpr uint64_t kNever = UINT64_MAX;
+  static constexpr size_t kMaxSpare = 4;
 
   struct Entry {
     Handler handler;
@@ -114,7 +115,16 @@ class Event {
 
   EventToken Insert(Handler handler, const Object* owner, bool bound) {
     if (!handler) return EventToken();
-    auto entry = std::make_unique<Entry>();
+    // A handler added and removed again and again (a fade's per-frame update, say) reuses the
+    // entry of one removed before, so a warm frame subscribes without allocating.
+    std::unique_ptr<Entry> entry;
+    if (m_Spare.empty()) {
+      entry = std::make_unique<Entry>();
+    } else {
+      entry = std::move(m_Spare.back());
+      m_Spare.pop_back();
+      entry->removedAt = kNever;
+    }
     entry->handler = std::move(handler);
     entry->owner = Ref<Object>(const_cast<Object*>(owner));
     entry->bound = bound;
@@ -137,7 +147,18 @@ class Event {
 
   void Compact() {
     if (m_Retired == 0) return;
-    std::erase_if(m_Entries, [](const auto& e) { return e->removedAt != kNever; });
+    auto kept = m_Entries.begin();
+    for (auto& e : m_Entries) {
+      if (e->removedAt == kNever) {
+        *kept++ = std::move(e);
+      } else if (m_Spare.size() < kMaxSpare) {
+        // What the handler holds goes now, as it would with the entry.
+        e->handler = nullptr;
+        e->owner = Ref<Object>();
+        m_Spare.push_back(std::move(e));
+      }
+    }
+    m_Entries.erase(kept, m_Entries.end());
     m_Retired = 0;
   }
 
@@ -155,6 +176,7 @@ class Event {
 
   // Entries live on the heap so a running handler does not move when another is added.
   std::vector<std::unique_ptr<Entry>> m_Entries;
+  std::vector<std::unique_ptr<Entry>> m_Spare;  // removed entries kept for reuse
   uint64_t m_Version = 0;
   size_t m_Retired = 0;  // entries marked removed, waiting for compaction
   RaiseScope* m_Raising = nullptr;

@@ -4,6 +4,21 @@
 
 #include "engine/base/log.h"
 
+namespace {
+// An argument that counts how often it is formatted.
+struct Counted {
+  int* formats;
+};
+}  // namespace
+
+template <>
+struct fmt::formatter<Counted> : fmt::formatter<int> {
+  auto format(const Counted& c, fmt::format_context& ctx) const {
+    ++*c.formats;
+    return fmt::formatter<int>::format(*c.formats, ctx);
+  }
+};
+
 namespace engine {
 namespace {
 
@@ -26,6 +41,21 @@ TEST(LogTest, RawBytesAreEscapedAndTextIsLeftAlone) {
     ASSERT_EQ(log.Messages(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(log.Messages(LogLevel::Warning)[0], c.logged);
   }
+}
+
+// A message below the log's level is dropped before its text is built (a quiet run formats none
+// of the messages it never shows); one at or above it is formatted once.
+TEST(LogTest, MessagesBelowTheLevelAreNeverFormatted) {
+  const LogLevel before = Log::Level();
+  Log::SetLevel(LogLevel::Info);
+  LogCapture log;
+  int formats = 0;
+  Log::Debug("dropped {0}", Counted{&formats});
+  EXPECT_EQ(formats, 0);
+  Log::Info("kept {0}", Counted{&formats});
+  EXPECT_EQ(formats, 1);
+  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"kept 1"}));
+  Log::SetLevel(before);
 }
 
 }  // namespace

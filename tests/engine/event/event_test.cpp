@@ -103,6 +103,29 @@ TEST(Event, RemoveByTokenIsSafeToRepeat) {
   EXPECT_EQ(event.Count(), 0u);
 }
 
+// A handler added and removed over and over (as a fade subscribes each time it starts) reuses the
+// entries of removed ones: what a removed handler captured is still let go at once, an old token
+// never removes its successor, and the order of the list holds.
+TEST(Event, HandlersAddedAgainAfterRemovalKeepOrderAndOldTokensAndReleaseWhatTheyHeld) {
+  Event<> event;
+  std::string log;
+  event.Add([&] { log += 'A'; });
+  for (int i = 0; i < 10; ++i) {
+    auto held = std::make_shared<int>(i);
+    std::weak_ptr<int> watch = held;
+    const EventToken token = event.Add([&log, held = std::move(held)] { log += char('0' + *held); });
+    event.Raise();
+    EXPECT_TRUE(event.Remove(token));
+    EXPECT_TRUE(watch.expired()) << "a removed handler's captures are destroyed when it is removed";
+    EXPECT_FALSE(event.Remove(token));
+  }
+  const EventToken later = event.Add([&] { log += 'Z'; });
+  event.Raise();
+  EXPECT_EQ(log, "A0A1A2A3A4A5A6A7A8A9AZ");
+  EXPECT_TRUE(event.Remove(later));
+  EXPECT_EQ(event.Count(), 1u);
+}
+
 TEST(Event, HandlersOfDestroyedOwnersAreSkipped) {
   Event<> event;
   std::string log;
