@@ -1,6 +1,8 @@
 #include "engine/render/png.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/format.h"
@@ -38,9 +40,56 @@ bool SavePng(const std::string& path, std::span<const uint8_t> rgba, int width, 
   return true;
 }
 
+namespace {
+
+// The file's bytes, or false when it cannot be read whole (a folder, a device, over 2 GB).
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  uint8_t buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && bytes.size() <= size_t(INT_MAX))
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) why = "the file could not be read (is it a folder?)";
+  if (bytes.size() > size_t(INT_MAX)) why = "the file is larger than 2 GB";
+  return why.empty();
+}
+
+// A chunk that claims more bytes than the file holds is refused before the reader grows a buffer
+// for it: a few bytes could otherwise ask for gigabytes. Anything else is left to the reader.
+bool ChunksFitTheFile(const std::vector<uint8_t>& bytes, std::string& why) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+                            uint32_t(bytes[at + 3]);
+    if (length > bytes.size() - at - 8) {
+      why = Format("a chunk at byte {0} claims {1} bytes, more than the file holds", at, length);
+      return false;
+    }
+    at += 12 + size_t(length);  // length, type, data and check
+  }
+  return true;
+}
+
+}  // namespace
+
 bool LoadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
+  width = height = 0;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadWhole(path, bytes, why) || !ChunksFitTheFile(bytes, why)) {
+    error = Format("Cannot read '{0}': {1}", path, why);
+    return false;
+  }
   int channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
   if (!pixels) {
     error = Format("Cannot read '{0}': {1}", path, stbi_failure_reason() ? stbi_failure_reason() : "unknown error");
     width = height = 0;

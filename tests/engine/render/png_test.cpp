@@ -52,5 +52,35 @@ TEST(PngTest, FailuresAreClear) {
   std::filesystem::remove(junk);
 }
 
+// A real image cut short after its header, then given a data chunk that claims a gigabyte: the
+// reader refuses it from the file's size instead of making room for the claim.
+TEST(PngTest, AChunkLongerThanTheFileIsRefusedBeforeAnythingIsMade) {
+  const std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+  std::string path = TempPath("claims.png"), error;
+  ASSERT_TRUE(SavePng(path, rgba, 4, 4, error)) << error;
+  std::vector<uint8_t> bytes;
+  {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    uint8_t b[256];
+    size_t n = std::fread(b, 1, sizeof(b), f);
+    std::fclose(f);
+    bytes.assign(b, b + 33);  // the signature and the header chunk
+    ASSERT_GT(n, 33u);
+  }
+  const uint8_t claim[] = {0x40, 0, 0, 0, 'I', 'D', 'A', 'T', 1, 2, 3, 4};
+  bytes.insert(bytes.end(), claim, claim + sizeof(claim));
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::vector<uint8_t> out;
+  int w = 7, h = 7;
+  EXPECT_FALSE(LoadPng(path, out, w, h, error));
+  EXPECT_EQ(error, "Cannot read '" + path + "': a chunk at byte 33 claims 1073741824 bytes, more than the file holds");
+  EXPECT_EQ(w, 0);
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace engine
