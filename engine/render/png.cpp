@@ -1,11 +1,11 @@
 #include "engine/render/png.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/format.h"
+#include "engine/serialize/data_path.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -42,33 +42,14 @@ bool SavePng(const std::string& path, std::span<const uint8_t> rgba, int width, 
 
 namespace {
 
-// The file's bytes, or false when it cannot be read whole (a folder, a device, over 2 GB).
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  uint8_t buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0 && bytes.size() <= size_t(INT_MAX))
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) why = "the file could not be read (is it a folder?)";
-  if (bytes.size() > size_t(INT_MAX)) why = "the file is larger than 2 GB";
-  return why.empty();
-}
-
 // A chunk that claims more bytes than the file holds is refused before the reader grows a buffer
 // for it: a few bytes could otherwise ask for gigabytes. Anything else is left to the reader.
-bool ChunksFitTheFile(const std::vector<uint8_t>& bytes, std::string& why) {
+bool ChunksFitTheFile(std::string_view bytes, std::string& why) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;
+  auto byte = [&](size_t i) { return uint32_t(uint8_t(bytes[i])); };
   for (size_t at = 8; at + 8 <= bytes.size();) {
-    const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-                            uint32_t(bytes[at + 3]);
+    const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
     if (length > bytes.size() - at - 8) {
       why = Format("a chunk at byte {0} claims {1} bytes, more than the file holds", at, length);
       return false;
@@ -82,14 +63,16 @@ bool ChunksFitTheFile(const std::vector<uint8_t>& bytes, std::string& why) {
 
 bool LoadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
   width = height = 0;
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!ReadWhole(path, bytes, why) || !ChunksFitTheFile(bytes, why)) {
+  std::string bytes, why;
+  if (!ReadRegularFile(path, kDataFileMaxBytes, bytes, why) || !ChunksFitTheFile(bytes, why)) {
+    // The reader's reasons start with the path, which the message names already.
+    if (why.starts_with(path + ": ")) why.erase(0, path.size() + 2);
     error = Format("Cannot read '{0}': {1}", path, why);
     return false;
   }
   int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &width,
+                                          &height, &channels, 4);
   if (!pixels) {
     error = Format("Cannot read '{0}': {1}", path, stbi_failure_reason() ? stbi_failure_reason() : "unknown error");
     width = height = 0;
