@@ -593,8 +593,10 @@ engine::Task<> SaveManager::LoadSettingsData() {
   co_await WaitForDisk();
   if (life.expired()) co_return;
   DiskHold hold;
-  m_Settings = co_await ReadSettingsOnWorker(path);
+  // Read into a local: the manager may be gone by the time the worker answers.
+  GameSettings read = co_await ReadSettingsOnWorker(path);
   if (life.expired()) co_return;
+  m_Settings = std::move(read);
   if (!m_Settings.valid) {
     m_Settings = CreateNewGameSettings();
     m_Settings.saveSlot = m_SaveSlotIndex;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/async/main_thread_context.h"
 #include "engine/scene/world.h"
 #include "game/levels/game_flow_controller.h"
 #include "game/levels/level_manager.h"
@@ -461,6 +462,29 @@ TEST_F(SaveManagerCloudTest, TheSettingsFileOfTheSignedInPlayerIsWrittenOnceNoSl
   ASSERT_TRUE(SaveSerializer::Read(text, file.string(), read, error, warnings)) << error;
   EXPECT_TRUE(read.valid);
   EXPECT_EQ(read.saveSlot, 0) << "no file held a slot";
+}
+
+// A settings read still on its worker when play ends (or the manager goes) answers into nothing:
+// it must not write over the manager's settings when it comes.
+TEST_F(SaveManagerCloudTest, ASettingsReadThatAnswersAfterPlayEndsLeavesTheSettingsAlone) {
+  SaveManager::GameSettings onDisk = save->settings();
+  onDisk.valid = true;
+  onDisk.menuTextScale = save->settings().menuTextScale + 1;
+  std::vector<std::string> warnings;
+  const std::string text = SaveSerializer::Write(onDisk, warnings);
+  fs::create_directories(fs::path(save->GetSettingsFilePath()).parent_path());
+  std::ofstream(save->GetSettingsFilePath(), std::ios::binary) << text;
+  const int before = save->settings().menuTextScale;
+
+  engine::Task<> load = save->LoadSettingsData();
+  TestAccess::EndPlay(*save);
+  for (int i = 0; i < 2000 && !load.IsDone(); ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    engine::MainThreadContext::Get().Drain();
+  }
+  ASSERT_TRUE(load.IsDone()) << "the read never answered";
+  EXPECT_EQ(save->settings().menuTextScale, before) << "the late answer was taken";
+  TestAccess::BeginPlay(*save);
 }
 
 TEST_F(SaveManagerCloudTest, TheSettingsCarryTheSoundVolumesBothWays) {
