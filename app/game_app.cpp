@@ -8,6 +8,7 @@
 #include "engine/async/routine_runner.h"
 #include "engine/audio/event_audio.h"
 #include "engine/base/log.h"
+#include "engine/base/time.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/color_grading.h"
 #include "engine/runtime/application.h"
@@ -152,6 +153,9 @@ int RunGame(const AppOptions& options) {
 
   int exitCode = 0;
   {
+    // The run's clock starts at zero, so an input script's frames count from the run's own first
+    // frame, as they were recorded, even when this is not the first run in the process.
+    Time::Reset();
     FrameDriver driver(*platform);
     driver.SetScriptedInput(&script);
     // The folded paper is drawn by its pass in the scene's pipeline.

@@ -67,6 +67,21 @@ TEST(RunGame, AFoldInTheDemoPlaysThePaperSoundOnTheNullBackend) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
 }
 
+// A run's input script counts frames from the run's own start: a second run in the same process
+// (a test program run whole, rather than one test per process) folds the paper as the first did.
+TEST(RunGame, ASecondRunInTheSameProcessPlaysItsScriptAtTheSameFrames) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    engine::LogCapture log;
+    app::AppOptions options = Headless(400, 0.016f);
+    options.level = "Demo";
+    options.inputScript = FixturePath("app/demo_fold.input");
+    EXPECT_EQ(app::RunGame(options), 0);
+    EXPECT_TRUE(log.Contains("Paper 'Demo_SectionA' folded at point 1 by (3, -3)", engine::LogLevel::Info))
+        << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+  }
+}
+
 // The demo's recorded solution, played from the level's start: the fold shows the key, the key
 // opens the locked door at the top of the ladder, the lever opens the exit's door, the origami is
 // counted in the level and the exit completes the level, so the game flow goes on to the start
@@ -119,9 +134,8 @@ TEST(RunGame, EscapeEndsTheDemoToTheStartMenuWhoseEnterReturnsToItAndWhoseEscape
   app::AppOptions options = Headless(4000, 0.1f);
   options.level = "Demo";
   options.inputScript = FixturePath("app/demo_escape_to_menu_and_back.input");
-  const uint64_t before = engine::Time::frameCount();
   EXPECT_EQ(app::RunGame(options), 0);
-  const uint64_t frames = engine::Time::frameCount() - before;
+  const uint64_t frames = engine::Time::frameCount();  // a run's clock starts at zero
   std::vector<std::string> states;
   for (const std::string& m : log.Messages(engine::LogLevel::Info))
     for (const char* state : {"LevelOption_Demo@Demo,", "GameFlow_Village@Village,", "Pause menu: back to the title"})
