@@ -17,6 +17,7 @@
 #include "engine/runtime/imgui_overlay.h"
 #include "engine/runtime/platform.h"
 #include "engine/runtime/platform_display.h"
+#include "engine/runtime/render_assets.h"
 #include "engine/runtime/scene_renderer.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/world.h"
@@ -99,6 +100,8 @@ int RunGame(const AppOptions& options) {
   const std::string dataDir = options.dataDir.empty() ? PF_DEFAULT_DATA_DIR : options.dataDir;
 
   std::string error;
+  // What an earlier run in this process cached (sheets, materials, shaders) came from its own data folder.
+  RenderAssets::Get().Clear();
   if (!AssetDatabase::Get().Init(dataDir, error)) return Fail(error);
   if (!AssetCatalogue::Get().Init(error)) return Fail(error);
   if (!LoadLayerTable(dataDir, error)) return Fail(error);

@@ -9,6 +9,7 @@
 #include "engine/render/color_grading.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/render_assets.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/world.h"
@@ -26,6 +27,7 @@ void ResetGlobalState() {
   engine::LayerMask::ResetTable();
   engine::Screen::Reset();
   engine::ShaderGlobals::Clear();
+  engine::RenderAssets::Get().Clear();
   engine::FrameGrading::current() = {};
   engine::ScalableBufferManager::ResizeBuffers(1, 1);
   engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);

@@ -35,6 +35,16 @@ class TestDataHome : public ::testing::Environment {
     ::setenv("XDG_DATA_HOME", m_Home.c_str(), 1);
     engine::Application::SetPersistentDataPath(m_Home + "/paperfold");
   }
+  // Each test starts on an empty folder, as it does when ctest runs it in a process of its own: a
+  // slot, settings or cloud save written by the test before it must not leak into it when a whole
+  // test program runs as one. A child process handed its parent's folder leaves it alone.
+  void Empty() const {
+    if (!m_Owned) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Home, ec))
+      std::filesystem::remove_all(entry.path(), ec);
+    engine::Application::SetPersistentDataPath(m_Home + "/paperfold");
+  }
   void TearDown() override {
     std::error_code ec;
     if (m_Owned) std::filesystem::remove_all(m_Home, ec);
@@ -44,5 +54,17 @@ class TestDataHome : public ::testing::Environment {
   std::string m_Home;
   bool m_Owned = false;
 };
-const auto* s_DataHome = ::testing::AddGlobalTestEnvironment(new TestDataHome);
+TestDataHome* const s_DataHome = [] {
+  auto* home = new TestDataHome;
+  ::testing::AddGlobalTestEnvironment(home);
+  return home;
+}();
+
+class EmptyDataHomePerTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { s_DataHome->Empty(); }
+};
+const bool s_EmptyPerTest = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EmptyDataHomePerTest);
+  return true;
+}();
 }  // namespace

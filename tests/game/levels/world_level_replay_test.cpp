@@ -41,8 +41,7 @@ TEST_P(WorldLevelReplay, ItsSolutionReachesTheExitWithNoWarningOrError) {
   ASSERT_GT(solution.Size(), 0u) << "an empty solution";
 
   engine::LogCapture log;
-  EXPECT_EQ(
-      RunLevel(level, world_levels::SolutionFromNow(level), int(solution.LastFrame()) + world_levels::kFinishLimit), 0);
+  EXPECT_EQ(RunLevel(level, SolutionPath(level).string(), int(solution.LastFrame()) + world_levels::kFinishLimit), 0);
   EXPECT_TRUE(log.Contains("Level '" + level + "' ready with ", engine::LogLevel::Info));
   EXPECT_TRUE(log.Contains("LevelOption_" + level + "@StartMenu", engine::LogLevel::Info))
       << "the level's exit never moved the flow on\n"
