@@ -5,7 +5,6 @@
 // optimised build; the sanitizer build only reports it).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/frame_budget.h"
 #include "bench/shipped_game.h"
 #include "game/save/save_manager.h"
 #include "game/services/sdk/ostrel_sdk.h"
@@ -23,18 +23,8 @@ constexpr double kFrameBudgetUs = 1000;
 constexpr int kBaselineFrames = 60;
 constexpr int kSaveFrameLimit = 4000;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kBudgetCounts = false;
-#else
-constexpr bool kBudgetCounts = true;
-#endif
-
-// The main thread's own time (not the wall clock's, which a loaded machine stretches at random).
-double ThreadUs() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
+using bench::kBudgetCounts;
+using bench::ThreadUs;
 
 double FrameUs(bench::ShippedGame& game) {
   const double start = ThreadUs();

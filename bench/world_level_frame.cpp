@@ -5,11 +5,11 @@
 // must stay under 0.83 ms (held in an optimised build; the sanitizer build only reports it) and
 // allocate nothing.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "bench/frame_budget.h"
 #include "bench/world_levels.h"
 #include "engine/input/scripted_input.h"
 
@@ -17,18 +17,8 @@ namespace {
 
 constexpr double kFrameBudgetUs = 830;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kBudgetCounts = false;
-#else
-constexpr bool kBudgetCounts = true;
-#endif
-
-// The main thread's own time (not the wall clock's, which a loaded machine stretches at random).
-double ThreadUs() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
+using bench::kBudgetCounts;
+using bench::ThreadUs;
 
 // Plays the solution's events before its last click, so the level stays up with its sheets folded
 // and its actors where the solution left them, and waits until nothing moves.

@@ -23,19 +23,17 @@
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/rebinding_ui_screens.h"
-#include "tests/support/level_test_bed.h"
+#include "tests/game/ui/menu_test_bed.h"
 
 namespace {
 
 using engine::ControllerType;
 using engine::Key;
 
-class CreditsAndRebindingTest : public LevelTestBed {
+class CreditsAndRebindingTest : public MenuTestBed {
  protected:
   void SetUp() override {
-    LevelTestBed::SetUp();
-    m_OldDataPath = engine::Application::dataPath();
-    engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+    MenuTestBed::SetUp();
     Start();
     ASSERT_TRUE(Settle());
     menu = GlobalManagers::menuManager();
@@ -43,11 +41,6 @@ class CreditsAndRebindingTest : public LevelTestBed {
     ASSERT_TRUE(menu && input && input->inputMapper());
     credits = menu->creditsScreen();
     ASSERT_NE(credits, nullptr);
-  }
-  void TearDown() override {
-    if (GlobalManagers::isPlaying()) FinishSaves();
-    LevelTestBed::TearDown();
-    engine::Application::SetDataPath(m_OldDataPath);
   }
   std::string Bound(const char* action, BindingPole pole = BindingPole::Positive,
                     ControllerType controller = ControllerType::Keyboard) {
@@ -57,7 +50,6 @@ class CreditsAndRebindingTest : public LevelTestBed {
   static std::string Text(const engine::UIText* text) { return text ? text->text() : "<none>"; }
   static BindingInput KeyInput(Key key) { return {ControllerType::Keyboard, key}; }
 
-  std::string m_OldDataPath;
   MenuManager* menu = nullptr;
   InputManager* input = nullptr;
   CreditsUIScreen* credits = nullptr;

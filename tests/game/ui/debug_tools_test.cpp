@@ -39,19 +39,17 @@
 #include "game/ui/menu_widgets.h"
 #include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/settings_ui_screens.h"
-#include "tests/support/level_test_bed.h"
+#include "tests/game/ui/menu_test_bed.h"
 
 namespace {
 
 using Window = DebugOverlays::Window;
 
-class DebugToolsTest : public LevelTestBed {
+class DebugToolsTest : public MenuTestBed {
  protected:
   // `withFlows`: the game-flow controller of the levels' flow fixture ("Main", "Other").
   void Begin(bool debugMode, bool withFlows = false) {
     if (withFlows) folder().AddFixture("levels/game_flows");
-    m_OldDataPath = engine::Application::dataPath();
-    engine::Application::SetDataPath(PF_TEST_DATA_DIR);
     WriteFile("Managers/GameManager.asset",
               std::string("type: Project.GameManager\nm_DebugMode: ") + (debugMode ? "true" : "false") + "\n");
     Start(withFlows ? "m_GameFlowController: GameFlowController\n" : "");
@@ -64,10 +62,8 @@ class DebugToolsTest : public LevelTestBed {
     engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
   }
   void TearDown() override {
-    if (GlobalManagers::isPlaying()) FinishSaves();
     if (driver) driver->SetScriptedInput(nullptr);
-    LevelTestBed::TearDown();
-    if (!m_OldDataPath.empty()) engine::Application::SetDataPath(m_OldDataPath);
+    MenuTestBed::TearDown();
   }
   // A frame, drawn: the overlay builds its windows in the pipeline's last pass.
   void DrawnFrame() {
@@ -92,7 +88,6 @@ class DebugToolsTest : public LevelTestBed {
     overlays->showMapGraph = overlays->showActors = overlays->showPaperFolds = false;
   }
 
-  std::string m_OldDataPath;
   engine::ScriptedInput script;  // outlives the driver that plays it
   MenuManager* menu = nullptr;
   GameManager* game = nullptr;

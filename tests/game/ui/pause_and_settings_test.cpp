@@ -33,17 +33,14 @@
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/title_menu_ui_screen.h"
 #include "game/ui/world_select_ui_screen.h"
-#include "tests/support/level_test_bed.h"
+#include "tests/game/ui/menu_test_bed.h"
 
 namespace {
 
-class PauseAndSettingsTest : public LevelTestBed {
+class PauseAndSettingsTest : public MenuTestBed {
  protected:
   void SetUp() override {
-    LevelTestBed::SetUp();
-    // The shipped texts in both languages.
-    m_OldDataPath = engine::Application::dataPath();
-    engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+    MenuTestBed::SetUp();  // the shipped texts in both languages
     Start();
     ASSERT_TRUE(Settle());
     menu = GlobalManagers::menuManager();
@@ -52,12 +49,6 @@ class PauseAndSettingsTest : public LevelTestBed {
     ASSERT_TRUE(menu && game && input);
     pause = menu->pauseMenuScreen();
     ASSERT_NE(pause, nullptr);
-  }
-  void TearDown() override {
-    if (GlobalManagers::isPlaying()) FinishSaves();
-    engine::LocalizationService::SetCurrentLanguageCode("en");
-    LevelTestBed::TearDown();
-    engine::Application::SetDataPath(m_OldDataPath);
   }
   void EnterLevel(const char* name) {
     ASSERT_TRUE(levels().ChangeLevel(Level(name)));
@@ -71,7 +62,6 @@ class PauseAndSettingsTest : public LevelTestBed {
   }
   static std::string Text(const engine::UIText* text) { return text ? text->text() : "<none>"; }
 
-  std::string m_OldDataPath;
   MenuManager* menu = nullptr;
   GameManager* game = nullptr;
   InputManager* input = nullptr;

@@ -23,16 +23,14 @@
 #include "game/ui/rebinding_ui_screens.h"
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/video_settings_ui_screen.h"
-#include "tests/support/level_test_bed.h"
+#include "tests/game/ui/menu_test_bed.h"
 
 namespace {
 
-class PlayerSettingsTest : public LevelTestBed {
+class PlayerSettingsTest : public MenuTestBed {
  protected:
   void SetUp() override {
-    LevelTestBed::SetUp();
-    m_OldDataPath = engine::Application::dataPath();
-    engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+    MenuTestBed::SetUp();
     Start();
     ASSERT_TRUE(Settle());
     menu = GlobalManagers::menuManager();
@@ -44,11 +42,6 @@ class PlayerSettingsTest : public LevelTestBed {
     accessibility = menu->accessibilitySettingsScreen();
     controls = menu->controlsSettingsScreen();
     ASSERT_TRUE(interface && accessibility && controls);
-  }
-  void TearDown() override {
-    if (GlobalManagers::isPlaying()) FinishSaves();
-    LevelTestBed::TearDown();
-    engine::Application::SetDataPath(m_OldDataPath);
   }
   void EnterLevel() {
     ASSERT_TRUE(levels().ChangeLevel(Level("Alpha")));
@@ -70,7 +63,6 @@ class PlayerSettingsTest : public LevelTestBed {
     return out;
   }
 
-  std::string m_OldDataPath;
   MenuManager* menu = nullptr;
   GameManager* game = nullptr;
   SaveManager* save = nullptr;

@@ -30,7 +30,7 @@
 #include "game/ui/save_slot_ui.h"
 #include "game/ui/scrapbook_ui_screen.h"
 #include "game/ui/world_select_ui_screen.h"
-#include "tests/support/level_test_bed.h"
+#include "tests/game/ui/menu_test_bed.h"
 #include "tests/support/test_access.h"
 
 namespace {
@@ -93,12 +93,10 @@ TEST(LevelSelectionUIController, TheSwitcherStepsWithinVillageToCity) {
   EXPECT_EQ(LevelSelectionUIController::Step(LevelEnum::City, -1), LevelEnum::Ocean);
 }
 
-class ProgressScreensTest : public LevelTestBed {
+class ProgressScreensTest : public MenuTestBed {
  protected:
   void SetUp() override {
-    LevelTestBed::SetUp();
-    m_OldDataPath = engine::Application::dataPath();
-    engine::Application::SetDataPath(PF_TEST_DATA_DIR);
+    MenuTestBed::SetUp();
     WriteFile("GameFlows/TestFlow.asset", Flow("Alpha", ""));
     WriteFile("GameFlows/GameFlow_Village.asset", Flow("Alpha", ""));
     WriteFile("Managers/GameFlowController.asset",
@@ -120,12 +118,6 @@ class ProgressScreensTest : public LevelTestBed {
     game = GlobalManagers::gameManager();
     ASSERT_TRUE(menu && save && game);
   }
-  void TearDown() override {
-    if (GlobalManagers::isPlaying()) FinishSaves();
-    engine::LocalizationService::SetCurrentLanguageCode("en");
-    LevelTestBed::TearDown();
-    engine::Application::SetDataPath(m_OldDataPath);
-  }
   static std::string Flow(const char* level, const char* checkpoint) {
     return engine::Format(
         "type: Project.GameFlow\nm_Flow:\n  - m_Valid: true\n    m_Path: {0}\n    m_Type: 2\n"
@@ -145,7 +137,6 @@ class ProgressScreensTest : public LevelTestBed {
   static std::string Text(const engine::Ref<engine::UIText>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
   DialogueUIScreen* Window() { return menu->dialogueWindow(); }
 
-  std::string m_OldDataPath;
   MenuManager* menu = nullptr;
   SaveManager* save = nullptr;
   GameManager* game = nullptr;

@@ -36,7 +36,7 @@
 #include "game/ui/settings_ui_screens.h"
 #include "game/ui/title_menu_ui_screen.h"
 #include "game/ui/video_settings_ui_screen.h"
-#include "tests/support/level_test_bed.h"
+#include "tests/game/ui/menu_test_bed.h"
 #include "tests/support/test_access.h"
 
 namespace {
@@ -44,10 +44,10 @@ namespace {
 using engine::Resolution;
 using engine::Vector2Int;
 
-class MenusTest : public LevelTestBed {
+class MenusTest : public MenuTestBed {
  protected:
   void SetUp() override {
-    LevelTestBed::SetUp();
+    MenuTestBed::SetUp();  // the shipped texts
     // One game flow: level Alpha.
     WriteFile("Managers/GameFlowController.asset",
               "type: Project.GameFlowController\nm_GameFlows: [Main]\nm_DefaultGameFlow: Main\n"
@@ -57,8 +57,6 @@ class MenusTest : public LevelTestBed {
               "    m_StateObject: Alpha\n");
     // The shipped menus build their UI event system: the keys' and pads' selection lives there.
     folder().Append("Managers/MenuManager.asset", "m_CreateEventSystem: true\n");
-    m_OldDataPath = engine::Application::dataPath();
-    engine::Application::SetDataPath(PF_TEST_DATA_DIR);  // the shipped texts
     engine::Screen::SetDisplay(&display);
     Start("m_GameFlowController: GameFlowController\n");
     ASSERT_TRUE(Settle());
@@ -70,10 +68,8 @@ class MenusTest : public LevelTestBed {
     ASSERT_NE(hud, nullptr);
   }
   void TearDown() override {
-    if (GlobalManagers::isPlaying()) FinishSaves();
-    LevelTestBed::TearDown();
+    MenuTestBed::TearDown();
     engine::Screen::SetDisplay(nullptr);
-    engine::Application::SetDataPath(m_OldDataPath);
   }
   // The title as the start menu scene holds it, built on the menus' canvas.
   TitleMenuUIScreen* BuildTitle() {
@@ -98,7 +94,6 @@ class MenusTest : public LevelTestBed {
     return video;
   }
 
-  std::string m_OldDataPath;
   engine::FakeDisplay display;
   MenuManager* menu = nullptr;
   GameManager* game = nullptr;
