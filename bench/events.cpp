@@ -7,8 +7,8 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/async/routine_runner.h"
+#include "engine/base/event.h"
 #include "engine/base/object.h"
-#include "engine/event/event.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "engine/base/event.h"
 #include "engine/base/log.h"
-#include "engine/event/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/serialize/reflect.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "engine/animation/sprite_animator_controller.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/component.h"
 
 namespace engine {

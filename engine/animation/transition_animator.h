@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/assets/object_template.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/base/object.h"
-#include "engine/event/event.h"
 
 namespace engine {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/base/object.h"
 #include "engine/base/type_registry.h"
 #include "engine/dialogue/dialogue_script.h"
 #include "engine/dialogue/variable_storage.h"
-#include "engine/event/event.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/input/input_map_template.h"
 
 namespace engine {

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 
 namespace engine {
 

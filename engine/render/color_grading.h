@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/render/material.h"

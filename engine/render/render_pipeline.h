@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/render/command_buffer.h"
 #include "engine/render/culling.h"
 #include "engine/render/draw_settings.h"

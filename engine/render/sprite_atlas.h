@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/rect_int.h"
 #include "engine/render/sprite_sheet.h"
 

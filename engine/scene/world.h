@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/error_text.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 

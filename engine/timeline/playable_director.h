@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/timeline_asset.h"
 

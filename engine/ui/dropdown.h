@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/color.h"
 #include "engine/ui/selectable.h"
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"

@@ -3,7 +3,7 @@
 // object, judged once per frame in which the map was rebuilt. Only the change between some cover
 // and none is reported: going from partly to fully covered raises nothing.
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 

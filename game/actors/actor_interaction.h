@@ -2,7 +2,7 @@
 // ActorInteraction: passes the player's interaction with the actor on its object to an authored
 // scene event, while enabled.
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "game/host/global_managers.h"
 #include "game/map/map_manager.h"
 

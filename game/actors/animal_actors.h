@@ -10,7 +10,7 @@
 //   food or an actor it would meet at a fast one.
 // - FrogFoodActor: what the frog eats; gone once eaten.
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/input_drag_subscription.h"

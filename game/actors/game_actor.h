@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/math/rect.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"

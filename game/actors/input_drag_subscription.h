@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "game/host/global_managers.h"
 #include "game/input/input_manager.h"
 

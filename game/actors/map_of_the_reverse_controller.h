@@ -11,7 +11,7 @@
 // `MapOfTheReverseEventTrigger` turns the view's events into authored scene events.
 
 #include "engine/async/routine_runner.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/core/bound_interface.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"

@@ -14,9 +14,9 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/base/flags.h"
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "game/actors/player_actor.h"

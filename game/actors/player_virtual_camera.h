@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/math/matrix4x4.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/input_drag_subscription.h"

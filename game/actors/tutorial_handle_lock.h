@@ -3,7 +3,7 @@
 // after the actors: block (true) or unblock every paper handle of the level. The tutorial
 // controller listens while it is enabled; without one nothing is blocked.
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 
 struct TutorialHandleLock {
   static inline engine::Event<bool> onBlockAllPaperHandles;

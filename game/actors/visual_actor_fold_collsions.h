@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"

@@ -5,7 +5,7 @@
 // renderers on and off. While a fade runs, and only then, it updates once per frame from
 // GlobalManagers::onEarlyUpdate, so an idle fader costs nothing per frame.
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"

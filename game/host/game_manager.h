@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/vector2.h"
 #include "engine/runtime/screen.h"
 #include "game/core/platform_specific_value.h"

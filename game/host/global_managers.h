@@ -12,13 +12,14 @@
 // composition root, declared last: game/boot/global_managers_boot.cpp.
 
 #include <filesystem>
+#include <type_traits>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
+#include "engine/base/event.h"
 #include "engine/base/log.h"
-#include "engine/event/event.h"
 #include "engine/scene/component.h"
 #include "engine/serialize/reflect.h"
 
@@ -63,6 +64,11 @@ class GlobalManagers : public engine::Component {
   static ActorManager* actorManager();
   static MapManager* mapManager();
   static AnalyticsManager* analyticsManager();
+
+  // The manager of class M while play lasts, else null: what scene components reach, since
+  // their teardown may run after the managers have ended play.
+  template <class M>
+  static M* WhilePlaying();
 
   // Runs a routine on the host, so it outlives scene changes; managers run theirs here.
   engine::RoutineHandle DoRoutine(engine::Routine routine);
@@ -149,6 +155,39 @@ class GlobalManagers::Manager : public engine::Asset {
  private:
   bool m_IsPlaying = false;
 };
+
+template <class M>
+M* GlobalManagers::WhilePlaying() {
+  if (!s_IsPlaying) return nullptr;
+  if constexpr (std::is_same_v<M, BuildManager>)
+    return buildManager();
+  else if constexpr (std::is_same_v<M, PlatformManager>)
+    return platformManager();
+  else if constexpr (std::is_same_v<M, GameManager>)
+    return gameManager();
+  else if constexpr (std::is_same_v<M, InputManager>)
+    return inputManager();
+  else if constexpr (std::is_same_v<M, PlayerManager>)
+    return playerManager();
+  else if constexpr (std::is_same_v<M, AudioManager>)
+    return audioManager();
+  else if constexpr (std::is_same_v<M, MenuManager>)
+    return menuManager();
+  else if constexpr (std::is_same_v<M, PaperManager>)
+    return paperManager();
+  else if constexpr (std::is_same_v<M, SaveManager>)
+    return saveManager();
+  else if constexpr (std::is_same_v<M, LevelManager>)
+    return levelManager();
+  else if constexpr (std::is_same_v<M, ActorManager>)
+    return actorManager();
+  else if constexpr (std::is_same_v<M, MapManager>)
+    return mapManager();
+  else if constexpr (std::is_same_v<M, AnalyticsManager>)
+    return analyticsManager();
+  else
+    static_assert(sizeof(M) == 0, "not one of the thirteen managers");
+}
 
 template <class T>
 T* GlobalManagers::FindManager() {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/event/scene_event.h"
 #include "engine/input/controller_icons.h"
 #include "engine/input/key.h"

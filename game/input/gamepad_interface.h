@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/input/controller_icons.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"

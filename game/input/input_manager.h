@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/base/flags.h"
-#include "engine/event/event.h"
 #include "engine/input/input_mapper.h"
 #include "engine/math/bounds.h"
 #include "engine/math/vector2.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"

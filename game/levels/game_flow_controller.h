@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "game/core/save_records.h"
 #include "game/levels/game_flow.h"
 

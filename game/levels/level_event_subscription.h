@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 
 class LevelManager;
 

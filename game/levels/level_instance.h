@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/event_token.h"
 #include "engine/dialogue/dialogue_runner.h"
-#include "engine/event/event_token.h"
 #include "engine/scene/component.h"
 #include "game/core/save_records.h"
 #include "game/core/serialization_utils.h"

@@ -3,7 +3,7 @@
 // side of a section sits and how far the camera stands, the drags a checkpoint counts, and the
 // paper's part of a level's saved state. The paper manager binds itself while it plays.
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/vector2.h"
 #include "game/core/bound_interface.h"
 #include "game/core/save_records.h"

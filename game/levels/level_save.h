@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/async/task.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "game/core/bound_interface.h"
 #include "game/core/save_records.h"
 

@@ -2,7 +2,7 @@
 // OnlyActiveWithLevelSectionSide: keeps its scene object active exactly while the nearest level
 // section side among its parents is active.
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 
 class LevelSectionSide;

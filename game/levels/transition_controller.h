@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/component.h"
 #include "game/levels/screen_transition_type.h"
 

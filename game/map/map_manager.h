@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/math/rect_int.h"
 #include "engine/scene/game_object.h"
 #include "game/core/math_utils.h"

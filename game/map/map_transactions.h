@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/base/object.h"
-#include "engine/event/event.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/vector2.h"
 #include "game/map/map_actor.h"

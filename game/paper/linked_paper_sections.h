@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 #include "game/paper/matrix_2d.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/async/routine_runner.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/base/flags.h"
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/scene/component.h"

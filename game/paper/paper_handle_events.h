@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/core/bound_interface.h"
 #include "game/core/cursor_constrain.h"

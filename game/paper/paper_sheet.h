@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/rect.h"
 #include "engine/math/rect_int.h"
 #include "engine/render/material.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "game/core/save_records.h"

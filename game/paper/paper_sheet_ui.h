@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_collisions.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/game_object.h"
 #include "game/paper/ui_paper_handle_visual.h"
 

@@ -9,7 +9,7 @@
 // UIPaperHandleCornerHighlighter / UIPaperHandleEdgeHighlighter: the same for a corner or an edge
 // handle; they keep the handle as its own kind.
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/game_object.h"
 #include "game/core/ui_highlighter.h"

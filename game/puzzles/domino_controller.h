@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/map/map_manager.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"

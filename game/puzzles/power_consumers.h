@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/puzzles/power_line_graph.h"
 

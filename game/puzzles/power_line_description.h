@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/pushable_actor.h"

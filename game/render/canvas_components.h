@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"

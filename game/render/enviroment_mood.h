@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"

@@ -9,8 +9,8 @@
 // The colours are the menus' silhouette table (SilhouetteColors, bound by the menu manager): a
 // silhouette names its entry by index.
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
 #include "game/core/bound_interface.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/async/routine.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/scene/component.h"
 

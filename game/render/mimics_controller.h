@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/base/object.h"
-#include "engine/event/event.h"
 #include "engine/scene/component.h"
 #include "game/actors/actor_mimic.h"
 

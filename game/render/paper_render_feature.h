@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/bounds.h"
 #include "engine/scene/component.h"
 

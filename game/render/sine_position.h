@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 #include "game/render/fixed_framerate_behaviour.h"

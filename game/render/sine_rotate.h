@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/event.h"
 #include "engine/base/object.h"
-#include "engine/event/event.h"
 #include "engine/scene/component.h"
 #include "game/render/fixed_framerate_behaviour.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 
 #include "game/core/save_records.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/component.h"
 
 class OstrelDeepLinkHandler : public engine::Component {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/component.h"
 #include "game/save/save_account.h"
 #include "game/services/sdk/sdk_events.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "game/services/sdk_test_pages.h"
 #include "game/services/sdk_tester.h"
 #include "game/ui/debug_settings_ui_screen.h"

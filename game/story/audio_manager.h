@@ -16,7 +16,7 @@
 #include "engine/async/routine_runner.h"
 #include "engine/audio/audio_event_ref.h"
 #include "engine/audio/audio_middleware.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/scene/game_object.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"

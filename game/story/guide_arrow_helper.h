@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/async/routine_runner.h"
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 

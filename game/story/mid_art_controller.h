@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event.h"
+#include "engine/base/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/core/save_yaml.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 #include "engine/timeline/playable.h"
 
 namespace engine {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/async/routine_runner.h"
+#include "engine/base/event.h"
 #include "engine/base/log.h"
-#include "engine/event/event.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable_director.h"
 #include "game/story/cutscene_timeline.h"

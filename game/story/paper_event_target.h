@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/paper/paper_handle.h"
 #include "game/story/paper_event.h"

@@ -10,7 +10,7 @@
 
 #include "engine/assets/object_template.h"
 #include "engine/async/routine_runner.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
 #include "game/fading/render_fading.h"

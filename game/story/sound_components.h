@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio_event_ref.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/event.h"
 #include "engine/dialogue/dialogue_runner.h"
-#include "engine/event/event.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "engine/text/typewriter.h"

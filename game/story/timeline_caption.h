@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/event_token.h"
 #include "engine/dialogue/dialogue_runner.h"
-#include "engine/event/event_token.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable.h"

@@ -32,8 +32,8 @@
 #include <string>
 
 #include "engine/async/routine_runner.h"
+#include "engine/base/event_token.h"
 #include "engine/dialogue/dialogue_runner.h"
-#include "engine/event/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/actors/actor_manager.h"
 #include "game/story/tutorial_controller.h"

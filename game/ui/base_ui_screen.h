@@ -9,7 +9,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 #include "game/core/platform_specific_value.h"
 

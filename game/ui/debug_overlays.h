@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "game/core/bound_interface.h"
 #include "game/ui/base_ui_screen.h"
 

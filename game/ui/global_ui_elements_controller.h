@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 #include "game/story/subtitle_line.h"
 

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/ui/graphic.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"

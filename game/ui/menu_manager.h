@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/color.h"
 #include "game/actors/collectable_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector3.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"

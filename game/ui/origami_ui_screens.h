@@ -14,7 +14,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
 #include "game/core/platform_specific_value.h"

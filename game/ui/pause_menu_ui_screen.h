@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "game/ui/base_ui_screen.h"
 
 class PauseMenuUIScreen : public BaseUIScreen {

@@ -13,7 +13,7 @@
 // ControlsSettingsUIScreen: the way to the two rebinding screens (gameplay and menu controls),
 // whose back returns to it.
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "game/ui/settings_ui_screens.h"
 
 class MenuDropdown;

@@ -3,7 +3,7 @@
 // unloads everything first, then the application quits. AskToQuit asks first in the confirmation
 // window; while a window is up, escape is the window's (it cancels).
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/scene/component.h"
 #include "game/core/platform_specific_value.h"
 #include "game/core/save_records.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/quaternion.h"
 #include "engine/scene/component.h"
 #include "game/core/save_records.h"

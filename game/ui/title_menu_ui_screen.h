@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "game/ui/base_ui_screen.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/event/event_token.h"
+#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/runtime/screen.h"
 #include "game/ui/settings_ui_screens.h"

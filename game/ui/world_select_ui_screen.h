@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "game/core/save_records.h"
 #include "game/levels/level_enum.h"
 #include "game/ui/base_ui_screen.h"

@@ -4,7 +4,7 @@
 // each overridable. Bind() takes over all four bindings (call it after the managers began play,
 // whose bindings it replaces); Unbind() lets go of them.
 
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 #include "engine/math/vector2.h"
 #include "game/paper/paper_links.h"
 

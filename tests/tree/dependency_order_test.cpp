@@ -2,8 +2,8 @@
 // declare: a file under engine/ or game/ includes only its own folder, the folders declared
 // before it and, for the game, the engine. A subsystem that calls one declared after it does so
 // through an interface it declares (game/core/bound_interface.h) or an event, never an include;
-// the composition root that includes every manager (game/boot) is declared last. The few
-// exceptions left are listed below with their reason; nothing else may.
+// the composition root that includes every manager (game/boot) is declared last. There are no
+// exceptions: a file that needs one has its code in the wrong folder.
 
 #include <gtest/gtest.h>
 
@@ -19,29 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Exception {
-  std::string from;  // a path under the source root, as a pattern (see Matches)
-  std::string included;  // an include path, as a pattern
-  const char* reason;
-};
-
-// Only source files reach up: every header keeps to the order, so what a subsystem offers can be
-// read without the subsystems above it.
-const std::vector<Exception> kExceptions = {
-    {"engine/scene/*", "engine/event/event.h",
-     "the multicast event is header-only and used by scene objects; the event library (scene events "
-     "bound by data) sits above the serializer"},
-};
-
-// A pattern holds at most one '*', which stands for any run of characters, '/' included.
-bool Matches(const std::string& pattern, const std::string& path) {
-  const size_t star = pattern.find('*');
-  if (star == std::string::npos) return pattern == path;
-  const std::string prefix = pattern.substr(0, star), suffix = pattern.substr(star + 1);
-  return path.size() >= prefix.size() + suffix.size() && path.rfind(prefix, 0) == 0 &&
-         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // The folders of one layer in declared order, read from its pf_module(...) lines.
 std::vector<std::string> DeclaredOrder(const fs::path& cmakeLists) {
@@ -66,9 +43,7 @@ class DependencyOrder {
   size_t gameCount() const { return m_Game.size(); }
 
   // Why `from` (a path under the source root) may not include `included`, or nothing when it may.
-  // `used` marks the exception that allowed it.
-  std::optional<std::string> Check(const std::string& from, const std::string& included,
-                                   std::vector<bool>* used = nullptr) const {
+  std::optional<std::string> Check(const std::string& from, const std::string& included) const {
     const auto [fromLayer, fromIndex] = Locate(from);
     const auto [toLayer, toIndex] = Locate(included);
     if (toLayer == Layer::None) return std::nullopt;  // the standard library, tests, bench, ...
@@ -78,11 +53,6 @@ class DependencyOrder {
     if (fromLayer == Layer::Engine && toLayer == Layer::Game) return "is engine code including the game";
     if (fromLayer == Layer::Game && toLayer == Layer::Engine) return std::nullopt;
     if (toIndex <= fromIndex) return std::nullopt;
-    for (size_t i = 0; i < kExceptions.size(); ++i)
-      if (Matches(kExceptions[i].from, from) && Matches(kExceptions[i].included, included)) {
-        if (used) (*used)[i] = true;
-        return std::nullopt;
-      }
     const auto& order = fromLayer == Layer::Engine ? m_Engine : m_Game;
     return "includes '" + order[size_t(toIndex)] + "', which is declared after '" + order[size_t(fromIndex)] + "'";
   }
@@ -130,8 +100,8 @@ TEST(DependencyOrderRules, AllowsWhatIsBelowAndRefusesWhatIsAbove) {
       {"engine/base/log.h", "engine/math/vector2.h", false},
       {"engine/base/log.h", "game/core/list_pool.h", false},
       {"engine/base/log.h", "engine/nowhere/x.h", false},
-      {"engine/scene/component.h", "engine/event/event.h", true},  // listed exception
-      {"engine/scene/component.h", "engine/event/scene_event.h", false},  // not the header-only part
+      {"engine/scene/component.h", "engine/base/event.h", true},  // the multicast event is low
+      {"engine/scene/component.h", "engine/event/scene_event.h", false},  // events bound by data are not
       {"game/core/math_utils.h", "engine/scene/component.h", true},
       {"game/core/math_utils.h", "game/host/global_managers.h", false},
       {"game/levels/level_manager.h", "game/host/global_managers.h", true},
@@ -193,7 +163,6 @@ TEST(DependencyOrderRules, EveryFileOfTheTreeKeepsToTheDeclaredOrder) {
   ASSERT_GT(order.gameCount(), 0u);
 
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
-  std::vector<bool> used(kExceptions.size(), false);
   std::vector<std::string> faults;
   for (const char* top : {"engine", "game"})
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
@@ -206,18 +175,13 @@ TEST(DependencyOrderRules, EveryFileOfTheTreeKeepsToTheDeclaredOrder) {
         ++lineNumber;
         std::smatch m;
         if (!std::regex_search(text, m, include)) continue;
-        if (auto why = order.Check(from, m[1], &used))
+        if (auto why = order.Check(from, m[1]))
           faults.push_back(from + ":" + std::to_string(lineNumber) + " " + *why + " (#include \"" + m[1].str() + "\")");
       }
     }
   std::ostringstream report;
   for (const std::string& f : faults) report << "\n  " << f;
   EXPECT_TRUE(faults.empty()) << "includes against the declared order:" << report.str();
-
-  // An exception nothing needs any more is taken off the list, so the list stays the few it must be.
-  for (size_t i = 0; i < kExceptions.size(); ++i)
-    EXPECT_TRUE(used[i]) << "no file needs the exception " << kExceptions[i].from << " -> " << kExceptions[i].included
-                         << " any more: remove it";
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/event_token.h"
 #include "engine/base/object.h"
-#include "engine/event/event_token.h"
 
 namespace engine {
 
@@ -57,6 +57,13 @@ class Event {
     for (auto& entry : m_Entries)
       if (entry->removedAt == kNever) Retire(*entry);
     CompactIfIdle();
+  }
+
+  // What a `Subscriptions` keeps to reach this event later: it follows the event when it is moved
+  // and expires when the event is destroyed, so a subscription never outlives its event unseen.
+  std::weak_ptr<Event*> Anchor() {
+    if (!m_Anchor) m_Anchor = std::make_shared<Event*>(this);
+    return m_Anchor;
   }
 
   // Handlers still subscribed whose owner, if they have one, is alive.
@@ -172,6 +179,8 @@ class Event {
     other.m_Entries.clear();
     m_Version = other.m_Version;
     m_Retired = std::exchange(other.m_Retired, 0);
+    m_Anchor = std::move(other.m_Anchor);
+    if (m_Anchor) *m_Anchor = this;
   }
 
   // Entries live on the heap so a running handler does not move when another is added.
@@ -180,6 +189,7 @@ class Event {
   uint64_t m_Version = 0;
   size_t m_Retired = 0;  // entries marked removed, waiting for compaction
   RaiseScope* m_Raising = nullptr;
+  std::shared_ptr<Event*> m_Anchor;  // made on the first Anchor(), see there
 };
 
 }  // namespace engine

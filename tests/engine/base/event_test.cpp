@@ -1,4 +1,4 @@
-#include "engine/event/event.h"
+#include "engine/base/event.h"
 
 #include <gtest/gtest.h>
 
