@@ -68,6 +68,11 @@ class AudioMiddleware {
   // The event's id (never 0 or -1 for an event the layer has; 0 for one it has not).
   virtual int EventId(const std::string& eventName) const;
 
+  // The parameters every event has: its pitch (a playback-rate factor, 1 as authored) and its
+  // volume (a gain factor, 1 as authored).
+  static inline const std::string kPitchParameter = "Pitch";
+  static inline const std::string kVolumeParameter = "Volume";
+
   // The output device changed or was reset (true when it changed): the sounds that must go on
   // (music, ambience) are posted again. Raised on the main thread.
   static inline Event<bool> onAudioConfigurationChanged;

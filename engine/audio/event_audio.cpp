@@ -11,7 +11,6 @@ namespace engine {
 namespace {
 const std::string kMasterParameter = "MasterVolume";
 const std::string kVolumeSuffix = "Volume";
-const std::string kPitchParameter = "Pitch";
 }  // namespace
 
 EventAudio::EventAudio(std::unique_ptr<AudioBackend> backend, AudioEventTable table, std::string audioFolder)
@@ -178,7 +177,7 @@ void EventAudio::SetEventClip(const std::string& eventName, const std::string& c
 }
 
 void EventAudio::SetEventParameter(const std::string& eventName, const std::string& parameter, float value) {
-  const bool pitch = parameter == kPitchParameter;
+  const bool pitch = parameter == AudioMiddleware::kPitchParameter;
   if (!pitch && parameter != kVolumeSuffix) return;
   for (Playing& p : m_Playing) {
     if (p.def->name != eventName) continue;

@@ -100,10 +100,6 @@ void MarkUseDrag() {
   if (PaperInput* input = PaperInput::Bound()) input->MarkUseDrag();
 }
 
-void PostSound(const std::string& event, PaperSoundAction action, float value) {
-  if (PaperSound* sound = PaperSound::Bound()) sound->PostSound(event, action, value);
-}
-
 engine::Event<>* LateMapChangedEvent() {
   PaperMap* map = PaperMap::Bound();
   return map ? &map->lateMapChangedEvent() : nullptr;

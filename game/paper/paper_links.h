@@ -68,16 +68,6 @@ class PaperInput : public BoundInterface<PaperInput> {
   virtual engine::Event<>& cursorUpEvent() = 0;
 };
 
-enum class PaperSoundAction { Play, Stop, SetPitch, SetVolume };
-
-// The audio manager.
-class PaperSound : public BoundInterface<PaperSound> {
- public:
-  virtual ~PaperSound() = default;
-  // Plays or stops the named sound event, or sets its pitch or volume to `value`.
-  virtual void PostSound(const std::string& event, PaperSoundAction action, float value) = 0;
-};
-
 // The paper's calls through those interfaces, with the defaults while nothing is bound.
 namespace PaperLinks {
 
@@ -101,8 +91,6 @@ engine::Vector2 CursorInputAxis();
 void AddCursorConstrain(ICursorConstrain* constrain);
 void RemoveCursorConstrain(ICursorConstrain* constrain);
 void MarkUseDrag();
-
-void PostSound(const std::string& event, PaperSoundAction action, float value);
 
 // The events of what is bound; null while nothing is.
 engine::Event<>* LateMapChangedEvent();

@@ -5,6 +5,7 @@
 
 #include "engine/assets/object_template.h"
 #include "engine/async/wait.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/math/mathf.h"
@@ -195,20 +196,25 @@ void PaperManager::NotifyVisualChangePaperPoint(PaperSheet* sheet, int paperPoin
 }
 
 void PaperManager::NotifyHandleBeginDrag(PaperSheet* sheet, PaperHandle* handle) {
-  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::Play, 0);
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && !m_PaperDragEvent.empty())
+    audio->PostEvent(m_PaperDragEvent);
   onPaperHandleBeginDrag.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleDragging(PaperSheet* sheet, float deltaSpeed, PaperHandle* handle) {
   const float s = deltaSpeed / 10;
-  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::SetPitch, std::min(std::max(s, 0.4f), 1.3f));
-  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::SetVolume, std::min(std::max(s, 0.0f), 0.6f));
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && !m_PaperDragEvent.empty()) {
+    audio->SetEventParameter(m_PaperDragEvent, engine::AudioMiddleware::kPitchParameter, std::clamp(s, 0.4f, 1.3f));
+    audio->SetEventParameter(m_PaperDragEvent, engine::AudioMiddleware::kVolumeParameter, std::clamp(s, 0.0f, 0.6f));
+  }
   onPaperHandleDragging.Raise(sheet, handle);
 }
 
 void PaperManager::NotifyHandleEndDrag(PaperSheet* sheet, PaperHandle* handle) {
-  PaperLinks::PostSound(m_PaperDragEvent, PaperSoundAction::Stop, 0);
-  PaperLinks::PostSound(m_PaperReleaseEvent, PaperSoundAction::Play, 0);
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance()) {
+    if (!m_PaperDragEvent.empty()) audio->StopEvent(m_PaperDragEvent);
+    if (!m_PaperReleaseEvent.empty()) audio->PostEvent(m_PaperReleaseEvent);
+  }
   onPaperHandleEndDrag.Raise(sheet, handle);
 }
 

@@ -30,22 +30,17 @@ void ToSubtitleLine(const std::string& term, float timeStamp, float duration) {
 }  // namespace
 
 namespace {
-const std::string kPitchParameter = "Pitch";
-const std::string kVolumeParameter = "Volume";
 const std::string kAudioControllerName = "[Audio Controller]";
 const std::string kPausedSnapshot = "Paused";
 const std::string kDefaultSnapshot = "Default";
 constexpr float kSnapshotSeconds = 1;
 }  // namespace
 
-AudioManager::~AudioManager() { PaperSound::Unbind(this); }
-
 void AudioManager::DeclareFields(engine::Fields<AudioManager>& f) {
   f.Add("m_AudioLineSubs", &AudioManager::m_AudioLineSubs).Add("SpeechDialogue", &AudioManager::SpeechDialogue);
 }
 
 void AudioManager::OnBeginPlay() {
-  PaperSound::Bind(this);
   if (!m_AudioController.Get()) {
     engine::GameObject* controller = engine::GameObject::Create(kAudioControllerName);
     engine::DontDestroyOnLoad(controller);
@@ -70,7 +65,6 @@ void AudioManager::OnBeginPlay() {
 }
 
 void AudioManager::OnEndPlay() {
-  PaperSound::Unbind(this);
   GlobalManagers::onEarlyUpdate.Remove(m_UpdateToken);
   if (GameManager* game = GlobalManagers::gameManager()) game->onPauseChange.Remove(m_PauseToken);
   if (LevelManager* levels = GlobalManagers::levelManager()) levels->onBeforeLoadLevel.Remove(m_LoadToken);
@@ -79,17 +73,6 @@ void AudioManager::OnEndPlay() {
   m_AudioController = {};
   m_VoiceoverQueue.clear();
   m_VoiceoverMap.clear();
-}
-
-void AudioManager::PostSound(const std::string& event, PaperSoundAction action, float value) {
-  engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
-  if (!audio || event.empty()) return;
-  switch (action) {
-    case PaperSoundAction::Play: audio->PostEvent(event); break;
-    case PaperSoundAction::Stop: audio->StopEvent(event); break;
-    case PaperSoundAction::SetPitch: audio->SetEventParameter(event, kPitchParameter, value); break;
-    case PaperSoundAction::SetVolume: audio->SetEventParameter(event, kVolumeParameter, value); break;
-  }
 }
 
 // ---- Volumes -----------------------------------------------------------------------------------------

@@ -1,8 +1,7 @@
 #pragma once
 // AudioManager: the game's manager of sound. It holds the player's six volumes and pushes them to
 // the mixer in decibels (at begin play and on every change), moves the mixer to the "Paused"
-// snapshot while the game is paused, advances the audio layer each frame, and is the paper's way to
-// the sound layer (it binds itself as PaperSound while it plays). It plays the voice-overs one at a
+// snapshot while the game is paused, advances the audio layer each frame,. It plays the voice-overs one at a
 // time from one queue, each a clip reference played through "Speech/Dialog" with its captions
 // (`AudioSub`) sent to the subtitle line as its playback reaches them.
 
@@ -20,13 +19,12 @@
 #include "engine/scene/game_object.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
-#include "game/paper/paper_links.h"
 #include "game/story/audio_sub.h"
 
 enum class VoiceoverPlayMode { Enqueue = 0, Force = 1 };
 enum class VoiceoverPlayState { Enqueued = 0, Playing = 1, Free = 2 };
 
-class AudioManager : public GlobalManagers::Manager, public PaperSound {
+class AudioManager : public GlobalManagers::Manager {
   PF_OBJECT(AudioManager, GlobalManagers::Manager)
 
  public:
@@ -38,11 +36,6 @@ class AudioManager : public GlobalManagers::Manager, public PaperSound {
   static inline const std::string k_UIVolumeParam = "UIVolume";
   // The master parameter sits this far above the others at every volume.
   static constexpr float kMasterOffsetDecibels = 5;
-
-  ~AudioManager() override;
-
-  // Posts to the middleware in use (nothing without one, or for an unnamed event).
-  void PostSound(const std::string& event, PaperSoundAction action, float value) override;
 
   // Linear volumes 0..1: each setter stores the value and sends it to the mixer at once.
   void SetMasterVolume(float v);

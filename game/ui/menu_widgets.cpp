@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/time.h"
 #include "engine/localization/localization_service.h"
 #include "engine/scene/game_object.h"
@@ -15,7 +16,6 @@
 #include "game/core/scene_object_utils.h"
 #include "game/host/main_thread_dispatcher.h"
 #include "game/input/input_manager.h"
-#include "game/story/audio_manager.h"
 #include "game/ui/dialogue_ui_screen.h"
 #include "game/ui/menu_look.h"
 #include "game/ui/menu_manager.h"
@@ -118,8 +118,8 @@ void MenuWidgetLink::Tint(Selectable::SelectionState state, const engine::ColorB
 }
 
 void MenuWidgetLink::PostSound(const std::string& sound) {
-  if (AudioManager* audio = GlobalManagers::audioManager(); audio && !sound.empty())
-    audio->PostSound(sound, PaperSoundAction::Play, 0);
+  if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && !sound.empty())
+    audio->PostEvent(sound);
 }
 
 bool MenuWidgetLink::CursorHeld() {

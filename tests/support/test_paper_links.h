@@ -8,7 +8,7 @@
 #include "engine/math/vector2.h"
 #include "game/paper/paper_links.h"
 
-class TestPaperLinks : public PaperMap, public PaperPlayer, public PaperInput, public PaperSound {
+class TestPaperLinks : public PaperMap, public PaperPlayer, public PaperInput {
  public:
   ~TestPaperLinks() override { Unbind(); }
 
@@ -16,13 +16,11 @@ class TestPaperLinks : public PaperMap, public PaperPlayer, public PaperInput, p
     PaperMap::Bind(this);
     PaperPlayer::Bind(this);
     PaperInput::Bind(this);
-    PaperSound::Bind(this);
   }
   void Unbind() {
     PaperMap::Unbind(this);
     PaperPlayer::Unbind(this);
     PaperInput::Unbind(this);
-    PaperSound::Unbind(this);
   }
 
   // What the overrides below answer.
@@ -57,6 +55,4 @@ class TestPaperLinks : public PaperMap, public PaperPlayer, public PaperInput, p
   void MarkUseDrag() override {}
   engine::Event<>& interactDownEvent() override { return interactDown; }
   engine::Event<>& cursorUpEvent() override { return cursorUp; }
-
-  void PostSound(const std::string&, PaperSoundAction, float) override {}
 };

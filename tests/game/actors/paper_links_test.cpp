@@ -57,7 +57,6 @@ TEST_F(PaperLinksTest, TheManagersBindWhatTheLowerSubsystemsAsk) {
   EXPECT_EQ(PaperMap::Bound(), static_cast<PaperMap*>(map));
   EXPECT_EQ(PaperPlayer::Bound(), static_cast<PaperPlayer*>(GlobalManagers::playerManager()));
   EXPECT_EQ(PaperInput::Bound(), static_cast<PaperInput*>(GlobalManagers::inputManager()));
-  EXPECT_EQ(PaperSound::Bound(), static_cast<PaperSound*>(GlobalManagers::audioManager()));
   EXPECT_EQ(GamepadInteractionPlayer::Bound(), static_cast<GamepadInteractionPlayer*>(GlobalManagers::playerManager()));
   EXPECT_EQ(MapReverseView::Bound(), static_cast<MapReverseView*>(GlobalManagers::playerManager()));
   EXPECT_EQ(PaperLinks::PlayerCamera(), GlobalManagers::playerManager()->camera()) << "the player camera, one home";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../support/manager_host_fixture.h"
+#include "engine/audio/audio_middleware.h"
 #include "engine/base/format.h"
 #include "engine/runtime/drawable.h"
 #include "engine/scene/game_object.h"
@@ -40,8 +41,8 @@ std::vector<std::string> s_Trace;
 std::string Text(Vector2 v) { return engine::Format("({0}, {1})", v.x, v.y); }
 std::string Text(Vector2Int v) { return engine::Format("({0}, {1})", v.x, v.y); }
 
-// What the map, player, input and sound would do, written to the trace; the test picks the
-// selected handle and whether folding is allowed.
+// What the map, player and input would do, written to the trace; the test picks the selected
+// handle and whether folding is allowed.
 // (Without a camera the held handle follows only what the test gives it, not the cursor.)
 class TraceHooks : public TestPaperLinks {
  public:
@@ -50,12 +51,16 @@ class TraceHooks : public TestPaperLinks {
   }
   void UpdateMapNow() override { s_Trace.push_back("map update"); }
   void SetDraggingFoldLock(bool locked) override { s_Trace.push_back(locked ? "player locked" : "player unlocked"); }
-  void PostSound(const std::string& event, PaperSoundAction action, float value) override {
-    static const char* kActions[] = {"play", "stop", "pitch", "volume"};
-    std::string line = engine::Format("sound {0} {1}", kActions[int(action)], event);
-    if (action == PaperSoundAction::SetPitch || action == PaperSoundAction::SetVolume)
-      line += engine::Format(" {0}", value);
-    s_Trace.push_back(line);
+};
+
+// The sound layer, written to the same trace, so a sound is seen in its place among the rest.
+class TraceAudio : public engine::RecordingAudioMiddleware {
+ public:
+  void PostEvent(const std::string& event) override { s_Trace.push_back("sound play " + event); }
+  void StopEvent(const std::string& event) override { s_Trace.push_back("sound stop " + event); }
+  void SetEventParameter(const std::string& event, const std::string& parameter, float value) override {
+    const std::string name = parameter == "Pitch" ? "pitch" : parameter == "Volume" ? "volume" : parameter;
+    s_Trace.push_back(engine::Format("sound {0} {1} {2}", name, event, value));
   }
 };
 
@@ -71,10 +76,13 @@ class PaperHandleTest : public ManagerHostTest {
     paper = GlobalManagers::paperManager();
     ASSERT_TRUE(paper);
     hooks.Bind();
+    previousAudio = engine::AudioMiddleware::instance();
+    engine::AudioMiddleware::SetInstance(&audio);
   }
   void TearDown() override {
     for (int token : m_Providers) PaperSheetUI::RemovePolylineProvider(token);
     hooks.Unbind();
+    engine::AudioMiddleware::SetInstance(previousAudio);
     ManagerHostTest::TearDown();
   }
 
@@ -132,6 +140,8 @@ class PaperHandleTest : public ManagerHostTest {
   }
 
   TraceHooks hooks;
+  TraceAudio audio;
+  engine::AudioMiddleware* previousAudio = nullptr;
   PaperManager* paper = nullptr;
 
  private:

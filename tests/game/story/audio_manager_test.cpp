@@ -74,8 +74,7 @@ TEST_F(AudioManagerTest, APauseMovesTheMixerToPausedAndTheManagerTicksTheLayer) 
   Frame(8);
   EXPECT_NEAR(m_Audio->BusGain(sfx), engine::AudioVolume::DecibelsToGain(5), 1e-4f);
 
-  ASSERT_TRUE(PaperSound::Bound());
-  PaperSound::Bound()->PostSound("UI/Tap", PaperSoundAction::Play, 0);
+  m_Audio->PostEvent("UI/Tap");
   EXPECT_TRUE(m_Audio->IsEventActive("UI/Tap", nullptr));
   Frame(1);
   EXPECT_FALSE(m_Audio->IsEventActive("UI/Tap", nullptr)) << "the tap is shorter than a frame";
