@@ -82,7 +82,7 @@ std::vector<PaperSheet*> HintUIScreen::SheetsOf(const HintPaperStepDescription& 
       if (PaperSheet* sheet = section.Get() ? section->paperSheet() : nullptr) sheets.push_back(sheet);
     return sheets;
   }
-  const LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  const LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && !description.sectionName().empty())
     if (LevelSectionReference* section = levels->GetLevelSectionReferenceByName(description.sectionName()))
       if (PaperSheet* sheet = section->paperSheet()) sheets.push_back(sheet);

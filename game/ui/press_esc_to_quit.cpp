@@ -52,7 +52,7 @@ void PressEscToQuit::OnDisable() {
 void PressEscToQuit::Quit() { QuitNow(); }
 
 void PressEscToQuit::QuitNow() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels) {
     engine::Application::Quit();
     return;

@@ -144,7 +144,7 @@ void SettingsScreenBase::OnCloseScreen() {
 }
 
 void SettingsScreenBase::SaveSettings() {
-  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr)
+  if (SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>())
     save->SaveSettingsAsync();
 }
 
