@@ -61,7 +61,7 @@ void BaseUIScreen::UpdateLocalization() {
 }
 
 void BaseUIScreen::Awake() {
-  if (MenuButton* back = m_BackButton.Get()) m_BackClickToken = back->onClick.Add([this] { Back(); }, this);
+  if (MenuButton* back = m_BackButton.Get()) m_Subscriptions.Add(back->onClick, [this] { Back(); });
   auto* group = gameObject()->AddComponent<engine::CanvasGroup>();
   group->alpha = kClosedAlpha;
   group->blocksRaycasts = true;
@@ -72,25 +72,20 @@ void BaseUIScreen::Awake() {
 
 void BaseUIScreen::Start() {
   m_Started = true;
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { OnLocalizeEvent(); }, this);
-  if (MenuManager* menu = GlobalManagers::menuManager())
-    m_TextScaleToken = menu->onTextScaleChange.Add([this] { UpdateTextSize(); }, this);
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { OnLocalizeEvent(); });
+  m_Subscriptions.Add(GlobalManagers::menuManager(), &MenuManager::onTextScaleChange, [this] { UpdateTextSize(); });
 }
 
 void BaseUIScreen::OnEnable() {
   if (InputManager* input = GlobalManagers::inputManager()) {
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { OnChangeInputDevice(); }, this);
+    m_InputSubscriptions.Add(input->onChangeInputDevice, [this] { OnChangeInputDevice(); });
     // A window over the screen takes escape and back for itself.
-    m_EscapeToken = input->onEscape.Add(
-        [this] {
-          if (!Covered()) Escape();
-        },
-        this);
-    m_BackToken = input->onBack.Add(
-        [this] {
-          if (!Covered()) Back();
-        },
-        this);
+    m_InputSubscriptions.Add(input->onEscape, [this] {
+      if (!Covered()) Escape();
+    });
+    m_InputSubscriptions.Add(input->onBack, [this] {
+      if (!Covered()) Back();
+    });
   }
   UpdateLocalization();
   UpdateTextSize();
@@ -99,12 +94,8 @@ void BaseUIScreen::OnEnable() {
 }
 
 void BaseUIScreen::OnDisable() {
+  m_InputSubscriptions.Clear();
   if (GlobalManagers::isPlaying()) {
-    if (InputManager* input = GlobalManagers::inputManager()) {
-      input->onChangeInputDevice.Remove(m_DeviceToken);
-      input->onEscape.Remove(m_EscapeToken);
-      input->onBack.Remove(m_BackToken);
-    }
     MenuManager* menu = GlobalManagers::menuManager();
     if (menu) menu->ScreenClosing(this);
     OnCloseScreen();
@@ -116,13 +107,7 @@ void BaseUIScreen::OnDisable() {
   }
 }
 
-void BaseUIScreen::OnDestroy() {
-  if (GlobalManagers::isPlaying()) {
-    engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-    if (MenuManager* menu = GlobalManagers::menuManager()) menu->onTextScaleChange.Remove(m_TextScaleToken);
-  }
-  if (MenuButton* back = m_BackButton.Get()) back->onClick.Remove(m_BackClickToken);
-}
+void BaseUIScreen::OnDestroy() { m_Subscriptions.Clear(); }
 
 void BaseUIScreen::OnOpenScreen() {
   m_FadeInCoroutine = StartRoutine(FadeOpen(), this);

@@ -9,7 +9,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/core/platform_specific_value.h"
 
@@ -62,6 +62,9 @@ class BaseUIScreen : public engine::Component {
  private:
   engine::Ref<engine::CanvasGroup> m_CanvasGroup;
   engine::RoutineHandle m_FadeInCoroutine;
-  engine::EventToken m_DeviceToken, m_EscapeToken, m_BackToken, m_LanguageToken, m_TextScaleToken, m_BackClickToken;
+  // The input manager's device, escape and back, heard while enabled.
+  engine::Subscriptions m_InputSubscriptions{this};
+  // The back button, the language and the menu text scale, heard until destroyed.
+  engine::Subscriptions m_Subscriptions{this};
   bool m_Started = false;
 };

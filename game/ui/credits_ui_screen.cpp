@@ -322,7 +322,7 @@ CreditsUIScreen* BuildCreditsScreen(engine::Transform& parent) {
 }
 
 void OpenEndgameCreditsOnStart::Start() {
-  MenuManager* menu = GlobalManagers::isPlaying() ? GlobalManagers::menuManager() : nullptr;
+  MenuManager* menu = GlobalManagers::WhilePlaying<MenuManager>();
   if (!menu || !menu->creditsScreen()) {
     engine::Log::Warning("The end-of-game credits can't roll: the game has no menu manager with credits");
     return;

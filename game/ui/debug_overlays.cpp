@@ -134,11 +134,7 @@ void DebugOverlays::OnDisable() {
   m_PassAdded = false;
 }
 
-void DebugOverlays::OnDestroy() {
-  if (auto* flows = dynamic_cast<GameFlowController*>(m_FlowController.Get()))
-    flows->onGameFlowChange.Remove(m_FlowToken);
-  m_FlowToken = {};
-}
+void DebugOverlays::OnDestroy() { m_FlowChanges.Clear(); }
 
 bool DebugOverlays::Shown(Window window) const {
   const GameManager* game = GlobalManagers::gameManager();
@@ -171,12 +167,12 @@ void DebugOverlays::FollowGameFlows() {
   LevelManager* levels = GlobalManagers::levelManager();
   GameFlowController* flows = levels ? levels->gameFlowController() : nullptr;
   if (!flows || flows == m_FlowController.Get()) return;
-  if (auto* old = dynamic_cast<GameFlowController*>(m_FlowController.Get())) old->onGameFlowChange.Remove(m_FlowToken);
+  m_FlowChanges.Clear();
   m_FlowController = engine::Ref<engine::Object>(flows);
   // The flow under way when the overlays came: the history starts with it.
   if (flows->currentGameFlow()) m_GameFlowHistory.Push(flows->GetCurrentGameFlowPath());
-  m_FlowToken =
-      flows->onGameFlowChange.Add([this, flows] { m_GameFlowHistory.Push(flows->GetCurrentGameFlowPath()); }, this);
+  m_FlowChanges.Add(flows->onGameFlowChange,
+                    [this, flows] { m_GameFlowHistory.Push(flows->GetCurrentGameFlowPath()); });
 }
 
 void DebugOverlays::GameFlowHistory::Push(const std::string& name) {

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -147,5 +147,5 @@ class DebugOverlays : public engine::Component {
   std::vector<Window> m_LastWindows;
   GameFlowHistory m_GameFlowHistory;
   engine::Ref<engine::Object> m_FlowController;
-  engine::EventToken m_FlowToken;
+  engine::Subscriptions m_FlowChanges{this};  // the followed game flow controller's
 };

@@ -51,9 +51,8 @@ void DebugSettingsUIScreen::DeclareFields(engine::Fields<DebugSettingsUIScreen>&
 namespace {
 
 template <class Control, class Value, class Handler>
-void Listen(const engine::Ref<Control>& control, std::vector<engine::EventToken>& tokens, const engine::Object* owner,
-            Handler handler) {
-  if (Control* c = control.Get()) tokens.push_back(c->onValueChanged.Add([handler](Value v) { handler(v); }, owner));
+void Listen(const engine::Ref<Control>& control, engine::Subscriptions& events, Handler handler) {
+  if (Control* c = control.Get()) events.Add(c->onValueChanged, [handler](Value v) { handler(v); });
 }
 
 void Show(const engine::Ref<MenuToggle>& toggle, bool on) {
@@ -64,63 +63,57 @@ void Show(const engine::Ref<MenuToggle>& toggle, bool on) {
 
 void DebugSettingsUIScreen::Awake() {
   BaseUIScreen::Awake();
-  Listen<MenuToggle, bool>(m_DebugToggle, m_Tokens, this, [this](bool on) {
+  Listen<MenuToggle, bool>(m_DebugToggle, m_ControlEvents, [this](bool on) {
     // Debug mode is authored: the switch only reflects it.
     if (MenuToggle* t = m_DebugToggle.Get(); t && t->isOn() != on) t->SetIsOn(on, false);
   });
-  Listen<MenuToggle, bool>(m_PerPaperCullingToggle, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_PerPaperCullingToggle, m_ControlEvents, [](bool on) {
     if (PaperManager* paper = GlobalManagers::paperManager()) paper->cullingPerPaper = on;
   });
-  Listen<MenuToggle, bool>(m_FrustrumCulling, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_FrustrumCulling, m_ControlEvents, [](bool on) {
     if (PaperManager* paper = GlobalManagers::paperManager()) paper->frustrumCulling = paper->reverseCulling = on;
   });
-  Listen<MenuDropdown, int>(m_HandleType, m_Tokens, this, [](int index) { SetHandleType(index); });
-  Listen<MenuToggle, bool>(m_ShowFPSToggle, m_Tokens, this, [this](bool on) {
+  Listen<MenuDropdown, int>(m_HandleType, m_ControlEvents, [](int index) { SetHandleType(index); });
+  Listen<MenuToggle, bool>(m_ShowFPSToggle, m_ControlEvents, [this](bool on) {
     GameManager* game = GlobalManagers::gameManager();
     if (!game) return;
     game->SetShowFPS(on);
     Show(m_ShowFPSToggle, game->showFPS());
   });
-  Listen<MenuToggle, bool>(m_ShowDebugText, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_ShowDebugText, m_ControlEvents, [](bool on) {
     if (GameManager* game = GlobalManagers::gameManager()) game->SetShowDebugText(on);
   });
-  Listen<MenuToggle, bool>(m_ShowArrowKeys, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_ShowArrowKeys, m_ControlEvents, [](bool on) {
     if (GameManager* game = GlobalManagers::gameManager()) game->SetShowArrowKeys(on);
   });
-  Listen<MenuToggle, bool>(m_ShowPushHighlight, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_ShowPushHighlight, m_ControlEvents, [](bool on) {
     if (MenuManager* menu = GlobalManagers::menuManager()) menu->SetUseHighlighterPanel(on);
   });
-  Listen<MenuToggle, bool>(m_ShowInspector, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_ShowInspector, m_ControlEvents, [](bool on) {
     if (GameManager* game = GlobalManagers::gameManager()) game->SetShowInspector(on);
   });
-  Listen<MenuSlider, float>(m_PaperResolutionScaleSlider, m_Tokens, this, [](float v) {
+  Listen<MenuSlider, float>(m_PaperResolutionScaleSlider, m_ControlEvents, [](float v) {
     if (PaperManager* paper = GlobalManagers::paperManager()) paper->SetRenderTextureScale(v);
   });
-  Listen<MenuSlider, float>(m_QualitySlider, m_Tokens, this, [](float v) {
+  Listen<MenuSlider, float>(m_QualitySlider, m_ControlEvents, [](float v) {
     if (GameManager* game = GlobalManagers::gameManager()) game->SetQuality(int(std::trunc(v)));
   });
-  Listen<MenuDropdown, int>(m_TargetFPS, m_Tokens, this, [](int index) { SetTargetFPS(index); });
+  Listen<MenuDropdown, int>(m_TargetFPS, m_ControlEvents, [](int index) { SetTargetFPS(index); });
   auto overlaySwitch = [this](const engine::Ref<MenuToggle>& toggle, bool DebugOverlays::*field) {
-    Listen<MenuToggle, bool>(toggle, m_Tokens, this, [field](bool on) {
+    Listen<MenuToggle, bool>(toggle, m_ControlEvents, [field](bool on) {
       if (DebugOverlays* overlays = DebugOverlays::Instance()) overlays->*field = on;
     });
   };
   overlaySwitch(m_ShowMapGraph, &DebugOverlays::showMapGraph);
   overlaySwitch(m_ShowActors, &DebugOverlays::showActors);
   overlaySwitch(m_ShowPaperFolds, &DebugOverlays::showPaperFolds);
-  Listen<MenuToggle, bool>(m_ShowSdkPanel, m_Tokens, this, [](bool on) {
+  Listen<MenuToggle, bool>(m_ShowSdkPanel, m_ControlEvents, [](bool on) {
     if (DebugSdkPanel* panel = DebugSdkPanel::Bound()) panel->SetSdkPanelOpen(on);
   });
-  if (MenuButton* b = m_TestDLLButton.Get()) m_Tokens.push_back(b->onClick.Add([this] { TestDLL(); }, this));
+  if (MenuButton* b = m_TestDLLButton.Get()) m_ControlEvents.Add(b->onClick, [this] { TestDLL(); });
   for (const GameFlowButton& entry : m_GameFlowButtons)
     if (MenuButton* b = entry.button.Get())
-      m_Tokens.push_back(b->onClick.Add([this, flow = entry.gameFlow] { StartGameFlow(flow); }, this));
-}
-
-void DebugSettingsUIScreen::OnDestroy() {
-  BaseUIScreen::OnDestroy();
-  // Every handler was added with this screen as its owner: it goes with the screen.
-  m_Tokens.clear();
+      m_ControlEvents.Add(b->onClick, [this, flow = entry.gameFlow] { StartGameFlow(flow); });
 }
 
 void DebugSettingsUIScreen::Refresh() {

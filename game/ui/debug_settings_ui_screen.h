@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "game/core/bound_interface.h"
 #include "game/ui/base_ui_screen.h"
 
@@ -72,11 +72,11 @@ class DebugSettingsUIScreen : public BaseUIScreen {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void Refresh();
-  std::vector<engine::EventToken> m_Tokens;
+  // The controls' handlers: bound to the screen, they stop with it and go with it.
+  engine::Subscriptions m_ControlEvents{this};
 };
 
 // Builds the screen closed under `parent`, its game-flow buttons one per shipped game flow

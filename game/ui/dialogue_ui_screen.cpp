@@ -59,15 +59,13 @@ void SetGlobalUIFade(bool fade) {
 
 void DialogueUIScreen::Awake() {
   BaseUIScreen::Awake();
-  if (MenuButton* b = m_AcceptButton.Get()) m_AcceptToken = b->onClick.Add([this] { OnAccept(); }, this);
-  if (MenuButton* b = m_CancelButton.Get()) m_CancelToken = b->onClick.Add([this] { OnCancel(); }, this);
-  if (MenuButton* b = m_OtherButton.Get()) m_OtherToken = b->onClick.Add([this] { OnOther(); }, this);
+  if (MenuButton* b = m_AcceptButton.Get()) m_ButtonClicks.Add(b->onClick, [this] { OnAccept(); });
+  if (MenuButton* b = m_CancelButton.Get()) m_ButtonClicks.Add(b->onClick, [this] { OnCancel(); });
+  if (MenuButton* b = m_OtherButton.Get()) m_ButtonClicks.Add(b->onClick, [this] { OnOther(); });
 }
 
 void DialogueUIScreen::OnDestroy() {
-  if (MenuButton* b = m_AcceptButton.Get()) b->onClick.Remove(m_AcceptToken);
-  if (MenuButton* b = m_CancelButton.Get()) b->onClick.Remove(m_CancelToken);
-  if (MenuButton* b = m_OtherButton.Get()) b->onClick.Remove(m_OtherToken);
+  m_ButtonClicks.Clear();
   BaseUIScreen::OnDestroy();
 }
 
@@ -186,18 +184,13 @@ void DialogueUIScreen::OnChangeInputDevice() {
 
 void SaveSlotConflictUI::Awake() {
   if (MenuButton* b = m_SelectButton.Get())
-    m_ClickToken = b->onClick.Add(
-        [this] {
-          if (onSelect) onSelect();
-        },
-        this);
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { Setup(); }, this);
+    m_Subscriptions.Add(b->onClick, [this] {
+      if (onSelect) onSelect();
+    });
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { Setup(); });
 }
 
-void SaveSlotConflictUI::OnDestroy() {
-  if (MenuButton* b = m_SelectButton.Get()) b->onClick.Remove(m_ClickToken);
-  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-}
+void SaveSlotConflictUI::OnDestroy() { m_Subscriptions.Clear(); }
 
 void SaveSlotConflictUI::SetSaveData(const SaveRecords::SaveSlot& slot, const std::string& selectTerm) {
   m_HasSave = slot.valid;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/subscriptions.h"
 #include "game/core/save_records.h"
 #include "game/ui/base_ui_screen.h"
 
@@ -58,7 +59,7 @@ class DialogueUIScreen : public BaseUIScreen {
   void Answer(std::function<void()>& action);
 
   std::function<void()> m_OnAccept, m_OnCancel, m_OnOther;
-  engine::EventToken m_AcceptToken, m_CancelToken, m_OtherToken;
+  engine::Subscriptions m_ButtonClicks{this};
 };
 
 // One copy of a slot in the conflict window: its last level and checkpoint, play time
@@ -88,7 +89,7 @@ class SaveSlotConflictUI : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_ClickToken, m_LanguageToken;
+  engine::Subscriptions m_Subscriptions{this};  // the select button and the language
   bool m_HasSave = false;
   SaveRecords::SaveSlot m_SaveSlot;
 };

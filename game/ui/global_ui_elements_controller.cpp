@@ -32,21 +32,18 @@ void GlobalUIElementsController::DeclareFields(engine::Fields<GlobalUIElementsCo
 
 void GlobalUIElementsController::OnEnable() {
   if (engine::UIText* version = m_VersionText.Get()) version->SetText(engine::Application::version());
-  if (MenuButton* b = m_PauseButton.Get()) m_PauseClickToken = b->onClick.Add([this] { SwitchPause(); }, this);
-  if (MenuButton* b = m_SkipCinematicButton.Get()) m_SkipClickToken = b->onClick.Add([this] { SkipCinematic(); }, this);
+  if (MenuButton* b = m_PauseButton.Get()) m_Subscriptions.Add(b->onClick, [this] { SwitchPause(); });
+  if (MenuButton* b = m_SkipCinematicButton.Get()) m_Subscriptions.Add(b->onClick, [this] { SkipCinematic(); });
   const GameManager* game = GlobalManagers::gameManager();
   EnableSubtitles(!game || game->subtitlesEnabled());
-  if (SaveManager* save = GlobalManagers::saveManager())
-    m_SaveFailedToken = save->onSaveFailed.Add([this](const std::string& line) { OnSaveFailed(line); }, this);
+  m_Subscriptions.Add(GlobalManagers::saveManager(), &SaveManager::onSaveFailed,
+                      [this](const std::string& line) { OnSaveFailed(line); });
   SubtitleLine::Bind(this);
 }
 
 void GlobalUIElementsController::OnDisable() {
   SubtitleLine::Unbind(this);
-  if (!GlobalManagers::isPlaying()) return;
-  if (MenuButton* b = m_PauseButton.Get()) b->onClick.Remove(m_PauseClickToken);
-  if (MenuButton* b = m_SkipCinematicButton.Get()) b->onClick.Remove(m_SkipClickToken);
-  if (SaveManager* save = GlobalManagers::saveManager()) save->onSaveFailed.Remove(m_SaveFailedToken);
+  m_Subscriptions.Clear();
 }
 
 void GlobalUIElementsController::DisplaySubtitle(const std::string& captionTerm, float timeStamp, float duration) {

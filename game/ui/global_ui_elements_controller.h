@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/story/subtitle_line.h"
 
@@ -79,5 +79,5 @@ class GlobalUIElementsController : public engine::Component, public SubtitleLine
   bool m_PauseAvailable = false, m_Loading = false, m_SaveFailedShown = false, m_SubtitlesOn = true;
   float m_SaveFailedTimer = 0;
   std::string m_LastSaveFailure;
-  engine::EventToken m_PauseClickToken, m_SkipClickToken, m_SaveFailedToken;
+  engine::Subscriptions m_Subscriptions{this};  // while enabled
 };

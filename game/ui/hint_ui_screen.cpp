@@ -82,7 +82,7 @@ std::vector<PaperSheet*> HintUIScreen::SheetsOf(const HintPaperStepDescription& 
       if (PaperSheet* sheet = section.Get() ? section->paperSheet() : nullptr) sheets.push_back(sheet);
     return sheets;
   }
-  const LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  const LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && !description.sectionName().empty())
     if (LevelSectionReference* section = levels->GetLevelSectionReferenceByName(description.sectionName()))
       if (PaperSheet* sheet = section->paperSheet()) sheets.push_back(sheet);
@@ -161,16 +161,14 @@ void HintUIScreen::Escape() { CloseHint(); }
 
 void HintUIScreen::OnOpenScreen() {
   BaseUIScreen::OnOpenScreen();
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_SectionToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+  m_SectionChanges.Add(GlobalManagers::levelManager(), &LevelManager::onActiveSectionChange,
+                       [this] { OnActiveSectionChange(); });
   m_Description = nullptr;
   OnActiveSectionChange();
 }
 
 void HintUIScreen::OnCloseScreen() {
-  if (GlobalManagers::isPlaying())
-    if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
-  m_SectionToken = {};
+  m_SectionChanges.Clear();
   m_Description = nullptr;
   if (HintFoldLines* lines = m_Lines.Get()) lines->lines.clear();
   BaseUIScreen::OnCloseScreen();
@@ -203,9 +201,10 @@ void HintUIScreen::OnActiveSectionChange() {
     const float progress = steps > 1 ? float(k) / float(steps - 1) : 0;
     node->anchoredPosition = {progress * barWidth, 0};
     if (MenuButton* button = node->gameObject()->GetComponent<MenuButton>()) {
-      if (size_t(k) < m_NodeTokens.size()) button->onClick.Remove(m_NodeTokens[size_t(k)]);
-      if (m_NodeTokens.size() <= size_t(k)) m_NodeTokens.resize(size_t(k) + 1);
-      m_NodeTokens[size_t(k)] = button->onClick.Add([this, progress] { SetTime(progress); }, this);
+      while (m_NodeClicks.size() <= size_t(k)) m_NodeClicks.emplace_back(this);
+      engine::Subscriptions& click = m_NodeClicks[size_t(k)];
+      click.Clear();
+      click.Add(button->onClick, [this, progress] { SetTime(progress); });
     }
   }
   if (description != previous) {

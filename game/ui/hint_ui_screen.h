@@ -10,9 +10,10 @@
 //
 // HintFoldLines: the drawing, a graphic of closed outlines in its rectangle's units, centred.
 
+#include <deque>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/ui/graphic.h"
@@ -88,6 +89,7 @@ class HintUIScreen : public BaseUIScreen {
   float m_Time = 0;
   std::vector<engine::Ref<engine::RectTransform>> m_Nodes;
   int m_UsedNodes = 0;
-  engine::EventToken m_SectionToken;
-  std::vector<engine::EventToken> m_NodeTokens;
+  engine::Subscriptions m_SectionChanges{this};  // while open
+  // One per node: its button's click, replaced each time the node is placed.
+  std::deque<engine::Subscriptions> m_NodeClicks;
 };

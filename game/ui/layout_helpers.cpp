@@ -79,13 +79,11 @@ void ChildAspectRatioFitter::DeclareFields(engine::Fields<ChildAspectRatioFitter
 
 void TextSizer::Awake() {
   m_RectTransform = GetComponent<RectTransform>();
-  if (MenuManager* menu = GlobalManagers::menuManager())
-    m_TextScaleToken = menu->onTextScaleChange.Add([this] { ForceRebuild(); }, this);
+  m_TextScaleSubscription.Add(GlobalManagers::menuManager(), &MenuManager::onTextScaleChange,
+                              [this] { ForceRebuild(); });
 }
 
-void TextSizer::OnDestroy() {
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->onTextScaleChange.Remove(m_TextScaleToken);
-}
+void TextSizer::OnDestroy() { m_TextScaleSubscription.Clear(); }
 
 Vector2 TextSizer::Padding() const { return scaleWithFontSize ? padding * (1 / MenuTextScale()) : padding; }
 Vector2 TextSizer::MinSize() const { return scaleWithFontSize ? minSize * MenuTextScale() : minSize; }

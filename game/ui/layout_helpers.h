@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -68,7 +68,7 @@ class TextSizer : public engine::Component, public engine::ILayoutSelfController
  private:
   engine::RectTransform* m_RectTransform = nullptr;
   engine::DrivenRectTransformTracker m_Tracker;
-  engine::EventToken m_TextScaleToken;
+  engine::Subscriptions m_TextScaleSubscription{this};
 };
 
 class FitByChildrenContent : public engine::Component, public engine::ILayoutElement, public engine::ILayoutGroup {

@@ -384,28 +384,20 @@ void MenuManager::OnBeginPlay() {
   CollectableNotice::Bind(this);
   MenuHighlights::Bind(this);
   HintScreen::Bind(this);
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_TextSizeToken = game->onTextSizeChange.Add([this] { NotifyTextSizeChanged(); }, this);
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_EscapeToken = input->onEscape.Add([this] { OpenPauseMenu(); }, this);
+  m_TextSizeSubscription.Add(GlobalManagers::gameManager(), &GameManager::onTextSizeChange,
+                             [this] { NotifyTextSizeChanged(); });
+  m_PlaySubscriptions.Add(GlobalManagers::inputManager(), &InputManager::onEscape, [this] { OpenPauseMenu(); });
   if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { CloseLevelScreens(); }, this);
-    m_LevelLoadingToken = levels->onBeforeLoadGameplayLevel.Add([this] { OnGameplayLevelLoading(); }, this);
-    m_LevelUnloadingToken = levels->onAfterUnloadGameplayLevel.Add([this] { OnGameplayLevelUnloading(); }, this);
-    m_CutsceneLoadingToken = levels->onBeforeLoadCutsceneLevel.Add([this] { OnGameplayLevelLoading(); }, this);
-    m_CutsceneUnloadingToken = levels->onAfterUnloadCutsceneLevel.Add([this] { OnGameplayLevelUnloading(); }, this);
+    m_PlaySubscriptions.Add(levels->onBeforeUnloadLevel, [this] { CloseLevelScreens(); });
+    m_PlaySubscriptions.Add(levels->onBeforeLoadGameplayLevel, [this] { OnGameplayLevelLoading(); });
+    m_PlaySubscriptions.Add(levels->onAfterUnloadGameplayLevel, [this] { OnGameplayLevelUnloading(); });
+    m_PlaySubscriptions.Add(levels->onBeforeLoadCutsceneLevel, [this] { OnGameplayLevelLoading(); });
+    m_PlaySubscriptions.Add(levels->onAfterUnloadCutsceneLevel, [this] { OnGameplayLevelUnloading(); });
   }
 }
 
 void MenuManager::OnEndPlay() {
-  if (InputManager* input = GlobalManagers::inputManager()) input->onEscape.Remove(m_EscapeToken);
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
-    levels->onBeforeLoadGameplayLevel.Remove(m_LevelLoadingToken);
-    levels->onAfterUnloadGameplayLevel.Remove(m_LevelUnloadingToken);
-    levels->onBeforeLoadCutsceneLevel.Remove(m_CutsceneLoadingToken);
-    levels->onAfterUnloadCutsceneLevel.Remove(m_CutsceneUnloadingToken);
-  }
+  m_PlaySubscriptions.Clear();
   m_LevelObjectsCreated = false;
   SaveConflictWindow::Unbind(this);
   EndMapOfTheReverse();
@@ -414,8 +406,7 @@ void MenuManager::OnEndPlay() {
   MenuHighlights::Unbind(this);
   HintScreen::Unbind(this);
   OnGameplayLevelUnloading();
-  if (GameManager* game = GlobalManagers::gameManager()) game->onTextSizeChange.Remove(m_TextSizeToken);
-  m_TextSizeToken = {};
+  m_TextSizeSubscription.Clear();
   m_ScreenHistory.clear();
   m_OpenScreens.clear();
   if (engine::GameObject* o = m_CanvasObject.Get()) engine::Destroy(o);
@@ -469,19 +460,14 @@ void MenuManager::BeginMapOfTheReverse() {
   SilhouetteColors::Bind(this);
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
-  m_ReverseLoadToken = levels->onBeforeLoadGameplayLevel.Add([this] { CreateMapOfTheReverse(); }, this);
-  m_ReverseCutsceneLoadToken = levels->onBeforeLoadCutsceneLevel.Add([this] { CreateMapOfTheReverse(); }, this);
-  m_ReverseUnloadToken = levels->onAfterUnloadGameplayLevel.Add([this] { DestroyMapOfTheReverse(); }, this);
-  m_ReverseCutsceneUnloadToken = levels->onAfterUnloadCutsceneLevel.Add([this] { DestroyMapOfTheReverse(); }, this);
+  m_ReverseSubscriptions.Add(levels->onBeforeLoadGameplayLevel, [this] { CreateMapOfTheReverse(); });
+  m_ReverseSubscriptions.Add(levels->onBeforeLoadCutsceneLevel, [this] { CreateMapOfTheReverse(); });
+  m_ReverseSubscriptions.Add(levels->onAfterUnloadGameplayLevel, [this] { DestroyMapOfTheReverse(); });
+  m_ReverseSubscriptions.Add(levels->onAfterUnloadCutsceneLevel, [this] { DestroyMapOfTheReverse(); });
 }
 
 void MenuManager::EndMapOfTheReverse() {
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onBeforeLoadGameplayLevel.Remove(m_ReverseLoadToken);
-    levels->onBeforeLoadCutsceneLevel.Remove(m_ReverseCutsceneLoadToken);
-    levels->onAfterUnloadGameplayLevel.Remove(m_ReverseUnloadToken);
-    levels->onAfterUnloadCutsceneLevel.Remove(m_ReverseCutsceneUnloadToken);
-  }
+  m_ReverseSubscriptions.Clear();
   DestroyMapOfTheReverse();
   MapOfTheReverseOwner::Unbind(this);
   SilhouetteColors::Unbind(this);

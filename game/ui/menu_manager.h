@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/color.h"
 #include "game/actors/collectable_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"
@@ -295,11 +296,13 @@ class MenuManager : public GlobalManagers::Manager,
   engine::Ref<RebindingMenuUIScreen> m_RebindingMenuUIScreen;
   engine::Ref<DebugSettingsUIScreen> m_DebugSettingsUIScreen;
   engine::Ref<DebugOverlays> m_DebugOverlays;
-  engine::EventToken m_EscapeToken, m_BeforeUnloadToken;
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
   engine::Ref<MapOfTheReverseController> m_MapOfTheReverse;
-  engine::EventToken m_ReverseLoadToken, m_ReverseUnloadToken, m_ReverseCutsceneLoadToken, m_ReverseCutsceneUnloadToken;
-  engine::EventToken m_TextSizeToken, m_LevelLoadingToken, m_LevelUnloadingToken, m_CutsceneLoadingToken,
-      m_CutsceneUnloadingToken;
+  // Escape and the level loads and unloads the screens follow, heard while playing.
+  engine::Subscriptions m_PlaySubscriptions{this};
+  // The level loads and unloads that make and take the reverse view.
+  engine::Subscriptions m_ReverseSubscriptions{this};
+  // The game's text size, heard until the very end of play.
+  engine::Subscriptions m_TextSizeSubscription{this};
 };

@@ -80,20 +80,17 @@ void SideMenuGroup::DeclareFields(engine::Fields<SideMenuGroup>& f) {
 
 // --- The shared half ---
 
-void MenuWidgetLink::Subscribe(const engine::Object* owner, std::function<void()> localize,
-                               std::function<void()> scale) {
+void MenuWidgetLink::Subscribe(std::function<void()> localize, std::function<void()> scale) {
   if (m_Subscribed) return;
   m_Subscribed = true;
-  m_Language = engine::LocalizationService::onLanguageChanged.Add(std::move(localize), owner);
-  if (MenuManager* menu = GlobalManagers::menuManager())
-    m_TextScale = menu->onTextScaleChange.Add(std::move(scale), owner);
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, std::move(localize));
+  m_Subscriptions.Add(GlobalManagers::menuManager(), &MenuManager::onTextScaleChange, std::move(scale));
 }
 
-void MenuWidgetLink::Unsubscribe(bool textScale) {
+void MenuWidgetLink::Unsubscribe() {
   if (!m_Subscribed) return;
   m_Subscribed = false;
-  engine::LocalizationService::onLanguageChanged.Remove(m_Language);
-  if (MenuManager* menu = GlobalManagers::menuManager(); menu && textScale) menu->onTextScaleChange.Remove(m_TextScale);
+  m_Subscriptions.Clear();
 }
 
 engine::Color MenuWidgetLink::StateColor(const engine::ColorBlock& block, Selectable::SelectionState state) {
@@ -188,8 +185,7 @@ void MenuButton::Awake() {
 }
 
 void MenuButton::Start() {
-  m_Link.Subscribe(
-      this, [this] { UpdateLocalization(); }, [this] { OnTextScaleChange(); });
+  m_Link.Subscribe([this] { UpdateLocalization(); }, [this] { OnTextScaleChange(); });
 }
 
 void MenuButton::OnEnable() {
@@ -204,9 +200,7 @@ void MenuButton::OnDisable() {
   if (GlobalManagers::isPlaying()) MenuWidgetLink::ClearSelectionOf(gameObject());
 }
 
-void MenuButton::OnDestroy() {
-  if (GlobalManagers::isPlaying()) m_Link.Unsubscribe(true);
-}
+void MenuButton::OnDestroy() { m_Link.Unsubscribe(); }
 
 void MenuButton::OnTextScaleChange() { TextUtils::ScaleText(m_TextScaleOptions, textMesh.Get()); }
 
@@ -344,8 +338,7 @@ void MenuLabel::OnBeforeSerialize() {
 
 void MenuLabel::Start() {
   OnBeforeSerialize();
-  m_Link.Subscribe(
-      this, [this] { UpdateLocalization(); }, [] {});
+  m_Link.Subscribe([this] { UpdateLocalization(); }, [] {});
   UpdateLocalization();
 }
 
@@ -353,9 +346,7 @@ void MenuLabel::OnEnable() {
   if (IsStarted()) UpdateLocalization();
 }
 
-void MenuLabel::OnDestroy() {
-  if (GlobalManagers::isPlaying()) m_Link.Unsubscribe(true);
-}
+void MenuLabel::OnDestroy() { m_Link.Unsubscribe(); }
 
 void MenuLabel::UpdateLocalization() {
   TextUtils::LocalizeText(m_LocalizationFontTerm.GetValue(), m_LocalizationTerm.GetValue(), textMesh.Get(), false);
@@ -401,15 +392,15 @@ void SideMenuGroup::Start() { Deselect(); }
 
 void SideMenuGroup::OnEnable() {
   Deselect();
-  if (MenuManager* menu = GlobalManagers::menuManager())
-    m_TextScaleToken = menu->onTextScaleChange.Add([this] { UpdateTextScale(); }, this);
+  m_TextScaleSubscription.Add(GlobalManagers::menuManager(), &MenuManager::onTextScaleChange,
+                              [this] { UpdateTextScale(); });
   if (engine::EventSystem* system = engine::EventSystem::current()) system->SetSelectedGameObject(nullptr);
   UpdateTextScale();
 }
 
 void SideMenuGroup::OnDisable() {
   m_CurrentPosition = m_TargetPosition;
-  if (MenuManager* menu = GlobalManagers::menuManager()) menu->onTextScaleChange.Remove(m_TextScaleToken);
+  m_TextScaleSubscription.Clear();
 }
 
 void SideMenuGroup::Update() {

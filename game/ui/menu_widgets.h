@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector3.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
@@ -32,9 +32,11 @@ class UIText;
 // The shared half of a menu widget.
 class MenuWidgetLink {
  public:
+  // The handlers are bound to `owner`, the widget.
+  explicit MenuWidgetLink(const engine::Object* owner) : m_Subscriptions(owner) {}
   // Subscribes `localize` to the language change and `scale` to the menu text-scale change, once.
-  void Subscribe(const engine::Object* owner, std::function<void()> localize, std::function<void()> scale);
-  void Unsubscribe(bool textScale);
+  void Subscribe(std::function<void()> localize, std::function<void()> scale);
+  void Unsubscribe();
   // The colour of a state from a colour block (white for any other).
   static engine::Color StateColor(const engine::ColorBlock& block, engine::Selectable::SelectionState state);
   // Tints the graphics and the label for a state.
@@ -63,7 +65,7 @@ class MenuWidgetLink {
   static void UpdateNavigation(engine::DirectedNavigation* navigation, engine::Selectable& widget);
 
  private:
-  engine::EventToken m_Language, m_TextScale;
+  engine::Subscriptions m_Subscriptions;
   bool m_Subscribed = false;
 };
 
@@ -106,7 +108,7 @@ class MenuButton : public engine::Button {
 
  private:
   engine::DirectedNavigation* m_DirectedNavigation = nullptr;
-  MenuWidgetLink m_Link;
+  MenuWidgetLink m_Link{this};
 };
 
 // The shared body of the toggle, the slider and the dropdown: a label from a term and a font term
@@ -153,8 +155,7 @@ class MenuTextControl : public Base {
     Base::Awake();
   }
   void Start() override {
-    m_Link.Subscribe(
-        this, [this] { UpdateLocalization(); }, [this] { UpdateTextScale(); });
+    m_Link.Subscribe([this] { UpdateLocalization(); }, [this] { UpdateTextScale(); });
     UpdateTextScale();
     UpdateLocalization();
   }
@@ -162,14 +163,14 @@ class MenuTextControl : public Base {
     Base::OnEnable();
     UpdateNavigation();
   }
-  void OnDestroy() override { m_Link.Unsubscribe(true); }
+  void OnDestroy() override { m_Link.Unsubscribe(); }
   void DoStateTransition(SelectionState state, bool) override {
     MenuWidgetLink::Tint(state, this->colors, m_ExtraTargetGraphics, nullptr, textMesh.Get(), &textColor);
     Base::DoStateTransition(state, true);
   }
 
   engine::DirectedNavigation* m_DirectedNavigation = nullptr;
-  MenuWidgetLink m_Link;
+  MenuWidgetLink m_Link{this};
 };
 
 class MenuToggle : public MenuTextControl<engine::Toggle> {
@@ -246,7 +247,7 @@ class MenuLabel : public engine::Component {
   void OnDestroy() override;
 
  private:
-  MenuWidgetLink m_Link;
+  MenuWidgetLink m_Link{this};
 };
 
 class SideMenuGroup : public engine::Component {
@@ -280,7 +281,7 @@ class SideMenuGroup : public engine::Component {
   engine::Vector3 m_CurrentPosition, m_TargetPosition;
   bool m_AutoSelect = false;
   engine::Ref<engine::RectTransform> m_LastElement;
-  engine::EventToken m_TextScaleToken;
+  engine::Subscriptions m_TextScaleSubscription{this};  // while enabled
 };
 
 class SideMenuSelectable : public engine::Component, public engine::ISelectHandler, public engine::IDeselectHandler {

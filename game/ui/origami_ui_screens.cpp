@@ -119,16 +119,12 @@ void LevelSelectionUIController::DeclareFields(engine::Fields<LevelSelectionUICo
 }
 
 void LevelSelectionUIController::Awake() {
-  if (MenuButton* b = m_PrevButton.Get()) m_PrevToken = b->onClick.Add([this] { OnPrevLevelCommand(); }, this);
-  if (MenuButton* b = m_NextButton.Get()) m_NextToken = b->onClick.Add([this] { OnNextLevelCommand(); }, this);
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { UpdateLocalization(); }, this);
+  if (MenuButton* b = m_PrevButton.Get()) m_Subscriptions.Add(b->onClick, [this] { OnPrevLevelCommand(); });
+  if (MenuButton* b = m_NextButton.Get()) m_Subscriptions.Add(b->onClick, [this] { OnNextLevelCommand(); });
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { UpdateLocalization(); });
 }
 
-void LevelSelectionUIController::OnDestroy() {
-  if (MenuButton* b = m_PrevButton.Get()) b->onClick.Remove(m_PrevToken);
-  if (MenuButton* b = m_NextButton.Get()) b->onClick.Remove(m_NextToken);
-  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-}
+void LevelSelectionUIController::OnDestroy() { m_Subscriptions.Clear(); }
 
 void LevelSelectionUIController::OnEnable() {
   // Each opening starts on the world of the last save.
@@ -214,11 +210,11 @@ void OrigamiUIScreen::DeclareFields(engine::Fields<OrigamiUIScreen>& f) {
 void OrigamiUIScreen::Awake() {
   BaseUIScreen::Awake();
   if (LevelSelectionUIController* s = m_LevelSelectionUI.Get())
-    m_FeedToken = s->onFeedLevelInfo.Add([this](LevelReference* r) { FeedCollectableInfo(r); }, this);
+    m_FeedSubscription.Add(s->onFeedLevelInfo, [this](LevelReference* r) { FeedCollectableInfo(r); });
 }
 
 void OrigamiUIScreen::OnDestroy() {
-  if (LevelSelectionUIController* s = m_LevelSelectionUI.Get()) s->onFeedLevelInfo.Remove(m_FeedToken);
+  m_FeedSubscription.Clear();
   BaseUIScreen::OnDestroy();
 }
 
@@ -313,11 +309,11 @@ void OrigamiFoundUIScreen::DeclareFields(engine::Fields<OrigamiFoundUIScreen>& f
 void OrigamiFoundUIScreen::Awake() {
   BaseUIScreen::Awake();
   if (MenuButton* b = m_SeeCollectionButton.Get())
-    m_ClickToken = b->onClick.Add([this] { OpenOrigamiUIScreen(); }, this);
+    m_ClickSubscription.Add(b->onClick, [this] { OpenOrigamiUIScreen(); });
 }
 
 void OrigamiFoundUIScreen::OnDestroy() {
-  if (MenuButton* b = m_SeeCollectionButton.Get()) b->onClick.Remove(m_ClickToken);
+  m_ClickSubscription.Clear();
   BaseUIScreen::OnDestroy();
 }
 
@@ -361,14 +357,11 @@ void OrigamiUIPopup::DeclareFields(engine::Fields<OrigamiUIPopup>& f) {
 
 void OrigamiUIPopup::Awake() {
   m_StateValue = 0;
-  if (MenuButton* b = m_Button.Get()) m_ClickToken = b->onClick.Add([this] { OnClick(); }, this);
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { UpdateLocalization(); }, this);
+  if (MenuButton* b = m_Button.Get()) m_Subscriptions.Add(b->onClick, [this] { OnClick(); });
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { UpdateLocalization(); });
 }
 
-void OrigamiUIPopup::OnDestroy() {
-  if (MenuButton* b = m_Button.Get()) b->onClick.Remove(m_ClickToken);
-  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-}
+void OrigamiUIPopup::OnDestroy() { m_Subscriptions.Clear(); }
 
 void OrigamiUIPopup::OnEnable() { UpdateLocalization(); }
 

@@ -15,6 +15,7 @@
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
 #include "game/core/platform_specific_value.h"
@@ -84,7 +85,7 @@ class LevelSelectionUIController : public engine::Component {
 
  private:
   engine::Ref<LevelReference> m_LastLevelReference;
-  engine::EventToken m_PrevToken, m_NextToken, m_LanguageToken;
+  engine::Subscriptions m_Subscriptions{this};  // the arrows and the language
 };
 
 class OrigamiUIScreen : public BaseUIScreen {
@@ -119,7 +120,7 @@ class OrigamiUIScreen : public BaseUIScreen {
   std::vector<engine::Ref<engine::GameObject>> m_OrigamiList;
   std::string m_NameTextLoc, m_DescriptionTextLoc;
   SelectionWatch m_LastSelected;
-  engine::EventToken m_FeedToken;
+  engine::Subscriptions m_FeedSubscription{this};
 };
 
 class OrigamiFoundUIScreen : public BaseUIScreen {
@@ -144,7 +145,7 @@ class OrigamiFoundUIScreen : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_ClickToken;
+  engine::Subscriptions m_ClickSubscription{this};
 };
 
 enum class NotificationPopupPosition {
@@ -194,7 +195,7 @@ class OrigamiUIPopup : public engine::Component {
   bool m_Appearing = false;
   float m_StateValue = 0;
   engine::RoutineHandle m_Routine;
-  engine::EventToken m_ClickToken, m_LanguageToken;
+  engine::Subscriptions m_Subscriptions{this};  // the button and the language
 };
 
 // The colour an origami's picture tile is drawn in, from its sprite name (the same name always

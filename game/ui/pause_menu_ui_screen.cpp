@@ -51,14 +51,11 @@ void PauseMenuUIScreen::Awake() {
   Entries(entries);
   for (int i = 0; i < kEntryCount; ++i)
     if (MenuButton* b = entries[i].button)
-      m_Tokens[i] = b->onClick.Add([this, h = entries[i].handler] { (this->*h)(); }, this);
+      m_ButtonClicks.Add(b->onClick, [this, h = entries[i].handler] { (this->*h)(); });
 }
 
 void PauseMenuUIScreen::OnDestroy() {
-  Entry entries[kEntryCount];
-  Entries(entries);
-  for (int i = 0; i < kEntryCount; ++i)
-    if (MenuButton* b = entries[i].button) b->onClick.Remove(m_Tokens[i]);
+  m_ButtonClicks.Clear();
   BaseUIScreen::OnDestroy();
 }
 

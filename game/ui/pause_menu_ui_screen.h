@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "game/ui/base_ui_screen.h"
 
 class PauseMenuUIScreen : public BaseUIScreen {
@@ -51,7 +51,7 @@ class PauseMenuUIScreen : public BaseUIScreen {
   static constexpr int kEntryCount = 10;
   void Entries(Entry (&entries)[kEntryCount]);
 
-  engine::EventToken m_Tokens[kEntryCount];
+  engine::Subscriptions m_ButtonClicks{this};
   // The escape that opened the menu is not also the one that closes it.
   uint64_t m_OpenedFrame = UINT64_MAX;
 };

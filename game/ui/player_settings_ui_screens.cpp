@@ -61,22 +61,18 @@ void InterfaceSettingsUIScreen::DeclareFields(engine::Fields<InterfaceSettingsUI
 void InterfaceSettingsUIScreen::Awake() {
   SettingsScreenBase::Awake();
   if (MenuToggle* t = m_SubtitlesToggle.Get())
-    m_Tokens[0] = t->onValueChanged.Add([this](bool on) { SetSubtitles(on); }, this);
+    m_ControlEvents.Add(t->onValueChanged, [this](bool on) { SetSubtitles(on); });
   if (MenuDropdown* d = m_MenuTextSizeDropdown.Get())
-    m_Tokens[1] = d->onValueChanged.Add([this](int i) { SetMenuFontSize(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetMenuFontSize(i); });
   if (MenuDropdown* d = m_GameTextSizeDropdown.Get())
-    m_Tokens[2] = d->onValueChanged.Add([this](int i) { SetGameFontSize(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetGameFontSize(i); });
   if (MenuDropdown* d = m_SubtitleTextSizeDropdown.Get())
-    m_Tokens[3] = d->onValueChanged.Add([this](int i) { SetSubtitleFontSize(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetSubtitleFontSize(i); });
   FillTextSizeOptions();
 }
 
 void InterfaceSettingsUIScreen::OnDestroy() {
-  if (MenuToggle* t = m_SubtitlesToggle.Get()) t->onValueChanged.Remove(m_Tokens[0]);
-  MenuDropdown* dropdowns[] = {m_MenuTextSizeDropdown.Get(), m_GameTextSizeDropdown.Get(),
-                               m_SubtitleTextSizeDropdown.Get()};
-  for (int i = 0; i < 3; ++i)
-    if (dropdowns[i]) dropdowns[i]->onValueChanged.Remove(m_Tokens[i + 1]);
+  m_ControlEvents.Clear();
   SettingsScreenBase::OnDestroy();
 }
 
@@ -187,16 +183,14 @@ void AccessibilitySettingsUIScreen::Awake() {
   SettingsScreenBase::Awake();
   for (int i = 0; i < kToggleCount; ++i)
     if (MenuToggle* t = (this->*kToggleLinks[i].toggle).Get())
-      m_Tokens[i] = t->onValueChanged.Add([this, set = kToggleLinks[i].set](bool on) { (this->*set)(on); }, this);
+      m_ControlEvents.Add(t->onValueChanged, [this, set = kToggleLinks[i].set](bool on) { (this->*set)(on); });
   if (MenuDropdown* d = m_GameSpeedDropdown.Get())
-    m_Tokens[kToggleCount] = d->onValueChanged.Add([this](int i) { SetGameSpeed(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetGameSpeed(i); });
   SetGameSpeedOptions();
 }
 
 void AccessibilitySettingsUIScreen::OnDestroy() {
-  for (int i = 0; i < kToggleCount; ++i)
-    if (MenuToggle* t = (this->*kToggleLinks[i].toggle).Get()) t->onValueChanged.Remove(m_Tokens[i]);
-  if (MenuDropdown* d = m_GameSpeedDropdown.Get()) d->onValueChanged.Remove(m_Tokens[kToggleCount]);
+  m_ControlEvents.Clear();
   SettingsScreenBase::OnDestroy();
 }
 
@@ -310,15 +304,12 @@ void ControlsSettingsUIScreen::DeclareFields(engine::Fields<ControlsSettingsUISc
 
 void ControlsSettingsUIScreen::Awake() {
   BaseUIScreen::Awake();
-  if (MenuButton* b = m_GameControlsButton.Get())
-    m_Tokens[0] = b->onClick.Add([this] { OpenRebindingGameScreen(); }, this);
-  if (MenuButton* b = m_MenuControlsButton.Get())
-    m_Tokens[1] = b->onClick.Add([this] { OpenRebindingMenuScreen(); }, this);
+  if (MenuButton* b = m_GameControlsButton.Get()) m_ButtonClicks.Add(b->onClick, [this] { OpenRebindingGameScreen(); });
+  if (MenuButton* b = m_MenuControlsButton.Get()) m_ButtonClicks.Add(b->onClick, [this] { OpenRebindingMenuScreen(); });
 }
 
 void ControlsSettingsUIScreen::OnDestroy() {
-  if (MenuButton* b = m_GameControlsButton.Get()) b->onClick.Remove(m_Tokens[0]);
-  if (MenuButton* b = m_MenuControlsButton.Get()) b->onClick.Remove(m_Tokens[1]);
+  m_ButtonClicks.Clear();
   BaseUIScreen::OnDestroy();
 }
 

@@ -13,7 +13,7 @@
 // ControlsSettingsUIScreen: the way to the two rebinding screens (gameplay and menu controls),
 // whose back returns to it.
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "game/ui/settings_ui_screens.h"
 
 class MenuDropdown;
@@ -54,7 +54,7 @@ class InterfaceSettingsUIScreen : public SettingsScreenBase {
  private:
   void FillTextSizeOptions();
 
-  engine::EventToken m_Tokens[4];
+  engine::Subscriptions m_ControlEvents{this};
   bool m_ValueChanged = false;
 };
 
@@ -93,7 +93,7 @@ class AccessibilitySettingsUIScreen : public SettingsScreenBase {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Tokens[9];
+  engine::Subscriptions m_ControlEvents{this};
   bool m_ValueChanged = false;
 };
 
@@ -116,5 +116,5 @@ class ControlsSettingsUIScreen : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Tokens[2];
+  engine::Subscriptions m_ButtonClicks{this};
 };

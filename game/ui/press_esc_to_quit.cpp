@@ -36,23 +36,17 @@ void PressEscToQuit::AskToQuit() {
 }
 
 void PressEscToQuit::OnEnable() {
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_EscapeToken = input->onEscape.Add(
-        [this] {
-          if (!WindowOpen()) Quit();
-        },
-        this);
+  m_EscapeSubscription.Add(GlobalManagers::inputManager(), &InputManager::onEscape, [this] {
+    if (!WindowOpen()) Quit();
+  });
 }
 
-void PressEscToQuit::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager()) input->onEscape.Remove(m_EscapeToken);
-}
+void PressEscToQuit::OnDisable() { m_EscapeSubscription.Clear(); }
 
 void PressEscToQuit::Quit() { QuitNow(); }
 
 void PressEscToQuit::QuitNow() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels) {
     engine::Application::Quit();
     return;

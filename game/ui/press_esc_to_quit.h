@@ -3,7 +3,7 @@
 // unloads everything first, then the application quits. AskToQuit asks first in the confirmation
 // window; while a window is up, escape is the window's (it cancels).
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -27,5 +27,5 @@ class PressEscToQuit : public engine::Component {
   void OnDisable() override;
 
  private:
-  engine::EventToken m_EscapeToken;
+  engine::Subscriptions m_EscapeSubscription{this};
 };

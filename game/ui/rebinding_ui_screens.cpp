@@ -86,15 +86,12 @@ void ControllerDeviceImageSelector::UpdateInput() {
 }
 
 void ControllerDeviceImageSelector::OnEnable() {
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { UpdateInput(); }, this);
+  m_DeviceSubscription.Add(GlobalManagers::inputManager(), &InputManager::onChangeInputDevice,
+                           [this] { UpdateInput(); });
   UpdateInput();
 }
 
-void ControllerDeviceImageSelector::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
-}
+void ControllerDeviceImageSelector::OnDisable() { m_DeviceSubscription.Clear(); }
 
 // --- The screens ---
 
@@ -135,15 +132,12 @@ bool RebindingUIScreen::ReadPressedInput(const engine::InputState& input, engine
 
 void RebindingUIScreen::Awake() {
   SettingsScreenBase::Awake();
-  m_RowTokens.resize(m_Rows.size());
   for (size_t i = 0; i < m_Rows.size(); ++i)
-    if (MenuButton* b = m_Rows[i].button.Get())
-      m_RowTokens[i] = b->onClick.Add([this, i] { BeginListening(int(i)); }, this);
+    if (MenuButton* b = m_Rows[i].button.Get()) m_RowClicks.Add(b->onClick, [this, i] { BeginListening(int(i)); });
 }
 
 void RebindingUIScreen::OnDestroy() {
-  for (size_t i = 0; i < m_Rows.size() && i < m_RowTokens.size(); ++i)
-    if (MenuButton* b = m_Rows[i].button.Get()) b->onClick.Remove(m_RowTokens[i]);
+  m_RowClicks.Clear();
   SettingsScreenBase::OnDestroy();
 }
 

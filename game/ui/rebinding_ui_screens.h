@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/subscriptions.h"
 #include "game/input/input_bindings.h"
 #include "game/ui/settings_ui_screens.h"
 
@@ -54,7 +55,7 @@ class ControllerDeviceImageSelector : public engine::Component {
   void OnDisable() override;
 
  private:
-  engine::EventToken m_DeviceToken;
+  engine::Subscriptions m_DeviceSubscription{this};
 };
 
 class RebindingUIScreen : public SettingsScreenBase {
@@ -96,7 +97,7 @@ class RebindingUIScreen : public SettingsScreenBase {
   void Update() override;
 
  private:
-  std::vector<engine::EventToken> m_RowTokens;
+  engine::Subscriptions m_RowClicks{this};
   int m_ListeningRow = -1;
   uint64_t m_ListenFrame = 0;
 };

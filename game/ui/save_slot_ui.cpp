@@ -109,18 +109,13 @@ void SaveSlotUI::DeclareFields(engine::Fields<SaveSlotUI>& f) {
 }
 
 void SaveSlotUI::Awake() {
-  if (MenuButton* b = m_LoadButton.Get()) m_LoadToken = b->onClick.Add([this] { LoadSaveSlot(); }, this);
-  if (MenuButton* b = m_NewSaveButton.Get()) m_NewToken = b->onClick.Add([this] { NewSlot(); }, this);
-  if (MenuButton* b = m_DeleteButton.Get()) m_DeleteToken = b->onClick.Add([this] { DeleteSaveSlot(); }, this);
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { Setup(); }, this);
+  if (MenuButton* b = m_LoadButton.Get()) m_Subscriptions.Add(b->onClick, [this] { LoadSaveSlot(); });
+  if (MenuButton* b = m_NewSaveButton.Get()) m_Subscriptions.Add(b->onClick, [this] { NewSlot(); });
+  if (MenuButton* b = m_DeleteButton.Get()) m_Subscriptions.Add(b->onClick, [this] { DeleteSaveSlot(); });
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { Setup(); });
 }
 
-void SaveSlotUI::OnDestroy() {
-  if (MenuButton* b = m_LoadButton.Get()) b->onClick.Remove(m_LoadToken);
-  if (MenuButton* b = m_NewSaveButton.Get()) b->onClick.Remove(m_NewToken);
-  if (MenuButton* b = m_DeleteButton.Get()) b->onClick.Remove(m_DeleteToken);
-  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-}
+void SaveSlotUI::OnDestroy() { m_Subscriptions.Clear(); }
 
 void SaveSlotUI::OnEnable() { Setup(); }
 

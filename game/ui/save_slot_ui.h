@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/core/platform_specific_value.h"
 #include "game/core/save_records.h"
@@ -86,7 +86,7 @@ class SaveSlotUI : public engine::Component {
 
   bool m_HasSave = false;
   Display m_Display = Display::Empty;
-  engine::EventToken m_LoadToken, m_NewToken, m_DeleteToken, m_LanguageToken;
+  engine::Subscriptions m_Subscriptions{this};  // the buttons and the language
 };
 
 class LoadGameUIScreen : public BaseUIScreen {

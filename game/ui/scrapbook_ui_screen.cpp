@@ -50,16 +50,14 @@ void ScrapbookElement::Awake() {
   MenuButton::Awake();
   if (auto* rect = gameObject()->GetComponent<engine::RectTransform>()) m_StartXValue = rect->anchoredPosition.x;
   m_StartRotation = transform().localRotation;
-  m_ClickToken = onClick.Add(
-      [this] {
-        if (m_IsDragging) return;
-        if (ScrapbookUIScreen* screen = Scrapbook()) screen->SelectCard(this);
-      },
-      this);
+  m_ClickSubscription.Add(onClick, [this] {
+    if (m_IsDragging) return;
+    if (ScrapbookUIScreen* screen = Scrapbook()) screen->SelectCard(this);
+  });
 }
 
 void ScrapbookElement::OnDestroy() {
-  onClick.Remove(m_ClickToken);
+  m_ClickSubscription.Clear();
   MenuButton::OnDestroy();
 }
 
@@ -107,23 +105,17 @@ void ScrapbookUIScreen::DeclareFields(engine::Fields<ScrapbookUIScreen>& f) {
 
 void ScrapbookUIScreen::Awake() {
   BaseUIScreen::Awake();
-  if (MenuButton* play = m_PlayButton.Get()) m_PlayToken = play->onClick.Add([this] { PlayCutscene(); }, this);
+  if (MenuButton* play = m_PlayButton.Get()) m_ControlEvents.Add(play->onClick, [this] { PlayCutscene(); });
   for (const auto& c : m_Cutscenes)
-    if (ScrapbookElement* card = c.Get())
-      m_CardLinks.push_back({card, card->onDrag.Add([this](engine::Vector2 m) { OnDrag(m); }, this),
-                             card->onBeginDrag.Add([this] { OnBeginDrag(); }, this),
-                             card->onEndDrag.Add([this] { OnEndDrag(); }, this)});
+    if (ScrapbookElement* card = c.Get()) {
+      m_ControlEvents.Add(card->onDrag, [this](engine::Vector2 m) { OnDrag(m); });
+      m_ControlEvents.Add(card->onBeginDrag, [this] { OnBeginDrag(); });
+      m_ControlEvents.Add(card->onEndDrag, [this] { OnEndDrag(); });
+    }
 }
 
 void ScrapbookUIScreen::OnDestroy() {
-  if (MenuButton* play = m_PlayButton.Get()) play->onClick.Remove(m_PlayToken);
-  for (const CardLink& link : m_CardLinks)
-    if (ScrapbookElement* card = link.card.Get()) {
-      card->onDrag.Remove(link.drag);
-      card->onBeginDrag.Remove(link.begin);
-      card->onEndDrag.Remove(link.end);
-    }
-  m_CardLinks.clear();
+  m_ControlEvents.Clear();
   BaseUIScreen::OnDestroy();
 }
 
@@ -272,11 +264,11 @@ void LevelSelectButton::DeclareFields(engine::Fields<LevelSelectButton>& f) {
 
 void LevelSelectButton::Awake() {
   MenuButton::Awake();
-  m_ClickToken = onClick.Add([this] { OnClick(); }, this);
+  m_ClickSubscription.Add(onClick, [this] { OnClick(); });
 }
 
 void LevelSelectButton::OnDestroy() {
-  onClick.Remove(m_ClickToken);
+  m_ClickSubscription.Clear();
   MenuButton::OnDestroy();
 }
 

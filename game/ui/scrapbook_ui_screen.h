@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/quaternion.h"
 #include "engine/scene/component.h"
 #include "game/core/save_records.h"
@@ -55,7 +56,7 @@ class ScrapbookElement : public MenuButton {
   float m_StartXValue = 0;
   engine::Quaternion m_StartRotation = engine::Quaternion::identity();
   bool m_IsDragging = false;
-  engine::EventToken m_ClickToken;
+  engine::Subscriptions m_ClickSubscription{this};
 };
 
 class ScrapbookUIScreen : public BaseUIScreen {
@@ -109,12 +110,8 @@ class ScrapbookUIScreen : public BaseUIScreen {
   bool m_Dragging = false;
   engine::Ref<ScrapbookElement> m_SelectedElement;
   std::string m_DescriptionTextLoc;
-  struct CardLink {
-    engine::Ref<ScrapbookElement> card;
-    engine::EventToken drag, begin, end;
-  };
-  std::vector<CardLink> m_CardLinks;
-  engine::EventToken m_PlayToken;
+  // The play button's click and the cards' drags.
+  engine::Subscriptions m_ControlEvents{this};
 };
 
 class LevelSelectButton : public MenuButton {
@@ -135,7 +132,7 @@ class LevelSelectButton : public MenuButton {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_ClickToken;
+  engine::Subscriptions m_ClickSubscription{this};
 };
 
 class LevelSelectionContainer : public engine::Component {

@@ -82,12 +82,11 @@ void SettingsUIScreen::Awake() {
   BaseUIScreen::Awake();
   for (int i = 0; i < kHubLinkCount; ++i)
     if (MenuButton* b = (this->*kHubLinks[i].button).Get())
-      m_Tokens[i] = b->onClick.Add([this, open = kHubLinks[i].open] { (this->*open)(); }, this);
+      m_ButtonClicks.Add(b->onClick, [this, open = kHubLinks[i].open] { (this->*open)(); });
 }
 
 void SettingsUIScreen::OnDestroy() {
-  for (int i = 0; i < kHubLinkCount; ++i)
-    if (MenuButton* b = (this->*kHubLinks[i].button).Get()) b->onClick.Remove(m_Tokens[i]);
+  m_ButtonClicks.Clear();
   BaseUIScreen::OnDestroy();
 }
 
@@ -123,11 +122,11 @@ void SettingsScreenBase::DeclareFields(engine::Fields<SettingsScreenBase>& f) {
 
 void SettingsScreenBase::Awake() {
   BaseUIScreen::Awake();
-  if (MenuButton* b = m_ResetButton.Get()) m_ResetToken = b->onClick.Add([this] { ResetValues(); }, this);
+  if (MenuButton* b = m_ResetButton.Get()) m_ResetClick.Add(b->onClick, [this] { ResetValues(); });
 }
 
 void SettingsScreenBase::OnDestroy() {
-  if (MenuButton* b = m_ResetButton.Get()) b->onClick.Remove(m_ResetToken);
+  m_ResetClick.Clear();
   BaseUIScreen::OnDestroy();
 }
 
@@ -144,8 +143,7 @@ void SettingsScreenBase::OnCloseScreen() {
 }
 
 void SettingsScreenBase::SaveSettings() {
-  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr)
-    save->SaveSettingsAsync();
+  if (SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>()) save->SaveSettingsAsync();
 }
 
 void SettingsScreenBase::ResetValues() {
@@ -223,17 +221,13 @@ void AudioSettingsUIScreen::Awake() {
   SettingsScreenBase::Awake();
   for (int c = 0; c < kChannelCount; ++c)
     if (MenuSlider* s = slider(Channel(c))) {
-      m_ValueTokens[c] = s->onValueChanged.Add([this, c](float v) { SetVolume(Channel(c), v); }, this);
-      m_FinishedTokens[c] = s->onFinishedInteracting.Add([this] { SaveChangesAfterInteraction(); }, this);
+      m_SliderEvents.Add(s->onValueChanged, [this, c](float v) { SetVolume(Channel(c), v); });
+      m_SliderEvents.Add(s->onFinishedInteracting, [this] { SaveChangesAfterInteraction(); });
     }
 }
 
 void AudioSettingsUIScreen::OnDestroy() {
-  for (int c = 0; c < kChannelCount; ++c)
-    if (MenuSlider* s = slider(Channel(c))) {
-      s->onValueChanged.Remove(m_ValueTokens[c]);
-      s->onFinishedInteracting.Remove(m_FinishedTokens[c]);
-    }
+  m_SliderEvents.Clear();
   SettingsScreenBase::OnDestroy();
 }
 
@@ -263,17 +257,13 @@ void AudioSettingsUIScreen::OnChangeInputDevice() {
 void TextSettingsUIScreen::Awake() {
   SettingsScreenBase::Awake();
   if (m_LanguageButtons.empty()) MenuScreensLook::AddLanguageButtons(*this);
-  m_Tokens.clear();
-  for (const LanguageButton& entry : m_LanguageButtons) {
-    MenuButton* b = entry.button.Get();
-    m_Tokens.push_back(b ? b->onClick.Add([this, code = entry.code] { SetLanguage(code); }, this)
-                         : engine::EventToken{});
-  }
+  for (const LanguageButton& entry : m_LanguageButtons)
+    if (MenuButton* b = entry.button.Get())
+      m_LanguageClicks.Add(b->onClick, [this, code = entry.code] { SetLanguage(code); });
 }
 
 void TextSettingsUIScreen::OnDestroy() {
-  for (size_t i = 0; i < m_LanguageButtons.size() && i < m_Tokens.size(); ++i)
-    if (MenuButton* b = m_LanguageButtons[i].button.Get()) b->onClick.Remove(m_Tokens[i]);
+  m_LanguageClicks.Clear();
   SettingsScreenBase::OnDestroy();
 }
 

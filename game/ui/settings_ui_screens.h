@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "game/ui/base_ui_screen.h"
 
 class MenuSlider;
@@ -45,7 +45,7 @@ class SettingsUIScreen : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Tokens[6];
+  engine::Subscriptions m_ButtonClicks{this};
 };
 
 // What every settings screen shares: back to the hub, the settings file written on closing, the
@@ -73,7 +73,7 @@ class SettingsScreenBase : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_ResetToken;
+  engine::Subscriptions m_ResetClick{this};
 };
 
 class AudioSettingsUIScreen : public SettingsScreenBase {
@@ -103,7 +103,7 @@ class AudioSettingsUIScreen : public SettingsScreenBase {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_ValueTokens[kChannelCount], m_FinishedTokens[kChannelCount];
+  engine::Subscriptions m_SliderEvents{this};
 };
 
 // The language of the texts: one button per language the game ships, in menu order. Choosing one
@@ -129,5 +129,5 @@ class TextSettingsUIScreen : public SettingsScreenBase {
   void OnDestroy() override;
 
  private:
-  std::vector<engine::EventToken> m_Tokens;
+  engine::Subscriptions m_LanguageClicks{this};
 };

@@ -42,16 +42,13 @@ void TitleMenuUIScreen::Awake() {
   MenuButton* buttons[] = {m_ContinueButton.Get(), m_NewGameButton.Get(), m_SettingsButton.Get(), m_CreditsButton.Get(),
                            m_QuitButton.Get()};
   for (int i = 0; i < 5; ++i)
-    if (buttons[i]) m_Tokens[i] = buttons[i]->onClick.Add([this, h = kHandlers[i]] { (this->*h)(); }, this);
+    if (buttons[i]) m_ButtonClicks.Add(buttons[i]->onClick, [this, h = kHandlers[i]] { (this->*h)(); });
   if (engine::RectTransform* logo = m_Logo.Get(); logo && logo->transform().childCount() == 0)
     BuildLogo(logo->transform(), m_LogoText, logo->sizeDelta.y);
 }
 
 void TitleMenuUIScreen::OnDestroy() {
-  MenuButton* buttons[] = {m_ContinueButton.Get(), m_NewGameButton.Get(), m_SettingsButton.Get(), m_CreditsButton.Get(),
-                           m_QuitButton.Get()};
-  for (int i = 0; i < 5; ++i)
-    if (buttons[i]) buttons[i]->onClick.Remove(m_Tokens[i]);
+  m_ButtonClicks.Clear();
   BaseUIScreen::OnDestroy();
 }
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "game/ui/base_ui_screen.h"
 
 namespace engine {
@@ -53,5 +53,5 @@ class TitleMenuUIScreen : public BaseUIScreen {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Tokens[5];
+  engine::Subscriptions m_ButtonClicks{this};
 };

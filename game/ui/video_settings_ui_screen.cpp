@@ -84,31 +84,22 @@ int VideoSettingsUIScreen::FrameRateCapIndex(int cap, int startRate) {
 void VideoSettingsUIScreen::Awake() {
   SettingsScreenBase::Awake();
   if (MenuDropdown* d = m_QualityDropdown.Get())
-    m_Tokens[0] = d->onValueChanged.Add([this](int i) { SetQuality(i); }, this);
-  if (MenuToggle* t = m_VsyncCheckbox.Get())
-    m_Tokens[1] = t->onValueChanged.Add([this](bool on) { SetVsync(on); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetQuality(i); });
+  if (MenuToggle* t = m_VsyncCheckbox.Get()) m_ControlEvents.Add(t->onValueChanged, [this](bool on) { SetVsync(on); });
   if (MenuDropdown* d = m_ResolutionDropdown.Get())
-    m_Tokens[2] = d->onValueChanged.Add([this](int i) { SetResolution(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetResolution(i); });
   if (MenuDropdown* d = m_RefreshRateDropdown.Get())
-    m_Tokens[3] = d->onValueChanged.Add([this](int i) { SetRefreshRate(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetRefreshRate(i); });
   if (MenuDropdown* d = m_WindowModeDropdown.Get())
-    m_Tokens[4] = d->onValueChanged.Add([this](int i) { SetWindowMode(i); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetWindowMode(i); });
   if (MenuDropdown* d = m_FrameRateDropdown.Get())
-    m_Tokens[5] = d->onValueChanged.Add([this](int i) { SetFrameRateCap(i); }, this);
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_ScreenSizeToken = game->onScreenSizeChange.Add([this] { UpdateResolutions(); }, this);
+    m_ControlEvents.Add(d->onValueChanged, [this](int i) { SetFrameRateCap(i); });
+  m_ControlEvents.Add(GlobalManagers::gameManager(), &GameManager::onScreenSizeChange, [this] { UpdateResolutions(); });
   FillWordOptions();
 }
 
 void VideoSettingsUIScreen::OnDestroy() {
-  MenuDropdown* dropdowns[] = {m_QualityDropdown.Get(),    nullptr,
-                               m_ResolutionDropdown.Get(), m_RefreshRateDropdown.Get(),
-                               m_WindowModeDropdown.Get(), m_FrameRateDropdown.Get()};
-  for (int i = 0; i < 6; ++i)
-    if (dropdowns[i]) dropdowns[i]->onValueChanged.Remove(m_Tokens[i]);
-  if (MenuToggle* t = m_VsyncCheckbox.Get()) t->onValueChanged.Remove(m_Tokens[1]);
-  if (GlobalManagers::isPlaying())
-    if (GameManager* game = GlobalManagers::gameManager()) game->onScreenSizeChange.Remove(m_ScreenSizeToken);
+  m_ControlEvents.Clear();
   SettingsScreenBase::OnDestroy();
 }
 

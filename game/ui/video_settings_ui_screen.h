@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/runtime/screen.h"
 #include "game/ui/settings_ui_screens.h"
@@ -71,5 +71,5 @@ class VideoSettingsUIScreen : public SettingsScreenBase {
   // The labels of the dropdowns whose options are words, in the current language.
   void FillWordOptions();
 
-  engine::EventToken m_Tokens[6], m_ScreenSizeToken;
+  engine::Subscriptions m_ControlEvents{this};  // the controls and the screen size
 };

@@ -51,11 +51,11 @@ void WorldSelectUICard::DeclareFields(engine::Fields<WorldSelectUICard>& f) {
 
 void WorldSelectUICard::Awake() {
   MenuButton::Awake();
-  m_ClickToken = onClick.Add([this] { OpenLevel(); }, this);
+  m_ClickSubscription.Add(onClick, [this] { OpenLevel(); });
 }
 
 void WorldSelectUICard::OnDestroy() {
-  onClick.Remove(m_ClickToken);
+  m_ClickSubscription.Clear();
   MenuButton::OnDestroy();
 }
 

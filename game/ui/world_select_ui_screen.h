@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "game/core/save_records.h"
 #include "game/levels/level_enum.h"
 #include "game/ui/base_ui_screen.h"
@@ -55,7 +56,7 @@ class WorldSelectUICard : public MenuButton {
 
  private:
   CardState m_State = CardState::Unavailable;
-  engine::EventToken m_ClickToken;
+  engine::Subscriptions m_ClickSubscription{this};
 };
 
 class WorldSelectUIScreen : public BaseUIScreen {

@@ -2,8 +2,8 @@
 // sheet (its top-left corner folded two cells in). Opening the hint opens the screen (the menu
 // manager is the hint system's HintScreen) over the paused game with a node per step; the replay
 // draws the sheet as the blend of the steps at its time (a moving sheet in full ink, a still one
-// in 45 % of it); a node sets the time; back closes the hint and resumes; a section without a hint
-// closes it.
+// in 45 % of it); a node sets the time, through one click handler however often the hint opens;
+// back closes the hint and resumes; a section without a hint closes it.
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
@@ -122,6 +122,22 @@ TEST_F(HintScreenTest, TheReplayDrawsTheBlendOfTheStepsAtItsTime) {
   EXPECT_FLOAT_EQ(screen->time(), 1);
   screen->nodes()[0]->gameObject()->GetComponent<MenuButton>()->onClick.Raise();
   EXPECT_FLOAT_EQ(screen->time(), 0);
+}
+
+TEST_F(HintScreenTest, EachOpeningPlacesTheNodesAgainWithOneClickEach) {
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    hints->ToggleHintSystem();
+    ASSERT_TRUE(screen->isOpen());
+    ASSERT_EQ(screen->usedNodes(), 2);
+    for (int k = 0; k < 2; ++k) {
+      MenuButton* button = screen->nodes()[size_t(k)]->gameObject()->GetComponent<MenuButton>();
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->onClick.Count(), 1u) << "node " << k << ": its click is replaced, not added to";
+    }
+    hints->ToggleHintSystem();
+    ASSERT_FALSE(screen->isOpen());
+  }
 }
 
 TEST_F(HintScreenTest, ASectionWithoutAHintClosesTheScreen) {
