@@ -8,19 +8,17 @@
 PF_REGISTER_TYPE(AchievementGranter, "Project.AchievementGranter", engine::Component)
 PF_REGISTER_TYPE(ServicesInitializer, "Project.ServicesInitializer", engine::Component)
 
-namespace {
-AnalyticsManager* Analytics() { return GlobalManagers::isPlaying() ? GlobalManagers::analyticsManager() : nullptr; }
-}  // namespace
-
 void AchievementGranter::UnlockAchievement(const std::string& achievementName) {
-  if (AnalyticsManager* analytics = Analytics()) analytics->GrantAchievement(achievementName);
+  if (AnalyticsManager* analytics = GlobalManagers::WhilePlaying<AnalyticsManager>())
+    analytics->GrantAchievement(achievementName);
 }
 
 void AchievementGranter::ProgressAchievementByOne(const std::string&) { ProgressTargetAchievement(1); }
 
 void AchievementGranter::ProgressTargetAchievement(int count) {
   if (!m_TargetAchievement) return;
-  if (AnalyticsManager* analytics = Analytics()) analytics->ProgressAchievement(*m_TargetAchievement, count);
+  if (AnalyticsManager* analytics = GlobalManagers::WhilePlaying<AnalyticsManager>())
+    analytics->ProgressAchievement(*m_TargetAchievement, count);
 }
 
 void ServicesInitializer::Awake() {

@@ -22,8 +22,8 @@ void AnalyticsManager::OnBeginPlay() {
   PaperEventAnalytics::Bind(this);
   TutorialAnalytics::Bind(this);
   SettingsAnalytics::Bind(this);
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::gameManager(), &GameManager::onLanguageReport,
+                      [] { OstrelHelper::ReportLanguageChange(); });
   if (!enableAnalyticsClient()) return;
   // Until the SDK is ready, then the account helper takes over.
   Event::RegisterEventReceiver(this);
@@ -41,8 +41,7 @@ void AnalyticsManager::OnEndPlay() {
   SettingsAnalytics::Unbind(this);
   Event::UnregisterEventReceiver(this);
   // The game manager ends before this one; its event is still there.
-  if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);
-  m_LanguageReportToken = {};
+  m_Subscriptions.Clear();
   ForceAnalyticsClientUpload();
   StopAnalyticsClient();
   m_InstanceEvents.clear();

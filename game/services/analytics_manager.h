@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/subscriptions.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_analytics.h"
@@ -122,5 +123,5 @@ class AnalyticsManager : public GlobalManagers::Manager,
   PlatformSpecificValue<bool> m_EnableAnalyticsClient{true};
   std::deque<GameEvent> m_InstanceEvents;
   AnalyticsClient m_Client;
-  engine::EventToken m_LanguageReportToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

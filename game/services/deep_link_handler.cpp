@@ -50,7 +50,7 @@ void OstrelDeepLinkHandler::Awake() {
     return;
   }
   s_Instance = this;
-  m_Token = deepLinkActivated.Add([this](const std::string& url) { onDeepLinkActivated(url); }, this);
+  m_Subscriptions.Add(deepLinkActivated, [this](const std::string& url) { onDeepLinkActivated(url); });
   if (s_LaunchURL.empty())
     deeplinkURL = "[none]";
   else
@@ -58,10 +58,7 @@ void OstrelDeepLinkHandler::Awake() {
   if (!gameObject()->transform().parent()) engine::DontDestroyOnLoad(gameObject());
 }
 
-void OstrelDeepLinkHandler::OnDestroy() {
-  deepLinkActivated.Remove(m_Token);
-  m_Token = {};
-}
+void OstrelDeepLinkHandler::OnDestroy() { m_Subscriptions.Clear(); }
 
 void OstrelDeepLinkHandler::onDeepLinkActivated(const std::string& url) {
   std::string described;

@@ -64,12 +64,12 @@ void OstrelHelper::SignIn(const OstrelSdk::OstrelProfile& profile) {
   m_CurrentPlayerID = profile.playerId;
   OtLog::Log("Ostrel user signed in: " + profile.playerId);
   UpdateLanguage(profile.locale);
-  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr)
+  if (SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>())
     save->LoadSettingsData();  // started, not awaited
 }
 
 void OstrelHelper::ExitIfInGame() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   const bool inLevel = levels && levels->currentLevel();
   if (!m_ShouldExitToTitleOnNextUserChange && !inLevel) return;
   m_ShouldExitToTitleOnNextUserChange = false;
@@ -90,7 +90,7 @@ void OstrelHelper::ExitToMainMenu() {
       engine::Log::Write(engine::LogLevel::Error,
                          std::string("OstrelHelper: exit to the title failed: ") + error.what());
     }
-  }(engine::Ref<LevelManager>(GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr));
+  }(engine::Ref<LevelManager>(GlobalManagers::WhilePlaying<LevelManager>()));
 }
 
 std::optional<std::string> OstrelHelper::ChooseTextLanguage(const OstrelSdk::Locale& locale,
@@ -129,7 +129,7 @@ void OstrelHelper::UpdateLanguage(const OstrelSdk::Locale& locale) {
       ChooseTextLanguage(locale, engine::LocalizationService::GetAllLanguagesCode(true));
   if (!code) return;
   OtLog::Log("ChangeTextLanguage to: " + *code);
-  if (GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr)
+  if (GameManager* game = GlobalManagers::WhilePlaying<GameManager>())
     game->ChangeTextLanguage(*code);
   else
     engine::LocalizationService::SetCurrentLanguageCode(*code);

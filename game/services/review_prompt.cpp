@@ -1,5 +1,6 @@
 #include "game/services/review_prompt.h"
 
+#include "engine/base/subscriptions.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/routine_starter.h"
 #include "game/host/global_managers.h"
@@ -40,13 +41,12 @@ void AppRating::RateAndReview() { StartRoutine(WaitToReview(), this); }
 engine::Routine AppRating::WaitToReview() {
   engine::Ref<AppRating> self(this);
   TransitionController* transitions = nullptr;
-  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr)
-    transitions = levels->transitionController();
-  engine::EventToken token;
-  engine::Ref<TransitionController> held(transitions);
-  if (transitions) token = transitions->onTransitionOutEnd.Add([this] { TransitionOutEnded(); }, this);
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) transitions = levels->transitionController();
+  // Heard only while this wait lasts; a controller gone first is skipped.
+  engine::Subscriptions transitionEnd(this);
+  transitionEnd.Add(transitions, &TransitionController::onTransitionOutEnd, [this] { TransitionOutEnded(); });
   while (!transitionOutEnded) co_await engine::NextFrame{};
-  if (TransitionController* t = held.Get()) t->onTransitionOutEnd.Remove(token);
+  transitionEnd.Clear();
   transitionOutEnded = false;
   OtLog::Log("Rate and review prompt");
   StartRoutine(LaunchReview(), this);
