@@ -1,9 +1,9 @@
 #include "game/services/achievement_granter.h"
 
+#include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"
 #include "game/services/analytics_manager.h"
-#include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(AchievementGranter, "Project.AchievementGranter", engine::Component)
 PF_REGISTER_TYPE(ServicesInitializer, "Project.ServicesInitializer", engine::Component)
@@ -27,5 +27,5 @@ void ServicesInitializer::Awake() {
   // noted for the log and for whoever asks.
   s_Initialized = true;
   s_Environment = kEnvironmentName;
-  OtLog::Log(std::string("Online services initialised, environment ") + kEnvironmentName);
+  engine::Log::Info("Online services initialised, environment {0}", kEnvironmentName);
 }

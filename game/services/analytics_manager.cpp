@@ -1,6 +1,5 @@
 #include "game/services/analytics_manager.h"
 
-#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
@@ -254,11 +253,11 @@ std::string AnalyticsManager::OrigamiAchievementName(LevelEnum level) {
 }
 
 bool AnalyticsManager::GrantAchievement(const std::string& achievementName) {
-  engine::Log::Write(engine::LogLevel::Info, "Achievement Grant: " + achievementName);
+  engine::Log::Info("Achievement Grant: {0}", achievementName);
   return true;
 }
 
 bool AnalyticsManager::ProgressAchievement(const std::string& achievementName, int count) {
-  engine::Log::Write(engine::LogLevel::Info, engine::Format("Achievement Progress: {0}: {1}", achievementName, count));
+  engine::Log::Info("Achievement Progress: {0}: {1}", achievementName, count);
   return true;
 }

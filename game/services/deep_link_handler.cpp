@@ -2,9 +2,9 @@
 
 #include <cctype>
 
+#include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
-#include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(OstrelDeepLinkHandler, "Project.OstrelDeepLinkHandler", engine::Component)
 
@@ -44,7 +44,7 @@ bool OstrelDeepLinkHandler::TryDescribe(std::string_view url, std::string& schem
 }
 
 void OstrelDeepLinkHandler::Awake() {
-  OtLog::Log("OstrelDeepLinkHandler awake");
+  engine::Log::Info("OstrelDeepLinkHandler awake");
   if (Instance() && Instance() != this) {
     engine::Destroy(gameObject());
     return;
@@ -63,10 +63,10 @@ void OstrelDeepLinkHandler::OnDestroy() { m_Subscriptions.Clear(); }
 void OstrelDeepLinkHandler::onDeepLinkActivated(const std::string& url) {
   std::string described;
   if (!TryDescribe(url, described)) {
-    OtLog::Warning("OstrelDeepLinkHandler: ignored a deep link that is not a well-formed address (" +
-                   std::to_string(url.size()) + " characters)");
+    engine::Log::Warning(
+        "OstrelDeepLinkHandler: ignored a deep link that is not a well-formed address ({0} characters)", url.size());
     return;
   }
   deeplinkURL = url;
-  OtLog::Log("deeplinkURL = " + described);
+  engine::Log::Info("deeplinkURL = {0}", described);
 }
