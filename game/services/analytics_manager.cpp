@@ -68,8 +68,15 @@ void AnalyticsManager::RecordEvent(GameEvent gameEvent) {
   if (enableAnalyticsClient()) m_Client.RecordEvent(m_InstanceEvents.back());
 }
 
-void AnalyticsManager::RecordEvent(const std::string& eventComposition) {
-  RecordEvent(GameEvent::Parse(eventComposition));
+bool AnalyticsManager::RecordEvent(const std::string& eventComposition) {
+  std::string error;
+  std::optional<GameEvent> gameEvent = GameEvent::Parse(eventComposition, error);
+  if (!gameEvent) {
+    engine::Log::Error("{0}", error);
+    return false;
+  }
+  RecordEvent(std::move(*gameEvent));
+  return true;
 }
 
 void AnalyticsManager::Push(const char* name, std::vector<GameEventParameter> parameters) {

@@ -75,8 +75,9 @@ class AnalyticsManager : public GlobalManagers::Manager,
                                       bool reducedFlashing, bool cameraShake, bool hintsAlwaysAvailable) override;
 
   void RecordEvent(GameEvent gameEvent);
-  // The text form ("name@key:value,..."); throws std::invalid_argument when it does not parse.
-  void RecordEvent(const std::string& eventComposition);
+  // The text form ("name@key:value,..."). A text that does not parse is logged as an error with
+  // its reason and not recorded (nor sent): false.
+  bool RecordEvent(const std::string& eventComposition);
 
   // --- the client -------------------------------------------------------------------------------
   void InitializeAnalyticsClient(const std::string& userID);
