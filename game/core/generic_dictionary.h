@@ -8,17 +8,22 @@
 //
 // The live map keeps its pairs in insertion order, so enumeration follows the rows it was built
 // from and the rows written back come out in a stable order.
+//
+// Nothing here throws. A missing key read through the indexer, a key added twice and a CopyTo
+// with bad arguments log one message (the map's fixed texts), change nothing and answer with an
+// empty value or false; callers that are not sure of a key use TryGetValue or ContainsKey.
 
 #include <algorithm>
 #include <concepts>
 #include <functional>
 #include <ranges>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/base/log.h"
 
 namespace generic_dictionary_detail {
 
@@ -121,11 +126,12 @@ class GenericDictionary {
   Map m_Dictionary;
   bool isReadOnly = false;
 
-  // Missing keys throw std::out_of_range; callers that are not sure use TryGetValue.
+  // A missing key is logged as an error and reads as an empty value.
   const TValue& operator[](const TKey& key) const {
-    const TValue* v = m_Dictionary.find(key);
-    if (!v) throw std::out_of_range("The given key was not present in the dictionary.");
-    return *v;
+    if (const TValue* v = m_Dictionary.find(key)) return *v;
+    engine::Log::Error("The given key was not present in the dictionary.");
+    static const TValue kMissing{};
+    return kMissing;
   }
   // Sets or replaces the value in the live map only (rows follow at the next OnBeforeSerialize).
   void Set(const TKey& key, TValue value) { m_Dictionary.set(key, std::move(value)); }
@@ -149,12 +155,14 @@ class GenericDictionary {
     return v && *v == pair.second;
   }
 
-  // An existing key throws std::invalid_argument. The rows are not touched.
-  virtual void Add(const TKey& key, const TValue& value) {
-    if (!m_Dictionary.insert(key, value))
-      throw std::invalid_argument("An item with the same key has already been added.");
+  // False for a key already there: logged as a warning, and the value it has stays. The rows are
+  // not touched.
+  virtual bool Add(const TKey& key, const TValue& value) {
+    if (m_Dictionary.insert(key, value)) return true;
+    engine::Log::Warning("An item with the same key has already been added.");
+    return false;
   }
-  virtual void Add(const KeyValuePair& pair) { Add(pair.first, pair.second); }
+  virtual bool Add(const KeyValuePair& pair) { return Add(pair.first, pair.second); }
 
   // Removes the key from the map and the first row with that key.
   bool Remove(const TKey& key) {
@@ -176,15 +184,23 @@ class GenericDictionary {
     m_KeyValueList.clear();
   }
 
-  // Copies the pairs in map order into array from arrayIndex on. Checks first and copies nothing
-  // when a check fails: a null array throws std::invalid_argument, a negative index
-  // std::out_of_range, too little room std::invalid_argument.
-  void CopyTo(std::vector<KeyValuePair>* array, int arrayIndex) const {
-    if (!array) throw std::invalid_argument("The array cannot be null.");
-    if (arrayIndex < 0) throw std::out_of_range("The starting array index cannot be negative.");
-    if (array->size() - std::min(array->size(), static_cast<size_t>(arrayIndex)) < m_Dictionary.size())
-      throw std::invalid_argument("The destination array has fewer elements than the collection.");
+  // Copies the pairs in map order into array from arrayIndex on. Checks first, in this order (a
+  // null array, a negative index, too little room), and when a check fails logs it as an error,
+  // copies nothing and returns false.
+  bool CopyTo(std::vector<KeyValuePair>* array, int arrayIndex) const {
+    const char* fault = nullptr;
+    if (!array)
+      fault = "The array cannot be null.";
+    else if (arrayIndex < 0)
+      fault = "The starting array index cannot be negative.";
+    else if (array->size() - std::min(array->size(), static_cast<size_t>(arrayIndex)) < m_Dictionary.size())
+      fault = "The destination array has fewer elements than the collection.";
+    if (fault) {
+      engine::Log::Error("{0}", fault);
+      return false;
+    }
     std::copy(m_Dictionary.begin(), m_Dictionary.end(), array->begin() + arrayIndex);
+    return true;
   }
 
   typename Map::iterator begin() const { return m_Dictionary.begin(); }

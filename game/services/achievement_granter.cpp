@@ -1,26 +1,24 @@
 #include "game/services/achievement_granter.h"
 
+#include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/global_managers.h"
 #include "game/services/analytics_manager.h"
-#include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(AchievementGranter, "Project.AchievementGranter", engine::Component)
 PF_REGISTER_TYPE(ServicesInitializer, "Project.ServicesInitializer", engine::Component)
 
-namespace {
-AnalyticsManager* Analytics() { return GlobalManagers::isPlaying() ? GlobalManagers::analyticsManager() : nullptr; }
-}  // namespace
-
 void AchievementGranter::UnlockAchievement(const std::string& achievementName) {
-  if (AnalyticsManager* analytics = Analytics()) analytics->GrantAchievement(achievementName);
+  if (AnalyticsManager* analytics = GlobalManagers::WhilePlaying<AnalyticsManager>())
+    analytics->GrantAchievement(achievementName);
 }
 
 void AchievementGranter::ProgressAchievementByOne(const std::string&) { ProgressTargetAchievement(1); }
 
 void AchievementGranter::ProgressTargetAchievement(int count) {
   if (!m_TargetAchievement) return;
-  if (AnalyticsManager* analytics = Analytics()) analytics->ProgressAchievement(*m_TargetAchievement, count);
+  if (AnalyticsManager* analytics = GlobalManagers::WhilePlaying<AnalyticsManager>())
+    analytics->ProgressAchievement(*m_TargetAchievement, count);
 }
 
 void ServicesInitializer::Awake() {
@@ -29,5 +27,5 @@ void ServicesInitializer::Awake() {
   // noted for the log and for whoever asks.
   s_Initialized = true;
   s_Environment = kEnvironmentName;
-  OtLog::Log(std::string("Online services initialised, environment ") + kEnvironmentName);
+  engine::Log::Info("Online services initialised, environment {0}", kEnvironmentName);
 }

@@ -75,8 +75,7 @@ void AnalyticsClient::Flush() {
   std::filesystem::create_directories(path.parent_path(), error);
   std::ofstream out(path, std::ios::app | std::ios::binary);
   if (!out) {
-    engine::Log::Write(engine::LogLevel::Warning, "Analytics: cannot open " + path.string() + " for writing; " +
-                                                      std::to_string(m_Pending.size()) + " events dropped");
+    engine::Log::Warning("Analytics: cannot open {0} for writing; {1} events dropped", path.string(), m_Pending.size());
     m_Pending.clear();
     return;
   }

@@ -1,6 +1,5 @@
 #include "game/services/analytics_manager.h"
 
-#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/serialize/reflect.h"
 #include "game/host/game_manager.h"
@@ -22,8 +21,8 @@ void AnalyticsManager::OnBeginPlay() {
   PaperEventAnalytics::Bind(this);
   TutorialAnalytics::Bind(this);
   SettingsAnalytics::Bind(this);
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_LanguageReportToken = game->onLanguageReport.Add([] { OstrelHelper::ReportLanguageChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::gameManager(), &GameManager::onLanguageReport,
+                      [] { OstrelHelper::ReportLanguageChange(); });
   if (!enableAnalyticsClient()) return;
   // Until the SDK is ready, then the account helper takes over.
   Event::RegisterEventReceiver(this);
@@ -41,8 +40,7 @@ void AnalyticsManager::OnEndPlay() {
   SettingsAnalytics::Unbind(this);
   Event::UnregisterEventReceiver(this);
   // The game manager ends before this one; its event is still there.
-  if (GameManager* game = GlobalManagers::gameManager()) game->onLanguageReport.Remove(m_LanguageReportToken);
-  m_LanguageReportToken = {};
+  m_Subscriptions.Clear();
   ForceAnalyticsClientUpload();
   StopAnalyticsClient();
   m_InstanceEvents.clear();
@@ -70,8 +68,15 @@ void AnalyticsManager::RecordEvent(GameEvent gameEvent) {
   if (enableAnalyticsClient()) m_Client.RecordEvent(m_InstanceEvents.back());
 }
 
-void AnalyticsManager::RecordEvent(const std::string& eventComposition) {
-  RecordEvent(GameEvent::Parse(eventComposition));
+bool AnalyticsManager::RecordEvent(const std::string& eventComposition) {
+  std::string error;
+  std::optional<GameEvent> gameEvent = GameEvent::Parse(eventComposition, error);
+  if (!gameEvent) {
+    engine::Log::Error("{0}", error);
+    return false;
+  }
+  RecordEvent(std::move(*gameEvent));
+  return true;
 }
 
 void AnalyticsManager::Push(const char* name, std::vector<GameEventParameter> parameters) {
@@ -255,11 +260,11 @@ std::string AnalyticsManager::OrigamiAchievementName(LevelEnum level) {
 }
 
 bool AnalyticsManager::GrantAchievement(const std::string& achievementName) {
-  engine::Log::Write(engine::LogLevel::Info, "Achievement Grant: " + achievementName);
+  engine::Log::Info("Achievement Grant: {0}", achievementName);
   return true;
 }
 
 bool AnalyticsManager::ProgressAchievement(const std::string& achievementName, int count) {
-  engine::Log::Write(engine::LogLevel::Info, engine::Format("Achievement Progress: {0}: {1}", achievementName, count));
+  engine::Log::Info("Achievement Progress: {0}: {1}", achievementName, count);
   return true;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/subscriptions.h"
 #include "game/core/platform_specific_value.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_analytics.h"
@@ -74,8 +75,9 @@ class AnalyticsManager : public GlobalManagers::Manager,
                                       bool reducedFlashing, bool cameraShake, bool hintsAlwaysAvailable) override;
 
   void RecordEvent(GameEvent gameEvent);
-  // The text form ("name@key:value,..."); throws std::invalid_argument when it does not parse.
-  void RecordEvent(const std::string& eventComposition);
+  // The text form ("name@key:value,..."). A text that does not parse is logged as an error with
+  // its reason and not recorded (nor sent): false.
+  bool RecordEvent(const std::string& eventComposition);
 
   // --- the client -------------------------------------------------------------------------------
   void InitializeAnalyticsClient(const std::string& userID);
@@ -122,5 +124,5 @@ class AnalyticsManager : public GlobalManagers::Manager,
   PlatformSpecificValue<bool> m_EnableAnalyticsClient{true};
   std::deque<GameEvent> m_InstanceEvents;
   AnalyticsClient m_Client;
-  engine::EventToken m_LanguageReportToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

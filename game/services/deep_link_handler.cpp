@@ -2,9 +2,9 @@
 
 #include <cctype>
 
+#include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
-#include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(OstrelDeepLinkHandler, "Project.OstrelDeepLinkHandler", engine::Component)
 
@@ -44,13 +44,13 @@ bool OstrelDeepLinkHandler::TryDescribe(std::string_view url, std::string& schem
 }
 
 void OstrelDeepLinkHandler::Awake() {
-  OtLog::Log("OstrelDeepLinkHandler awake");
+  engine::Log::Info("OstrelDeepLinkHandler awake");
   if (Instance() && Instance() != this) {
     engine::Destroy(gameObject());
     return;
   }
   s_Instance = this;
-  m_Token = deepLinkActivated.Add([this](const std::string& url) { onDeepLinkActivated(url); }, this);
+  m_Subscriptions.Add(deepLinkActivated, [this](const std::string& url) { onDeepLinkActivated(url); });
   if (s_LaunchURL.empty())
     deeplinkURL = "[none]";
   else
@@ -58,18 +58,15 @@ void OstrelDeepLinkHandler::Awake() {
   if (!gameObject()->transform().parent()) engine::DontDestroyOnLoad(gameObject());
 }
 
-void OstrelDeepLinkHandler::OnDestroy() {
-  deepLinkActivated.Remove(m_Token);
-  m_Token = {};
-}
+void OstrelDeepLinkHandler::OnDestroy() { m_Subscriptions.Clear(); }
 
 void OstrelDeepLinkHandler::onDeepLinkActivated(const std::string& url) {
   std::string described;
   if (!TryDescribe(url, described)) {
-    OtLog::Warning("OstrelDeepLinkHandler: ignored a deep link that is not a well-formed address (" +
-                   std::to_string(url.size()) + " characters)");
+    engine::Log::Warning(
+        "OstrelDeepLinkHandler: ignored a deep link that is not a well-formed address ({0} characters)", url.size());
     return;
   }
   deeplinkURL = url;
-  OtLog::Log("deeplinkURL = " + described);
+  engine::Log::Info("deeplinkURL = {0}", described);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 class OstrelDeepLinkHandler : public engine::Component {
@@ -35,7 +36,7 @@ class OstrelDeepLinkHandler : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
   static inline engine::Ref<OstrelDeepLinkHandler> s_Instance;
   static inline std::string s_LaunchURL;
 };

@@ -1,7 +1,5 @@
 #include "game/services/game_event.h"
 
-#include <stdexcept>
-
 #include "engine/base/format.h"
 
 namespace {
@@ -30,28 +28,40 @@ GameEventParameter::GameEventParameter(std::string parameterKey, Value value)
       type(std::visit(TypeOf{}, value)),
       valueObject(std::move(value)) {}
 
-GameEventParameter GameEventParameter::Parse(const std::string& combined) {
-  if (combined.empty()) throw std::invalid_argument("GameEventParameter combined cannot be null or empty");
+std::optional<GameEventParameter> GameEventParameter::Parse(const std::string& combined, std::string& error) {
+  if (combined.empty()) {
+    error = "GameEventParameter combined cannot be null or empty";
+    return std::nullopt;
+  }
   const size_t colon = combined.find(k_Separators[0]);
-  if (colon == std::string::npos)
-    throw std::invalid_argument("GameEventParameter '" + combined + "' does not have the correct format \"key:name\"");
+  if (colon == std::string::npos) {
+    error = engine::Format("GameEventParameter '{0}' does not have the correct format \"key:name\"", combined);
+    return std::nullopt;
+  }
   return GameEventParameter(combined.substr(0, colon), combined.substr(colon + 1));
 }
 
 GameEvent::GameEvent(std::string eventName, std::vector<GameEventParameter> parameters)
     : m_EventName(std::move(eventName)), m_Parameters(std::move(parameters)) {}
 
-GameEvent GameEvent::Parse(const std::string& elementsString) {
-  if (elementsString.empty()) throw std::invalid_argument("GameEvent elementsString cannot be null or empty");
+std::optional<GameEvent> GameEvent::Parse(const std::string& elementsString, std::string& error) {
+  if (elementsString.empty()) {
+    error = "GameEvent elementsString cannot be null or empty";
+    return std::nullopt;
+  }
   const size_t at = elementsString.find('@');
-  if (at == std::string::npos)
-    throw std::invalid_argument("GameEvent '" + elementsString + "' has no '@' before its parameters");
+  if (at == std::string::npos) {
+    error = engine::Format("GameEvent '{0}' has no '@' before its parameters", elementsString);
+    return std::nullopt;
+  }
   std::vector<GameEventParameter> parameters;
   const std::string rest = elementsString.substr(at + 1);
   size_t start = 0;
   while (true) {
     const size_t comma = rest.find(',', start);
-    parameters.push_back(GameEventParameter::Parse(rest.substr(start, comma - start)));
+    std::optional<GameEventParameter> parameter = GameEventParameter::Parse(rest.substr(start, comma - start), error);
+    if (!parameter) return std::nullopt;
+    parameters.push_back(std::move(*parameter));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

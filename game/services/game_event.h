@@ -1,8 +1,10 @@
 #pragma once
 // GameEvent and GameEventParameter: one analytics event of the game, a name and its typed
 // parameters in order. The text form is "name@key:value,key:value"; parsing it back gives text
-// parameters (a value may hold ':' but not ',').
+// parameters (a value may hold ':' but not ','). A text that does not parse gives none, with the
+// reason in `error` for the caller to log; parsing never throws.
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,9 +17,8 @@ struct GameEventParameter {
   GameEventParameter() = default;
   // Keeps the key, the name of the value's type, its text form and the value.
   GameEventParameter(std::string parameterKey, Value value);
-  // "key:value", split at the first ':'; throws std::invalid_argument on an empty text or one
-  // without ':'.
-  static GameEventParameter Parse(const std::string& combined);
+  // "key:value", split at the first ':'; none for an empty text or one without ':'.
+  static std::optional<GameEventParameter> Parse(const std::string& combined, std::string& error);
 
   static constexpr char k_Separators[] = {':'};
 
@@ -31,9 +32,9 @@ class GameEvent {
  public:
   GameEvent() = default;
   GameEvent(std::string eventName, std::vector<GameEventParameter> parameters);
-  // The text form back into an event of text parameters; throws std::invalid_argument with the
-  // reason for an empty text, one without '@' or a bad parameter.
-  static GameEvent Parse(const std::string& elementsString);
+  // The text form back into an event of text parameters; none for an empty text, one without '@'
+  // or one with a bad parameter.
+  static std::optional<GameEvent> Parse(const std::string& elementsString, std::string& error);
 
   const std::string& eventName() const { return m_EventName; }
   const std::vector<GameEventParameter>& parameters() const { return m_Parameters; }

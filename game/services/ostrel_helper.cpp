@@ -62,14 +62,14 @@ void OstrelHelper::OnUserStateChange(const OstrelSdk::OstrelSdkState& state) {
 void OstrelHelper::SignIn(const OstrelSdk::OstrelProfile& profile) {
   m_IsLoggedIn = true;
   m_CurrentPlayerID = profile.playerId;
-  OtLog::Log("Ostrel user signed in: " + profile.playerId);
+  engine::Log::Info("Ostrel user signed in: {0}", profile.playerId);
   UpdateLanguage(profile.locale);
-  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr)
+  if (SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>())
     save->LoadSettingsData();  // started, not awaited
 }
 
 void OstrelHelper::ExitIfInGame() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   const bool inLevel = levels && levels->currentLevel();
   if (!m_ShouldExitToTitleOnNextUserChange && !inLevel) return;
   m_ShouldExitToTitleOnNextUserChange = false;
@@ -87,10 +87,9 @@ void OstrelHelper::ExitToMainMenu() {
           if (LevelManager* after = levels.Get()) after->LoadStartMenuScene();
         });
     } catch (const std::exception& error) {
-      engine::Log::Write(engine::LogLevel::Error,
-                         std::string("OstrelHelper: exit to the title failed: ") + error.what());
+      engine::Log::Error("OstrelHelper: exit to the title failed: {0}", error.what());
     }
-  }(engine::Ref<LevelManager>(GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr));
+  }(engine::Ref<LevelManager>(GlobalManagers::WhilePlaying<LevelManager>()));
 }
 
 std::optional<std::string> OstrelHelper::ChooseTextLanguage(const OstrelSdk::Locale& locale,
@@ -122,14 +121,14 @@ std::optional<std::string> OstrelHelper::ChooseTextLanguage(const OstrelSdk::Loc
 
 void OstrelHelper::UpdateLanguage(const OstrelSdk::Locale& locale) {
   m_CurrentLocale = locale;
-  OtLog::Log("Ostrel locale.country == " + locale.country);
-  OtLog::Log("Ostrel locale.language == " + locale.language);
-  OtLog::Log("Ostrel locale.variant == " + locale.variant);
+  engine::Log::Info("Ostrel locale.country == {0}", locale.country);
+  engine::Log::Info("Ostrel locale.language == {0}", locale.language);
+  engine::Log::Info("Ostrel locale.variant == {0}", locale.variant);
   const std::optional<std::string> code =
       ChooseTextLanguage(locale, engine::LocalizationService::GetAllLanguagesCode(true));
   if (!code) return;
-  OtLog::Log("ChangeTextLanguage to: " + *code);
-  if (GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr)
+  engine::Log::Info("ChangeTextLanguage to: {0}", *code);
+  if (GameManager* game = GlobalManagers::WhilePlaying<GameManager>())
     game->ChangeTextLanguage(*code);
   else
     engine::LocalizationService::SetCurrentLanguageCode(*code);

@@ -1,30 +1,31 @@
 #include "game/services/review_prompt.h"
 
+#include "engine/base/log.h"
+#include "engine/base/subscriptions.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/routine_starter.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/transition_controller.h"
-#include "game/services/sdk/ostrel_sdk.h"
 
 PF_REGISTER_TYPE(AppRating, "Project.AppRating", engine::Component)
 
 StoreReviewService::Result StoreReviewService::RequestReviewFlow() {
   requests.push_back("requestReviewInfo");
-  OtLog::Log("Store review: review info requested");
+  engine::Log::Info("Store review: review info requested");
   if (failInfo) return {true, true, std::nullopt};
   return {true, false, ReviewInfo{s_NextInfo++}};
 }
 
 StoreReviewService::Result StoreReviewService::LaunchReviewFlow(const std::optional<ReviewInfo>& info) {
   requests.push_back("launchReviewFlow " + (info ? std::to_string(info->id) : std::string("none")));
-  OtLog::Log("Store review: review flow launched");
+  engine::Log::Info("Store review: review flow launched");
   return {true, failLaunch || !info, std::nullopt};
 }
 
 void StoreReviewService::OpenURL(const std::string& url) {
   requests.push_back("openURL " + url);
-  OtLog::Log("Store review: opening " + url);
+  engine::Log::Info("Store review: opening {0}", url);
 }
 
 void StoreReviewService::Reset() {
@@ -40,15 +41,14 @@ void AppRating::RateAndReview() { StartRoutine(WaitToReview(), this); }
 engine::Routine AppRating::WaitToReview() {
   engine::Ref<AppRating> self(this);
   TransitionController* transitions = nullptr;
-  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr)
-    transitions = levels->transitionController();
-  engine::EventToken token;
-  engine::Ref<TransitionController> held(transitions);
-  if (transitions) token = transitions->onTransitionOutEnd.Add([this] { TransitionOutEnded(); }, this);
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) transitions = levels->transitionController();
+  // Heard only while this wait lasts; a controller gone first is skipped.
+  engine::Subscriptions transitionEnd(this);
+  transitionEnd.Add(transitions, &TransitionController::onTransitionOutEnd, [this] { TransitionOutEnded(); });
   while (!transitionOutEnded) co_await engine::NextFrame{};
-  if (TransitionController* t = held.Get()) t->onTransitionOutEnd.Remove(token);
+  transitionEnd.Clear();
   transitionOutEnded = false;
-  OtLog::Log("Rate and review prompt");
+  engine::Log::Info("Rate and review prompt");
   StartRoutine(LaunchReview(), this);
 }
 

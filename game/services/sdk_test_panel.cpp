@@ -194,10 +194,9 @@ void SdkTestPanelHost::SetSdkPanelOpen(bool open) {
   m_Open = open;
   if (!open) m_Panel.reset();
   // The panel closes with play: its pages never outlive the SDK they call.
-  if (open && !m_EndPlayToken.IsValid())
-    m_EndPlayToken = GlobalManagers::onEndPlay.Add([this] {
-      GlobalManagers::onEndPlay.Remove(m_EndPlayToken);
-      m_EndPlayToken = {};
+  if (open && m_Subscriptions.Empty())
+    m_Subscriptions.Add(GlobalManagers::onEndPlay, [this] {
+      m_Subscriptions.Clear();
       SetSdkPanelOpen(false);
     });
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "game/services/sdk_test_pages.h"
 #include "game/services/sdk_tester.h"
 #include "game/ui/debug_settings_ui_screen.h"
@@ -53,5 +53,5 @@ class SdkTestPanelHost : public DebugSdkPanel {
  private:
   std::unique_ptr<SdkTestPanel> m_Panel;
   bool m_Open = false;
-  engine::EventToken m_EndPlayToken;
+  engine::Subscriptions m_Subscriptions;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/async/task.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "game/services/in_game_events.h"
 #include "game/services/sdk/ostrel_cloud_save.h"
 #include "game/services/sdk/ostrel_sdk.h"
@@ -165,7 +166,7 @@ void SdkTester::GetPlayerIdentities() {
       return;
     }
     if (!r.identities) {
-      OtLog::Log("Bug! result.identities is null when status is Ok");
+      engine::Log::Info("Bug! result.identities is null when status is Ok");
       ShowLater("Unexpected! result.identities is null when status is Ok");
       return;
     }
@@ -198,7 +199,7 @@ void SdkTester::GetCurrentPlayer() {
   const std::string message = player
                                   ? "Current player: playerId=" + player->playerId + ", handle=" + Text(player->handle)
                                   : std::string("Current player: null");
-  OtLog::Log(message);
+  engine::Log::Info("{0}", message);
   Show(message);
 }
 
@@ -207,7 +208,7 @@ void SdkTester::SendInGameEvents() {
       "sending mulitple inGameEvents (Start, FirstTimeUserExperienceStart, FirstTimeUserExperienceStepComplete, "
       "ProgressCheckpointComplete, GameComplete, Custom)");
   const auto send = [](const InGameEvent& e) {
-    OtLog::Log("Sending " + e.name + " - " + e.ToJson());
+    engine::Log::Info("Sending {0} - {1}", e.name, e.ToJson());
     OstrelSdk::LogInGameEvent(e);
   };
   send(NewGameStart());
@@ -223,8 +224,9 @@ void SdkTester::SendInGameEvents() {
   send(Custom("inGame.Failure", "{\n" + pad + "\"failureType\": \"puzzle\",\n" + pad +
                                     "\"failureName\": \"puzzle_01\",\n" + pad + "\"failureOutcome\": \"failed\"\n" +
                                     close));
-  OtLog::Log("Sending badJsonEvent {{}");
-  OstrelSdk::LogInGameEvent(Custom("badJsonEvent", "{{}"));
+  const std::string badJson = "{{}";
+  engine::Log::Info("Sending badJsonEvent {0}", badJson);
+  OstrelSdk::LogInGameEvent(Custom("badJsonEvent", badJson));
 }
 
 void SdkTester::GetSdkVersion() { Show("SDK version is " + OstrelSdk::GetSdkVersion()); }

@@ -10,8 +10,8 @@
 
 #include "engine/async/task_completion_source.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "game/services/sdk/java_bridge.h"
-#include "game/services/sdk/ostrel_sdk.h"
 #include "game/services/sdk/sdk_worker.h"
 
 template <class R>
@@ -39,11 +39,11 @@ class AndroidCallbackProxy : public JavaProxy {
     try {
       result = m_Convert(args);
     } catch (const std::exception& e) {
-      OtLog::Error(engine::Format("{0}: the answer could not be read ({1})", m_What, e.what()));
+      engine::Log::Error("{0}: the answer could not be read ({1})", m_What, e.what());
       result = R{};  // ErrorUnknown
     }
     if (!inTime || !m_Source.TrySetResult(std::move(result)))
-      OtLog::Warning(engine::Format("{0}: answer after the time-out dropped", m_What));
+      engine::Log::Warning("{0}: answer after the time-out dropped", m_What);
     return {};
   }
 

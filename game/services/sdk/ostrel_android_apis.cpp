@@ -4,8 +4,10 @@
 #include <cctype>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "game/services/sdk/android_callback_proxy.h"
 #include "game/services/sdk/ostrel_sdk_android_impl.h"
+#include "game/services/sdk/payload_digest.h"
 
 using CS = OstrelCloudSave;
 
@@ -40,7 +42,7 @@ LeaderboardEntriesResult OstrelJavaConverter::ToLeaderboardEntriesResult(const J
   if (!result) return {LeaderboardStatus::ErrorUnknown, std::nullopt};
   SerializableLeaderboardsModels::LeaderboardEntriesResult plain;
   plain.status = LeaderboardStatus(Field(result, "status").AsInt());
-  OtLog::Log(std::string("ToLeaderboardEntriesResult status: ") + ToString(plain.status));
+  engine::Log::Info("ToLeaderboardEntriesResult status: {0}", ToString(plain.status));
   if (plain.status != LeaderboardStatus::Ok) return ToPublic(plain);
   SerializableLeaderboardsModels::LeaderboardEntryPage page;
   page.startCursor = OptionalText(result, "startCursor");
@@ -53,9 +55,8 @@ LeaderboardEntriesResult OstrelJavaConverter::ToLeaderboardEntriesResult(const J
       JavaRef object = element.AsObject();
       if (!object) continue;
       auto entry = ReadEntry(object);
-      OtLog::Log(engine::Format("rank= {0},({1}), score:{2}, playerId={3}, handle={4}", entry.rank, entry.position,
-                                entry.score, entry.playerIdentity->playerId.value_or(""),
-                                entry.playerIdentity->handle.value_or("")));
+      engine::Log::Info("rank= {0},({1}), score:{2}, playerId={3}, handle={4}", entry.rank, entry.position, entry.score,
+                        entry.playerIdentity->playerId.value_or(""), entry.playerIdentity->handle.value_or(""));
       page.leaderboardEntries->push_back(std::move(entry));
     }
   }
@@ -77,8 +78,7 @@ LeaderboardInfoResult OstrelJavaConverter::ToLeaderboardInfoResult(const JavaRef
   plain.status = LeaderboardStatus(Field(result, "status").AsInt());
   if (plain.status == LeaderboardStatus::Ok) {
     plain.leaderboardInfo = {{Field(result, "count").AsInt(), OptionalText(result, "name")}};
-    OtLog::Log(
-        engine::Format("count= {0}, name:{1}", plain.leaderboardInfo->count, plain.leaderboardInfo->name.value_or("")));
+    engine::Log::Info("count= {0}, name:{1}", plain.leaderboardInfo->count, plain.leaderboardInfo->name.value_or(""));
   }
   return ToPublic(plain);
 }
@@ -151,13 +151,11 @@ GetPlayerIdentitiesResult OstrelJavaConverter::ToGetPlayerIdentitiesResult(const
 CS::GetSlotIdsResult OstrelJavaConverter::ToGetSlotIdsResult(const JavaArgs& args) {
   CS::GetSlotIdsResult out;
   out.status = CS::CloudSaveStatus(args.empty() ? 1000 : args[0].AsInt());
-  std::string ids;
-  for (const JavaValue& element : Elements(args.size() > 1 ? args[1].AsObject() : nullptr)) {
+  for (const JavaValue& element : Elements(args.size() > 1 ? args[1].AsObject() : nullptr))
     out.slotIds.push_back(element.AsString());
-    ids += out.slotIds.back() + ", ";
-  }
-  OtLog::Log(engine::Format("onResult status : {0}", int32_t(out.status)));
-  OtLog::Log("         slotIds: " + ids);
+  engine::Log::Info("onResult status : {0}", int32_t(out.status));
+  // Each id followed by ", ".
+  engine::Log::Info("         slotIds: {0}{1}", fmt::join(out.slotIds, ", "), out.slotIds.empty() ? "" : ", ");
   return out;
 }
 
@@ -177,12 +175,9 @@ OstrelJavaConverter::CloudSaveAnswer OstrelJavaConverter::ToCloudSaveAnswer(cons
   };
   version(Field(result, "local"), answer.localData, answer.localTimestamp);
   version(Field(result, "remote"), answer.remoteData, answer.remoteTimestamp);
-  auto describe = [](const std::optional<CS::Bytes>& data) {
-    return data ? OtLog::Describe(*data) : std::string("none");
-  };
-  OtLog::Log(engine::Format("CloudSave onResult {0}: local {1} at {2}, remote {3} at {4}", ToString(answer.status),
-                            describe(answer.localData), answer.localTimestamp.value_or("none"),
-                            describe(answer.remoteData), answer.remoteTimestamp.value_or("none")));
+  engine::Log::Info("CloudSave onResult {0}: local {1} at {2}, remote {3} at {4}", ToString(answer.status),
+                    PayloadDigest(answer.localData, "none"), answer.localTimestamp.value_or("none"),
+                    PayloadDigest(answer.remoteData, "none"), answer.remoteTimestamp.value_or("none"));
   return answer;
 }
 
@@ -214,7 +209,7 @@ CS::ConflictResolution ConflictOf(const OstrelJavaConverter::CloudSaveAnswer& a)
 }  // namespace
 
 engine::Task<CS::GetSlotIdsResult> OstrelAndroidCloudSaveApi::GetSlotIds() {
-  OtLog::Log("GetSlotIds:");
+  engine::Log::Info("GetSlotIds:");
   auto proxy = AndroidCallbackProxy<CS::GetSlotIdsResult>::Make(
       "cloudsave.GetSlotIdsCallback", "onResult", "GetSlotIds", &OstrelJavaConverter::ToGetSlotIdsResult,
       CS::GetSlotIdsResult{CS::CloudSaveStatus::ErrorNetwork, {}});
@@ -224,11 +219,11 @@ engine::Task<CS::GetSlotIdsResult> OstrelAndroidCloudSaveApi::GetSlotIds() {
 
 engine::Task<CS::SaveSlotResult> OstrelAndroidCloudSaveApi::SaveSlot(const std::string& slotId,
                                                                      const CS::SlotInfo& slotInfo) {
-  OtLog::Log("SaveSlot id: " + slotId);
+  engine::Log::Info("SaveSlot id: {0}", slotId);
   JavaValue text;
   if (slotInfo.data) {
     text = ToBase64(*slotInfo.data);
-    OtLog::Log("  base64String :" + OtLog::Describe(text.AsString()));
+    engine::Log::Info("  base64String :{0}", PayloadDigest(text.AsString()));
   }
   auto proxy = CloudProxy<CS::SaveSlotResult>("SaveSlot " + slotId, [](const OstrelJavaConverter::CloudSaveAnswer& a) {
     CS::SaveSlotResult r{a.status, a.errorDescription, std::nullopt};
@@ -240,7 +235,7 @@ engine::Task<CS::SaveSlotResult> OstrelAndroidCloudSaveApi::SaveSlot(const std::
 }
 
 engine::Task<CS::ReadSlotResult> OstrelAndroidCloudSaveApi::ReadSlot(const std::string& slotId) {
-  OtLog::Log("ReadSlot id: " + slotId);
+  engine::Log::Info("ReadSlot id: {0}", slotId);
   auto proxy = CloudProxy<CS::ReadSlotResult>("ReadSlot " + slotId, [](const OstrelJavaConverter::CloudSaveAnswer& a) {
     CS::ReadSlotResult r{a.status, a.errorDescription, CS::SlotInfo{}, std::nullopt};
     if (a.status == CS::CloudSaveStatus::SlotConflict) {
@@ -257,7 +252,7 @@ engine::Task<CS::ReadSlotResult> OstrelAndroidCloudSaveApi::ReadSlot(const std::
 }
 
 engine::Task<CS::DeleteSlotResult> OstrelAndroidCloudSaveApi::DeleteSlot(const std::string& slotId) {
-  OtLog::Log("DeleteSlot id: " + slotId);
+  engine::Log::Info("DeleteSlot id: {0}", slotId);
   auto proxy =
       CloudProxy<CS::DeleteSlotResult>("DeleteSlot " + slotId, [](const OstrelJavaConverter::CloudSaveAnswer& a) {
         CS::DeleteSlotResult r{a.status, a.errorDescription, std::nullopt};
@@ -270,7 +265,7 @@ engine::Task<CS::DeleteSlotResult> OstrelAndroidCloudSaveApi::DeleteSlot(const s
 
 engine::Task<CS::ResolveConflictResult> OstrelAndroidCloudSaveApi::ResolveConflict(const std::string& slotId,
                                                                                    CS::CloudSaveResolution resolution) {
-  OtLog::Log("ResolveConflict id: " + slotId + ", resolution: " + ToString(resolution));
+  engine::Log::Info("ResolveConflict id: {0}, resolution: {1}", slotId, ToString(resolution));
   auto proxy = CloudProxy<CS::ResolveConflictResult>("ResolveConflict " + slotId,
                                                      [](const OstrelJavaConverter::CloudSaveAnswer& a) {
                                                        return CS::ResolveConflictResult{a.status, a.errorDescription};
@@ -302,7 +297,7 @@ std::shared_ptr<AndroidCallbackProxy<LeaderboardEntriesResult>> EntriesProxy(std
 
 engine::Task<LeaderboardEntriesResult> OstrelAndroidLeaderboardsApi::GetTopEntries(const std::string& name,
                                                                                    int32_t count) {
-  OtLog::Log(engine::Format("GetTopEntries: {0}, {1}", name, count));
+  engine::Log::Info("GetTopEntries: {0}, {1}", name, count);
   auto proxy = EntriesProxy("GetTopEntries " + name);
   m_Sdk->Call("getTopEntries", {name, count, JavaRef(proxy)});
   return proxy->task();
@@ -312,7 +307,7 @@ engine::Task<LeaderboardEntriesResult> OstrelAndroidLeaderboardsApi::GetMoreEntr
                                                                                     int32_t maxEntries,
                                                                                     const std::string& cursor,
                                                                                     FetchDirection direction) {
-  OtLog::Log(engine::Format("GetMoreEntries: {0}, {1}, {2}, {3}", name, maxEntries, cursor, int32_t(direction)));
+  engine::Log::Info("GetMoreEntries: {0}, {1}, {2}, {3}", name, maxEntries, cursor, int32_t(direction));
   auto proxy = EntriesProxy("GetMoreEntries " + name);
   m_Sdk->Call("getMoreEntries", {name, cursor, maxEntries, int32_t(direction), JavaRef(proxy)});
   return proxy->task();
@@ -320,14 +315,14 @@ engine::Task<LeaderboardEntriesResult> OstrelAndroidLeaderboardsApi::GetMoreEntr
 
 engine::Task<LeaderboardEntriesResult> OstrelAndroidLeaderboardsApi::GetEntriesAroundCurrentPlayer(
     const std::string& name, int32_t maxEntries) {
-  OtLog::Log(engine::Format("GetEntriesAroundCurrentPlayer: {0}, {1}", name, maxEntries));
+  engine::Log::Info("GetEntriesAroundCurrentPlayer: {0}, {1}", name, maxEntries);
   auto proxy = EntriesProxy("GetEntriesAroundCurrentPlayer " + name);
   m_Sdk->Call("getEntriesAroundCurrentPlayer", {name, maxEntries, JavaRef(proxy)});
   return proxy->task();
 }
 
 engine::Task<LeaderboardEntryResult> OstrelAndroidLeaderboardsApi::GetCurrentPlayerEntry(const std::string& name) {
-  OtLog::Log("GetCurrentPlayerEntry: " + name);
+  engine::Log::Info("GetCurrentPlayerEntry: {0}", name);
   auto proxy = FamilyProxy("leaderboards.LeaderboardEntryCallback", "onResult", "GetCurrentPlayerEntry " + name,
                            &OstrelJavaConverter::ToLeaderboardEntryResult, LeaderboardStatus::ErrorTimedOut);
   m_Sdk->Call("getCurrentPlayerEntry", {name, JavaRef(proxy)});
@@ -335,7 +330,7 @@ engine::Task<LeaderboardEntryResult> OstrelAndroidLeaderboardsApi::GetCurrentPla
 }
 
 engine::Task<LeaderboardInfoResult> OstrelAndroidLeaderboardsApi::GetLeaderboardInfo(const std::string& name) {
-  OtLog::Log("GetLeaderboardInfo: " + name);
+  engine::Log::Info("GetLeaderboardInfo: {0}", name);
   auto proxy = FamilyProxy("leaderboards.LeaderboardInfoCallback", "onResult", "GetLeaderboardInfo " + name,
                            &OstrelJavaConverter::ToLeaderboardInfoResult, LeaderboardStatus::ErrorTimedOut);
   m_Sdk->Call("getLeaderboardInfo", {name, JavaRef(proxy)});
@@ -343,7 +338,7 @@ engine::Task<LeaderboardInfoResult> OstrelAndroidLeaderboardsApi::GetLeaderboard
 }
 
 engine::Task<Stats::SubmitStatResult> OstrelAndroidStatsApi::SubmitStatNow(const Stats::StatItem& stat) {
-  OtLog::Log(engine::Format("SubmitStatNow: {0}, {1}", stat.name(), stat.value()));
+  engine::Log::Info("SubmitStatNow: {0}, {1}", stat.name(), stat.value());
   auto proxy = FamilyProxy("stats.StatsCallback", "onResult", "SubmitStatNow " + stat.name(),
                            &OstrelJavaConverter::ToSubmitStatResult, Stats::StatsStatus::ErrorTimedOut);
   m_Sdk->Call("submitStatNow", {stat.name(), stat.value(), JavaRef(proxy)});
@@ -351,12 +346,12 @@ engine::Task<Stats::SubmitStatResult> OstrelAndroidStatsApi::SubmitStatNow(const
 }
 
 void OstrelAndroidStatsApi::SubmitStat(const Stats::StatItem& stat) {
-  OtLog::Log(engine::Format("SubmitStat: {0}, {1}", stat.name(), stat.value()));
+  engine::Log::Info("SubmitStat: {0}, {1}", stat.name(), stat.value());
   m_Sdk->Call("submitStat", {stat.name(), stat.value()});
 }
 
 engine::Task<Stats::AggregatedStatResult> OstrelAndroidStatsApi::GetAggregatedStat(const std::string& statName) {
-  OtLog::Log("GetAggregatedStat: " + statName);
+  engine::Log::Info("GetAggregatedStat: {0}", statName);
   auto proxy = FamilyProxy("stats.StatsCallback", "onResult", "GetAggregatedStat " + statName,
                            &OstrelJavaConverter::ToAggregatedStatResult, Stats::StatsStatus::ErrorTimedOut);
   m_Sdk->Call("getAggregatedStat", {statName, JavaRef(proxy)});
@@ -364,7 +359,7 @@ engine::Task<Stats::AggregatedStatResult> OstrelAndroidStatsApi::GetAggregatedSt
 }
 
 engine::Task<UnlockAchievementResult> OstrelAndroidAchievementsApi::UnlockAchievement(const std::string& name) {
-  OtLog::Log(" OstrelAndroidAchievements UnlockAchievement: " + name);
+  engine::Log::Info(" OstrelAndroidAchievements UnlockAchievement: {0}", name);
   auto proxy = FamilyProxy("achievements.UnlockAchievementCallback", "onResult", "UnlockAchievement " + name,
                            &OstrelJavaConverter::ToUnlockAchievementResult, AchievementStatus::ErrorTimedOut);
   m_Sdk->Call("unlockAchievement", {name, JavaRef(proxy)});
@@ -372,7 +367,7 @@ engine::Task<UnlockAchievementResult> OstrelAndroidAchievementsApi::UnlockAchiev
 }
 
 engine::Task<AchievementsResult> OstrelAndroidAchievementsApi::GetAchievements() {
-  OtLog::Log(" OstrelAndroidAchievements GetAchievements");
+  engine::Log::Info(" OstrelAndroidAchievements GetAchievements");
   auto proxy = FamilyProxy("achievements.GetAchievementsCallback", "onResult", "GetAchievements",
                            &OstrelJavaConverter::ToAchievementsResult, AchievementStatus::ErrorTimedOut);
   m_Sdk->Call("getAchievements", {JavaRef(proxy)});
@@ -380,12 +375,12 @@ engine::Task<AchievementsResult> OstrelAndroidAchievementsApi::GetAchievements()
 }
 
 void OstrelAndroidAchievementsApi::ShowAchievementsPanel() {
-  OtLog::Log(" OstrelAndroidAchievements ShowAchievementsPanel");
+  engine::Log::Info(" OstrelAndroidAchievements ShowAchievementsPanel");
   m_Sdk->Call("showAchievementsPanel", {});
 }
 
 std::optional<PlayerIdentity> OstrelAndroidPlayerIdentitiesApi::GetCurrentPlayer() {
-  OtLog::Log("GetCurrentPlayer");
+  engine::Log::Info("GetCurrentPlayer");
   JavaRef player = m_Sdk->Call("getCurrentPlayer", {}).AsObject();
   if (!player) return std::nullopt;
   return PlayerIdentity{player->Call("getPlayerId", {}).AsString(), player->Call("getHandle", {}).AsOptionalString()};
@@ -393,9 +388,7 @@ std::optional<PlayerIdentity> OstrelAndroidPlayerIdentitiesApi::GetCurrentPlayer
 
 engine::Task<GetPlayerIdentitiesResult> OstrelAndroidPlayerIdentitiesApi::GetPlayerIdentities(
     const std::vector<std::string>& playerIds) {
-  std::string joined;
-  for (const std::string& id : playerIds) joined += (joined.empty() ? "" : ", ") + id;
-  OtLog::Log("calling GetPlayerIdentities " + joined);
+  engine::Log::Info("calling GetPlayerIdentities {0}", fmt::join(playerIds, ", "));
   auto proxy = FamilyProxy("player.GetPlayerIdentitiesCallback", "onGetPlayerIdentities", "GetPlayerIdentities",
                            &OstrelJavaConverter::ToGetPlayerIdentitiesResult, RequestStatus::ErrorUnknown);
   m_Sdk->Call("getPlayerIdentities", {JavaValue::Strings(playerIds), JavaRef(proxy)});

@@ -1,9 +1,5 @@
 #include "game/services/sdk/ostrel_sdk.h"
 
-#include <openssl/evp.h>
-
-#include "engine/base/format.h"
-#include "engine/base/log.h"
 #include "game/services/sdk/sdk_api.h"
 #include "game/services/sdk/sdk_provider.h"
 
@@ -15,23 +11,6 @@ void OstrelSdk::LogInGameEvent(const InGameEvent& gameEvent) {
   SdkHolder::otsdk()->SendCLEvent(gameEvent.name, gameEvent.ToJson());
 }
 std::string OstrelSdk::GetSdkVersion() { return SdkHolder::otsdk()->GetNativeSdkVersion(); }
-
-void OtLog::Log(std::string_view message) { engine::Log::Write(engine::LogLevel::Info, std::string(message)); }
-void OtLog::Warning(std::string_view message) { engine::Log::Write(engine::LogLevel::Warning, std::string(message)); }
-void OtLog::Error(std::string_view message) { engine::Log::Write(engine::LogLevel::Error, std::string(message)); }
-
-std::string OtLog::Describe(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string hex;
-  for (unsigned int i = 0; i < 6 && i < length; ++i) hex += engine::Format("{0:02x}", digest[i]);
-  return engine::Format("{0} bytes, sha256 {1}", bytes.size(), hex);
-}
-
-std::string OtLog::Describe(const std::vector<uint8_t>& bytes) {
-  return Describe(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 // --- the families' facades ------------------------------------------------------------------------
 

@@ -1,15 +1,12 @@
 #pragma once
 // OstrelSdk: the game's one way to the Ostrel games service. Every call goes to the SDK
 // implementation the provider made (sdk_provider.h): the bridge to the service's Android SDK on
-// Android, the local fallback everywhere else. OtLog is the layer's log; nothing in the layer logs
-// an access token, a whole user-state text or a slot's content (OtLog::Describe gives sizes and a
-// digest instead).
+// Android, the local fallback everywhere else. The layer logs through engine::Log like the rest
+// of the game; it never logs an access token, a whole user-state text or a slot's content
+// (PayloadDigest, payload_digest.h, gives their size and a digest instead).
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 class InGameEvent;
 
@@ -53,15 +50,4 @@ class InGameEvent {
   virtual std::string ToJson() const = 0;
 
   std::string name;
-};
-
-class OtLog {
- public:
-  // To the engine's information log.
-  static void Log(std::string_view message);
-  static void Warning(std::string_view message);
-  static void Error(std::string_view message);
-  // What may be logged of a secret or a payload: "<n> bytes, sha256 <first 12 hex digits>".
-  static std::string Describe(std::string_view bytes);
-  static std::string Describe(const std::vector<uint8_t>& bytes);
 };

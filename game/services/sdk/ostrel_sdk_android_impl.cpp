@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "game/services/sdk/payload_digest.h"
 #include "game/services/sdk/sdk_events.h"
 
 JavaRef OstrelSdkAndroidImpl::CurrentActivity() {
@@ -16,11 +18,11 @@ JavaRef OstrelSdkAndroidImpl::otgSdk() {
   JavaRef activity = CurrentActivity();
   if (!activity) throw JavaError("No current activity to take the application context from");
   JavaValue context = activity->Call("getApplicationContext", {});
-  OtLog::Log("SdkBridge calling init");
+  engine::Log::Info("SdkBridge calling init");
   sdk->Call("init", {context});
   gOstrelCallback = std::make_shared<OstrelAndroidCallback>();
   sdk->Call("registerOstrelCallback", {gOstrelCallback});
-  OtLog::Log("SdkBridge init called");
+  engine::Log::Info("SdkBridge init called");
   otgSdkImpl = sdk;
   return otgSdkImpl;
 }
@@ -32,30 +34,30 @@ void OstrelSdkAndroidImpl::ResetBridge() {
 }
 
 void OstrelSdkAndroidImpl::ShowOstrelAccessButton() {
-  OtLog::Log("OstrelSdkAndroidImpl ShowOstrelAccessButton");
+  engine::Log::Info("OstrelSdkAndroidImpl ShowOstrelAccessButton");
   otgSdk()->Call("showOstrelAccessButton", {CurrentActivity()});
 }
 
 void OstrelSdkAndroidImpl::HideOstrelAccessButton() {
-  OtLog::Log("OstrelSdkAndroidImpl HideOstrelAccessButton");
+  engine::Log::Info("OstrelSdkAndroidImpl HideOstrelAccessButton");
   otgSdk()->Call("hideOstrelAccessButton", {CurrentActivity()});
 }
 
 void OstrelSdkAndroidImpl::SetLocale(const OstrelSdk::Locale& locale) {
-  OtLog::Log("OstrelSdkAndroidImpl SetLocale");
+  engine::Log::Info("OstrelSdkAndroidImpl SetLocale");
   otgSdk()->Call("setLocale", {locale.language, locale.country, locale.variant});
 }
 
 SdkApi::CrashReporterConfig OstrelSdkAndroidImpl::GetCrashReporterConfig() {
-  OtLog::Log("OstrelSdkAndroidImpl GetCrashReporterConfig");
+  engine::Log::Info("OstrelSdkAndroidImpl GetCrashReporterConfig");
   CrashReporterConfig config =
       OstrelJavaConverter::ToCrashReporterConfig(otgSdk()->Call("getCrashReporterConfig", {}).AsObject());
-  OtLog::Log("OstrelSdkAndroidImpl crash reporter guid: " + config.guid.value_or(""));
+  engine::Log::Info("OstrelSdkAndroidImpl crash reporter guid: {0}", config.guid.value_or(""));
   return config;
 }
 
 void OstrelSdkAndroidImpl::SendCLEvent(const std::string& clTypeName, const std::string& eventDataJson) {
-  OtLog::Log("OstrelSdkAndroidImpl SendInGameEvent");
+  engine::Log::Info("OstrelSdkAndroidImpl SendInGameEvent");
   otgSdk()->Call("sendCLEvent", {clTypeName, eventDataJson});
 }
 
@@ -78,7 +80,7 @@ std::unique_ptr<SdkApi::ICloudSave> OstrelSdkAndroidImpl::CreateCloudSaveApi() {
 }
 
 void OstrelAndroidCallback::onOtEvent(const std::string& eventMessage) {
-  OtLog::Log("OstrelAndroidCallback onOtEvent " + OtLog::Describe(eventMessage));
+  engine::Log::Info("OstrelAndroidCallback onOtEvent {0}", PayloadDigest(eventMessage));
   std::string error;
   if (!OstrelEventSenderImpl::AddOstrelEvent(eventMessage, &error)) throw JavaError(error);
 }

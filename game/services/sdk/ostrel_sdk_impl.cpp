@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
-#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/runtime/application.h"
 #include "game/services/sdk/local_cloud_store.h"
 #include "game/services/sdk/local_profile.h"
+#include "game/services/sdk/payload_digest.h"
 #include "game/services/sdk/sdk_events.h"
 #include "game/services/sdk/sdk_worker.h"
 
@@ -63,20 +64,20 @@ void OstrelSdkImpl::SignInLocalProfile() {
   state.currentProfile = m_LocalProfile;
   const std::string message = OstrelEventSenderImpl::ToJson(state);
   const nlohmann::json event = {{"eventId", "onUserStateChange"}, {"eventMsg", message}};
-  OtLog::Log(engine::Format("OstrelSdkDummyImpl signs in the local player '{0}' ({1}-{2})", m_LocalProfile.playerId,
-                            m_LocalProfile.locale.language, m_LocalProfile.locale.country));
+  engine::Log::Info("OstrelSdkDummyImpl signs in the local player '{0}' ({1}-{2})", m_LocalProfile.playerId,
+                    m_LocalProfile.locale.language, m_LocalProfile.locale.country);
   OstrelEventSenderImpl::AddOstrelEvent(event.dump());
 }
 
-void OstrelSdkImpl::ShowOstrelAccessButton() { OtLog::Log("OstrelSdkDummyImpl ShowOstrelAccessButton."); }
-void OstrelSdkImpl::HideOstrelAccessButton() { OtLog::Log("OstrelSdkDummyImpl HideOstrelAccessButton."); }
-void OstrelSdkImpl::SetLocale(const OstrelSdk::Locale&) { OtLog::Log("OstrelSdkDummyImpl SetLocale."); }
+void OstrelSdkImpl::ShowOstrelAccessButton() { engine::Log::Info("OstrelSdkDummyImpl ShowOstrelAccessButton."); }
+void OstrelSdkImpl::HideOstrelAccessButton() { engine::Log::Info("OstrelSdkDummyImpl HideOstrelAccessButton."); }
+void OstrelSdkImpl::SetLocale(const OstrelSdk::Locale&) { engine::Log::Info("OstrelSdkDummyImpl SetLocale."); }
 
 SdkApi::CrashReporterConfig OstrelSdkImpl::GetCrashReporterConfig() { return {"projectId", "guid"}; }
 
 void OstrelSdkImpl::UpdateCrashReporterConfig() {
   crashReporterConfig = GetCrashReporterConfig();
-  OtLog::Log("UpdateCrashReporterConfig guid: " + crashReporterConfig.guid.value_or(""));
+  engine::Log::Info("UpdateCrashReporterConfig guid: {0}", crashReporterConfig.guid.value_or(""));
 }
 
 void OstrelSdkImpl::SetupCrashReporter() {
@@ -89,7 +90,7 @@ void OstrelSdkImpl::SetupCrashReporter() {
       std::filesystem::path(engine::Application::persistentDataPath()) / "CrashReporter" / "database";
   std::error_code ec;
   std::filesystem::create_directories(database, ec);
-  if (ec) OtLog::Warning(engine::Format("Crash report database '{0}' not made: {1}", database.string(), ec.message()));
+  if (ec) engine::Log::Warning("Crash report database '{0}' not made: {1}", database.string(), ec.message());
   config.databasePath = database.string();
   config.breadcrumbs = true;
   crashReporterClient = std::make_unique<CrashReporterClient>(std::move(config));
@@ -99,7 +100,7 @@ void OstrelSdkImpl::SetupCrashReporter() {
 }
 
 void OstrelSdkImpl::SendCLEvent(const std::string& clTypeName, const std::string& eventDataJson) {
-  OtLog::Log("OstrelSdkDummyImpl SendCLEvent: " + clTypeName + " " + eventDataJson);
+  engine::Log::Info("OstrelSdkDummyImpl SendCLEvent: {0} {1}", clTypeName, eventDataJson);
 }
 
 std::string OstrelSdkImpl::GetNativeSdkVersion() { return "unversioned"; }
@@ -110,7 +111,7 @@ namespace {
 
 template <class R>
 engine::Task<R> Fixed(const char* logLine, R result) {
-  if (logLine) OtLog::Log(logLine);
+  if (logLine) engine::Log::Info("{0}", logLine);
   return AnswerOnWorker<R>([result] { return result; });
 }
 
@@ -138,7 +139,7 @@ engine::Task<LeaderboardInfoResult> FakeLeaderboardsApi::GetLeaderboardInfo(cons
 engine::Task<Stats::SubmitStatResult> FakeStatsApi::SubmitStatNow(const Stats::StatItem&) {
   return Fixed("SubmitStatNow", Stats::SubmitStatResult{Stats::StatsStatus::Ok, std::nullopt, std::nullopt});
 }
-void FakeStatsApi::SubmitStat(const Stats::StatItem&) { OtLog::Log("SubmitStat"); }
+void FakeStatsApi::SubmitStat(const Stats::StatItem&) { engine::Log::Info("SubmitStat"); }
 engine::Task<Stats::AggregatedStatResult> FakeStatsApi::GetAggregatedStat(const std::string&) {
   return Fixed("GetAggregatedStat", Stats::AggregatedStatResult{Stats::StatsStatus::Ok, std::nullopt});
 }
@@ -151,7 +152,7 @@ engine::Task<AchievementsResult> FakeAchievementsApi::GetAchievements() {
 }
 
 std::optional<PlayerIdentity> FakePlayerIdentityApi::GetCurrentPlayer() {
-  OtLog::Log("GetCurrentPlayer");
+  engine::Log::Info("GetCurrentPlayer");
   return std::nullopt;
 }
 engine::Task<GetPlayerIdentitiesResult> FakePlayerIdentityApi::GetPlayerIdentities(const std::vector<std::string>&) {
@@ -163,65 +164,63 @@ engine::Task<CS::GetSlotIdsResult> FakeCloudSaveApi::GetSlotIds() {
   return Fixed("GetSlotIds: ", CS::GetSlotIdsResult{CS::CloudSaveStatus::Ok, {}});
 }
 engine::Task<CS::SaveSlotResult> FakeCloudSaveApi::SaveSlot(const std::string& slotId, const CS::SlotInfo&) {
-  OtLog::Log("SaveSlot: " + slotId);
+  engine::Log::Info("SaveSlot: {0}", slotId);
   return Fixed(nullptr, CS::SaveSlotResult{CS::CloudSaveStatus::Ok, std::nullopt, std::nullopt});
 }
 engine::Task<CS::ReadSlotResult> FakeCloudSaveApi::ReadSlot(const std::string& slotId) {
-  OtLog::Log("ReadSlot: " + slotId);
+  engine::Log::Info("ReadSlot: {0}", slotId);
   return Fixed(nullptr, CS::ReadSlotResult{CS::CloudSaveStatus::Ok, std::nullopt, std::nullopt, std::nullopt});
 }
 engine::Task<CS::DeleteSlotResult> FakeCloudSaveApi::DeleteSlot(const std::string& slotId) {
-  OtLog::Log("DeleteSlot: " + slotId);
+  engine::Log::Info("DeleteSlot: {0}", slotId);
   return Fixed(nullptr, CS::DeleteSlotResult{CS::CloudSaveStatus::Ok, std::nullopt, std::nullopt});
 }
 engine::Task<CS::ResolveConflictResult> FakeCloudSaveApi::ResolveConflict(const std::string& slotId,
                                                                           CS::CloudSaveResolution) {
-  OtLog::Log("ResolveConflict: " + slotId);
+  engine::Log::Info("ResolveConflict: {0}", slotId);
   return Fixed(nullptr, CS::ResolveConflictResult{CS::CloudSaveStatus::Ok, std::nullopt});
 }
 
 // --- the local player's slots ------------------------------------------------------------------------
 
 engine::Task<CS::GetSlotIdsResult> LocalCloudSaveApi::GetSlotIds() {
-  OtLog::Log("GetSlotIds: ");
+  engine::Log::Info("GetSlotIds: ");
   return AnswerOnWorker<CS::GetSlotIdsResult>([id = m_PlayerId] { return LocalCloudStore::Shared().GetSlotIds(id); });
 }
 engine::Task<CS::SaveSlotResult> LocalCloudSaveApi::SaveSlot(const std::string& slotId, const CS::SlotInfo& slotInfo) {
-  OtLog::Log(engine::Format("SaveSlot: {0} ({1})", slotId,
-                            slotInfo.data ? OtLog::Describe(*slotInfo.data) : std::string("no data")));
+  engine::Log::Info("SaveSlot: {0} ({1})", slotId, PayloadDigest(slotInfo.data, "no data"));
   return AnswerOnWorker<CS::SaveSlotResult>(
       [id = m_PlayerId, slotId, slotInfo] { return LocalCloudStore::Shared().Save(id, slotId, slotInfo); });
 }
 engine::Task<CS::ReadSlotResult> LocalCloudSaveApi::ReadSlot(const std::string& slotId) {
-  OtLog::Log("ReadSlot: " + slotId);
+  engine::Log::Info("ReadSlot: {0}", slotId);
   return AnswerOnWorker<CS::ReadSlotResult>([id = m_PlayerId, slotId] {
     CS::ReadSlotResult result = LocalCloudStore::Shared().Read(id, slotId);
     const auto& data = result.slotInfo ? result.slotInfo->data : std::nullopt;
-    OtLog::Log(engine::Format("ReadSlot {0}: {1} ({2})", slotId, ToString(result.status),
-                              data ? OtLog::Describe(*data) : std::string("no data")));
+    engine::Log::Info("ReadSlot {0}: {1} ({2})", slotId, ToString(result.status), PayloadDigest(data, "no data"));
     return result;
   });
 }
 engine::Task<CS::DeleteSlotResult> LocalCloudSaveApi::DeleteSlot(const std::string& slotId) {
-  OtLog::Log("DeleteSlot: " + slotId);
+  engine::Log::Info("DeleteSlot: {0}", slotId);
   return AnswerOnWorker<CS::DeleteSlotResult>(
       [id = m_PlayerId, slotId] { return LocalCloudStore::Shared().Delete(id, slotId); });
 }
 engine::Task<CS::ResolveConflictResult> LocalCloudSaveApi::ResolveConflict(const std::string& slotId,
                                                                            CS::CloudSaveResolution resolution) {
-  OtLog::Log(engine::Format("ResolveConflict: {0}, resolution: {1}", slotId, ToString(resolution)));
+  engine::Log::Info("ResolveConflict: {0}, resolution: {1}", slotId, ToString(resolution));
   return AnswerOnWorker<CS::ResolveConflictResult>(
       [id = m_PlayerId, slotId, resolution] { return LocalCloudStore::Shared().Resolve(id, slotId, resolution); });
 }
 
 std::optional<PlayerIdentity> LocalPlayerIdentityApi::GetCurrentPlayer() {
-  OtLog::Log("GetCurrentPlayer");
+  engine::Log::Info("GetCurrentPlayer");
   return m_Player;
 }
 
 engine::Task<GetPlayerIdentitiesResult> LocalPlayerIdentityApi::GetPlayerIdentities(
     const std::vector<std::string>& playerIds) {
-  OtLog::Log("GetPlayerIdentities");
+  engine::Log::Info("GetPlayerIdentities");
   GetPlayerIdentitiesResult result{RequestStatus::Ok, std::nullopt, std::map<std::string, PlayerIdentityResult>{}};
   for (const std::string& id : playerIds)
     (*result.identities)[id] = id == m_Player.playerId

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "game/services/sdk/payload_digest.h"
 #include "game/services/sdk/sdk_api.h"
 #include "game/services/sdk/sdk_provider.h"
 
@@ -70,8 +72,8 @@ bool OstrelEventSenderImpl::AddOstrelEvent(const std::string& eventJson, std::st
   json parsed = json::parse(eventJson, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     const std::string reason =
-        engine::Format("SDK event not queued, not a JSON object ({0})", OtLog::Describe(eventJson));
-    OtLog::Warning(reason);
+        engine::Format("SDK event not queued, not a JSON object ({0})", PayloadDigest(eventJson));
+    engine::Log::Warning("{0}", reason);
     if (error) *error = reason;
     return false;
   }
@@ -95,16 +97,16 @@ void OstrelEventSenderImpl::UnregisterEventReceiver(Event::OstrelEventReceiver* 
 }
 
 void OstrelEventSenderImpl::DeliverUserState(const Event::OstrelEvent& event) {
-  OtLog::Log("OstrelEventSenderImpl ON_USER_STATE_CHANGE");
+  engine::Log::Info("OstrelEventSenderImpl ON_USER_STATE_CHANGE");
   OstrelSdk::OstrelSdkState state;
   std::string error;
   if (!ParseSdkState(event.eventMsg, state, error)) {
-    OtLog::Error(
-        engine::Format("SDK event '{0}' dropped: {1} ({2})", event.eventId, error, OtLog::Describe(event.eventMsg)));
+    engine::Log::Error("SDK event '{0}' dropped: {1} ({2})", event.eventId, error, PayloadDigest(event.eventMsg));
     return;
   }
-  OtLog::Log("  currentPlayerId=" + (state.currentProfile ? state.currentProfile->playerId : std::string()));
-  OtLog::Log("  previousPlayerId=" + (state.previousProfile ? state.previousProfile->playerId : std::string()));
+  static const std::string kNone;
+  engine::Log::Info("  currentPlayerId={0}", state.currentProfile ? state.currentProfile->playerId : kNone);
+  engine::Log::Info("  previousPlayerId={0}", state.previousProfile ? state.previousProfile->playerId : kNone);
   s_LastUserState = event;
   // Reports sent after a profile change carry what the service gives for the new state.
   SdkProvider::GetSdk()->UpdateCrashReporterConfig();
@@ -114,7 +116,7 @@ void OstrelEventSenderImpl::DeliverUserState(const Event::OstrelEvent& event) {
 void OstrelEventSenderImpl::DispatchEventsToGameApp() {
   if (s_ReplayUserState) {
     s_ReplayUserState = false;
-    OtLog::Log("OstrelEventSenderImpl replaying the last user state to the new receiver");
+    engine::Log::Info("OstrelEventSenderImpl replaying the last user state to the new receiver");
     DeliverUserState(*s_LastUserState);
   }
   while (true) {
@@ -125,19 +127,19 @@ void OstrelEventSenderImpl::DispatchEventsToGameApp() {
       event = std::move(s_EventQueue.front());
       s_EventQueue.pop_front();
     }
-    OtLog::Log("OstrelEventSenderImpl " + event.eventId);
+    engine::Log::Info("OstrelEventSenderImpl {0}", event.eventId);
     Event::OstrelEventReceiver* receiver = s_GameAppEventReceiver;
     if (event.eventId == "onOstrelUiHidden") {
-      OtLog::Log("OstrelEventSenderImpl ON_OSTREL_UI_HIDDEN");
+      engine::Log::Info("OstrelEventSenderImpl ON_OSTREL_UI_HIDDEN");
       if (receiver) receiver->OnOstrelUIHidden();
     } else if (event.eventId == "onUserStateChange") {
       DeliverUserState(event);
     } else if (event.eventId == "onOstrelUiVisible") {
-      OtLog::Log("OstrelEventSenderImpl ON_OSTREL_UI_VISIBLE");
+      engine::Log::Info("OstrelEventSenderImpl ON_OSTREL_UI_VISIBLE");
       if (receiver) receiver->OnOstrelUIVisible();
     } else {
-      OtLog::Error(engine::Format("SDK event with unknown id '{0}' dropped ({1} of message)", event.eventId,
-                                  OtLog::Describe(event.eventMsg)));
+      engine::Log::Error("SDK event with unknown id '{0}' dropped ({1} of message)", event.eventId,
+                         PayloadDigest(event.eventMsg));
     }
   }
 }

@@ -2,13 +2,14 @@
 
 #include <memory>
 
-#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "game/core/platform_target.h"
 #include "game/services/sdk/java_bridge.h"
 #include "game/services/sdk/ostrel_sdk_android_impl.h"
 #include "game/services/sdk/ostrel_sdk_impl.h"
+#include "game/services/sdk/payload_digest.h"
 #include "game/services/sdk/sdk_events.h"
 #include "game/services/sdk/sdk_worker.h"
 
@@ -37,7 +38,8 @@ void SdkProvider::InitializeSdkImpl() {
       android->SetupCrashReporter();  // starts the service's Android side
       return;
     }
-    OtLog::Error("No Java bridge in this build: the Ostrel SDK answers locally instead of through its Android side");
+    engine::Log::Error(
+        "No Java bridge in this build: the Ostrel SDK answers locally instead of through its Android side");
   }
   auto impl = std::make_unique<OstrelSdkImpl>();
   OstrelSdkImpl* local = impl.get();
@@ -55,7 +57,7 @@ void SdkProvider::Awake() {
   if (!gameObject()->transform().parent()) engine::DontDestroyOnLoad(gameObject());
   s_MainThread = std::this_thread::get_id();
   InitializeSdkImpl();
-  OtLog::Log(engine::Format("SdkProvider awake on '{0}'", gameObject()->Name()));
+  engine::Log::Info("SdkProvider awake on '{0}'", gameObject()->Name());
 }
 
 void SdkProvider::Update() {
@@ -70,7 +72,7 @@ void SdkProvider::OnDestroy() {
 }
 
 void SdkProvider::OnOtEvent(const std::string& eventMessage) {
-  OtLog::Log("SdkBridge OnOtEvent msg=" + OtLog::Describe(eventMessage));
+  engine::Log::Info("SdkBridge OnOtEvent msg={0}", PayloadDigest(eventMessage));
   OstrelEventSenderImpl::AddOstrelEvent(eventMessage);
 }
 

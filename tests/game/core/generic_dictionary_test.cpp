@@ -1,11 +1,13 @@
 // The serialisable dictionary: rows to live map (first row wins, bad rows flagged), pairs added
-// in code appended before writing, removal from both forms, and the argument checks of CopyTo.
+// in code appended before writing, removal from both forms, and what a missing or repeated key
+// and the argument checks of CopyTo log instead of throwing.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "game/core/generic_dictionary.h"
 
 namespace {
@@ -121,15 +123,50 @@ TEST(GenericDictionary, MapInterface) {
   EXPECT_TRUE(d.Contains(Pair{"A", 1}));
   EXPECT_FALSE(d.Contains(Pair{"A", 2}));
   EXPECT_FALSE(d.IsReadOnly());
-  EXPECT_THROW(d["Q"], std::out_of_range);
-  EXPECT_THROW(d.Add("A", 5), std::invalid_argument);
-  EXPECT_THROW(d.Add(Pair{"B", 5}), std::invalid_argument);
 
   auto keys = d.Keys();
   auto values = d.Values();
   d.Add("C", 3);  // the views follow
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(std::vector<int>(values.begin(), values.end()), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(GenericDictionary, AMissingOrRepeatedKeyIsLoggedAndChangesNothing) {
+  struct Case {
+    std::string name;
+    std::function<bool(Dict&)> act;  // what it answered
+    bool answer;
+    engine::LogLevel level;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"read of a missing key", [](Dict& d) { return d["Q"] == 0; }, true, engine::LogLevel::Error,
+       "The given key was not present in the dictionary."},
+      {"add of a key already there", [](Dict& d) { return d.Add("A", 5); }, false, engine::LogLevel::Warning,
+       "An item with the same key has already been added."},
+      {"add of a pair whose key is there",
+       [](Dict& d) {
+         return d.Add(Pair{"B", 5});
+       },
+       false, engine::LogLevel::Warning, "An item with the same key has already been added."},
+      {"add of a new key", [](Dict& d) { return d.Add("C", 3); }, true, engine::LogLevel::None, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dict d = FromRows({{"A", 1}, {"B", 2}});
+    engine::LogCapture log;
+    EXPECT_EQ(c.act(d), c.answer);
+    const std::vector<engine::LogEntry> entries = log.Entries();
+    if (c.message.empty()) {
+      EXPECT_TRUE(entries.empty());
+      EXPECT_EQ(Pairs(d), (std::vector<Pair>{{"A", 1}, {"B", 2}, {"C", 3}}));
+      continue;
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, c.level);
+    EXPECT_EQ(entries[0].message, c.message);
+    EXPECT_EQ(Pairs(d), (std::vector<Pair>{{"A", 1}, {"B", 2}})) << "the values there stay";
+  }
 }
 
 TEST(GenericDictionary, CopyToChecksItsArguments) {
@@ -150,20 +187,15 @@ TEST(GenericDictionary, CopyToChecksItsArguments) {
   for (const auto& c : cases) {
     std::vector<Pair> array(5, Pair{"-", 0});
     std::vector<Pair>* target = c.nullArray ? nullptr : &array;
+    engine::LogCapture log;
     if (c.message.empty()) {
-      d.CopyTo(target, c.index);
+      EXPECT_TRUE(d.CopyTo(target, c.index)) << c.name;
       EXPECT_EQ(array, (std::vector<Pair>{{"-", 0}, {"-", 0}, {"A", 1}, {"B", 2}, {"C", 3}})) << c.name;
+      EXPECT_TRUE(log.Entries().empty()) << c.name;
       continue;
     }
-    try {
-      d.CopyTo(target, c.index);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const std::logic_error& e) {
-      EXPECT_EQ(e.what(), c.message) << c.name;
-      if (c.index < 0) {
-        EXPECT_NE(dynamic_cast<const std::out_of_range*>(&e), nullptr) << c.name;
-      }
-    }
+    EXPECT_FALSE(d.CopyTo(target, c.index)) << c.name;
+    EXPECT_EQ(log.Messages(engine::LogLevel::Error), std::vector<std::string>{c.message}) << c.name;
     EXPECT_EQ(array, std::vector<Pair>(5, Pair{"-", 0})) << c.name << ": nothing copied";
   }
 }
@@ -172,17 +204,19 @@ TEST(GenericDictionary, CopyToChecksItsArguments) {
 class CountingDict : public GenericDictionary<int, int> {
  public:
   int adds = 0;
-  void Add(const int& key, const int& value) override {
+  bool Add(const int& key, const int& value) override {
     ++adds;
-    GenericDictionary<int, int>::Add(key, value);
+    return GenericDictionary<int, int>::Add(key, value);
   }
 };
 
 TEST(GenericDictionary, LoadingGoesThroughTheOverridableAdd) {
   CountingDict d;
   d.m_KeyValueList = {{1, 10}, {2, 20}, {1, 30}};
+  engine::LogCapture log;
   d.OnAfterDeserialize();
   EXPECT_EQ(d.adds, 2);
+  EXPECT_TRUE(log.Entries().empty()) << "a repeated row is flagged, not logged";
   EXPECT_EQ(d[2], 20);
 }
 

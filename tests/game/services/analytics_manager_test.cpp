@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "engine/runtime/application.h"
@@ -140,37 +140,51 @@ TEST(AnalyticsEventTest, EachEventHasItsNameAndParametersInOrder) {
 }
 
 TEST(AnalyticsEventTest, TheTextFormParsesBackOrFailsWithItsReason) {
-  const GameEvent colon = GameEvent::Parse("e@time:12:30:05,b:2");
-  ASSERT_EQ(colon.parameters().size(), 2u);
-  EXPECT_EQ(colon.eventName(), "e");
-  EXPECT_EQ(colon.parameters()[0].key, "time");
-  EXPECT_EQ(colon.parameters()[0].stringValue, "12:30:05") << "the whole remainder is the value";
-  EXPECT_EQ(colon.parameters()[0].type, "String");
+  std::string error;
+  const std::optional<GameEvent> colon = GameEvent::Parse("e@time:12:30:05,b:2", error);
+  ASSERT_TRUE(colon) << error;
+  ASSERT_EQ(colon->parameters().size(), 2u);
+  EXPECT_EQ(colon->eventName(), "e");
+  EXPECT_EQ(colon->parameters()[0].key, "time");
+  EXPECT_EQ(colon->parameters()[0].stringValue, "12:30:05") << "the whole remainder is the value";
+  EXPECT_EQ(colon->parameters()[0].type, "String");
+  EXPECT_EQ(GameEvent("gameCompleted", {}).ToString(), "gameCompleted@");
 
   const GameEvent comma("e", {{"name", std::string("a,b")}});
-  EXPECT_THROW(GameEvent::Parse(comma.ToString()), std::invalid_argument) << "',' does not survive";
-
   struct Case {
     std::string text;
-    const char* message;
+    std::string message;
   };
   const Case failures[] = {
       {"", "GameEvent elementsString cannot be null or empty"},
+      {"noParameters", "GameEvent 'noParameters' has no '@' before its parameters"},
       {"gameCompleted@", "GameEventParameter combined cannot be null or empty"},
       {"e@a:1,,b:2", "GameEventParameter combined cannot be null or empty"},
+      {"e@a:1,", "GameEventParameter combined cannot be null or empty"},
       {"e@novalue", "GameEventParameter 'novalue' does not have the correct format \"key:name\""},
+      {"e@{0}", "GameEventParameter '{0}' does not have the correct format \"key:name\""},
+      {comma.ToString(), "GameEventParameter 'b' does not have the correct format \"key:name\""},  // ',' is lost
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.text);
-    try {
-      GameEvent::Parse(c.text);
-      ADD_FAILURE() << "parsed";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    error.clear();
+    EXPECT_FALSE(GameEvent::Parse(c.text, error));
+    EXPECT_EQ(error, c.message);
   }
-  EXPECT_THROW(GameEvent::Parse("noParameters"), std::invalid_argument);
-  EXPECT_EQ(GameEvent("gameCompleted", {}).ToString(), "gameCompleted@");
+}
+
+TEST(AnalyticsEventTest, ATextThatDoesNotParseIsLoggedAndNotRecorded) {
+  engine::LogCapture log;
+  AnalyticsManager analytics;
+  EXPECT_TRUE(analytics.RecordEvent("custom@level:Cave,score:3"));
+  ASSERT_EQ(analytics.gameEvents().size(), 1u);
+  EXPECT_EQ(analytics.gameEvents().back().ToString(), "custom@level:Cave,score:3");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+
+  EXPECT_FALSE(analytics.RecordEvent("custom@level:Cave,score"));
+  EXPECT_EQ(analytics.gameEvents().size(), 1u) << "nothing kept of the bad text";
+  EXPECT_EQ(log.Messages(engine::LogLevel::Error),
+            std::vector<std::string>{"GameEventParameter 'score' does not have the correct format \"key:name\""});
 }
 
 TEST(AchievementTest, OrigamiAchievementsAreNamedByTheWorldsRegion) {
@@ -227,6 +241,9 @@ TEST_F(AnalyticsFlowTest, TheClientWritesEachEventAsOneJsonLineAndTheAchievement
   EXPECT_TRUE(std::filesystem::path(AnalyticsClient::FilePath())
                   .string()
                   .starts_with(engine::Application::persistentDataPath()));
+  EXPECT_FALSE(analytics().RecordEvent("origamiCollected"));
+  EXPECT_EQ(ReadLines().size(), lines.size()) << "a text that does not parse is not sent";
+  EXPECT_TRUE(log.Contains("GameEvent 'origamiCollected' has no '@' before its parameters", engine::LogLevel::Error));
 
   auto* granter = engine::GameObject::Create("Granter")->AddComponent<AchievementGranter>();
   granter->ProgressTargetAchievement(2);
