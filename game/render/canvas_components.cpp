@@ -62,7 +62,8 @@ engine::Vector2Int AssignKeyArtRenderTexture::TextureSize(int screenHeight) {
 
 void AssignKeyArtRenderTexture::Awake() {
   // A texture belongs to a device: it is made when the first camera renders.
-  m_CameraToken = engine::SceneRenderer::Get().Pipeline().onBeginCameraRendering.Add(
+  m_Subscriptions.Add(
+      engine::SceneRenderer::Get().Pipeline().onBeginCameraRendering,
       [this](engine::RenderContext& context, const engine::CameraData&) {
         if (m_RenderTexture) return;
         engine::RenderTextureDescriptor d;
@@ -78,12 +79,11 @@ void AssignKeyArtRenderTexture::Awake() {
           m_Block->SetTexture(engine::ShaderProperty::ToID("_MainTex"), m_RenderTexture->ColorTexture());
           shown->propertyBlock = m_Block.get();
         }
-      },
-      this);
+      });
 }
 
 void AssignKeyArtRenderTexture::OnDestroy() {
-  engine::SceneRenderer::Get().Pipeline().onBeginCameraRendering.Remove(m_CameraToken);
+  m_Subscriptions.Clear();
   if (engine::Camera* camera = m_TargetCamera.Get(); camera && camera->targetTexture == m_RenderTexture.get())
     camera->targetTexture = nullptr;
   if (engine::Drawable* shown = m_Material.Get(); shown && shown->propertyBlock == m_Block.get())
@@ -105,8 +105,7 @@ void SetCameraDefaultsOnEnable::OnEnable() {
 
 void SetCanvasCamera::Awake() {
   m_Canvas = GetComponent<engine::Canvas>();
-  m_EarlyUpdateToken = GlobalManagers::onEarlyUpdate.Add([this] { Search(); }, this);
-  m_Subscribed = true;
+  m_Subscriptions.Add(GlobalManagers::onEarlyUpdate, [this] { Search(); });
 }
 
 void SetCanvasCamera::Search() {
@@ -114,14 +113,10 @@ void SetCanvasCamera::Search() {
   engine::Camera* camera = players ? players->camera() : nullptr;
   if (!camera) return;
   if (engine::Canvas* c = m_Canvas.Get()) c->worldCamera = camera;
-  GlobalManagers::onEarlyUpdate.Remove(m_EarlyUpdateToken);
-  m_Subscribed = false;
+  m_Subscriptions.Clear();
 }
 
-void SetCanvasCamera::OnDestroy() {
-  if (m_Subscribed) GlobalManagers::onEarlyUpdate.Remove(m_EarlyUpdateToken);
-  m_Subscribed = false;
-}
+void SetCanvasCamera::OnDestroy() { m_Subscriptions.Clear(); }
 
 // --- DisablePhysics ---
 

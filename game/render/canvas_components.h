@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
@@ -68,7 +68,7 @@ class AssignKeyArtRenderTexture : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::EventToken m_CameraToken;
+  engine::Subscriptions m_Subscriptions{this};
   std::unique_ptr<engine::RenderTexture> m_RenderTexture;
   std::unique_ptr<engine::MaterialPropertyBlock> m_Block;
 };
@@ -100,8 +100,7 @@ class SetCanvasCamera : public engine::Component {
  private:
   void Search();
   engine::Ref<engine::Canvas> m_Canvas;
-  engine::EventToken m_EarlyUpdateToken;
-  bool m_Subscribed = false;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class DisablePhysics : public engine::Component {

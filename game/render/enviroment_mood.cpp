@@ -85,16 +85,11 @@ void EnviromentMoodObserver::OnEnable() {
   if (!m_MoodController) m_MoodController = engine::Ref<EnviromentMoodController>(FindController());
   EnviromentMoodController* c = m_MoodController.Get();
   if (!c) return;
-  m_InterpolateToken = c->onInterpolate.Add([this] { MoodController_OnInterpolate(); }, this);
-  m_ChangeToken = c->onMoodChange.Add([this] { MoodController_OnMoodChange(); }, this);
+  m_Subscriptions.Add(c->onInterpolate, [this] { MoodController_OnInterpolate(); });
+  m_Subscriptions.Add(c->onMoodChange, [this] { MoodController_OnMoodChange(); });
 }
 
-void EnviromentMoodObserver::OnDisable() {
-  if (EnviromentMoodController* c = m_MoodController.Get()) {
-    c->onInterpolate.Remove(m_InterpolateToken);
-    c->onMoodChange.Remove(m_ChangeToken);
-  }
-}
+void EnviromentMoodObserver::OnDisable() { m_Subscriptions.Clear(); }
 
 void EnviromentMoodLUTModifier::DeclareFields(engine::Fields<EnviromentMoodLUTModifier>& f) {
   f.Add("modifiers", &EnviromentMoodLUTModifier::modifiers);

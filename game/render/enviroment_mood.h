@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
@@ -108,7 +108,7 @@ class EnviromentMoodObserver : public engine::Component {
   engine::Ref<EnviromentMoodController> m_MoodController;
 
  private:
-  engine::EventToken m_InterpolateToken, m_ChangeToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 // Blends the grading tables of the previous and next moods into the paper material controller on

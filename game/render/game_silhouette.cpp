@@ -77,17 +77,16 @@ void GameSilhouette::Awake() {
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
   m_Levels = engine::Ref<LevelManager>(levels);
-  m_LoadToken = levels->onAfterLoadGameplayLevel.Add([this] { OnAfterLoadGameplayLevel(); }, this);
+  m_LoadSubscription.Add(levels->onAfterLoadGameplayLevel, [this] { OnAfterLoadGameplayLevel(); });
 }
 
 void GameSilhouette::OnAfterLoadGameplayLevel() {
   LevelManager* levels = m_Levels.Get();
   if (!levels) return;
-  levels->onAfterLoadGameplayLevel.Remove(m_LoadToken);
-  m_LoadToken = {};
+  m_LoadSubscription.Clear();
   SuscribeAnimators();
   m_Subscribed = true;
-  m_UnloadToken = levels->onBeforeUnloadLevel.Add([this] { OnUnloadLevel(); }, this);
+  m_UnloadSubscription.Add(levels->onBeforeUnloadLevel, [this] { OnUnloadLevel(); });
 }
 
 void GameSilhouette::OnUnloadLevel() {
@@ -98,11 +97,8 @@ void GameSilhouette::OnUnloadLevel() {
 void GameSilhouette::OnDestroy() {
   UnsuscribeAnimators();
   m_Subscribed = false;
-  if (LevelManager* levels = m_Levels.Get(); levels && GlobalManagers::isPlaying()) {
-    levels->onAfterLoadGameplayLevel.Remove(m_LoadToken);
-    levels->onBeforeUnloadLevel.Remove(m_UnloadToken);
-  }
-  m_LoadToken = m_UnloadToken = {};
+  m_LoadSubscription.Clear();
+  m_UnloadSubscription.Clear();
 }
 
 void GameSilhouette::SetSilhouetteColor(engine::SpriteRenderer& renderer, engine::Color color) {
@@ -147,14 +143,10 @@ bool GameSilhouette::fadingIn() const {
 // ---- Followers of the late update ---------------------------------------------------------------
 
 void LateUpdateSilhouette::SuscribeAnimators() {
-  if (!m_LateToken.IsValid())
-    m_LateToken = GlobalManagers::onLateUpdate.Add([this] { OnUpdateAnimationValues(); }, this);
+  if (m_LateUpdate.Empty()) m_LateUpdate.Add(GlobalManagers::onLateUpdate, [this] { OnUpdateAnimationValues(); });
 }
 
-void LateUpdateSilhouette::UnsuscribeAnimators() {
-  if (m_LateToken.IsValid()) GlobalManagers::onLateUpdate.Remove(m_LateToken);
-  m_LateToken = {};
-}
+void LateUpdateSilhouette::UnsuscribeAnimators() { m_LateUpdate.Clear(); }
 
 void LateUpdateSilhouette::OnUpdateAnimationValues() {
   engine::SpriteRenderer* to = m_SpriteRenderer.Get();
@@ -254,17 +246,11 @@ void PushableActorSilhouette::OnLateStep() {
 void PlayerActorSilhouette::SuscribeAnimators() {
   PlayerActor* player = m_PlayerActor.Get();
   PlayerAnimationController* animation = player ? player->animationController() : nullptr;
-  if (!animation || m_AnimationToken.IsValid()) return;
-  m_SubscribedAnimation = engine::Ref<engine::Component>(animation);
-  m_AnimationToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
+  if (!animation || !m_AnimationSubscription.Empty()) return;
+  m_AnimationSubscription.Add(animation->onUpdateAnimationValues, [this] { OnUpdateAnimationValues(); });
 }
 
-void PlayerActorSilhouette::UnsuscribeAnimators() {
-  if (auto* animation = static_cast<PlayerAnimationController*>(m_SubscribedAnimation.Get()))
-    animation->onUpdateAnimationValues.Remove(m_AnimationToken);
-  m_SubscribedAnimation = {};
-  m_AnimationToken = {};
-}
+void PlayerActorSilhouette::UnsuscribeAnimators() { m_AnimationSubscription.Clear(); }
 
 void PlayerActorSilhouette::OnUpdateAnimationValues() {
   engine::SpriteRenderer* to = m_SpriteRenderer.Get();

@@ -9,8 +9,8 @@
 // The colours are the menus' silhouette table (SilhouetteColors, bound by the menu manager): a
 // silhouette names its entry by index.
 
-#include "engine/base/event_token.h"
 #include "engine/base/object.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
 #include "game/core/bound_interface.h"
@@ -80,7 +80,8 @@ class GameSilhouette : public engine::Component {
 
  private:
   engine::Ref<LevelManager> m_Levels;
-  engine::EventToken m_LoadToken, m_UnloadToken;
+  engine::Subscriptions m_LoadSubscription{this};  // until the first gameplay level has loaded
+  engine::Subscriptions m_UnloadSubscription{this};  // from then on
 };
 
 // Follows its sprite through the global late update.
@@ -101,7 +102,7 @@ class LateUpdateSilhouette : public GameSilhouette {
   void FollowSprite();
 
  private:
-  engine::EventToken m_LateToken;
+  engine::Subscriptions m_LateUpdate{this};
 };
 
 class SimpleActorSilhouette : public LateUpdateSilhouette {
@@ -152,6 +153,5 @@ class PlayerActorSilhouette : public GameSilhouette {
   void OnUpdateAnimationValues() override;
 
  private:
-  engine::EventToken m_AnimationToken;
-  engine::Ref<engine::Component> m_SubscribedAnimation;
+  engine::Subscriptions m_AnimationSubscription{this};
 };

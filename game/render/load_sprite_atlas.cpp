@@ -30,16 +30,15 @@ void LoadSpriteAtlas::Awake() {
     if (engine::SpriteAnimator* animator = a.Get()) animator->SetEnabled(false);
   for (auto& r : spriteRenderers)
     if (engine::SpriteRenderer* renderer = r.Get()) m_DefaultSprites.emplace_back(r, renderer->CurrentSprite());
-  m_RequestToken = engine::SpriteAtlasManager::atlasRequested().Add(
-      [this](const std::string& tag, const engine::SpriteAtlasManager::Callback& callback) {
-        UpdateCallbacks(tag, callback);
-      },
-      this);
+  m_Subscriptions.Add(engine::SpriteAtlasManager::atlasRequested(),
+                      [this](const std::string& tag, const engine::SpriteAtlasManager::Callback& callback) {
+                        UpdateCallbacks(tag, callback);
+                      });
 }
 
 void LoadSpriteAtlas::OnDestroy() {
   UnloadAssets();
-  engine::SpriteAtlasManager::atlasRequested().Remove(m_RequestToken);
+  m_Subscriptions.Clear();
 }
 
 void LoadSpriteAtlas::UpdateCallbacks(const std::string&, const engine::SpriteAtlasManager::Callback& callback) {

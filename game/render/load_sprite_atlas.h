@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/async/routine.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/scene/component.h"
 
@@ -57,7 +57,7 @@ class LoadSpriteAtlas : public engine::Component {
   std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, const engine::Sprite*>> m_DefaultSprites;
   std::vector<engine::SpriteAtlasManager::Callback> m_Callbacks;
   std::vector<std::unique_ptr<engine::SpriteAtlas>> m_SpriteAtlasHandles;
-  engine::EventToken m_RequestToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class ScalePlaneToFitLevelSectionSide : public engine::Component {

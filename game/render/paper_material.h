@@ -13,7 +13,6 @@
 #include <string>
 
 #include "engine/async/routine.h"
-#include "engine/base/event_token.h"
 #include "engine/render/color_grading.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"

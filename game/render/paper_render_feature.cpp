@@ -153,17 +153,16 @@ void PaperRenderFeature::Create(engine::RenderPipeline& pipeline) {
   Dispose();
   m_Pipeline = &pipeline;
   pipeline.AddPass(m_Pass);
-  m_BeginToken =
-      pipeline.onBeginCameraRendering.Add([this](engine::RenderContext& context, const engine::CameraData& camera) {
-        m_Pass.OnBeginCameraRendering(context, camera);
-      });
+  m_Subscriptions.Add(pipeline.onBeginCameraRendering,
+                      [this](engine::RenderContext& context, const engine::CameraData& camera) {
+                        m_Pass.OnBeginCameraRendering(context, camera);
+                      });
 }
 
 void PaperRenderFeature::Dispose() {
   if (!m_Pipeline) return;
-  m_Pipeline->onBeginCameraRendering.Remove(m_BeginToken);
+  m_Subscriptions.Clear();
   m_Pipeline->RemovePass(m_Pass);
-  m_BeginToken = {};
   m_Pipeline = nullptr;
 }
 

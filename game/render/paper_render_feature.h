@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -103,5 +104,5 @@ class PaperRenderFeature {
  private:
   PaperRenderPass m_Pass;
   engine::RenderPipeline* m_Pipeline = nullptr;
-  engine::EventToken m_BeginToken;
+  engine::Subscriptions m_Subscriptions;
 };

@@ -152,8 +152,8 @@ bool PaperVisibilityFilter::ValidateComponents(const char* what) {
   m_PaperSheet = engine::Ref<PaperSheet>(sheet);
   // The sheet may be seen already, and the paper manager reports only changes.
   m_Visible = sheet->isVisibleByPlayerCamera();
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    m_Token = paper->onPaperVisiblityChange.Add([this](PaperSheet* s, int index) { CheckPaperSheet(s, index); }, this);
+  m_Subscriptions.Add(GlobalManagers::paperManager(), &PaperManager::onPaperVisiblityChange,
+                      [this](PaperSheet* s, int index) { CheckPaperSheet(s, index); });
   return true;
 }
 
@@ -164,10 +164,7 @@ void PaperVisibilityFilter::CheckPaperSheet(PaperSheet* sheet, int) {
   OnVisibilityChanged();
 }
 
-void PaperVisibilityFilter::OnDestroy() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperVisiblityChange.Remove(m_Token);
-}
+void PaperVisibilityFilter::OnDestroy() { m_Subscriptions.Clear(); }
 
 void OnlyActiveWithPaperVisibility::Start() {
   if (m_Started) return;
@@ -230,7 +227,7 @@ void DisableSpriteSkin::Awake() {
 void DisableSpriteSkin::UpdateComponents() {
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
-  m_Token = levels->onActiveSectionChange.Add([this] { OnChangeActiveSection(); }, this);
+  m_Subscriptions.Add(levels->onActiveSectionChange, [this] { OnChangeActiveSection(); });
   // The section is the one named after this object's scene.
   if (engine::Scene* scene = gameObject()->scene()) {
     const std::string& path = scene->path();
@@ -245,10 +242,7 @@ void DisableSpriteSkin::OnEnable() {
   OnChangeActiveSection();
 }
 
-void DisableSpriteSkin::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_Token);
-}
+void DisableSpriteSkin::OnDisable() { m_Subscriptions.Clear(); }
 
 void DisableSpriteSkin::OnChangeActiveSection() {
   LevelManager* levels = GlobalManagers::levelManager();

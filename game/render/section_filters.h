@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/bounds.h"
 #include "engine/scene/component.h"
 
@@ -86,7 +86,7 @@ class PaperVisibilityFilter : public engine::Component {
 
  private:
   engine::Ref<PaperSheet> m_PaperSheet;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class OnlyActiveWithPaperVisibility : public PaperVisibilityFilter {
@@ -145,7 +145,7 @@ class DisableSpriteSkin : public engine::Component {
   engine::Ref<LevelSectionReference> m_LevelSection;
   std::vector<engine::Ref<engine::SpriteSkin>> m_SpriteSkins;
   bool m_Enabled = false;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class EnableSpriteSkinOnRender : public engine::Component {

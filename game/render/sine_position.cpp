@@ -19,15 +19,13 @@ void SinePosition::DeclareFields(engine::Fields<SinePosition>& f) {
 }
 
 void SinePosition::OnEnable() {
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_LoadToken = levels->onAfterLoadGameplayLevel.Add([this] { Setup(); }, this);
+  m_Subscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onAfterLoadGameplayLevel, [this] { Setup(); });
   if (m_HasBeenDisabled && !m_Loaded) Setup();
 }
 
 void SinePosition::OnDisable() {
   m_HasBeenDisabled = true;
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onAfterLoadGameplayLevel.Remove(m_LoadToken);
+  m_Subscriptions.Clear();
 }
 
 void SinePosition::Setup() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/event_token.h"
 #include "engine/base/object.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 #include "game/render/fixed_framerate_behaviour.h"
@@ -36,5 +36,5 @@ class SinePosition : public FixedFramerateBehaviour {
   float m_RandomOffset = 0;
   bool m_Loaded = false;
   bool m_HasBeenDisabled = false;
-  engine::EventToken m_LoadToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -23,17 +23,14 @@ void SineRotate::DeclareFields(engine::Fields<SineRotate>& f) {
 void SineRotate::OnEnable() {
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
-  m_SectionToken = levels->onActiveSectionChange.Add([this] { CheckActiveSection(); }, this);
+  m_Subscriptions.Add(levels->onActiveSectionChange, [this] { CheckActiveSection(); });
   const engine::Scene* scene = gameObject()->scene();
   m_LevelSection =
       engine::Ref<LevelSectionReference>(scene ? levels->GetLevelSectionReferenceByName(scene->Name()) : nullptr);
   CheckActiveSection();
 }
 
-void SineRotate::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
-}
+void SineRotate::OnDisable() { m_Subscriptions.Clear(); }
 
 void SineRotate::CheckActiveSection() {
   const LevelManager* levels = GlobalManagers::levelManager();

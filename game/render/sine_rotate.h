@@ -2,6 +2,7 @@
 
 #include "engine/base/event.h"
 #include "engine/base/object.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/render/fixed_framerate_behaviour.h"
 
@@ -36,7 +37,7 @@ class SineRotate : public FixedFramerateBehaviour {
   void Apply();
   void CheckActiveSection();
   engine::Ref<LevelSectionReference> m_LevelSection;
-  engine::EventToken m_SectionToken;
+  engine::Subscriptions m_Subscriptions{this};
   float m_StartAngle = 0;
   float m_RandomOffset = 0;
   bool m_IsActive = false;

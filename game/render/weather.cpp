@@ -119,14 +119,11 @@ void ChangeWeatherByActiveSection::DeclareFields(engine::Fields<ChangeWeatherByA
 }
 
 void ChangeWeatherByActiveSection::OnEnable() {
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_Token = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onActiveSectionChange,
+                      [this] { OnActiveSectionChange(); });
 }
 
-void ChangeWeatherByActiveSection::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_Token);
-}
+void ChangeWeatherByActiveSection::OnDisable() { m_Subscriptions.Clear(); }
 
 void ChangeWeatherByActiveSection::OnActiveSectionChange() {
   LevelManager* levels = GlobalManagers::levelManager();
@@ -224,17 +221,13 @@ void RotateWithWind::OnEnable() {
   LevelSectionReference* reference = section ? section->levelSectionReference() : nullptr;
   m_PaperSheet = engine::Ref<PaperSheet>(reference ? reference->paperSheet() : nullptr);
   if (!side) engine::Log::Warning("{0} is missing levelSectionSide reference", gameObject()->Name());
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    m_Token = paper->onPaperVisiblityChange.Add([this](PaperSheet* sheet, int index) { CheckPaperSheet(sheet, index); },
-                                                this);
+  m_Subscriptions.Add(GlobalManagers::paperManager(), &PaperManager::onPaperVisiblityChange,
+                      [this](PaperSheet* sheet, int index) { CheckPaperSheet(sheet, index); });
   // Without a sheet to watch it stays still.
   m_IsActive = m_PaperSheet && m_PaperSheet->isVisibleByPlayerCamera();
 }
 
-void RotateWithWind::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperVisiblityChange.Remove(m_Token);
-}
+void RotateWithWind::OnDisable() { m_Subscriptions.Clear(); }
 
 void RotateWithWind::CheckPaperSheet(PaperSheet* sheet, int) {
   if (sheet && sheet == m_PaperSheet.Get()) m_IsActive = sheet->isVisibleByPlayerCamera();

@@ -8,7 +8,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
@@ -74,7 +74,7 @@ class ChangeWeatherByActiveSection : public engine::Component {
 
  private:
   void OnActiveSectionChange();
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 // Keeps its object's particle emitter above the camera's view of `worldSide` and emits across it,
@@ -140,7 +140,7 @@ class RotateWithWind : public FixedFramerateBehaviour {
   engine::Quaternion m_StartRotation;
   bool m_IsActive = false;
   engine::Ref<PaperSheet> m_PaperSheet;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class MoveInCircleWithWind : public FixedFramerateBehaviour {

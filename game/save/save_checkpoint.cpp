@@ -68,12 +68,12 @@ void SaveCheckpoint::CheckForPlayerActor() {
 
 void SaveCheckpoint::OnPlayerStanding() {
   if (m_Used) return;
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (LevelInstance* level = levels ? levels->levelInstance() : nullptr)
     level->ChangeCheckpoint(m_CheckpointName, true);
   // Used before the save captures the level, so the slot holds it used.
   m_Used = true;
-  if (SaveManager* save = GlobalManagers::isPlaying() ? GlobalManagers::saveManager() : nullptr) save->SaveSlotAsync();
+  if (SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>()) save->SaveSlotAsync();
   SetEnabled(false);
 }
 

@@ -64,18 +64,15 @@ void SaveManager::OnBeginPlay() {
   if (!error.empty()) engine::Log::Warning("{0}", error);
   if (removed > 0) engine::Log::Info("Removed {0} unfinished save file(s) under '{1}'", removed, SavePath());
   if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { ResetAutoSaveTimer(); }, this);
-    m_SectionChangeToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+    m_LevelUnload.Add(levels->onBeforeUnloadLevel, [this] { ResetAutoSaveTimer(); });
+    m_SectionChange.Add(levels->onActiveSectionChange, [this] { OnActiveSectionChange(); });
   }
 }
 
 void SaveManager::OnEndPlay() {
   LevelSave::Unbind(this);
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
-    levels->onActiveSectionChange.Remove(m_SectionChangeToken);
-  }
-  m_BeforeUnloadToken = m_SectionChangeToken = {};
+  m_LevelUnload.Clear();
+  m_SectionChange.Clear();
   // Steps still in flight end without touching anything (nor sending an older copy after the
   // flush's), and without touching what the next play starts with.
   m_Life = std::make_shared<bool>(true);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 
 #include "game/core/save_records.h"
@@ -197,7 +197,8 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
 
   float m_AutosaveInterval = 60;
   bool m_AutoSaveOnlyNewLevelSection = true;
-  engine::EventToken m_BeforeUnloadToken, m_SectionChangeToken;
+  engine::Subscriptions m_LevelUnload{this};
+  engine::Subscriptions m_SectionChange{this};  // its own: TestAccess::StopAutosave ends it alone
   // The active sections of the last change (kept, so a change allocates nothing once grown).
   std::vector<LevelSectionReference*> m_ActiveSections;
   // The slots in memory. -1: no slot selected, and saving and restoring do nothing.

@@ -111,23 +111,18 @@ void AnimationEventOnStateExit::DeclareFields(engine::Fields<AnimationEventOnSta
 
 void AnimationEventOnStateExit::Awake() {
   m_StateHash = engine::SpriteAnimator::StringToHash(m_StateName);
-  m_Animator = GetComponent<engine::SpriteAnimator>();
-  if (engine::SpriteAnimator* a = m_Animator.Get())
-    m_Token = a->stateExited.Add(
-        [this](const engine::SpriteAnimatorState& state) {
-          if (state.nameHash != m_StateHash) return;
-          for (const auto& c : gameObject()->components())
-            if (auto* e = dynamic_cast<IAnimationEvent*>(c.get()); e && !c->IsPendingDestroy()) {
-              e->EventTrigger();
-              return;
-            }
-        },
-        this);
+  m_Subscriptions.Add(GetComponent<engine::SpriteAnimator>(), &engine::SpriteAnimator::stateExited,
+                      [this](const engine::SpriteAnimatorState& state) {
+                        if (state.nameHash != m_StateHash) return;
+                        for (const auto& c : gameObject()->components())
+                          if (auto* e = dynamic_cast<IAnimationEvent*>(c.get()); e && !c->IsPendingDestroy()) {
+                            e->EventTrigger();
+                            return;
+                          }
+                      });
 }
 
-void AnimationEventOnStateExit::OnDestroy() {
-  if (engine::SpriteAnimator* a = m_Animator.Get()) a->stateExited.Remove(m_Token);
-}
+void AnimationEventOnStateExit::OnDestroy() { m_Subscriptions.Clear(); }
 
 void DisableSceneObjectAnimationEvent::DeclareFields(engine::Fields<DisableSceneObjectAnimationEvent>& f) {
   f.Add("sceneObjectToDestroy", &DisableSceneObjectAnimationEvent::sceneObjectToDestroy)
@@ -322,20 +317,15 @@ void EventWithPaperVisibility::Start() {
   LevelSection* section = side->levelSection();
   LevelSectionReference* reference = section ? section->levelSectionReference() : nullptr;
   m_PaperSheet = reference ? reference->paperSheet() : nullptr;
-  if (PaperManager* paper = GlobalManagers::isPlaying() ? GlobalManagers::paperManager() : nullptr)
-    m_Token = paper->onPaperVisiblityChange.Add(
-        [this](PaperSheet* sheet, int) {
-          if (sheet == m_PaperSheet.Get()) UpdateVisibility();
-        },
-        this);
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<PaperManager>(), &PaperManager::onPaperVisiblityChange,
+                      [this](PaperSheet* sheet, int) {
+                        if (sheet == m_PaperSheet.Get()) UpdateVisibility();
+                      });
   UpdateVisibility();
   onNotVisible.Raise();
 }
 
-void EventWithPaperVisibility::OnDestroy() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (PaperManager* paper = GlobalManagers::paperManager()) paper->onPaperVisiblityChange.Remove(m_Token);
-}
+void EventWithPaperVisibility::OnDestroy() { m_Subscriptions.Clear(); }
 
 void EventWithPaperVisibility::UpdateVisibility() {
   PaperSheet* sheet = m_PaperSheet.Get();

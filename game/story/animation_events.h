@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 
@@ -127,8 +127,7 @@ class AnimationEventOnStateExit : public engine::Component {
  private:
   std::string m_StateName;
   int m_StateHash = 0;
-  engine::Ref<engine::SpriteAnimator> m_Animator;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 // Deactivates an object (it is not destroyed).
@@ -259,5 +258,5 @@ class EventWithPaperVisibility : public engine::Component {
 
   engine::Ref<PaperSheet> m_PaperSheet;
   bool m_Visible = false;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -46,16 +46,13 @@ void AudioManager::OnBeginPlay() {
     engine::DontDestroyOnLoad(controller);
     m_AudioController = engine::Ref<engine::GameObject>(controller);
   }
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_LoadToken = levels->onBeforeLoadLevel.Add([this] { StopAndClearVoiceovers(); }, this);
-  m_UpdateToken = GlobalManagers::onEarlyUpdate.Add(
-      [] {
-        if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
-          audio->Update(engine::Time::unscaledDeltaTime());
-      },
-      this);
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_PauseToken = game->onPauseChange.Add([this] { OnPauseChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onBeforeLoadLevel,
+                      [this] { StopAndClearVoiceovers(); });
+  m_Subscriptions.Add(GlobalManagers::onEarlyUpdate, [] {
+    if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
+      audio->Update(engine::Time::unscaledDeltaTime());
+  });
+  m_Subscriptions.Add(GlobalManagers::gameManager(), &GameManager::onPauseChange, [this] { OnPauseChange(); });
   SetMasterVolume(m_MasterVolume);
   SetMusicVolume(m_MusicVolume);
   SetAmbienceVolume(m_AmbienceVolume);
@@ -65,9 +62,7 @@ void AudioManager::OnBeginPlay() {
 }
 
 void AudioManager::OnEndPlay() {
-  GlobalManagers::onEarlyUpdate.Remove(m_UpdateToken);
-  if (GameManager* game = GlobalManagers::gameManager()) game->onPauseChange.Remove(m_PauseToken);
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onBeforeLoadLevel.Remove(m_LoadToken);
+  m_Subscriptions.Clear();
   StopAndClearVoiceovers();
   if (engine::GameObject* controller = m_AudioController.Get()) engine::Destroy(controller);
   m_AudioController = {};

@@ -16,6 +16,7 @@
 #include "engine/audio/audio_event_ref.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/game_object.h"
 #include "game/core/save_records.h"
 #include "game/host/global_managers.h"
@@ -110,7 +111,7 @@ class AudioManager : public GlobalManagers::Manager {
 
   float m_MasterVolume = 1, m_MusicVolume = 1, m_AmbienceVolume = 1, m_VoiceoverVolume = 1, m_SFXVolume = 1,
         m_UIVolume = 1;
-  engine::EventToken m_UpdateToken, m_PauseToken, m_LoadToken;
+  engine::Subscriptions m_Subscriptions{this};
 
   std::vector<engine::Ref<AudioSub>> m_AudioLineSubs;
   engine::AudioEventRef SpeechDialogue{"Speech/Dialog"};

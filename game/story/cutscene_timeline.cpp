@@ -60,8 +60,6 @@ void NodeCounter::DeclareFields(engine::Fields<NodeCounter>& f) {
 }
 
 namespace {
-LevelManager* PlayingLevels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-
 // A cutscene's end moves the flow on, the next gameplay level starting afresh.
 void CompleteCutscene(LevelManager& levels) {
   levels.LoadNextGameplayLevelWithoutSave();
@@ -77,7 +75,7 @@ bool ActivePaperTrack::Accepts(const engine::TypeInfo& clipType) const {
 
 void ActivePaperPlayableBehaviour::PrepareFrame(engine::Playable&, const engine::FrameData& info) {
   if (info.evaluationType != engine::FrameEvaluationType::Playback || !engine::Application::isPlaying()) return;
-  LevelManager* levels = PlayingLevels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels || levels->isUnloadingScene()) return;
   levels->playableActive = true;
   levels->SetActiveSectionReference(&m_Notification.sceneReference);
@@ -89,7 +87,7 @@ void ActivePaperPlayableBehaviour::OnBehaviourPause(engine::Playable& playable, 
                       playable.time() + info.deltaTime > playable.duration()) ||
                      playable.IsDone();
   if (!ended) return;
-  LevelManager* levels = PlayingLevels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels) return;
   levels->playableActive = false;
   if (levels->isInGameplayLevel()) {
@@ -101,7 +99,7 @@ void ActivePaperPlayableBehaviour::OnBehaviourPause(engine::Playable& playable, 
 
 void ActivePaperPlayableReciever::OnNotify(engine::Playable*, const engine::INotification& notification,
                                            engine::Object*) {
-  LevelManager* levels = PlayingLevels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels) return;
   if (const auto* change = dynamic_cast<const ChangeActivePaperNotification*>(&notification)) {
     levels->SetActiveSectionReference(&change->sceneReference);
@@ -130,11 +128,12 @@ void PlayableDirectorGameplayReciever::PlayDirector() {
 void PlayableDirectorGameplayReciever::OnNotify(engine::Playable*, const engine::INotification& notification,
                                                 engine::Object*) {
   if (const auto* place = dynamic_cast<const PlayerPositioningMarker*>(&notification)) {
-    PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+    PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
     if (PlayerActor* actor = players ? players->playerActor() : nullptr)
       actor->TeleportToPosition(place->position, place->rotation);
   } else if (dynamic_cast<const CompleteCutsceneMarker*>(&notification)) {
-    if (LevelManager* levels = PlayingLevels(); levels && levels->isInCutsceneLevel()) CompleteCutscene(*levels);
+    if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>(); levels && levels->isInCutsceneLevel())
+      CompleteCutscene(*levels);
     m_Played = true;
   }
 }

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable_director.h"

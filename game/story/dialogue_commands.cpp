@@ -24,8 +24,7 @@ void PostUISound(const char* name) {
 }  // namespace
 
 engine::DialogueRunner* CurrentDialogueRunner() {
-  if (!GlobalManagers::isPlaying()) return nullptr;
-  LevelManager* levels = GlobalManagers::levelManager();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelInstance* instance = levels ? levels->levelInstance() : nullptr;
   return instance ? instance->dialogueRunner() : nullptr;
 }
@@ -36,7 +35,7 @@ void LevelDialogue::DeclareFields(engine::Fields<LevelDialogue>& f) { f.Add("scr
 
 void LevelDialogue::Awake() {
   for (const std::string& script : scripts) m_Runner.LoadScript(script);
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelInstance* instance = levels ? levels->levelInstance() : nullptr;
   if (!instance) {
     engine::Log::Warning("LevelDialogue on '{0}': there is no level instance to give the dialogue to",
@@ -54,7 +53,7 @@ void LevelDialogue::Awake() {
 
 void LevelDialogue::OnDestroy() {
   m_Runner.Stop();
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelInstance* instance = levels ? levels->levelInstance() : nullptr;
   if (instance && instance->dialogueRunner() == &m_Runner) instance->SetDialogueRunner(nullptr);
 }
@@ -86,31 +85,25 @@ void DialogueRemoteInvoker::StartDialogue(const std::string& node) {
     return;
   }
   runner->Stop();
-  if (engine::DialogueRunner* old = m_Listening.Get()) old->onDialogueComplete.Remove(m_EndToken);
+  m_DialogueEnd.Clear();
   // Listening before the start: a dialogue that ends at once (every line skipped) still ends here.
-  m_Listening = runner;
-  m_EndToken = runner->onDialogueComplete.Add([this] { OnEndDialogue(); }, this);
+  m_DialogueEnd.Add(runner->onDialogueComplete, [this] { OnEndDialogue(); });
   PostUISound("UI/SpeechBubbleOpen");
   onStartDialogue.Raise();
   runner->StartDialogue(node);
-  if (!runner->IsDialogueRunning() && m_Listening && !runner->NodeExists(node)) {
+  if (!runner->IsDialogueRunning() && !m_DialogueEnd.Empty() && !runner->NodeExists(node)) {
     // Nothing started (an unknown node, logged by the runner): nothing will end either.
-    runner->onDialogueComplete.Remove(m_EndToken);
-    m_Listening = nullptr;
+    m_DialogueEnd.Clear();
   }
 }
 
 void DialogueRemoteInvoker::OnEndDialogue() {
-  if (engine::DialogueRunner* runner = m_Listening.Get()) runner->onDialogueComplete.Remove(m_EndToken);
-  m_Listening = nullptr;
+  m_DialogueEnd.Clear();
   PostUISound("UI/SpeechBubbleClose");
   onEndDialogue.Raise();
 }
 
-void DialogueRemoteInvoker::OnDestroy() {
-  if (engine::DialogueRunner* runner = m_Listening.Get()) runner->onDialogueComplete.Remove(m_EndToken);
-  m_Listening = nullptr;
-}
+void DialogueRemoteInvoker::OnDestroy() { m_DialogueEnd.Clear(); }
 
 void DialogueRemoteInvoker::SetVariable(const std::string& variableName, const std::string& value) {
   if (engine::DialogueRunner* runner = CurrentDialogueRunner()) runner->variableStorage().SetValue(variableName, value);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/subscriptions.h"
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
@@ -76,8 +77,8 @@ class DialogueRemoteInvoker : public CharacterDialogueInvoker, public engine::IN
   void OnEndDialogue();
 
   std::string m_DefaultNode;
-  engine::Ref<engine::DialogueRunner> m_Listening;
-  engine::EventToken m_EndToken;
+  // The end of the dialogue this started, heard until it comes.
+  engine::Subscriptions m_DialogueEnd{this};
 };
 
 class DialogueCommands : public engine::Component {

@@ -27,19 +27,16 @@ void GuideArrowHelper::DeclareFields(engine::Fields<GuideArrowHelper>& f) {
 void GuideArrowHelper::SetLevelSection(LevelSection* section) { levelSection = engine::Ref<LevelSection>(section); }
 
 void GuideArrowHelper::OnEnable() {
-  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr)
-    m_UnloadToken = levels->onBeforeUnloadLevel.Add([this] { StopGuideArrow(); }, this);
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<LevelManager>(), &LevelManager::onBeforeUnloadLevel,
+                      [this] { StopGuideArrow(); });
 }
 
-void GuideArrowHelper::OnDisable() {
-  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr)
-    levels->onBeforeUnloadLevel.Remove(m_UnloadToken);
-}
+void GuideArrowHelper::OnDisable() { m_Subscriptions.Clear(); }
 
 void GuideArrowHelper::SubmitTargetPosition() {
   LevelSection* section = levelSection.Get();
   if (!TargetSectionName.empty()) {
-    LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+    LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
     LevelSectionReference* reference = levels ? levels->GetLevelSectionReferenceByName(TargetSectionName) : nullptr;
     if (!reference)
       engine::Log::Error("{0} is not present in the level", TargetSectionName);

@@ -9,7 +9,7 @@
 
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 
@@ -72,7 +72,7 @@ class GuideArrowHelper : public engine::Component {
   static void CancelPending();
   static engine::Routine ShowAfter(float seconds);
 
-  engine::EventToken m_UnloadToken;
+  engine::Subscriptions m_Subscriptions{this};
   static inline Target s_LastTarget;
   static inline bool s_Shown = false;
   static inline engine::RoutineHandle s_Pending;

@@ -33,7 +33,7 @@ float HintPaperStepDescription::WaitTime(float defaultDelay) const {
 }
 
 bool HintPaperStepDescription::isVisible() const {
-  GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
+  GameManager* game = GlobalManagers::WhilePlaying<GameManager>();
   return (game && game->hintsAlwaysAvailable()) || m_RemainingTime <= 0;
 }
 

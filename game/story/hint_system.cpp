@@ -24,28 +24,22 @@ void HintSystem::DeclareFields(engine::Fields<HintSystem>& f) {
 
 void HintSystem::OnEnable() {
   s_Current = this;
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_FoldHintToken = input->onFoldHint.Add([this] { ToggleHintSystem(); }, this);
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<InputManager>(), &InputManager::onFoldHint,
+                      [this] { ToggleHintSystem(); });
   // A hint open over a section follows the player to the next: the new section's, or none.
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_SectionToken = levels->onActiveSectionChange.Add(
-        [this] {
-          if (m_Open && !ActiveDescription()) CloseHint();
-        },
-        this);
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<LevelManager>(), &LevelManager::onActiveSectionChange, [this] {
+    if (m_Open && !ActiveDescription()) CloseHint();
+  });
 }
 
 void HintSystem::OnDisable() {
   if (s_Current == this) s_Current = nullptr;
   CloseHint();
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager()) input->onFoldHint.Remove(m_FoldHintToken);
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
+  m_Subscriptions.Clear();
 }
 
 HintPaperStepDescription* HintSystem::ActiveDescription() const {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelSectionReference* section = levels ? levels->GetActiveSection() : nullptr;
   if (!section) return nullptr;
   HintPaperStepDescription* description = section->gameObject()->GetComponent<HintPaperStepDescription>();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -58,6 +58,6 @@ class HintSystem : public engine::Component {
   bool m_Open = false;
   int m_HintsOpened = 0;
   const HintPaperStepDescription* m_Offered = nullptr;
-  engine::EventToken m_FoldHintToken, m_SectionToken;
+  engine::Subscriptions m_Subscriptions{this};
   static inline HintSystem* s_Current = nullptr;
 };

@@ -103,16 +103,14 @@ void MidArtController::DeclareFields(engine::Fields<MidArtController>& f) {
 }
 
 void MidArtController::OnEnable() {
-  if (GlobalManagers::isPlaying())
-    if (MapManager* map = GlobalManagers::mapManager())
-      m_MapToken = map->onEarlyMapChanged.Add([this] { FoldCheck(); }, this);
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<MapManager>(), &MapManager::onEarlyMapChanged,
+                      [this] { FoldCheck(); });
   for (MidArtPiece& piece : m_MidArtPieces)
     if (PaperHandleOffsetEvents* watcher = piece.m_OffsetEvent.Get()) watcher->SetEnabled(true);
 }
 
 void MidArtController::OnDisable() {
-  if (GlobalManagers::isPlaying())
-    if (MapManager* map = GlobalManagers::mapManager()) map->onEarlyMapChanged.Remove(m_MapToken);
+  m_Subscriptions.Clear();
   for (MidArtPiece& piece : m_MidArtPieces)
     if (PaperHandleOffsetEvents* watcher = piece.m_OffsetEvent.Get()) watcher->SetEnabled(false);
 }
@@ -151,7 +149,7 @@ void MidArtController::CompleteMidArtSnap() {
 
 void MidArtController::FoldCheck() {
   if (m_Completed) return;
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && levels->isLoadingScene()) return;
   bool all = true;
   for (MidArtPiece& piece : m_MidArtPieces) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/core/save_yaml.h"
@@ -94,7 +94,7 @@ class MidArtController : public engine::Component, public ISaveableComponent {
  private:
   std::vector<MidArtPiece> m_MidArtPieces;
   bool m_Completed = false;
-  engine::EventToken m_MapToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 namespace SaveYaml {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/base/event_token.h"
 #include "engine/base/object.h"
 #include "engine/timeline/playable.h"
 

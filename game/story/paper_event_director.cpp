@@ -111,10 +111,10 @@ void PaperEventDirector::Awake() {
 
 void PaperEventDirector::OnEnable() {
   if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add(
-        [this](PaperSheet* sheet, PaperHandle* handle) { OnBeginDrag(sheet, handle); }, this);
-    m_EndDragToken = paper->onPaperHandleEndDrag.Add(
-        [this](PaperSheet* sheet, PaperHandle* handle) { OnEndDrag(sheet, handle); }, this);
+    m_Subscriptions.Add(paper->onPaperHandleBeginDrag,
+                        [this](PaperSheet* sheet, PaperHandle* handle) { OnBeginDrag(sheet, handle); });
+    m_Subscriptions.Add(paper->onPaperHandleEndDrag,
+                        [this](PaperSheet* sheet, PaperHandle* handle) { OnEndDrag(sheet, handle); });
   }
   if (PaperEventTimeline* asset = m_EventsAsset.Get())
     for (const auto& event : asset->events())
@@ -144,12 +144,7 @@ void PaperEventDirector::Update() {
 }
 
 void PaperEventDirector::OnDisable() {
-  if (GlobalManagers::isPlaying())
-    if (PaperManager* paper = GlobalManagers::paperManager()) {
-      paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
-      paper->onPaperHandleEndDrag.Remove(m_EndDragToken);
-    }
-  m_BeginDragToken = m_EndDragToken = {};
+  m_Subscriptions.Clear();
   if (PaperEventTimeline* asset = m_EventsAsset.Get())
     for (const auto& event : asset->events())
       if (event) event->DisableManaged();

@@ -16,6 +16,7 @@
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"
 #include "engine/base/log.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable_director.h"
 #include "game/story/cutscene_timeline.h"
@@ -113,7 +114,7 @@ class PaperEventDirector : public engine::Component, public engine::INotificatio
   float m_StartEventTime = 0;
   engine::Ref<PaperEvent> m_ActiveEvent;
   engine::RoutineHandle m_WatchRoutine, m_PacingRoutine;
-  engine::EventToken m_BeginDragToken, m_EndDragToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 template <class K>

@@ -79,7 +79,6 @@ void PaperHandlesEvent::StartManaged() {
       if (described[k] && described[k] == handle.Get()) index = int(k);
     m_DescriptionOfHandle.push_back(index);
   }
-  m_HandleTokens.assign(m_PaperHandles.size(), engine::EventToken{});
   SetPlayable(playable && CheckAuthoredLists());
 }
 
@@ -93,16 +92,10 @@ void PaperHandlesEvent::ListenToHandles() {
   StopListening();
   for (size_t i = 0; i < m_PaperHandles.size(); ++i)
     if (PaperHandle* handle = m_PaperHandles[i].Get())
-      m_HandleTokens[i] = handle->onVisualOffsetChange.Add([this](engine::Vector2) { ComputeProgress(); }, this);
+      m_HandleSubscriptions.Add(handle->onVisualOffsetChange, [this](engine::Vector2) { ComputeProgress(); });
 }
 
-void PaperHandlesEvent::StopListening() {
-  for (size_t i = 0; i < m_HandleTokens.size(); ++i) {
-    if (PaperHandle* handle = i < m_PaperHandles.size() ? m_PaperHandles[i].Get() : nullptr)
-      handle->onVisualOffsetChange.Remove(m_HandleTokens[i]);
-    m_HandleTokens[i] = {};
-  }
-}
+void PaperHandlesEvent::StopListening() { m_HandleSubscriptions.Clear(); }
 
 void PaperHandlesEvent::OnDeactivatedEvent() { StopListening(); }
 
@@ -114,7 +107,6 @@ void PaperHandlesEvent::DestroyManaged() {
   StopListening();
   m_PaperHandles.clear();
   m_DescriptionOfHandle.clear();
-  m_HandleTokens.clear();
   PaperEvent::DestroyManaged();
 }
 

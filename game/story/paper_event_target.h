@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "game/paper/paper_handle.h"
 #include "game/story/paper_event.h"
@@ -66,7 +66,7 @@ class PaperHandlesEvent : public PaperEvent {
   void StopListening();
 
   std::vector<int> m_DescriptionOfHandle;
-  std::vector<engine::EventToken> m_HandleTokens;
+  engine::Subscriptions m_HandleSubscriptions{this};
 };
 
 class PaperEventTarget : public PaperHandlesEvent {

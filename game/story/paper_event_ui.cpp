@@ -78,25 +78,15 @@ void PaperEventUIController::DeclareFields(engine::Fields<PaperEventUIController
 
 void PaperEventUIController::Awake() {
   if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_LoadGameplayToken = levels->onAfterLoadGameplayLevel.Add([this] { OnLoadLevel(); }, this);
-    m_LoadCutsceneToken = levels->onAfterLoadCutsceneLevel.Add([this] { OnLoadLevel(); }, this);
-    m_UnloadToken = levels->onBeforeUnloadLevel.Add([this] { OnUnloadLevel(); }, this);
-    m_SectionToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+    m_Subscriptions.Add(levels->onAfterLoadGameplayLevel, [this] { OnLoadLevel(); });
+    m_Subscriptions.Add(levels->onAfterLoadCutsceneLevel, [this] { OnLoadLevel(); });
+    m_Subscriptions.Add(levels->onBeforeUnloadLevel, [this] { OnUnloadLevel(); });
+    m_Subscriptions.Add(levels->onActiveSectionChange, [this] { OnActiveSectionChange(); });
   }
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_PauseToken = game->onPauseChange.Add([this] { OnPauseChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::gameManager(), &GameManager::onPauseChange, [this] { OnPauseChange(); });
 }
 
-void PaperEventUIController::OnDestroy() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onAfterLoadGameplayLevel.Remove(m_LoadGameplayToken);
-    levels->onAfterLoadCutsceneLevel.Remove(m_LoadCutsceneToken);
-    levels->onBeforeUnloadLevel.Remove(m_UnloadToken);
-    levels->onActiveSectionChange.Remove(m_SectionToken);
-  }
-  if (GameManager* game = GlobalManagers::gameManager()) game->onPauseChange.Remove(m_PauseToken);
-}
+void PaperEventUIController::OnDestroy() { m_Subscriptions.Clear(); }
 
 PaperEventUI* PaperEventUIController::Icon(const PaperEventBindings& binding) {
   return dynamic_cast<PaperEventUI*>(binding.eventNotification.Get());

@@ -10,7 +10,7 @@
 
 #include "engine/assets/object_template.h"
 #include "engine/async/routine_runner.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
 #include "game/fading/render_fading.h"
@@ -88,6 +88,6 @@ class PaperEventUIController : public PaperEventListener {
   engine::Ref<engine::ObjectTemplate> m_PaperEventTemplate;
   std::vector<PaperEventBindings> m_Bindings;
   std::vector<PaperEventBindings*> m_ActivePaperBindings;
-  engine::EventToken m_LoadGameplayToken, m_LoadCutsceneToken, m_UnloadToken, m_SectionToken, m_PauseToken;
+  engine::Subscriptions m_Subscriptions{this};
   engine::RoutineHandle m_Filter;
 };

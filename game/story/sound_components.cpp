@@ -31,13 +31,11 @@ void PlayMusicOnStart::DeclareFields(engine::Fields<PlayMusicOnStart>& f) {
 }
 
 void AudioSwitchEventPlayer::OnEnable() {
-  m_ConfigurationToken =
-      engine::AudioMiddleware::onAudioConfigurationChanged.Add([this](bool) { OnAudioConfigurationChanged(); }, this);
+  m_Subscriptions.Add(engine::AudioMiddleware::onAudioConfigurationChanged,
+                      [this](bool) { OnAudioConfigurationChanged(); });
 }
 
-void AudioSwitchEventPlayer::OnDisable() {
-  engine::AudioMiddleware::onAudioConfigurationChanged.Remove(m_ConfigurationToken);
-}
+void AudioSwitchEventPlayer::OnDisable() { m_Subscriptions.Clear(); }
 
 void AudioSwitchEventPlayer::Start() {
   engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
@@ -76,7 +74,7 @@ void PlaySoundWithLevelSection::OnEnable() {
         m_AudioReferenceObject = engine::Ref<engine::GameObject>(camera->gameObject());
   LevelManager* levels = GlobalManagers::levelManager();
   if (!levels) return;
-  m_SectionToken = levels->onActiveSectionChange.Add([this] { Evaluate(); }, this);
+  m_Subscriptions.Add(levels->onActiveSectionChange, [this] { Evaluate(); });
   if (engine::Scene* scene = gameObject()->scene()) {
     const std::string_view path = scene->path();
     const size_t slash = path.find_last_of('/');
@@ -86,10 +84,7 @@ void PlaySoundWithLevelSection::OnEnable() {
   Evaluate();
 }
 
-void PlaySoundWithLevelSection::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
-}
+void PlaySoundWithLevelSection::OnDisable() { m_Subscriptions.Clear(); }
 
 void PlaySoundWithLevelSection::Evaluate() {
   engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio_event_ref.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -42,7 +42,7 @@ class AudioSwitchEventPlayer : public engine::Component {
   void OnAudioConfigurationChanged();
 
   bool m_StopOnDestroy;
-  engine::EventToken m_ConfigurationToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class PlayAudioSwitchEventOnStart : public AudioSwitchEventPlayer {
@@ -85,7 +85,7 @@ class PlaySoundWithLevelSection : public engine::Component {
   engine::Ref<engine::GameObject> m_AudioReferenceObject;
   bool m_Playing = false;
   engine::Ref<LevelSectionReference> m_LevelSection;
-  engine::EventToken m_SectionToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 // Plays the footstep of the surface under the character (an animation event calls PlayFootstep).

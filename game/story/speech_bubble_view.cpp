@@ -23,8 +23,7 @@ PF_REGISTER_TYPE(SpeechBubbleView, "Project.SpeechBubbleView", CharacterSpeechBu
 namespace {
 
 LevelInstance* CurrentLevelInstance() {
-  if (!GlobalManagers::isPlaying()) return nullptr;
-  LevelManager* levels = GlobalManagers::levelManager();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels ? levels->levelInstance() : nullptr;
 }
 
@@ -102,8 +101,7 @@ void SpeechBubbleView::RunLine(const engine::LocalizedLine& line, std::function<
   // Line start: the player waits, the interact input asks for the next line.
   m_IsRunningLine = true;
   if (PlayerManager* player = GlobalManagers::playerManager()) player->Lock(PlayerLocksFlags::DialogueRunning);
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_InteractToken = input->onInteract.Add([this] { OnPlayerInteract(); }, this);
+  m_Interact.Add(GlobalManagers::inputManager(), &InputManager::onInteract, [this] { OnPlayerInteract(); });
   if (CharacterActor* speaker = m_Character.Get()) speaker->OnLineStarted();
   m_Typewriter.ShowText(text, false);
   m_Phase = Phase::Starting;
@@ -185,7 +183,7 @@ void SpeechBubbleView::EndLine() {
   m_Typewriter.ShowText("", false);
   Show();
   if (PlayerManager* player = GlobalManagers::playerManager()) player->Unlock(PlayerLocksFlags::DialogueRunning);
-  if (InputManager* input = GlobalManagers::inputManager()) input->onInteract.Remove(m_InteractToken);
+  m_Interact.Clear();
 }
 
 void SpeechBubbleView::Show() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -91,7 +92,7 @@ class SpeechBubbleView : public CharacterSpeechBubble, public engine::DialogueVi
   std::string m_ShownText;
   std::function<void()> m_Done;
   std::vector<std::function<void()>> m_NextFrame;  // lines of other speakers, acknowledged next frame
-  engine::EventToken m_InteractToken;
+  engine::Subscriptions m_Interact{this};  // heard while a line runs
   bool m_Registered = false;
 
   static inline std::string s_LastVoiceLine;

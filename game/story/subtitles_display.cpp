@@ -87,11 +87,10 @@ void SubtitlesDisplay::OnEnable() {
   s_Current = this;
   m_Showing = false;
   SetShown(0);
-  m_LanguageToken =
-      engine::LocalizationService::onLanguageChanged.Add([this] { m_NeedLocalizationUpdate = true; }, this);
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { m_NeedLocalizationUpdate = true; });
   if (GameManager* game = GlobalManagers::gameManager()) {
-    m_PauseToken = game->onPauseChange.Add([this] { OnPauseChange(); }, this);
-    m_TextSizeToken = game->onTextSizeChange.Add([this] { ApplyTextSize(); }, this);
+    m_Subscriptions.Add(game->onPauseChange, [this] { OnPauseChange(); });
+    m_Subscriptions.Add(game->onTextSizeChange, [this] { ApplyTextSize(); });
   }
   m_NeedLocalizationUpdate = true;
   ApplyTextSize();
@@ -101,12 +100,7 @@ void SubtitlesDisplay::OnEnable() {
 void SubtitlesDisplay::OnDisable() {
   if (s_Current == this) s_Current = nullptr;
   Hide();
-  if (!GlobalManagers::isPlaying()) return;
-  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-  if (GameManager* game = GlobalManagers::gameManager()) {
-    game->onPauseChange.Remove(m_PauseToken);
-    game->onTextSizeChange.Remove(m_TextSizeToken);
-  }
+  m_Subscriptions.Clear();
 }
 
 void SubtitlesDisplay::ApplyTextSize() {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -88,7 +88,7 @@ class SubtitlesDisplay : public engine::Component {
   float m_Duration = 0;
   int m_Length = 0, m_Visible = -1;
   float m_BaseFontSize = 0;
-  engine::EventToken m_LanguageToken, m_PauseToken, m_TextSizeToken;
+  engine::Subscriptions m_Subscriptions{this};
 
   static inline SubtitlesDisplay* s_Current = nullptr;
 };

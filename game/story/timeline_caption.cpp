@@ -12,11 +12,11 @@ PF_DEFINE_TYPE(TimelineCaption, "Project.TimelineCaption", engine::Component)
 void CaptionMarker::DeclareFields(engine::Fields<CaptionMarker>& f) { f.Add("term", &CaptionMarker::term); }
 
 void TimelineCaption::Awake() {
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { Refresh(); }, this);
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { Refresh(); });
   Refresh();
 }
 
-void TimelineCaption::OnDestroy() { engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken); }
+void TimelineCaption::OnDestroy() { m_Subscriptions.Clear(); }
 
 void TimelineCaption::OnNotify(engine::Playable*, const engine::INotification& notification, engine::Object*) {
   if (const auto* marker = dynamic_cast<const CaptionMarker*>(&notification)) ShowTerm(marker->term);

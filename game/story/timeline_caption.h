@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable.h"
 
@@ -34,5 +34,5 @@ class TimelineCaption : public engine::Component, public engine::INotificationRe
   void Refresh();
 
   std::string m_Term;
-  engine::EventToken m_LanguageToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -33,12 +33,8 @@ namespace {
 const bool kStateRegistered =
     StateTypes::Register<TutorialController::TutorialState>(TutorialController::kStateTypeName);
 
-LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
-InputManager* Input() { return GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr; }
-
 bool UsingGamepadCursor() {
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   return input && input->isUsingJoystickAsCursor();
 }
 
@@ -82,7 +78,7 @@ void TutorialTask::DeclareFields(engine::Fields<TutorialTask>& f) {
 }
 
 LevelSectionReference* TutorialTask::sectionReference() const {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels && !m_ActiveSectionName.empty() ? levels->GetLevelSectionReferenceByName(m_ActiveSectionName) : nullptr;
 }
 
@@ -92,7 +88,7 @@ LevelSection* TutorialTask::activeLevelSection() const {
 }
 
 bool TutorialTask::IsSectionActive() const {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelSectionReference* reference = sectionReference();
   return levels && reference && levels->IsSectionActive(reference, false);
 }
@@ -117,14 +113,11 @@ void TutorialTask::OnDestroy() {
 }
 
 void TutorialTask::SubscribeSectionCheck() {
-  if (LevelManager* levels = Levels())
-    m_SectionToken = levels->onActiveSectionChange.Add([this] { CheckSection(); }, this);
+  m_SectionCheck.Add(GlobalManagers::WhilePlaying<LevelManager>(), &LevelManager::onActiveSectionChange,
+                     [this] { CheckSection(); });
 }
 
-void TutorialTask::UnsubscribeSectionCheck() {
-  if (LevelManager* levels = Levels()) levels->onActiveSectionChange.Remove(m_SectionToken);
-  m_SectionToken = {};
-}
+void TutorialTask::UnsubscribeSectionCheck() { m_SectionCheck.Clear(); }
 
 void TutorialTask::ActivateTutorial() {
   if (!m_CanActivate || m_Completed || m_TutorialActive) return;
@@ -155,8 +148,8 @@ void TutorialTask::OnActiveTutorial() {
     Skip("no guide to show its timelines");
     return;
   }
-  if (InputManager* input = Input())
-    m_CursorModeToken = input->onChangeCursorMode.Add([this] { OnChangeCursorMode(); }, this);
+  m_CursorMode.Add(GlobalManagers::WhilePlaying<InputManager>(), &InputManager::onChangeCursorMode,
+                   [this] { OnChangeCursorMode(); });
   const bool pad = UsingGamepadCursor();
   LevelSection* section = activeLevelSection();
   TutorialController::RunTutorialTimeline(pad ? m_StartGamepadTimeline : m_StartTimeline, section,
@@ -183,7 +176,7 @@ const std::string& TutorialTask::EndTimelineInUse() const {
 
 void TutorialTask::OnDeactiveTutorial() {
   if (!m_SkipOnActivation) {
-    if (InputManager* input = Input()) input->onChangeCursorMode.Remove(m_CursorModeToken);
+    m_CursorMode.Clear();
     const std::string& end = EndTimelineInUse();
     if (!end.empty()) {
       // The blocks hold while the end timeline plays.
@@ -219,7 +212,7 @@ void TutorialTask::CompleteTutorial() {
 void TutorialTask::OnCompleteTutorial() {
   TutorialAnalytics* analytics = TutorialAnalytics::Bound();
   if (!analytics) return;
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelReference* level = levels ? levels->currentLevel() : nullptr;
   analytics->PushTutorialCompleteEvent(level ? level->level() : LevelEnum::Other, m_TutorialName);
 }
@@ -247,16 +240,16 @@ void TutorialTask::CompleteTutorialOnlyState() {
 }
 
 void TutorialTask::LockMovement() {
-  if (PlayerManager* players = Players()) players->LockTutorialMovement();
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>()) players->LockTutorialMovement();
 }
 void TutorialTask::UnlockMovement() {
-  if (PlayerManager* players = Players()) players->UnlockTutorialMovement();
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>()) players->UnlockTutorialMovement();
 }
 void TutorialTask::LockInteractions() {
-  if (PlayerManager* players = Players()) players->LockTutorialInteractions();
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>()) players->LockTutorialInteractions();
 }
 void TutorialTask::UnlockInteractions() {
-  if (PlayerManager* players = Players()) players->UnlockTutorialInteractions();
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>()) players->UnlockTutorialInteractions();
 }
 void TutorialTask::LockAllHandles() {
   if (TutorialController* controller = TutorialController::instance()) controller->BlockAllPaperHandles(true);
@@ -269,7 +262,7 @@ void TutorialTask::LockHintSystem(bool value) { TutorialController::BlockHintSys
 
 engine::Routine TutorialTask::TimedLock(float seconds, bool movement) {
   if (movement) {
-    PlayerManager* players = Players();
+    PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
     if (PlayerActor* player = players ? players->playerActor() : nullptr) player->CancelTargetPosition();
   }
   float remaining = seconds;
@@ -334,35 +327,23 @@ void TutorialController::DeclareFields(engine::Fields<TutorialController>& f) {
 
 void TutorialController::OnEnable() {
   s_Instance = this;
-  m_HandleLockToken =
-      TutorialHandleLock::onBlockAllPaperHandles.Add([this](bool block) { BlockAllPaperHandles(block); }, this);
-  if (engine::PlayableDirector* director = m_PlayableDirector.Get())
-    m_StoppedToken = director->stopped.Add([this](engine::PlayableDirector&) { OnPlayableDirectorStopped(); }, this);
-  if (LevelManager* levels = Levels()) {
-    m_GameplayLoadToken = levels->onAfterLoadGameplayLevel.Add([this] { OnAfterLoadLevel(); }, this);
-    m_CutsceneLoadToken = levels->onAfterLoadCutsceneLevel.Add([this] { OnAfterLoadLevel(); }, this);
+  m_Subscriptions.Add(TutorialHandleLock::onBlockAllPaperHandles, [this](bool block) { BlockAllPaperHandles(block); });
+  m_Subscriptions.Add(m_PlayableDirector.Get(), &engine::PlayableDirector::stopped,
+                      [this](engine::PlayableDirector&) { OnPlayableDirectorStopped(); });
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
+    m_Subscriptions.Add(levels->onAfterLoadGameplayLevel, [this] { OnAfterLoadLevel(); });
+    m_Subscriptions.Add(levels->onAfterLoadCutsceneLevel, [this] { OnAfterLoadLevel(); });
   }
   // A dialogue holds the chain while one of its nodes runs.
   if (engine::DialogueRunner* runner = CurrentDialogueRunner()) {
-    m_DialogueRunner = runner;
-    m_NodeStartToken = runner->onNodeStart.Add([this](const std::string& node) { BlockTutorials(node); }, this);
-    m_NodeCompleteToken = runner->onNodeComplete.Add([this](const std::string& node) { UnblockTutorials(node); }, this);
+    m_Subscriptions.Add(runner->onNodeStart, [this](const std::string& node) { BlockTutorials(node); });
+    m_Subscriptions.Add(runner->onNodeComplete, [this](const std::string& node) { UnblockTutorials(node); });
   }
 }
 
 void TutorialController::OnDisable() {
   if (s_Instance == this) s_Instance = nullptr;
-  TutorialHandleLock::onBlockAllPaperHandles.Remove(m_HandleLockToken);
-  if (engine::PlayableDirector* director = m_PlayableDirector.Get()) director->stopped.Remove(m_StoppedToken);
-  if (LevelManager* levels = Levels()) {
-    levels->onAfterLoadGameplayLevel.Remove(m_GameplayLoadToken);
-    levels->onAfterLoadCutsceneLevel.Remove(m_CutsceneLoadToken);
-  }
-  if (engine::DialogueRunner* runner = m_DialogueRunner.Get()) {
-    runner->onNodeStart.Remove(m_NodeStartToken);
-    runner->onNodeComplete.Remove(m_NodeCompleteToken);
-  }
-  m_DialogueRunner = nullptr;
+  m_Subscriptions.Clear();
 }
 
 TutorialHand* TutorialController::hand() const { return m_TutorialHand.Get(); }
@@ -504,7 +485,7 @@ void TutorialController::BlockAllPaperHandles(bool value) {
 
 void TutorialController::FindPaperSheetUIs() {
   if (m_SheetsGathered) return;
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels) return;
   const int count = levels->levelSectionReferenceCount();
   if (count == 0) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
@@ -129,7 +129,8 @@ class TutorialTask : public engine::Component {
   bool m_Completed = false;
   bool m_TutorialActive = false;
   bool m_SkipOnActivation = false;
-  engine::EventToken m_CursorModeToken, m_SectionToken;
+  engine::Subscriptions m_CursorMode{this};  // while the tutorial is active
+  engine::Subscriptions m_SectionCheck{this};  // see SubscribeSectionCheck
   std::vector<engine::RoutineHandle> m_Routines;
 };
 
@@ -250,9 +251,7 @@ class TutorialController : public engine::Component, public engine::INotificatio
   bool m_ChangingTimeline = false;
   bool m_EmptyStopPending = false;
   std::function<void()> m_OnPlayablePaused;
-  engine::EventToken m_HandleLockToken;
-  engine::EventToken m_StoppedToken, m_GameplayLoadToken, m_CutsceneLoadToken, m_NodeStartToken, m_NodeCompleteToken;
-  engine::Ref<engine::DialogueRunner> m_DialogueRunner;
+  engine::Subscriptions m_Subscriptions{this};
 
   static inline TutorialController* s_Instance = nullptr;
 };

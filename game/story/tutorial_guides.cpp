@@ -65,7 +65,7 @@ float ReverseFade() {
 }
 
 bool UsingGamepadCursor() {
-  const InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  const InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   return input && input->isUsingJoystickAsCursor();
 }
 
@@ -157,15 +157,11 @@ void TutorialHand::OnEnable() {
   // Enabled hidden.
   FadeIn(true);
   FadeOut(true);
-  if (GlobalManagers::isPlaying())
-    if (MapManager* map = GlobalManagers::mapManager())
-      m_MapToken = map->onEarlyMapChanged.Add([this] { CheckPlayer(); }, this);
+  m_MapChange.Add(GlobalManagers::WhilePlaying<MapManager>(), &MapManager::onEarlyMapChanged,
+                  [this] { CheckPlayer(); });
 }
 
-void TutorialHand::OnDisable() {
-  if (GlobalManagers::isPlaying())
-    if (MapManager* map = GlobalManagers::mapManager()) map->onEarlyMapChanged.Remove(m_MapToken);
-}
+void TutorialHand::OnDisable() { m_MapChange.Clear(); }
 
 void TutorialHand::SetActive(bool active) {
   m_Active = active;
@@ -177,10 +173,7 @@ void TutorialHand::SetActive(bool active) {
     FadeOut(false);
 }
 
-void TutorialHand::OnDestroy() {
-  if (m_CursorSubscribed && GlobalManagers::isPlaying())
-    if (InputManager* input = GlobalManagers::inputManager()) input->onChangeCursorMode.Remove(m_CursorToken);
-}
+void TutorialHand::OnDestroy() { m_CursorMode.Clear(); }
 
 void TutorialHand::UpdateByCursorMode() {
   engine::SpriteAnimator* animator = m_Animator.Get();
@@ -249,8 +242,8 @@ void TutorialHand::Update() {
   if (!m_CursorSubscribed && GlobalManagers::isPlaying()) {
     // After the first frame: the animations follow the cursor in use.
     m_CursorSubscribed = true;
-    if (InputManager* input = GlobalManagers::inputManager())
-      m_CursorToken = input->onChangeCursorMode.Add([this] { UpdateByCursorMode(); }, this);
+    m_CursorMode.Add(GlobalManagers::inputManager(), &InputManager::onChangeCursorMode,
+                     [this] { UpdateByCursorMode(); });
     UpdateByCursorMode();
   }
   m_Fading.Follow(m_SpriteFading).Dim();
@@ -328,10 +321,7 @@ void TutorialLineRenderer::OnEnable() {
   FadeOut();
 }
 
-void TutorialLineRenderer::OnDestroy() {
-  if (m_Subscribed && GlobalManagers::isPlaying())
-    if (InputManager* input = GlobalManagers::inputManager()) input->onChangeCursorMode.Remove(m_CursorToken);
-}
+void TutorialLineRenderer::OnDestroy() { m_CursorMode.Clear(); }
 
 void TutorialLineRenderer::FadeIn() {
   if (!m_Faded) return;
@@ -425,8 +415,8 @@ void TutorialLineRenderer::Update() {
   if (!m_Subscribed && GlobalManagers::isPlaying()) {
     // After the first frame: the animations follow the cursor mode.
     m_Subscribed = true;
-    if (InputManager* input = GlobalManagers::inputManager())
-      m_CursorToken = input->onChangeCursorMode.Add([this] { UpdateByCursorMode(); }, this);
+    m_CursorMode.Add(GlobalManagers::inputManager(), &InputManager::onChangeCursorMode,
+                     [this] { UpdateByCursorMode(); });
     UpdateByCursorMode();
   }
   m_Fading.Follow(m_Multiple2DRenderFading).Dim();
@@ -581,7 +571,7 @@ void TutorialHighlight::HoverInactive() {
 
 void TutorialHighlight::Update() {
   m_SpriteFading.Dim();  // the prompt is not dimmed
-  const InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  const InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   const bool over = m_Active && m_HoverObject.Get() && input && !m_HoverAction.empty() &&
                     GetRectOverride().Contains(input->cursorWorldPosition());
   over ? HoverActive() : HoverInactive();

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -110,7 +110,8 @@ class TutorialHand : public engine::Component {
   bool m_HideWhenNear = false;
   float m_PulseTime = 0;
   bool m_CursorSubscribed = false;
-  engine::EventToken m_MapToken, m_CursorToken;
+  engine::Subscriptions m_MapChange{this};  // while enabled
+  engine::Subscriptions m_CursorMode{this};  // from the first update on
 };
 
 class TutorialHandBehaviour : public engine::PlayableBehaviour {
@@ -192,7 +193,7 @@ class TutorialLineRenderer : public engine::Component {
   bool m_Subscribed = false;
   float m_Width = -1;  // the authored width, taken at the first pulse
   float m_PulseTime = 0;
-  engine::EventToken m_CursorToken;
+  engine::Subscriptions m_CursorMode{this};
 };
 
 class TutorialLineRendererBehaviour : public engine::PlayableBehaviour {

@@ -53,9 +53,6 @@ PF_REGISTER_TYPE(TutorialHandleStep, "Project.TutorialHandleStep", TutorialTask)
 
 namespace {
 
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-
 // Waits `seconds` of play (not while paused) when above 0.
 engine::Routine WaitPlay(float seconds) {
   while (seconds > 0) {
@@ -97,7 +94,7 @@ void TutorialHandleStep::OnEnable() {
 
 void TutorialHandleStep::OnDisable() {
   TutorialTask::OnDisable();
-  StopListening();
+  m_HandleSignal.Clear();
 }
 
 void TutorialHandleStep::CheckSection() {
@@ -116,18 +113,12 @@ void TutorialHandleStep::OnActiveTutorial() {
   }
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
-  m_Listening = engine::Ref<PaperHandle>(watched);
   if (Listen(*watched)) CompleteTutorial();
 }
 
 void TutorialHandleStep::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  StopListening();
-}
-
-void TutorialHandleStep::StopListening() {
-  if (PaperHandle* watched = m_Listening.Get()) Unlisten(*watched);
-  m_Listening = nullptr;
+  m_HandleSignal.Clear();
 }
 
 void TutorialHandleFold::DeclareFields(engine::Fields<TutorialHandleFold>& f) {
@@ -136,42 +127,31 @@ void TutorialHandleFold::DeclareFields(engine::Fields<TutorialHandleFold>& f) {
 
 bool TutorialHandleFold::Listen(PaperHandle& watched) {
   if (m_CompleteOn == FoldOrUnfold::Unfold)
-    m_Token = watched.onUnfold.Add([this] { CompleteTutorial(); }, this);
+    m_HandleSignal.Add(watched.onUnfold, [this] { CompleteTutorial(); });
   else
-    m_Token = watched.onFold.Add([this](engine::Vector2Int) { CompleteTutorial(); }, this);
+    m_HandleSignal.Add(watched.onFold, [this](engine::Vector2Int) { CompleteTutorial(); });
   return false;
-}
-
-void TutorialHandleFold::Unlisten(PaperHandle& watched) {
-  if (m_CompleteOn == FoldOrUnfold::Unfold)
-    watched.onUnfold.Remove(m_Token);
-  else
-    watched.onFold.Remove(m_Token);
 }
 
 bool TutorialHandleGrab::Listen(PaperHandle& watched) {
-  m_Token = watched.onStartGrab.Add([this] { CompleteTutorial(); }, this);
+  m_HandleSignal.Add(watched.onStartGrab, [this] { CompleteTutorial(); });
   return false;
 }
-void TutorialHandleGrab::Unlisten(PaperHandle& watched) { watched.onStartGrab.Remove(m_Token); }
 
 bool TutorialHandleMove::Listen(PaperHandle& watched) {
-  m_Token = watched.onGrab.Add([this] { CompleteTutorial(); }, this);
+  m_HandleSignal.Add(watched.onGrab, [this] { CompleteTutorial(); });
   return false;
 }
-void TutorialHandleMove::Unlisten(PaperHandle& watched) { watched.onGrab.Remove(m_Token); }
 
 bool TutorialHandleUnfold::Listen(PaperHandle& watched) {
-  m_Token = watched.onUnfold.Add([this] { CompleteTutorial(); }, this);
+  m_HandleSignal.Add(watched.onUnfold, [this] { CompleteTutorial(); });
   return false;
 }
-void TutorialHandleUnfold::Unlisten(PaperHandle& watched) { watched.onUnfold.Remove(m_Token); }
 
 bool TutorialSelectHandle::Listen(PaperHandle& watched) {
-  m_Token = watched.onHighlight.Add([this] { CompleteTutorial(); }, this);
+  m_HandleSignal.Add(watched.onHighlight, [this] { CompleteTutorial(); });
   return false;
 }
-void TutorialSelectHandle::Unlisten(PaperHandle& watched) { watched.onHighlight.Remove(m_Token); }
 
 void TutorialHandleOffset::DeclareFields(engine::Fields<TutorialHandleOffset>& f) {
   f.Add("m_FireOffset", &TutorialHandleOffset::m_FireOffset)
@@ -212,14 +192,11 @@ void TutorialHandleOffset::DeactivateEndBlocks() { UnlockAllHandles(); }
 
 bool TutorialHandleOffset::Listen(PaperHandle& watched) {
   // A fold hands its committed offset.
-  m_Token = watched.onFold.Add(
-      [this](engine::Vector2Int offset) {
-        if (offset == m_FireOffset) CompleteTutorial();
-      },
-      this);
+  m_HandleSignal.Add(watched.onFold, [this](engine::Vector2Int offset) {
+    if (offset == m_FireOffset) CompleteTutorial();
+  });
   return InPlace(watched);
 }
-void TutorialHandleOffset::Unlisten(PaperHandle& watched) { watched.onFold.Remove(m_Token); }
 
 void TutorialHandleJoin::DeclareFields(engine::Fields<TutorialHandleJoin>& f) {
   f.Add("m_PaperHandleEvent", &TutorialHandleJoin::m_PaperHandleEvent)
@@ -268,8 +245,7 @@ void TutorialTapToMove::OnEnable() {
 
 void TutorialTapToMove::OnDisable() {
   TutorialTask::OnDisable();
-  if (MapManager* map = Map(); map && m_Listening) map->onLateMapChanged.Remove(m_MapToken);
-  m_Listening = false;
+  m_MapChange.Clear();
 }
 
 void TutorialTapToMove::CheckSection() {
@@ -283,13 +259,13 @@ void TutorialTapToMove::CheckSection() {
 }
 
 bool TutorialTapToMove::PlayerOnNode() const {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const PlayerActor* player = players ? players->playerActor() : nullptr;
   return player && player->OverlapsMapPosition({float(m_PaperPosition.x), float(m_PaperPosition.y)});
 }
 
 void TutorialTapToMove::OnActiveTutorial() {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapNode* node = nullptr;
   if (const MapGraph* graph = map ? map->mapGraph() : nullptr; graph && !graph->HasNode(m_PaperPosition, node)) {
     Skip("the map has no node (" + std::to_string(m_PaperPosition.x) + ", " + std::to_string(m_PaperPosition.y) + ")");
@@ -297,17 +273,13 @@ void TutorialTapToMove::OnActiveTutorial() {
   }
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
-  if (map && !m_Listening) {
-    m_MapToken = map->onLateMapChanged.Add([this] { Check(); }, this);
-    m_Listening = true;
-  }
+  if (map && m_MapChange.Empty()) m_MapChange.Add(map->onLateMapChanged, [this] { Check(); });
   Check();
 }
 
 void TutorialTapToMove::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  if (MapManager* map = Map(); map && m_Listening) map->onLateMapChanged.Remove(m_MapToken);
-  m_Listening = false;
+  m_MapChange.Clear();
 }
 
 void TutorialTapToMove::Check() {
@@ -330,7 +302,7 @@ void TutorialInteractActor::OnEnable() {
 
 void TutorialInteractActor::OnDisable() {
   TutorialTask::OnDisable();
-  Unlisten();
+  m_ActorSignal.Clear();
 }
 
 void TutorialInteractActor::CheckSection() {
@@ -349,24 +321,15 @@ void TutorialInteractActor::OnActiveTutorial() {
   }
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
-  m_Listening = engine::Ref<GameActor>(actor);
   if (m_InteractType == InteractType::UserMove)
-    m_Token = actor->onStartUserMove.Add([this] { CompleteTutorial(); }, this);
+    m_ActorSignal.Add(actor->onStartUserMove, [this] { CompleteTutorial(); });
   else if (m_InteractType == InteractType::Interact)
-    m_Token = actor->onPlayerInteract.Add([this] { CompleteTutorial(); }, this);
+    m_ActorSignal.Add(actor->onPlayerInteract, [this] { CompleteTutorial(); });
 }
 
 void TutorialInteractActor::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  Unlisten();
-}
-
-void TutorialInteractActor::Unlisten() {
-  if (GameActor* actor = m_Listening.Get()) {
-    actor->onStartUserMove.Remove(m_Token);
-    actor->onPlayerInteract.Remove(m_Token);
-  }
-  m_Listening = nullptr;
+  m_ActorSignal.Clear();
 }
 
 // ---- a mid-art -----------------------------------------------------------------------------------------
@@ -382,8 +345,7 @@ void TutorialMidArt::OnEnable() {
 
 void TutorialMidArt::OnDisable() {
   TutorialTask::OnDisable();
-  if (MidArtController* art = m_MidArtController.Get(); art && m_Listening) art->onMidArtComplete.Remove(m_Token);
-  m_Listening = false;
+  m_MidArtComplete.Clear();
 }
 
 void TutorialMidArt::CheckSection() {
@@ -402,17 +364,13 @@ void TutorialMidArt::OnActiveTutorial() {
   }
   TutorialTask::OnActiveTutorial();
   art->SetEnabled(true);
-  if (!m_Listening) m_Token = art->onMidArtComplete.Add([this] { CompleteTutorial(); }, this);
-  m_Listening = true;
+  if (m_MidArtComplete.Empty()) m_MidArtComplete.Add(art->onMidArtComplete, [this] { CompleteTutorial(); });
 }
 
 void TutorialMidArt::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  if (MidArtController* art = m_MidArtController.Get()) {
-    art->SetEnabled(false);
-    if (m_Listening) art->onMidArtComplete.Remove(m_Token);
-  }
-  m_Listening = false;
+  if (MidArtController* art = m_MidArtController.Get()) art->SetEnabled(false);
+  m_MidArtComplete.Clear();
 }
 
 // ---- an actor moved or turned --------------------------------------------------------------------------
@@ -433,8 +391,7 @@ void TutorialActorStep::OnEnable() {
 
 void TutorialActorStep::OnDisable() {
   TutorialTask::OnDisable();
-  if (MapManager* map = Map(); map && m_Listening) map->onLateMapChanged.Remove(m_MapToken);
-  m_Listening = false;
+  m_MapChange.Clear();
 }
 
 void TutorialActorStep::CheckSection() {
@@ -454,20 +411,16 @@ void TutorialActorStep::OnActiveTutorial() {
   Begin(*map);
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
-  if (MapManager* maps = Map(); maps && !m_Listening) {
-    m_MapToken = maps->onLateMapChanged.Add(
-        [this] {
-          if (const MapTransform* t = Watched(); t && tutorialActive() && MapCheck(*t)) CompleteTutorial();
-        },
-        this);
-    m_Listening = true;
+  if (MapManager* maps = GlobalManagers::WhilePlaying<MapManager>(); maps && m_MapChange.Empty()) {
+    m_MapChange.Add(maps->onLateMapChanged, [this] {
+      if (const MapTransform* t = Watched(); t && tutorialActive() && MapCheck(*t)) CompleteTutorial();
+    });
   }
 }
 
 void TutorialActorStep::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  if (MapManager* map = Map(); map && m_Listening) map->onLateMapChanged.Remove(m_MapToken);
-  m_Listening = false;
+  m_MapChange.Clear();
 }
 
 void TutorialActorStep::Update() {
@@ -596,25 +549,20 @@ void TutorialInteractCharacter::OnActiveTutorial() {
   }
   TutorialTask::OnActiveTutorial();
   if (completed()) return;
-  m_Listening = engine::Ref<CharacterActor>(character);
-  m_StartToken = character->onDialogueStarted.Add(
-      [this] {
-        if (!tutorialActive()) return;
-        if (m_CompleteOn != InteractCharacterComplete::End) {
-          CompleteTutorial();
-          return;
-        }
-        // The end of the dialogue this character started.
-        engine::DialogueRunner* runner = CurrentDialogueRunner();
-        if (!runner || m_Runner) return;
-        m_Runner = engine::Ref<engine::DialogueRunner>(runner);
-        m_EndToken = runner->onDialogueComplete.Add(
-            [this] {
-              if (tutorialActive()) CompleteTutorial();
-            },
-            this);
-      },
-      this);
+  m_Dialogue.Add(character->onDialogueStarted, [this] {
+    if (!tutorialActive()) return;
+    if (m_CompleteOn != InteractCharacterComplete::End) {
+      CompleteTutorial();
+      return;
+    }
+    // The end of the dialogue this character started.
+    engine::DialogueRunner* runner = CurrentDialogueRunner();
+    if (!runner || m_Runner) return;
+    m_Runner = engine::Ref<engine::DialogueRunner>(runner);
+    m_Dialogue.Add(runner->onDialogueComplete, [this] {
+      if (tutorialActive()) CompleteTutorial();
+    });
+  });
 }
 
 void TutorialInteractCharacter::OnDeactiveTutorial() {
@@ -623,9 +571,7 @@ void TutorialInteractCharacter::OnDeactiveTutorial() {
 }
 
 void TutorialInteractCharacter::Unlisten() {
-  if (CharacterActor* character = m_Listening.Get()) character->onDialogueStarted.Remove(m_StartToken);
-  if (engine::DialogueRunner* runner = m_Runner.Get()) runner->onDialogueComplete.Remove(m_EndToken);
-  m_Listening = nullptr;
+  m_Dialogue.Clear();
   m_Runner = nullptr;
 }
 
@@ -643,12 +589,12 @@ void TutorialOpenCloseStep::OnEnable() {
 
 void TutorialOpenCloseStep::OnDisable() {
   TutorialTask::OnDisable();
-  Unlisten();
+  m_OpenClose.Clear();
 }
 
 void TutorialOpenCloseStep::OnDeactiveTutorial() {
   TutorialTask::OnDeactiveTutorial();
-  Unlisten();
+  m_OpenClose.Clear();
 }
 
 void TutorialOpenCloseStep::CheckSection() {
@@ -675,41 +621,23 @@ engine::Routine TutorialOpenCloseStep::CompleteAfter(float seconds) {
 void TutorialTriggerReverse::OnActiveTutorial() {
   TutorialTask::OnActiveTutorial();
   MapOfTheReverseController* reverse = MapOfTheReverseController::Current();
-  if (completed() || !reverse || m_Listening) return;
-  m_Listening = engine::Ref<MapOfTheReverseController>(reverse);
-  m_OnToken = reverse->OnReverseActivated.Add([this] { OnChange(true); }, this);
-  m_OffToken = reverse->OnReverseDeactivated.Add([this] { OnChange(false); }, this);
-}
-
-void TutorialTriggerReverse::Unlisten() {
-  if (MapOfTheReverseController* reverse = m_Listening.Get()) {
-    reverse->OnReverseActivated.Remove(m_OnToken);
-    reverse->OnReverseDeactivated.Remove(m_OffToken);
-  }
-  m_Listening = nullptr;
+  if (completed() || !reverse || !m_OpenClose.Empty()) return;
+  m_OpenClose.Add(reverse->OnReverseActivated, [this] { OnChange(true); });
+  m_OpenClose.Add(reverse->OnReverseDeactivated, [this] { OnChange(false); });
 }
 
 void TutorialHintSystem::OnActiveTutorial() {
   TutorialTask::OnActiveTutorial();
   BoolConditionGlobalModule::SetCondition(kCloseTutorialCondition, true);
   HintSystem* hints = HintSystem::current();
-  if (!hints || m_Listening) return;
-  m_Listening = engine::Ref<HintSystem>(hints);
-  m_OnToken = hints->onOpenScreen.Add([this] { OnChange(true); }, this);
-  m_OffToken = hints->onCloseScreen.Add([this] { OnChange(false); }, this);
+  if (!hints || !m_OpenClose.Empty()) return;
+  m_OpenClose.Add(hints->onOpenScreen, [this] { OnChange(true); });
+  m_OpenClose.Add(hints->onCloseScreen, [this] { OnChange(false); });
 }
 
 void TutorialHintSystem::OnDeactiveTutorial() {
   TutorialOpenCloseStep::OnDeactiveTutorial();
   BoolConditionGlobalModule::SetCondition(kCloseTutorialCondition, false);
-}
-
-void TutorialHintSystem::Unlisten() {
-  if (HintSystem* hints = m_Listening.Get()) {
-    hints->onOpenScreen.Remove(m_OnToken);
-    hints->onCloseScreen.Remove(m_OffToken);
-  }
-  m_Listening = nullptr;
 }
 
 // ---- scene events and the level load ------------------------------------------------------------------
@@ -744,20 +672,16 @@ engine::Routine TutorialSceneEvent::CompleteAfter(float seconds) {
 }
 
 void TutorialCompleteOnLoad::OnEnable() {
-  LevelManager* levels = Levels();
-  if (!levels || !levels->isPreparingLevelScene() || m_Listening) return;
-  m_Listening = true;
-  m_LoadToken = levels->onAfterLoadGameplayLevel.Add(
-      [this] {
-        ActivateTutorial();
-        if (tutorialActive()) CompleteTutorial();
-      },
-      this);
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
+  if (!levels || !levels->isPreparingLevelScene() || !m_Load.Empty()) return;
+  m_Load.Add(levels->onAfterLoadGameplayLevel, [this] {
+    ActivateTutorial();
+    if (tutorialActive()) CompleteTutorial();
+  });
 }
 
 void TutorialCompleteOnLoad::OnDisable() {
   DeactivateTutorial();
   DeactivateBlocks();
-  if (LevelManager* levels = Levels(); levels && m_Listening) levels->onAfterLoadGameplayLevel.Remove(m_LoadToken);
-  m_Listening = false;
+  m_Load.Clear();
 }

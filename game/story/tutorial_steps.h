@@ -32,7 +32,7 @@
 #include <string>
 
 #include "engine/async/routine_runner.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/math/vector2.h"
 #include "game/actors/actor_manager.h"
@@ -64,15 +64,11 @@ class TutorialHandleStep : public TutorialTask {
   void OnActiveTutorial() override;
   void OnDeactiveTutorial() override;
   void CheckSection() override;
-  // Subscribes to the signal that completes the step; true when it completes at once.
+  // Subscribes (through m_HandleSignal) to the signal that completes the step; true when it
+  // completes at once.
   virtual bool Listen(PaperHandle& watched) = 0;
-  virtual void Unlisten(PaperHandle& watched) = 0;
 
-  engine::EventToken m_Token;
-
- private:
-  void StopListening();
-  engine::Ref<PaperHandle> m_Listening;
+  engine::Subscriptions m_HandleSignal{this};  // while the step is active
 };
 
 class TutorialHandleFold : public TutorialHandleStep {
@@ -85,7 +81,6 @@ class TutorialHandleFold : public TutorialHandleStep {
 
  protected:
   bool Listen(PaperHandle& watched) override;
-  void Unlisten(PaperHandle& watched) override;
 };
 
 // Taken (the press on the handle), dragged, unfolded, highlighted under the cursor.
@@ -94,7 +89,6 @@ class TutorialHandleGrab : public TutorialHandleStep {
 
  protected:
   bool Listen(PaperHandle& watched) override;
-  void Unlisten(PaperHandle& watched) override;
 };
 
 class TutorialHandleMove : public TutorialHandleStep {
@@ -102,7 +96,6 @@ class TutorialHandleMove : public TutorialHandleStep {
 
  protected:
   bool Listen(PaperHandle& watched) override;
-  void Unlisten(PaperHandle& watched) override;
 };
 
 class TutorialHandleUnfold : public TutorialHandleStep {
@@ -110,7 +103,6 @@ class TutorialHandleUnfold : public TutorialHandleStep {
 
  protected:
   bool Listen(PaperHandle& watched) override;
-  void Unlisten(PaperHandle& watched) override;
 };
 
 class TutorialSelectHandle : public TutorialHandleStep {
@@ -118,7 +110,6 @@ class TutorialSelectHandle : public TutorialHandleStep {
 
  protected:
   bool Listen(PaperHandle& watched) override;
-  void Unlisten(PaperHandle& watched) override;
 };
 
 class TutorialHandleOffset : public TutorialHandleStep {
@@ -135,7 +126,6 @@ class TutorialHandleOffset : public TutorialHandleStep {
   void ActivateEndBlocks() override;
   void DeactivateEndBlocks() override;
   bool Listen(PaperHandle& watched) override;
-  void Unlisten(PaperHandle& watched) override;
 
  private:
   bool InPlace(const PaperHandle& watched) const;
@@ -178,8 +168,7 @@ class TutorialTapToMove : public TutorialTask {
 
  private:
   void Check();
-  engine::EventToken m_MapToken;
-  bool m_Listening = false;
+  engine::Subscriptions m_MapChange{this};
 };
 
 class TutorialInteractActor : public TutorialTask {
@@ -202,9 +191,7 @@ class TutorialInteractActor : public TutorialTask {
   void CheckSection() override;
 
  private:
-  void Unlisten();
-  engine::Ref<GameActor> m_Listening;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_ActorSignal{this};
 };
 
 class TutorialMidArt : public TutorialTask {
@@ -223,8 +210,7 @@ class TutorialMidArt : public TutorialTask {
   void CheckSection() override;
 
  private:
-  engine::EventToken m_Token;
-  bool m_Listening = false;
+  engine::Subscriptions m_MidArtComplete{this};
 };
 
 // Shared by the actor steps: the plain check, and the actor named by GUID (skipped when missing).
@@ -249,8 +235,7 @@ class TutorialActorStep : public TutorialTask {
 
  private:
   const MapTransform* Watched() const;
-  engine::EventToken m_MapToken;
-  bool m_Listening = false;
+  engine::Subscriptions m_MapChange{this};
 };
 
 class TutorialMoveActor : public TutorialActorStep {
@@ -338,9 +323,8 @@ class TutorialInteractCharacter : public TutorialTask {
 
  private:
   void Unlisten();
-  engine::Ref<CharacterActor> m_Listening;
-  engine::Ref<engine::DialogueRunner> m_Runner;
-  engine::EventToken m_StartToken, m_EndToken;
+  engine::Ref<engine::DialogueRunner> m_Runner;  // the dialogue whose end is awaited
+  engine::Subscriptions m_Dialogue{this};
 };
 
 // The view or screen steps: an opening or a closing (or either) starts the completion, which
@@ -360,7 +344,8 @@ class TutorialOpenCloseStep : public TutorialTask {
   void OnDeactiveTutorial() override;
   void CheckSection() override;
   void OnChange(bool opened);
-  virtual void Unlisten() = 0;
+
+  engine::Subscriptions m_OpenClose{this};  // the view's or screen's opening and closing
 
  private:
   engine::Routine CompleteAfter(float seconds);
@@ -371,11 +356,6 @@ class TutorialTriggerReverse : public TutorialOpenCloseStep {
 
  protected:
   void OnActiveTutorial() override;
-  void Unlisten() override;
-
- private:
-  engine::Ref<MapOfTheReverseController> m_Listening;
-  engine::EventToken m_OnToken, m_OffToken;
 };
 
 class TutorialHintSystem : public TutorialOpenCloseStep {
@@ -387,11 +367,6 @@ class TutorialHintSystem : public TutorialOpenCloseStep {
  protected:
   void OnActiveTutorial() override;
   void OnDeactiveTutorial() override;
-  void Unlisten() override;
-
- private:
-  engine::Ref<HintSystem> m_Listening;
-  engine::EventToken m_OnToken, m_OffToken;
 };
 
 // Completed by scene events through DelayCompleteTutorial, after a delay of play.
@@ -422,6 +397,5 @@ class TutorialCompleteOnLoad : public TutorialTask {
   void OnDisable() override;
 
  private:
-  engine::EventToken m_LoadToken;
-  bool m_Listening = false;
+  engine::Subscriptions m_Load{this};
 };

@@ -76,10 +76,7 @@ struct TestAccess {
   static void EndPlay(SaveManager& m) { m.OnEndPlay(); }
   // The save manager stops following the active section (tests of the level instance's own
   // checkpoint changes, which entering a section would otherwise make first).
-  static void StopAutosave(SaveManager& m) {
-    if (LevelManager* levels = GlobalManagers::levelManager())
-      levels->onActiveSectionChange.Remove(m.m_SectionChangeToken);
-  }
+  static void StopAutosave(SaveManager& m) { m.m_SectionChange.Clear(); }
   static std::vector<PaperSheetCollisions*>& activePaperCollisions(InputManager& m) {
     return m.m_ActivePaperCollisions;
   }

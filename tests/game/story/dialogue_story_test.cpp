@@ -33,7 +33,7 @@ class DialogueStoryTest : public ManagerHostTest {
     ManagerHostTest::SetUp();
     WriteFile("Dialogue/Meadow.dialogue",
               "node Start\nline Fox hello\ncommand event Gate\ncommand event Other\nline Owl hoot\n"
-              "line Fox bye\nset $met true\n");
+              "line Fox bye\nset $met true\nnode Quiet\nset $quiet true\n");
     WriteFile("Localization/Languages.yaml",
               "default: en\nlanguages:\n  - {name: English, code: en, table: English.yaml}\n");
     WriteFile("Localization/English.yaml", "\"Dialogue/Meadow:hello\": \"Fox: Hello, friend\"\n");
@@ -137,6 +137,38 @@ TEST_F(DialogueStoryTest, AnInvokedNodePlaysThroughTheSpeakersBubbleAndCommands)
   // A disabled bubble leaves the level's views.
   bubble->SetEnabled(false);
   EXPECT_TRUE(instance->dialogueViews().empty());
+  engine::DestroyImmediate(fox);
+  engine::DestroyImmediate(level);
+}
+
+// An invoker hears the end of the dialogue it started, once: not the end of one that another
+// invoker starts after its own start found no node, nor after its own dialogue ended at once.
+TEST_F(DialogueStoryTest, AnInvokerHearsOnlyTheEndOfTheDialogueItStarted) {
+  engine::GameObject* level = engine::GameObject::Create("Level");
+  level->AddComponent<LevelInstance>();
+  engine::GameObject* fox = engine::GameObject::Create("Fox");
+  fox->SetActive(false);
+  fox->AddComponent<LevelDialogue>()->scripts = {"Dialogue/Meadow.dialogue"};
+  auto* first = fox->AddComponent<DialogueRemoteInvoker>();
+  fox->SetActive(true);
+  auto* second = engine::GameObject::Create("Owl")->AddComponent<DialogueRemoteInvoker>();
+  engine::DialogueRunner* runner = CurrentDialogueRunner();
+  ASSERT_NE(runner, nullptr);
+  const auto closes = [&] {
+    return std::count(audio.postedEvents.begin(), audio.postedEvents.end(), "UI/SpeechBubbleClose");
+  };
+
+  first->StartDialogue("Nowhere");
+  EXPECT_TRUE(log.Contains("there is no node 'Nowhere'", engine::LogLevel::Error));
+  EXPECT_EQ(closes(), 0) << "nothing started, nothing ended";
+  second->StartDialogue("Quiet");  // no line: it ends within the start
+  EXPECT_FALSE(runner->IsDialogueRunning());
+  EXPECT_TRUE(runner->variableStorage().IsTrue("$quiet"));
+  EXPECT_EQ(closes(), 1) << "the second invoker's end alone";
+  first->StartDialogue("Quiet");
+  EXPECT_EQ(closes(), 2) << "the first invoker's end alone";
+
+  engine::DestroyImmediate(second->gameObject());
   engine::DestroyImmediate(fox);
   engine::DestroyImmediate(level);
 }
