@@ -245,14 +245,12 @@ Vector2Int ScalableBufferManager::ScaledSize(Vector2Int size) {
 // ---- Frame --------------------------------------------------------------------------------------
 
 FrameGrading::FrameGrading(RenderPipeline& pipeline) : m_Pipeline(pipeline), m_Quad(4) {
-  m_BeginToken =
-      pipeline.onBeginFrameRendering.Add([this](RenderDevice& device, Vector2Int size) { BeginFrame(device, size); });
-  m_EndToken = pipeline.onEndFrameRendering.Add([this](RenderDevice& device) { EndFrame(device); });
+  m_Subscriptions.Add(pipeline.onBeginFrameRendering,
+                      [this](RenderDevice& device, Vector2Int size) { BeginFrame(device, size); });
+  m_Subscriptions.Add(pipeline.onEndFrameRendering, [this](RenderDevice& device) { EndFrame(device); });
 }
 
 FrameGrading::~FrameGrading() {
-  m_Pipeline.onBeginFrameRendering.Remove(m_BeginToken);
-  m_Pipeline.onEndFrameRendering.Remove(m_EndToken);
   if (m_Pipeline.frameBuffer() == m_Buffer.get()) m_Pipeline.SetFrameBuffer(nullptr);
 }
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/render/material.h"
@@ -167,8 +167,9 @@ class FrameGrading {
   MaterialPropertyBlock m_Block;
   std::vector<Vertex> m_Quad;
   BakedColorGrades m_Tables;
-  EventToken m_BeginToken, m_EndToken;
   bool m_InUse = false;
+  // Last, so the frame handlers go before what they draw with.
+  Subscriptions m_Subscriptions;
   static inline ColorGrade s_Grade;
 };
 

@@ -97,14 +97,13 @@ void RenderFading::StartFade() {
   RaiseStart();
   if (m_IsFading) return;
   m_IsFading = true;
-  m_UpdateToken = GlobalManagers::onEarlyUpdate.Add([this] { UpdateAlpha(); }, this);
+  m_Subscriptions.Add(GlobalManagers::onEarlyUpdate, [this] { UpdateAlpha(); });
 }
 
 void RenderFading::StopFade() {
   if (!m_IsFading) return;
   m_IsFading = false;
-  GlobalManagers::onEarlyUpdate.Remove(m_UpdateToken);
-  m_UpdateToken = {};
+  m_Subscriptions.Clear();
   RaiseEnd();
 }
 
@@ -137,6 +136,6 @@ void RenderFading::OnDestroy() {
   // Disabling has already stopped any fade; this only guards a destroy that skipped it.
   if (m_IsFading) {
     m_IsFading = false;
-    GlobalManagers::onEarlyUpdate.Remove(m_UpdateToken);
+    m_Subscriptions.Clear();
   }
 }

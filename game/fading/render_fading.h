@@ -5,7 +5,7 @@
 // renderers on and off. While a fade runs, and only then, it updates once per frame from
 // GlobalManagers::onEarlyUpdate, so an idle fader costs nothing per frame.
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/animation_curve.h"
 #include "engine/scene/component.h"
@@ -113,5 +113,5 @@ class RenderFading : public engine::Component, public engine::INotificationRecei
   bool m_OverrideDefaultState = true;
   bool m_isTargetInOrOut = false;
   bool m_IsFading = false;
-  engine::EventToken m_UpdateToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

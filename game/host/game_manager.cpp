@@ -65,12 +65,11 @@ void GameManager::OnBeginPlay() {
   if (display.width > 2000 && display.height > 2000) engine::Screen::SetResolutionScalingFixedDPIFactor(0.85f);
 
   engine::TypewriterDatabase::Initialize();
-  m_ScreenCheck = GlobalManagers::onEarlyUpdate.Add([this] { CheckScreenSize(); }, this);
+  m_Subscriptions.Add(GlobalManagers::onEarlyUpdate, [this] { CheckScreenSize(); });
 }
 
 void GameManager::OnEndPlay() {
-  GlobalManagers::onEarlyUpdate.Remove(m_ScreenCheck);
-  m_ScreenCheck = {};
+  m_Subscriptions.Clear();
   m_Paused = false;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/runtime/screen.h"
 #include "game/core/platform_specific_value.h"
@@ -174,5 +175,5 @@ class GameManager : public GlobalManagers::Manager {
   bool m_HighContrast = false;
   bool m_HintAlwaysAvailable = true;
 
-  engine::EventToken m_ScreenCheck;
+  engine::Subscriptions m_Subscriptions{this};
 };

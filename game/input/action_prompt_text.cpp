@@ -16,17 +16,12 @@ void ActionPromptText::DeclareFields(engine::Fields<ActionPromptText>& f) {
 
 void ActionPromptText::OnEnable() {
   m_UIText = GetComponent<engine::InlineSpriteText>();
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { Refresh(); }, this);
-  m_LanguageToken = engine::LocalizationService::onLanguageChanged.Add([this] { Refresh(); }, this);
+  m_Subscriptions.Add(GlobalManagers::inputManager(), &InputManager::onChangeInputDevice, [this] { Refresh(); });
+  m_Subscriptions.Add(engine::LocalizationService::onLanguageChanged, [this] { Refresh(); });
   Refresh();
 }
 
-void ActionPromptText::OnDisable() {
-  engine::LocalizationService::onLanguageChanged.Remove(m_LanguageToken);
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
-}
+void ActionPromptText::OnDisable() { m_Subscriptions.Clear(); }
 
 void ActionPromptText::Refresh() {
   engine::InlineSpriteText* text = m_UIText.Get();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -30,6 +30,5 @@ class ActionPromptText : public engine::Component {
   std::string m_Text;  // the authored text, tokens and all
   std::string m_LocalizationTerm;  // the term of the text; `m_Text` when empty
   engine::Ref<engine::InlineSpriteText> m_UIText;
-  engine::EventToken m_DeviceToken;
-  engine::EventToken m_LanguageToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

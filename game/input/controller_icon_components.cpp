@@ -85,15 +85,12 @@ void ButtonDisplay::DeclareFields(engine::Fields<ButtonDisplay>& f) {
 
 void ButtonDisplay::OnEnable() {
   if (!m_SpriteRenderer) m_SpriteRenderer = GetComponent<engine::SpriteRenderer>();  // none authored: its own
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { UpdateLocalization(); }, this);
+  m_Subscriptions.Add(GlobalManagers::inputManager(), &InputManager::onChangeInputDevice,
+                      [this] { UpdateLocalization(); });
   UpdateLocalization();
 }
 
-void ButtonDisplay::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
-}
+void ButtonDisplay::OnDisable() { m_Subscriptions.Clear(); }
 
 void ButtonDisplay::UpdateLocalization() {
   const engine::Sprite* sprite = nullptr;
@@ -116,18 +113,12 @@ void ControllerIconSpriteAction::Awake() { m_SpriteRenderer = GetComponent<engin
 
 void ControllerIconSpriteAction::Start() {
   InputManager* input = GlobalManagers::inputManager();
-  if (engine::InputMapper* mapper = input ? input->inputMapper() : nullptr) {
-    m_UpdateToken = mapper->onInputUpdate.Add([this] { UpdateUI(); }, this);
-    m_Subscribed = true;
-  }
+  if (engine::InputMapper* mapper = input ? input->inputMapper() : nullptr)
+    m_Subscriptions.Add(mapper->onInputUpdate, [this] { UpdateUI(); });
   UpdateUI();
 }
 
-void ControllerIconSpriteAction::OnDestroy() {
-  if (!m_Subscribed || !GlobalManagers::isPlaying()) return;
-  InputManager* input = GlobalManagers::inputManager();
-  if (engine::InputMapper* mapper = input ? input->inputMapper() : nullptr) mapper->onInputUpdate.Remove(m_UpdateToken);
-}
+void ControllerIconSpriteAction::OnDestroy() { m_Subscriptions.Clear(); }
 
 void ControllerIconSpriteAction::UpdateUI() {
   if (!engine::ControllerIconLibrary::instance()) return;
@@ -160,15 +151,11 @@ void FollowPlayer::DeclareFields(engine::Fields<FollowPlayer>& f) {
 }
 
 void FollowPlayer::OnEnable() {
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { Localize(); }, this);
+  m_Subscriptions.Add(GlobalManagers::inputManager(), &InputManager::onChangeInputDevice, [this] { Localize(); });
   Localize();
 }
 
-void FollowPlayer::OnDisable() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
-}
+void FollowPlayer::OnDisable() { m_Subscriptions.Clear(); }
 
 void FollowPlayer::Localize() {
   if (engine::SpriteRenderer* renderer = m_SpriteRenderer.Get())

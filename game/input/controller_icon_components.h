@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/input/controller_icons.h"
 #include "engine/input/key.h"
@@ -62,7 +63,7 @@ class ButtonDisplay : public engine::Component {
 
  private:
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
-  engine::EventToken m_DeviceToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class ControllerIconSpriteAction : public engine::Component {
@@ -83,8 +84,7 @@ class ControllerIconSpriteAction : public engine::Component {
 
  private:
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
-  engine::EventToken m_UpdateToken;
-  bool m_Subscribed = false;
+  engine::Subscriptions m_Subscriptions{this};
   // The controller the sprite was chosen for: the lookup runs again only when it changes.
   bool m_Chosen = false;
   engine::ControllerType m_ChosenType = engine::ControllerType::Keyboard;
@@ -108,7 +108,7 @@ class FollowPlayer : public engine::Component {
 
  private:
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
-  engine::EventToken m_DeviceToken;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class KeyboardInputEvent : public engine::Component {

@@ -53,23 +53,16 @@ void GamepadInterface::Awake() {
 }
 
 void GamepadInterface::OnEnable() {
-  if (MapManager* map = GlobalManagers::mapManager())
-    m_MapToken = map->onLateMapChanged.Add([this] { CheckForPlayerProximity(); }, this);
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { OnChangeInputDevice(); }, this);
+  m_Subscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged,
+                      [this] { CheckForPlayerProximity(); });
+  m_Subscriptions.Add(GlobalManagers::inputManager(), &InputManager::onChangeInputDevice,
+                      [this] { OnChangeInputDevice(); });
   CheckForPlayerProximity();
 }
 
 void GamepadInterface::OnDisable() {
-  if (GlobalManagers::isPlaying()) {
-    if (MapManager* map = GlobalManagers::mapManager()) {
-      map->onLateMapChanged.Remove(m_MapToken);
-      if (m_TransactionSubscribed && map->mapTransactions())
-        map->mapTransactions()->onStartActorTransaction.Remove(m_TransactionToken);
-    }
-    if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
-  }
-  m_TransactionSubscribed = false;
+  m_Subscriptions.Clear();
+  m_TransactionSubscriptions.Clear();
   DisableInteraction();
 }
 
@@ -79,17 +72,15 @@ void GamepadInterface::VerifyInputMode() {
   MapTransactions* transactions = map ? map->mapTransactions() : nullptr;
   if (input && input->isUsingJoystickAsCursor()) {
     CheckForPlayerProximity();
-    if (transactions && !m_TransactionSubscribed) {
+    if (transactions && m_TransactionSubscriptions.Empty()) {
       // Every move that starts may be the player's; the check looks the player's up itself.
-      m_TransactionToken =
-          transactions->onStartActorTransaction.Add([this](ActorTransaction*) { CheckForPlayerProximity(); }, this);
-      m_TransactionSubscribed = true;
+      m_TransactionSubscriptions.Add(transactions->onStartActorTransaction,
+                                     [this](ActorTransaction*) { CheckForPlayerProximity(); });
     }
     return;
   }
   DisableInteraction();
-  if (transactions && m_TransactionSubscribed) transactions->onStartActorTransaction.Remove(m_TransactionToken);
-  m_TransactionSubscribed = false;
+  m_TransactionSubscriptions.Clear();
 }
 
 void GamepadInterface::OnChangeInputDevice() {

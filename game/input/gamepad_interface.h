@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/input/controller_icons.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
@@ -76,6 +77,8 @@ class GamepadInterface : public engine::Component {
   engine::Vector3 m_BaseScale = engine::Vector3::one();
   float m_Visibility = 0;
   bool m_Visible = false;
-  bool m_TransactionSubscribed = false;
-  engine::EventToken m_MapToken, m_DeviceToken, m_TransactionToken;
+  // The late map changes and input device changes while enabled; the moves that start while the
+  // joystick is the cursor.
+  engine::Subscriptions m_Subscriptions{this};
+  engine::Subscriptions m_TransactionSubscriptions{this};
 };

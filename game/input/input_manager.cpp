@@ -103,24 +103,16 @@ void InputManager::OnBeginPlay() {
   MainThreadDispatcher::Enqueue([self] {
     if (self) self->InitializeInputBinder();
   });
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_SectionChangeToken = levels->onActiveSectionChange.Add([this] { UpdateGamepadCursorBounds(); }, this);
-    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { UpdateGamepadCursorBounds(); }, this);
-  }
-  m_InteractDownToken = onInteractDown.Add([this] { OnInteractButtonDown(); }, this);
-  m_InteractUpToken = onInteractUp.Add([this] { OnInteractButtonUp(); }, this);
+  LevelManager* levels = GlobalManagers::levelManager();
+  m_Subscriptions.Add(levels, &LevelManager::onActiveSectionChange, [this] { UpdateGamepadCursorBounds(); });
+  m_Subscriptions.Add(levels, &LevelManager::onBeforeUnloadLevel, [this] { UpdateGamepadCursorBounds(); });
+  m_Subscriptions.Add(onInteractDown, [this] { OnInteractButtonDown(); });
+  m_Subscriptions.Add(onInteractUp, [this] { OnInteractButtonUp(); });
   UpdateGamepadCursorBounds();
 }
 
 void InputManager::OnEndPlay() {
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onActiveSectionChange.Remove(m_SectionChangeToken);
-    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
-  }
-  m_SectionChangeToken = {};
-  m_BeforeUnloadToken = {};
-  onInteractDown.Remove(m_InteractDownToken);
-  onInteractUp.Remove(m_InteractUpToken);
+  m_Subscriptions.Clear();
   m_ActiveGamepadInterfaces.clear();
   m_InteractGamepadInterface = nullptr;
   if (m_Mapper) m_Mapper->Shutdown();

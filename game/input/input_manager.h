@@ -12,6 +12,7 @@
 
 #include "engine/base/event.h"
 #include "engine/base/flags.h"
+#include "engine/base/subscriptions.h"
 #include "engine/input/input_mapper.h"
 #include "engine/math/bounds.h"
 #include "engine/math/vector2.h"
@@ -297,7 +298,7 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   bool m_JoyMovementDragging = false;
   engine::Vector2 m_JoyMovementOffset;
   engine::Vector2 m_UINavigationAxis;
-  engine::EventToken m_SectionChangeToken, m_BeforeUnloadToken, m_InteractDownToken, m_InteractUpToken;
+  engine::Subscriptions m_Subscriptions{this};
   std::unique_ptr<ControllerIconMap> m_ControllerIconMapData;
   std::vector<engine::Ref<GamepadInterface>> m_ActiveGamepadInterfaces;
   engine::Ref<GamepadInterface> m_InteractGamepadInterface;

@@ -58,34 +58,21 @@ void UIGamepadCursor::Awake() {
 }
 
 void UIGamepadCursor::Start() {
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_GameplayToken = levels->onAfterLoadGameplayLevel.Add([this] { ValidateVisibility(); }, this);
-    m_CutsceneToken = levels->onAfterLoadCutsceneLevel.Add([this] { ValidateVisibility(); }, this);
-  }
-  if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_BeginDragToken =
-        paper->onPaperHandleBeginDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnBeginDrag(s, h); }, this);
-    m_EndDragToken = paper->onPaperHandleEndDrag.Add([this](PaperSheet* s, PaperHandle* h) { OnEndDrag(s, h); }, this);
-  }
-  if (InputManager* input = GlobalManagers::inputManager())
-    m_DeviceToken = input->onChangeInputDevice.Add([this] { ValidateVisibility(); }, this);
-  m_Subscribed = true;
+  LevelManager* levels = GlobalManagers::levelManager();
+  m_Subscriptions.Add(levels, &LevelManager::onAfterLoadGameplayLevel, [this] { ValidateVisibility(); });
+  m_Subscriptions.Add(levels, &LevelManager::onAfterLoadCutsceneLevel, [this] { ValidateVisibility(); });
+  PaperManager* paper = GlobalManagers::paperManager();
+  m_Subscriptions.Add(paper, &PaperManager::onPaperHandleBeginDrag,
+                      [this](PaperSheet* s, PaperHandle* h) { OnBeginDrag(s, h); });
+  m_Subscriptions.Add(paper, &PaperManager::onPaperHandleEndDrag,
+                      [this](PaperSheet* s, PaperHandle* h) { OnEndDrag(s, h); });
+  m_Subscriptions.Add(GlobalManagers::inputManager(), &InputManager::onChangeInputDevice,
+                      [this] { ValidateVisibility(); });
   InitializeLineRenderer();
   ValidateVisibility();
 }
 
-void UIGamepadCursor::OnDestroy() {
-  if (!m_Subscribed || !GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onAfterLoadGameplayLevel.Remove(m_GameplayToken);
-    levels->onAfterLoadCutsceneLevel.Remove(m_CutsceneToken);
-  }
-  if (PaperManager* paper = GlobalManagers::paperManager()) {
-    paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
-    paper->onPaperHandleEndDrag.Remove(m_EndDragToken);
-  }
-  if (InputManager* input = GlobalManagers::inputManager()) input->onChangeInputDevice.Remove(m_DeviceToken);
-}
+void UIGamepadCursor::OnDestroy() { m_Subscriptions.Clear(); }
 
 void UIGamepadCursor::InitializeLineRenderer() {
   const Vector3 own = transform().position();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
@@ -64,6 +65,5 @@ class UIGamepadCursor : public engine::Component {
   float m_InactivityTime = 0;
   float m_Scale = 0;
   bool m_Visible = false;
-  bool m_Subscribed = false;
-  engine::EventToken m_GameplayToken, m_CutsceneToken, m_BeginDragToken, m_EndDragToken, m_DeviceToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -9,11 +9,10 @@ void CompletionEvent::Awake() {
 }
 
 void CompletionEvent::OnEnable() {
-  m_AfterLoad.Subscribe(
-      [this] {
-        if (IsCompleted()) afterLoad().Raise();
-      },
-      this);
+  m_Subscriptions.Clear();
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<LevelManager>(), &LevelManager::onAfterLoadGameplayLevel, [this] {
+    if (IsCompleted()) afterLoad().Raise();
+  });
 }
 
-void CompletionEvent::OnDisable() { m_AfterLoad.Unsubscribe(); }
+void CompletionEvent::OnDisable() { m_Subscriptions.Clear(); }

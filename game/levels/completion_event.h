@@ -2,9 +2,9 @@
 // CompletionEvent: the base of the components that raise a designer event when something is
 // already completed: once when they wake, and after every gameplay level load while enabled.
 
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
-#include "game/levels/level_event_subscription.h"
 #include "game/levels/level_manager.h"
 
 class CompletionEvent : public engine::Component {
@@ -20,5 +20,5 @@ class CompletionEvent : public engine::Component {
   void OnDisable() override;
 
  private:
-  LevelEventSubscription m_AfterLoad{&LevelManager::onAfterLoadGameplayLevel};
+  engine::Subscriptions m_Subscriptions{this};
 };

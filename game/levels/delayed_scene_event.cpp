@@ -17,7 +17,7 @@ void DelayedSceneEvent::Start() { StartRoutine(WaitAndRaise(), this); }
 engine::Routine DelayedSceneEvent::WaitAndRaise() {
   // An exit fired while its level is still being prepared would be refused and lost.
   co_await engine::WaitWhile{[] {
-    LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+    LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
     return levels && (levels->isLoadingScene() || levels->isUnloadingScene() || levels->isPreparingLevelScene());
   }};
   co_await engine::WaitForSeconds{m_Delay};

@@ -16,8 +16,6 @@ bool NewestSlot(SaveRecords::SaveSlot& slot) {
   return save && save->GetSaveSlot(save->GetLastSaveSlotIndex(), slot) && slot.valid;
 }
 
-LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-
 }  // namespace
 
 void LevelCompletedEvent::DeclareFields(engine::Fields<LevelCompletedEvent>& f) {
@@ -26,7 +24,7 @@ void LevelCompletedEvent::DeclareFields(engine::Fields<LevelCompletedEvent>& f) 
 }
 
 bool LevelCompletedEvent::IsLevelComplete() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   SaveRecords::SaveSlot slot;
   if (!levels || !levels->isInGameplayLevel() || !NewestSlot(slot)) return false;
   SaveRecords::LevelReferenceData record;
@@ -35,7 +33,7 @@ bool LevelCompletedEvent::IsLevelComplete() {
 }
 
 bool LevelCompletedEvent::IsCutsceneComplete() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   SaveRecords::SaveSlot slot;
   if (!levels || !levels->isInCutsceneLevel() || !NewestSlot(slot)) return false;
   const auto& played = slot.levelsData.cutscenesPlayed;

@@ -60,16 +60,15 @@ void LevelInstance::Awake() {
   m_CurrentCheckpoint.clear();
   if (!GlobalManagers::isPlaying()) return;
   if (LevelSave* save = LevelSave::Bound())
-    m_EndSavingToken = save->endSavingEvent().Add([this] { m_IsCapturingCheckpoint = false; }, this);
+    m_Subscriptions.Add(save->endSavingEvent(), [this] { m_IsCapturingCheckpoint = false; });
   if (LevelPaper* paper = LevelPaper::Bound())
-    m_BeginDragToken = paper->beginDragEvent().Add([this](PaperSheet*, PaperHandle*) { ++m_FoldPerCheckpoint; }, this);
+    m_Subscriptions.Add(paper->beginDragEvent(), [this](PaperSheet*, PaperHandle*) { ++m_FoldPerCheckpoint; });
   if (LevelManager* levels = GlobalManagers::levelManager()) levels->SetCurrentLevelInstance(this);
 }
 
 void LevelInstance::OnDestroy() {
+  m_Subscriptions.Clear();
   if (!GlobalManagers::isPlaying()) return;
-  if (LevelSave* save = LevelSave::Bound()) save->endSavingEvent().Remove(m_EndSavingToken);
-  if (LevelPaper* paper = LevelPaper::Bound()) paper->beginDragEvent().Remove(m_BeginDragToken);
   if (LevelManager* levels = GlobalManagers::levelManager(); levels && levels->levelInstance() == this)
     levels->SetCurrentLevelInstance(nullptr);
 }
@@ -80,11 +79,10 @@ void LevelInstance::SetDialogueRunner(engine::DialogueRunner* runner) {
   m_DialogueRunner = runner;
   if (runner)
     for (engine::DialogueViewBase* view : m_DialogueViews) runner->AddDialogueView(view);
-  GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
+  GameManager* game = GlobalManagers::WhilePlaying<GameManager>();
   if (runner && game)
     if (engine::LineProvider* lines = runner->lineProvider.Get()) lines->textLanguageCode = game->textLanguage();
-  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
-      levels && levels->levelInstance() == this)
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>(); levels && levels->levelInstance() == this)
     levels->SetLevelDialogueRunner(runner);
 }
 

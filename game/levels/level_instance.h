@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/scene/component.h"
 #include "game/core/save_records.h"
@@ -114,6 +114,5 @@ class LevelInstance : public engine::Component {
   float m_TimeInCheckpoint = 0;
   bool m_Completed = false;
 
-  engine::EventToken m_EndSavingToken;
-  engine::EventToken m_BeginDragToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -19,7 +19,7 @@ void LevelPortalEvent::DeclareFields(engine::Fields<LevelPortalEvent>& f) {
 }
 
 bool LevelPortalEvent::LeaveLevel(const engine::Component& exit, GameFlow* forced, bool completeLevel) {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   // An exit reached while the level is changing would be ignored by the level manager; latched
   // then, it could never be taken again and the player would stand on a dead exit. Nothing is
   // completed or flagged either, so the next level does not start from a reset record.

@@ -77,13 +77,11 @@ void LevelSectionSide::OnEnable() { UpdateComponents(); }
 
 void LevelSectionSide::Start() {
   UpdatePositionToCurrent();
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_ActiveSectionToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onActiveSectionChange,
+                      [this] { OnActiveSectionChange(); });
 }
 
-void LevelSectionSide::OnDestroy() {
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_ActiveSectionToken);
-}
+void LevelSectionSide::OnDestroy() { m_Subscriptions.Clear(); }
 
 void LevelSectionSide::OnActiveSectionChange() {
   LevelManager* levels = GlobalManagers::levelManager();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/levels/paper_side.h"
 
@@ -72,5 +72,5 @@ class LevelSectionSide : public engine::Component {
   engine::Ref<engine::Component> m_PaperSideMap;
   bool m_RelativeLevelAssets = false;
   bool m_Active = true;
-  engine::EventToken m_ActiveSectionToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

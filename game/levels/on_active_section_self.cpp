@@ -19,11 +19,13 @@ void OnActiveSectionSelf::DeclareFields(engine::Fields<OnActiveSectionSelf>& f) 
 }
 
 void OnActiveSectionSelf::OnEnable() {
-  m_SectionChange.Subscribe([this] { OnActiveSectionChange(); }, this);
+  m_Subscriptions.Clear();
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<LevelManager>(), &LevelManager::onActiveSectionChange,
+                      [this] { OnActiveSectionChange(); });
   OnActiveSectionChange();
 }
 
-void OnActiveSectionSelf::OnDisable() { m_SectionChange.Unsubscribe(); }
+void OnActiveSectionSelf::OnDisable() { m_Subscriptions.Clear(); }
 
 void OnActiveSectionSelf::LocateLevelSection() {
   if (LevelSection* own = gameObject()->GetComponentInParent<LevelSection>()) {
@@ -34,7 +36,7 @@ void OnActiveSectionSelf::LocateLevelSection() {
     m_LevelSection = side->levelSection();
     if (m_LevelSection) return;
   }
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   engine::Scene* scene = gameObject()->scene();
   if (!levels || !scene) return;
   if (LevelSectionReference* handle = levels->GetLevelSectionReferenceByName(scene->Name()))
@@ -49,7 +51,7 @@ void OnActiveSectionSelf::OnActiveSectionChange() {
     return;
   }
   if (activationsRemaining != -1 && activationsRemaining <= 0) return;
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelSection* section = m_LevelSection.Get();
   LevelSectionReference* handle = section ? section->levelSectionReference() : nullptr;
   if (!levels || !handle || !levels->IsSectionActive(handle, false)) return;

@@ -3,9 +3,9 @@
 // delay) and when it stops being so, a limited number of times. Its remaining activations are
 // saved with the level, so a section's one-time event stays spent after a reload.
 
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
-#include "game/levels/level_event_subscription.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section.h"
 
@@ -45,5 +45,5 @@ class OnActiveSectionSelf : public engine::Component {
 
   engine::Ref<LevelSection> m_LevelSection;
   bool m_Active = false;
-  LevelEventSubscription m_SectionChange{&LevelManager::onActiveSectionChange};
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -7,12 +7,12 @@
 PF_REGISTER_TYPE(OnlyActiveWithLevelSectionSide, "Project.OnlyActiveWithLevelSectionSide", engine::Component)
 
 void OnlyActiveWithLevelSectionSide::UpdateComponents() {
-  Unsubscribe();
+  m_Subscriptions.Clear();
   // Parents only: a side on this very object would be switched off with it and never come back.
   engine::Transform* parent = transform().parent();
   m_LevelSectionSide = parent ? parent->gameObject()->GetComponentInParent<LevelSectionSide>() : nullptr;
   if (LevelSectionSide* side = m_LevelSectionSide.Get()) {
-    m_SideToken = side->onChangeActiveState.Add([this] { OnChangeActiveSide(); }, this);
+    m_Subscriptions.Add(side->onChangeActiveState, [this] { OnChangeActiveSide(); });
     OnChangeActiveSide();
   }
 }
@@ -21,9 +21,4 @@ void OnlyActiveWithLevelSectionSide::OnChangeActiveSide() {
   if (LevelSectionSide* side = m_LevelSectionSide.Get()) gameObject()->SetActive(side->active());
 }
 
-void OnlyActiveWithLevelSectionSide::Unsubscribe() {
-  if (LevelSectionSide* side = m_LevelSectionSide.Get()) side->onChangeActiveState.Remove(m_SideToken);
-  m_SideToken = {};
-}
-
-void OnlyActiveWithLevelSectionSide::OnDestroy() { Unsubscribe(); }
+void OnlyActiveWithLevelSectionSide::OnDestroy() { m_Subscriptions.Clear(); }

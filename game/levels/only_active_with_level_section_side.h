@@ -2,7 +2,7 @@
 // OnlyActiveWithLevelSectionSide: keeps its scene object active exactly while the nearest level
 // section side among its parents is active.
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 
 class LevelSectionSide;
@@ -21,8 +21,6 @@ class OnlyActiveWithLevelSectionSide : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void Unsubscribe();
-
   engine::Ref<LevelSectionSide> m_LevelSectionSide;
-  engine::EventToken m_SideToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

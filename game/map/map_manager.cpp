@@ -460,27 +460,23 @@ void MapManager::OnBeginPlay() {
   m_CurrentGraph = std::make_unique<MapGraph>();
   m_CurrentGraph->Reset({0, 0, 0, 0});
   m_WalkableCount = 0;
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_AfterLoadToken = levels->onAfterLoadGameplayLevel.Add([this] { ResetMapGraph(); });
-    // The copies belong to the faces of the level being left.
-    m_BeforeUnloadToken = levels->onBeforeUnloadLevel.Add([this] { ClearRuntimeMaps(); });
-  }
+  LevelManager* levels = GlobalManagers::levelManager();
+  m_Subscriptions.Add(levels, &LevelManager::onAfterLoadGameplayLevel, [this] { ResetMapGraph(); });
+  // The copies belong to the faces of the level being left.
+  m_Subscriptions.Add(levels, &LevelManager::onBeforeUnloadLevel, [this] { ClearRuntimeMaps(); });
   m_DebugObject = engine::Ref<engine::GameObject>(MapDebugOverlay::Create());
   m_MapTransactions = std::make_unique<MapTransactions>(
       [this](Vector2Int from, Vector2Int to, NodeWalkFlags mask, engine::GameObject* ignore) {
         return CanMoveFromTo(from, to, mask, ignore);
       },
       [this](Vector2Int p, engine::GameObject* object) { return DoesNodePositionContains(p, object); });
-  m_ActorChangedToken = m_MapTransactions->onActorChanged.Add([this](ActorTransaction* t) { OnActorChanged(t); });
+  m_Subscriptions.Add(m_MapTransactions->onActorChanged, [this](ActorTransaction* t) { OnActorChanged(t); });
 }
 
 void MapManager::OnEndPlay() {
   PaperMap::Unbind(this);
   LevelMap::Unbind(this);
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    levels->onAfterLoadGameplayLevel.Remove(m_AfterLoadToken);
-    levels->onBeforeUnloadLevel.Remove(m_BeforeUnloadToken);
-  }
+  m_Subscriptions.Clear();
   m_DirtySections.clear();
   ClearRuntimeMaps();
   if (engine::GameObject* debug = m_DebugObject.Get()) engine::Destroy(debug);

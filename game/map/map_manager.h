@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect_int.h"
 #include "engine/scene/game_object.h"
 #include "game/core/math_utils.h"
@@ -172,8 +172,6 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
   std::vector<MathUtils::SimpleRectInt> m_DirtySections;
   engine::Ref<MapTransform> m_PlayerTransform;
   engine::Ref<engine::GameObject> m_DebugObject;
-  engine::EventToken m_AfterLoadToken;
-  engine::EventToken m_BeforeUnloadToken;
   // The walkable count after the last pass, for the rebuild's log line.
   int m_WalkableCount = 0;
   uint32_t m_MapRevision = 0;
@@ -186,5 +184,6 @@ class MapManager : public GlobalManagers::Manager, public PaperMap, public Level
   std::vector<uint64_t> m_CellDigests;
   std::vector<engine::Ref<MapModifier>> m_MapModifers;
   std::unique_ptr<MapTransactions> m_MapTransactions;
-  engine::EventToken m_ActorChangedToken;
+  // The level manager's loads and unloads and the transactions' changes, from play's beginning to its end.
+  engine::Subscriptions m_Subscriptions;
 };

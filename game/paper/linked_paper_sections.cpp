@@ -97,43 +97,29 @@ void LinkedPaperSections::Awake() {
 void LinkedPaperSections::Start() {
   PaperManager* paper = GlobalManagers::paperManager();
   if (!paper) return;
-  m_Subscribed = true;
   auto mine = [this](PaperSheet* s) { return s && s == sheet(); };
-  m_Tokens.push_back(paper->onPaperHandleBeginDrag.Add(
-      [this, mine](PaperSheet* s, PaperHandle* h) {
-        if (!mine(s) || !h) return;
-        m_DraggingPaperPointIndex = h->paperPointIndex();
-        MarkBeginDragLinked(h);
-      },
-      this));
-  m_Tokens.push_back(paper->onPaperHandleEndDrag.Add(
-      [this, mine](PaperSheet* s, PaperHandle* h) {
-        if (!mine(s)) return;
-        MarkEndDragLinked(h);
-        m_DraggingPaperPointIndex = -1;
-      },
-      this));
-  m_Tokens.push_back(paper->onPaperHandleFold.Add(
-      [this, mine](PaperSheet* s, PaperHandle* h) {
-        if (mine(s)) MarkFoldLinked(h);
-      },
-      this));
-  m_Tokens.push_back(paper->onPaperHandleUnfold.Add(
-      [this, mine](PaperSheet* s, PaperHandle* h) {
-        if (mine(s)) MarkUnfoldLinked(h);
-      },
-      this));
-  m_Tokens.push_back(paper->onPaperChange.Add([this](PaperSheet* s, int i) { OnPaperChange(s, i); }, this));
-  m_Tokens.push_back(paper->onPaperVisualChange.Add([this](PaperSheet* s, int i) { OnPaperVisualChange(s, i); }, this));
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_LevelLoadToken = levels->onAfterLoadGameplayLevel.Add(
-        [this] {
-          if (LevelManager* l = GlobalManagers::levelManager()) l->onAfterLoadGameplayLevel.Remove(m_LevelLoadToken);
-          m_LevelLoadToken = {};
-          LinkUIHandles();
-        },
-        this);
-  }
+  m_PaperSubscriptions.Add(paper->onPaperHandleBeginDrag, [this, mine](PaperSheet* s, PaperHandle* h) {
+    if (!mine(s) || !h) return;
+    m_DraggingPaperPointIndex = h->paperPointIndex();
+    MarkBeginDragLinked(h);
+  });
+  m_PaperSubscriptions.Add(paper->onPaperHandleEndDrag, [this, mine](PaperSheet* s, PaperHandle* h) {
+    if (!mine(s)) return;
+    MarkEndDragLinked(h);
+    m_DraggingPaperPointIndex = -1;
+  });
+  m_PaperSubscriptions.Add(paper->onPaperHandleFold, [this, mine](PaperSheet* s, PaperHandle* h) {
+    if (mine(s)) MarkFoldLinked(h);
+  });
+  m_PaperSubscriptions.Add(paper->onPaperHandleUnfold, [this, mine](PaperSheet* s, PaperHandle* h) {
+    if (mine(s)) MarkUnfoldLinked(h);
+  });
+  m_PaperSubscriptions.Add(paper->onPaperChange, [this](PaperSheet* s, int i) { OnPaperChange(s, i); });
+  m_PaperSubscriptions.Add(paper->onPaperVisualChange, [this](PaperSheet* s, int i) { OnPaperVisualChange(s, i); });
+  m_LevelLoadSubscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onAfterLoadGameplayLevel, [this] {
+    m_LevelLoadSubscriptions.Clear();
+    LinkUIHandles();
+  });
 }
 
 void LinkedPaperSections::LinkUIHandles() {
@@ -162,18 +148,8 @@ void LinkedPaperSections::LinkUIHandles() {
 }
 
 void LinkedPaperSections::OnDestroy() {
-  if (!m_Subscribed || !GlobalManagers::isPlaying()) return;
-  if (PaperManager* paper = GlobalManagers::paperManager()) {
-    paper->onPaperHandleBeginDrag.Remove(m_Tokens[0]);
-    paper->onPaperHandleEndDrag.Remove(m_Tokens[1]);
-    paper->onPaperHandleFold.Remove(m_Tokens[2]);
-    paper->onPaperHandleUnfold.Remove(m_Tokens[3]);
-    paper->onPaperChange.Remove(m_Tokens[4]);
-    paper->onPaperVisualChange.Remove(m_Tokens[5]);
-  }
-  m_Tokens.clear();
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onAfterLoadGameplayLevel.Remove(m_LevelLoadToken);
-  m_LevelLoadToken = {};
+  m_PaperSubscriptions.Clear();
+  m_LevelLoadSubscriptions.Clear();
 }
 
 // ---- Copying offsets ----------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/paper/matrix_2d.h"
 
@@ -84,7 +84,7 @@ class LinkedPaperSections : public engine::Component {
   engine::Ref<PaperSheet> m_PaperSheet;
   std::vector<LinkDescription> m_LinkDescriptions;
   int m_DraggingPaperPointIndex = -1;
-  std::vector<engine::EventToken> m_Tokens;
-  bool m_Subscribed = false;
-  engine::EventToken m_LevelLoadToken;
+  // The paper's drag, fold and change events; the first gameplay level load after Start, heard once.
+  engine::Subscriptions m_PaperSubscriptions{this};
+  engine::Subscriptions m_LevelLoadSubscriptions{this};
 };

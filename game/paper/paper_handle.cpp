@@ -144,23 +144,21 @@ void PaperHandle::OnDisable() {
     m_IsHolding = false;
     PaperLinks::SetDraggingFoldLock(false);
     PaperLinks::RemoveCursorConstrain(this);
-    PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_InteractToken);
-    PaperLinks::Unsubscribe(PaperLinks::LateMapChangedEvent(), m_MapChangedToken);
+    m_HoldSubscriptions.Clear();
   }
   if (m_IsLinkedHolding && GlobalManagers::isPlaying()) {
     m_IsLinkedHolding = false;
-    PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_LinkedInteractToken);
+    m_LinkedHoldSubscriptions.Clear();
   }
-  PaperLinks::Unsubscribe(PaperLinks::CursorUpEvent(), m_DeselectToken);
+  m_DeselectSubscriptions.Clear();
 }
 
 // ---- Selection (from the highlighter) -------------------------------------------------------------
 
 void PaperHandle::OnHighlighterSelected() {
-  engine::Event<>* cursorUp = PaperLinks::CursorUpEvent();
-  PaperLinks::Unsubscribe(cursorUp, m_DeselectToken);
-  m_DeselectToken = PaperLinks::Subscribe(
-      cursorUp, [this] { OnHighlighterDeselect(); }, this);
+  m_DeselectSubscriptions.Clear();
+  if (engine::Event<>* cursorUp = PaperLinks::CursorUpEvent())
+    m_DeselectSubscriptions.Add(*cursorUp, [this] { OnHighlighterDeselect(); });
 }
 
 void PaperHandle::OnHighlighterDeselect() {
@@ -168,7 +166,7 @@ void PaperHandle::OnHighlighterDeselect() {
   UIHighlighterHost* host = UIHighlighterHost::Bound();
   // Without a cursor host the highlighter's own selection is the only one there is.
   if (h && (host ? host->selectedHighlighter() == h : h->selected())) h->Deselect();
-  PaperLinks::Unsubscribe(PaperLinks::CursorUpEvent(), m_DeselectToken);
+  m_DeselectSubscriptions.Clear();
 }
 
 template <class H>
@@ -330,8 +328,8 @@ void PaperHandle::LinkedBeginDrag() {
     m_IsLinkedHolding = true;
     UpdateHoldingStateOfPaperPoints();
     onGrab.Raise();
-    m_LinkedInteractToken = PaperLinks::Subscribe(
-        PaperLinks::InteractDownEvent(), [this] { ValidateHoldingState(); }, this);
+    if (engine::Event<>* interactDown = PaperLinks::InteractDownEvent())
+      m_LinkedHoldSubscriptions.Add(*interactDown, [this] { ValidateHoldingState(); });
   }
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onGrabbed.Raise();
 }
@@ -340,7 +338,7 @@ void PaperHandle::LinkedEndDrag() {
   if (m_IsLinkedHolding) {
     m_IsLinkedHolding = false;
     UpdateHoldingStateOfPaperPoints();
-    PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_LinkedInteractToken);
+    m_LinkedHoldSubscriptions.Clear();
   }
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onReleased.Raise();
 }
@@ -368,15 +366,12 @@ void PaperHandle::Grab(Vector2 worldPosition) {
   m_GrabPointer = m_HandleOffset;
   onGrab.Raise();
   PaperLinks::AddCursorConstrain(this);
-  engine::Event<>* interactDown = PaperLinks::InteractDownEvent();
-  engine::Event<>* mapChanged = PaperLinks::LateMapChangedEvent();
-  PaperLinks::Unsubscribe(interactDown, m_InteractToken);
-  PaperLinks::Unsubscribe(mapChanged, m_MapChangedToken);
-  m_InteractToken = PaperLinks::Subscribe(
-      interactDown, [this] { ValidateHoldingState(); }, this);
+  m_HoldSubscriptions.Clear();
+  if (engine::Event<>* interactDown = PaperLinks::InteractDownEvent())
+    m_HoldSubscriptions.Add(*interactDown, [this] { ValidateHoldingState(); });
   // The map rebuilt under the held handle (a move under it) corrects the drag to the new constraints.
-  m_MapChangedToken = PaperLinks::Subscribe(
-      mapChanged, [this] { CorrectHandleDragByMapChange(); }, this);
+  if (engine::Event<>* mapChanged = PaperLinks::LateMapChangedEvent())
+    m_HoldSubscriptions.Add(*mapChanged, [this] { CorrectHandleDragByMapChange(); });
   NotifyChangePaperPoint();
   if (UIPaperHandleHighlighter* h = m_UIHighlighter.Get()) h->onGrabbed.Raise();
   UpdateHoldingStateOfPaperPoints();
@@ -390,8 +385,7 @@ void PaperHandle::Release() {
   AdjustAndIssueHandleChange();
   m_GrabOffset = Vector2();
   PaperLinks::RemoveCursorConstrain(this);
-  PaperLinks::Unsubscribe(PaperLinks::InteractDownEvent(), m_InteractToken);
-  PaperLinks::Unsubscribe(PaperLinks::LateMapChangedEvent(), m_MapChangedToken);
+  m_HoldSubscriptions.Clear();
 }
 
 void PaperHandle::UpdateGrabPointer(Vector2 pointer, bool forceHandleOffset) {

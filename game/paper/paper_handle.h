@@ -14,8 +14,8 @@
 
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
 #include "engine/base/flags.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/scene/component.h"
@@ -234,9 +234,9 @@ class PaperHandle : public engine::Component,
   int m_ActorBlockingFoldCount = 0;
   PaperLocksFlags m_LockFlags = PaperLocksFlags::None;
   bool m_BlockedByOtherFold = false;
-  engine::EventToken m_InteractToken;
-  engine::EventToken m_LinkedInteractToken;
-  engine::EventToken m_MapChangedToken;
-  engine::EventToken m_CursorUpToken;
-  engine::EventToken m_DeselectToken;
+  // What a grab hears while the handle is held, while it is held through a link, and the cursor's
+  // release that ends a selection.
+  engine::Subscriptions m_HoldSubscriptions{this};
+  engine::Subscriptions m_LinkedHoldSubscriptions{this};
+  engine::Subscriptions m_DeselectSubscriptions{this};
 };

@@ -66,22 +66,14 @@ void PaperHandleEvents::OnEnable() {
   m_PaperHandle = paper_handle_events::FindHandle(m_LevelSection.Get(), *this, m_HandleType, m_PointIndex);
   PaperHandle* h = m_PaperHandle.Get();
   if (!h) return;
-  m_Tokens = {
-      h->onHighlight.Add([this] { onHighlighted.Raise(); }, this),
-      h->onFold.Add([this](Vector2Int) { onFold.Raise(); }, this), h->onGrab.Add([this] { onGrab.Raise(); }, this),
-      h->onStartGrab.Add([this] { onStartGrab.Raise(); }, this), h->onUnfold.Add([this] { onUnfold.Raise(); }, this)};
+  m_Subscriptions.Add(h->onHighlight, [this] { onHighlighted.Raise(); });
+  m_Subscriptions.Add(h->onFold, [this](Vector2Int) { onFold.Raise(); });
+  m_Subscriptions.Add(h->onGrab, [this] { onGrab.Raise(); });
+  m_Subscriptions.Add(h->onStartGrab, [this] { onStartGrab.Raise(); });
+  m_Subscriptions.Add(h->onUnfold, [this] { onUnfold.Raise(); });
 }
 
-void PaperHandleEvents::OnDisable() {
-  if (PaperHandle* h = m_PaperHandle.Get(); h && m_Tokens.size() == 5) {
-    h->onHighlight.Remove(m_Tokens[0]);
-    h->onFold.Remove(m_Tokens[1]);
-    h->onGrab.Remove(m_Tokens[2]);
-    h->onStartGrab.Remove(m_Tokens[3]);
-    h->onUnfold.Remove(m_Tokens[4]);
-  }
-  m_Tokens.clear();
-}
+void PaperHandleEvents::OnDisable() { m_Subscriptions.Clear(); }
 
 // ---- PaperHandleOffsetEvents --------------------------------------------------------------------
 
@@ -101,28 +93,18 @@ void PaperHandleOffsetEvents::OnEnable() {
   m_PaperHandle = paper_handle_events::FindHandle(m_LevelSection.Get(), *this, m_HandleType, m_PointIndex);
   PaperHandle* h = m_PaperHandle.Get();
   if (!h) return;
-  m_Tokens = {h->onFold.Add([this](Vector2Int o) { OnPaperHandleFold(o); }, this),
-              h->onGrab.Add(
-                  [this] {
-                    if (!m_OnPlace) return;
-                    onRelease.Raise();
-                    m_OnPlace = false;
-                  },
-                  this),
-              h->onUnfold.Add([this] { OnPaperHandleFold({}); }, this),
-              h->onVisualOffsetChange.Add([this](Vector2 o) { OnPaperHandleVisualFoldChange(o); }, this)};
+  m_Subscriptions.Add(h->onFold, [this](Vector2Int o) { OnPaperHandleFold(o); });
+  m_Subscriptions.Add(h->onGrab, [this] {
+    if (!m_OnPlace) return;
+    onRelease.Raise();
+    m_OnPlace = false;
+  });
+  m_Subscriptions.Add(h->onUnfold, [this] { OnPaperHandleFold({}); });
+  m_Subscriptions.Add(h->onVisualOffsetChange, [this](Vector2 o) { OnPaperHandleVisualFoldChange(o); });
   OnPaperHandleVisualFoldChange(h->offset());
 }
 
-void PaperHandleOffsetEvents::OnDisable() {
-  if (PaperHandle* h = m_PaperHandle.Get(); h && m_Tokens.size() == 4) {
-    h->onFold.Remove(m_Tokens[0]);
-    h->onGrab.Remove(m_Tokens[1]);
-    h->onUnfold.Remove(m_Tokens[2]);
-    h->onVisualOffsetChange.Remove(m_Tokens[3]);
-  }
-  m_Tokens.clear();
-}
+void PaperHandleOffsetEvents::OnDisable() { m_Subscriptions.Clear(); }
 
 void PaperHandleOffsetEvents::ReportMoved(float progress) {
   m_LastReported = progress;
@@ -185,20 +167,15 @@ void PaperHandleJoinEvents::Resolve() {
 }
 
 void PaperHandleJoinEvents::OnEnable() {
-  m_Tokens.assign(m_PaperHandles.size(), {});
   for (size_t i = 0; i < m_PaperHandles.size(); ++i) {
     PaperHandle* h = m_PaperHandles[i].Get();
     if (!h) continue;
-    m_Tokens[i] = h->onVisualOffsetChange.Add([this, i](Vector2) { OnPaperHandleVisualOffsetChange(int(i)); }, this);
+    m_Subscriptions.Add(h->onVisualOffsetChange, [this, i](Vector2) { OnPaperHandleVisualOffsetChange(int(i)); });
     OnPaperHandleVisualOffsetChange(int(i));
   }
 }
 
-void PaperHandleJoinEvents::OnDisable() {
-  for (size_t i = 0; i < m_PaperHandles.size() && i < m_Tokens.size(); ++i)
-    if (PaperHandle* h = m_PaperHandles[i].Get()) h->onVisualOffsetChange.Remove(m_Tokens[i]);
-  m_Tokens.clear();
-}
+void PaperHandleJoinEvents::OnDisable() { m_Subscriptions.Clear(); }
 
 void PaperHandleJoinEvents::OnPaperHandleVisualOffsetChange(int i) {
   if (PaperHandle* h = m_PaperHandles[size_t(i)].Get()) m_Positions[size_t(i)] = h->handlePosition();
@@ -242,15 +219,12 @@ void PaperHandleFoldEvents::OnEnable() {
   m_PaperSheetUI = paper_handle_events::FindHandleSet(m_LevelSection.Get(), *this);
   PaperSheetUI* ui = m_PaperSheetUI.Get();
   if (!ui) return;
-  m_Token = ui->onPaperVisualChange.Add([this] { OnPaperChange(false); }, this);
+  m_Subscriptions.Add(ui->onPaperVisualChange, [this] { OnPaperChange(false); });
   OnPaperChange(!m_Awaken);
   m_Awaken = true;
 }
 
-void PaperHandleFoldEvents::OnDisable() {
-  if (PaperSheetUI* ui = m_PaperSheetUI.Get()) ui->onPaperVisualChange.Remove(m_Token);
-  m_Token = {};
-}
+void PaperHandleFoldEvents::OnDisable() { m_Subscriptions.Clear(); }
 
 void PaperHandleFoldEvents::OnPaperChange(bool uniqueEvent) {
   const bool unfolded = m_PaperSheetUI->IsCompletlyUnfolded();
@@ -270,18 +244,12 @@ void AccumulateHandleOffsets::DeclareFields(engine::Fields<AccumulateHandleOffse
 }
 
 void AccumulateHandleOffsets::OnEnable() {
-  m_Tokens.assign(m_OffsetEvents.size(), {});
-  for (size_t i = 0; i < m_OffsetEvents.size(); ++i)
-    if (PaperHandleOffsetEvents* e = m_OffsetEvents[i].Get())
-      m_Tokens[i] = e->onMoved.Add([this] { m_EventsDirty = true; }, this);
+  for (const auto& events : m_OffsetEvents)
+    if (PaperHandleOffsetEvents* e = events.Get()) m_Subscriptions.Add(e->onMoved, [this] { m_EventsDirty = true; });
   m_EventsDirty = true;
 }
 
-void AccumulateHandleOffsets::OnDisable() {
-  for (size_t i = 0; i < m_OffsetEvents.size() && i < m_Tokens.size(); ++i)
-    if (PaperHandleOffsetEvents* e = m_OffsetEvents[i].Get()) e->onMoved.Remove(m_Tokens[i]);
-  m_Tokens.clear();
-}
+void AccumulateHandleOffsets::OnDisable() { m_Subscriptions.Clear(); }
 
 void AccumulateHandleOffsets::Update() {
   if (!m_EventsDirty) return;

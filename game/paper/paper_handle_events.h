@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -53,7 +53,7 @@ class PaperHandleEvents : public engine::Component {
   PaperHandleType m_HandleType = PaperHandleType::Corner;
   int m_PointIndex = 0;
   engine::Ref<PaperHandle> m_PaperHandle;
-  std::vector<engine::EventToken> m_Tokens;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class PaperHandleOffsetEvents : public engine::Component {
@@ -99,7 +99,7 @@ class PaperHandleOffsetEvents : public engine::Component {
   engine::Ref<PaperHandle> m_PaperHandle;
   float m_LastEvalTime = 0;
   float m_LastReported = 0;
-  std::vector<engine::EventToken> m_Tokens;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class PaperHandleJoinEvents : public engine::Component {
@@ -134,7 +134,7 @@ class PaperHandleJoinEvents : public engine::Component {
   bool m_Joined = false;
   std::vector<engine::Ref<PaperHandle>> m_PaperHandles;
   std::vector<engine::Vector2> m_Positions;
-  std::vector<engine::EventToken> m_Tokens;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class PaperHandleFoldEvents : public engine::Component {
@@ -156,7 +156,7 @@ class PaperHandleFoldEvents : public engine::Component {
   bool m_Unfolded = false;
   bool m_Awaken = false;
   engine::Ref<PaperSheetUI> m_PaperSheetUI;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class AccumulateHandleOffsets : public engine::Component {
@@ -177,5 +177,5 @@ class AccumulateHandleOffsets : public engine::Component {
  private:
   std::vector<engine::Ref<PaperHandleOffsetEvents>> m_OffsetEvents;
   bool m_EventsDirty = true;
-  std::vector<engine::EventToken> m_Tokens;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -1,6 +1,5 @@
 #include "game/paper/paper_links.h"
 
-#include <utility>
 #include <vector>
 
 #include "engine/base/time.h"
@@ -113,16 +112,6 @@ engine::Event<>* InteractDownEvent() {
 engine::Event<>* CursorUpEvent() {
   PaperInput* input = PaperInput::Bound();
   return input ? &input->cursorUpEvent() : nullptr;
-}
-
-engine::EventToken Subscribe(engine::Event<>* event, std::function<void()> handler, const engine::Object* owner) {
-  return event ? event->Add(std::move(handler), owner) : engine::EventToken();
-}
-
-void Unsubscribe(engine::Event<>* event, engine::EventToken& token) {
-  // Tokens are unique across events, so one left from an earlier binding removes nothing here.
-  if (event) event->Remove(token);
-  token = {};
 }
 
 }  // namespace PaperLinks

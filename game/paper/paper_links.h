@@ -8,11 +8,9 @@
 // The paper asks through PaperLinks, which keeps the defaults while nothing is bound: every fold let
 // through, the mouse as the cursor, the drawn camera, no sound.
 
-#include <functional>
 #include <string>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
 #include "engine/math/vector2.h"
 #include "game/core/bound_interface.h"
 #include "game/core/cursor_constrain.h"
@@ -96,9 +94,5 @@ void MarkUseDrag();
 engine::Event<>* LateMapChangedEvent();
 engine::Event<>* InteractDownEvent();
 engine::Event<>* CursorUpEvent();
-// Subscribes `handler`, bound to `owner`, to `event` (no token without one).
-engine::EventToken Subscribe(engine::Event<>* event, std::function<void()> handler, const engine::Object* owner);
-// Removes the subscription from `event` if it is still there, and clears the token.
-void Unsubscribe(engine::Event<>* event, engine::EventToken& token);
 
 }  // namespace PaperLinks

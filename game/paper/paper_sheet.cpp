@@ -52,8 +52,8 @@ void PaperSheet::Awake() {
 
 void PaperSheet::OnEnable() {
   // High contrast changes the paper's materials.
-  if (GameManager* game = GlobalManagers::gameManager())
-    m_HighContrastToken = game->onHighContrastChange.Add([this] { SetMaterialDirty(); }, this);
+  m_Subscriptions.Add(GlobalManagers::gameManager(), &GameManager::onHighContrastChange,
+                      [this] { SetMaterialDirty(); });
   CalculateRenderBounds();
   SetDependenciesEnabled(true);
   m_MaterialDirty = true;
@@ -61,9 +61,7 @@ void PaperSheet::OnEnable() {
 }
 
 void PaperSheet::OnDisable() {
-  if (GlobalManagers::isPlaying())
-    if (GameManager* game = GlobalManagers::gameManager()) game->onHighContrastChange.Remove(m_HighContrastToken);
-  m_HighContrastToken = {};
+  m_Subscriptions.Clear();
   SetDependenciesEnabled(false);
   UpdateMaterials(false);
   UpdatePolygonMeshes(false);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/rect_int.h"
 #include "engine/render/material.h"
@@ -165,7 +165,7 @@ class PaperSheet : public engine::Component {
   bool m_InitializedComponents = false;
   bool m_HasPaperCollisions = false;
   bool m_WasFrameRendered = false;
-  engine::EventToken m_HighContrastToken;
+  engine::Subscriptions m_Subscriptions{this};
 
   // Drawing state.
   void FreeRenderingTextures();

@@ -102,17 +102,13 @@ void PaperSheetController::Awake() { VerifyComponents(); }
 
 void PaperSheetController::Start() {
   if (PaperSheet* sheet = m_PaperSheet.Get()) sheet->SetMaterialDirty();
-  if (LevelManager* levels = GlobalManagers::levelManager())
-    m_SectionToken = levels->onActiveSectionChange.Add([this] { OnActiveSectionChange(); }, this);
+  m_Subscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onActiveSectionChange,
+                      [this] { OnActiveSectionChange(); });
   OnActiveSectionChange();
   if (PaperSheetUI* ui = UI()) ui->RestoreStates();
 }
 
-void PaperSheetController::OnDestroy() {
-  if (!GlobalManagers::isPlaying()) return;
-  if (LevelManager* levels = GlobalManagers::levelManager()) levels->onActiveSectionChange.Remove(m_SectionToken);
-  m_SectionToken = {};
-}
+void PaperSheetController::OnDestroy() { m_Subscriptions.Clear(); }
 
 void PaperSheetController::OnActiveSectionChange() {
   LevelManager* levels = GlobalManagers::levelManager();

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
 #include "game/core/save_records.h"
@@ -79,5 +79,5 @@ class PaperSheetController : public SectionSheet {
   bool m_MainActive = false;
   uint8_t m_SecondaryActive = 0;
   engine::Ref<LevelSectionReference> m_LevelSectionReference;
-  engine::EventToken m_SectionToken;
+  engine::Subscriptions m_Subscriptions{this};
 };

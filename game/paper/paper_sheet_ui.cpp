@@ -116,25 +116,21 @@ void PaperSheetUI::VerifyComponents() {
 void PaperSheetUI::Start() {
   VerifyComponents();
   if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_HandleTypeToken = paper->onChangeHandleType.Add([this] { UpdatesHandleType(); }, this);
-    m_VisualChangeToken = paper->onPaperVisualChange.Add(
-        [this](PaperSheet* sheet, int index) {
-          if (sheet != paperSheet()) return;
-          onPaperVisualChange.Raise();
-          // A handle the player holds made the change itself and its highlighter is refreshed by
-          // its own drag each frame: marking that again would ease it twice in the frame's two
-          // refreshes. Its position still follows the drag.
-          MarkUIHandlesDirtyByPointIndex(index, true);
-        },
-        this);
-    m_ChangeToken = paper->onPaperChange.Add(
-        [this](PaperSheet* sheet, int) {
-          if (sheet != paperSheet()) return;
-          ForEachHandle([](PaperHandle& h) {
-            if (h.isBlockedByOtherFold()) h.SetColliderDirty();
-          });
-        },
-        this);
+    m_PaperSubscriptions.Add(paper->onChangeHandleType, [this] { UpdatesHandleType(); });
+    m_PaperSubscriptions.Add(paper->onPaperVisualChange, [this](PaperSheet* sheet, int index) {
+      if (sheet != paperSheet()) return;
+      onPaperVisualChange.Raise();
+      // A handle the player holds made the change itself and its highlighter is refreshed by
+      // its own drag each frame: marking that again would ease it twice in the frame's two
+      // refreshes. Its position still follows the drag.
+      MarkUIHandlesDirtyByPointIndex(index, true);
+    });
+    m_PaperSubscriptions.Add(paper->onPaperChange, [this](PaperSheet* sheet, int) {
+      if (sheet != paperSheet()) return;
+      ForEachHandle([](PaperHandle& h) {
+        if (h.isBlockedByOtherFold()) h.SetColliderDirty();
+      });
+    });
   }
   RestoreStates();
   UpdateUIHandles();
@@ -142,24 +138,17 @@ void PaperSheetUI::Start() {
 
 void PaperSheetUI::OnEnable() {
   Sets().push_back(this);
-  if (PaperManager* paper = GlobalManagers::paperManager())
-    m_UpdateToken = paper->onUpdateHandles.Add([this] { UpdateHandles(); }, this);
+  m_UpdateSubscriptions.Add(GlobalManagers::paperManager(), &PaperManager::onUpdateHandles,
+                            [this] { UpdateHandles(); });
 }
 
 void PaperSheetUI::OnDisable() {
   std::erase(Sets(), this);
-  if (GlobalManagers::isPlaying())
-    if (PaperManager* paper = GlobalManagers::paperManager()) paper->onUpdateHandles.Remove(m_UpdateToken);
-  m_UpdateToken = {};
+  m_UpdateSubscriptions.Clear();
 }
 
 void PaperSheetUI::OnDestroy() {
-  if (GlobalManagers::isPlaying())
-    if (PaperManager* paper = GlobalManagers::paperManager()) {
-      paper->onChangeHandleType.Remove(m_HandleTypeToken);
-      paper->onPaperVisualChange.Remove(m_VisualChangeToken);
-      paper->onPaperChange.Remove(m_ChangeToken);
-    }
+  m_PaperSubscriptions.Clear();
   m_CornerHandles.clear();
   m_EdgeHandles.clear();
 }

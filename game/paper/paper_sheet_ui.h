@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/component.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_collisions.h"
@@ -127,8 +127,7 @@ class PaperSheetUI : public engine::Component {
   std::vector<engine::Ref<PaperHandleEdge>> m_EdgeHandles;
   bool m_InitializedComponents = false;
   engine::Ref<PaperSheet> m_PaperSheet;
-  engine::EventToken m_UpdateToken;
-  engine::EventToken m_HandleTypeToken;
-  engine::EventToken m_VisualChangeToken;
-  engine::EventToken m_ChangeToken;
+  // The manager's handle updates while enabled; its type and paper changes from Start on.
+  engine::Subscriptions m_UpdateSubscriptions{this};
+  engine::Subscriptions m_PaperSubscriptions{this};
 };

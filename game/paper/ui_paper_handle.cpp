@@ -34,14 +34,11 @@ void UIPaperHandle::Awake() {
   if (h->paperHandle()) {
     TakeHandle();
   } else {
-    m_SetupToken = h->onSetup.Add([this] { TakeHandle(); }, this);
+    m_Subscriptions.Add(h->onSetup, [this] { TakeHandle(); });
   }
 }
 
-void UIPaperHandle::OnDestroy() {
-  if (UIPaperHandleHighlighter* h = m_Highlighter.Get()) h->onSetup.Remove(m_SetupToken);
-  m_SetupToken = {};
-}
+void UIPaperHandle::OnDestroy() { m_Subscriptions.Clear(); }
 
 void UIPaperHandle::TakeHandle() {
   UIPaperHandleHighlighter* h = m_Highlighter.Get();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/scene/game_object.h"
 #include "game/paper/ui_paper_handle_visual.h"
 
@@ -46,6 +46,6 @@ class UIPaperHandle : public UIPaperHandleVisual {
   engine::Ref<PaperSheet> m_PaperSheet;
   engine::Ref<PaperHandleCorner> m_PaperHandleCorner;
   engine::Ref<PaperHandleEdge> m_PaperHandleEdge;
-  engine::EventToken m_SetupToken;
+  engine::Subscriptions m_Subscriptions{this};
   float m_Opacity = 0;
 };

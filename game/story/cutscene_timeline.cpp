@@ -111,14 +111,12 @@ void ActivePaperPlayableReciever::OnNotify(engine::Playable*, const engine::INot
 // ---- gameplay timelines ----------------------------------------------------------------------------
 
 void PlayableDirectorGameplayReciever::Awake() {
-  m_Loaded.Subscribe(
-      [this] {
-        if (m_PlayOnEnable) PlayDirector();
-      },
-      this);
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<LevelManager>(), &LevelManager::onAfterLoadGameplayLevel, [this] {
+    if (m_PlayOnEnable) PlayDirector();
+  });
 }
 
-void PlayableDirectorGameplayReciever::OnDestroy() { m_Loaded.Unsubscribe(); }
+void PlayableDirectorGameplayReciever::OnDestroy() { m_Subscriptions.Clear(); }
 
 void PlayableDirectorGameplayReciever::PlayDirector() {
   if (m_Skip || (m_Played && !m_Repeat)) return;

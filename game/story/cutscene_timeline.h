@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "engine/timeline/playable_director.h"
-#include "game/levels/level_event_subscription.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/scene_reference.h"
 
@@ -119,7 +119,7 @@ class PlayableDirectorGameplayReciever : public engine::Component, public engine
   bool m_PlayOnEnable = false;
   bool m_Played = false;
   bool m_Skip = false;
-  LevelEventSubscription m_Loaded{&LevelManager::onAfterLoadGameplayLevel};
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 // Sets its director's time to the timeline's end and evaluates once there.

@@ -163,6 +163,28 @@ TEST_F(LevelComponentsTest, CompletedEventsFollowTheNewestSaveAndTheMainGame) {
   }
 }
 
+TEST_F(LevelComponentsTest, ACompletedEventHearsLoadsOnlyWhileEnabledAndOnceAfterReenabling) {
+  StartFlows(
+      "  - name: Checks\n    components:\n"
+      "      - type: Project.GameCompletedEvent\n"
+      "        OnMainGameCompleted: [{target: 404, method: Count}]\n"
+      "  - name: game after load\n    components:\n      - type: Test.SceneCounter\n        id: 404\n");
+  TestAccess::mainGameCompleted(*GlobalManagers::playerManager()) = true;
+  ASSERT_TRUE(Enter("Alpha"));
+  ASSERT_EQ(Counted("game after load"), 1);
+  engine::GameObject* checks = engine::World::Get().Find("Checks");
+  ASSERT_NE(checks, nullptr);
+
+  checks->SetActive(false);
+  levels().onAfterLoadGameplayLevel.Raise();
+  EXPECT_EQ(Counted("game after load"), 1) << "disabled, it hears nothing";
+  checks->SetActive(true);
+  checks->SetActive(false);
+  checks->SetActive(true);
+  levels().onAfterLoadGameplayLevel.Raise();
+  EXPECT_EQ(Counted("game after load"), 2) << "enabled again twice, it hears a load once";
+}
+
 TEST_F(LevelComponentsTest, SectionEventsEnterAfterTheirDelayAndLeaveOnTheNextChange) {
   StartFlows();
   ASSERT_TRUE(Enter("Alpha"));

@@ -653,4 +653,23 @@ TEST_F(SheetComponentsTest, LinkingTheHandlesTiesEachMatchingHighlighterToThisSh
   EXPECT_FALSE(here->softHighlighted());
 }
 
+TEST_F(SheetComponentsTest, LinkedSheetsTieTheirHandlesAtTheFirstGameplayLoadAfterStartOnly) {
+  PaperSheet* a = MakeSquare({0, 0});
+  PaperSheet* b = MakeSquare({40, 0});
+  PaperSheetUI* ua = WithHandles(a);
+  PaperSheetUI* ub = WithHandles(b);
+  LinkedPaperSections* links = Link(a, b, 1, false);
+  Frame();  // its Start
+  UIPaperHandleHighlighter* there = ub->GetHandleCorner(links->GetPointAt(0, 0)->index())->highlighter();
+  UIPaperHandleHighlighter* here = ua->GetHandleCornerByIndex(0)->highlighter();
+  ASSERT_FALSE(there->linkedHighlight());
+
+  LevelManager& levels = *GlobalManagers::levelManager();
+  levels.onAfterLoadGameplayLevel.Raise();
+  EXPECT_EQ(there->linkedHighlight(), here);
+  there->LinkHighlight(nullptr);
+  levels.onAfterLoadGameplayLevel.Raise();
+  EXPECT_FALSE(there->linkedHighlight()) << "a later load links nothing again";
+}
+
 }  // namespace
