@@ -1,7 +1,7 @@
 #pragma once
-// FixedFramerateBehaviour: the base of decorations that step at most once per frame and at most 60
-// times a second. The time between steps is kept from the game time that really passed, so at 144
-// Hz the steps average 60 a second instead of jittering between every second and third frame.
+// FixedFramerateBehaviour: the base of decorations that step at most once per frame and at most
+// 60 times a second. The time between steps is kept from the game time that really passed, so at
+// 144 Hz the steps average 60 a second instead of jittering between every second and third frame.
 
 #include "engine/scene/component.h"
 
