@@ -20,7 +20,9 @@ endif()
 # library that every program links instead. The release build links them statically.
 option(PF_SHARED_MODULES "Link programs against one shared library of every module" OFF)
 
-# pf_module(<target> <folder> [DEPS ...]): an object library of every .cpp in the folder.
+# pf_module(<target> <folder> [DEPS ...]): an object library of every .cpp in the folder. Never a
+# static archive: types register themselves from static initialisers, which an archive would let
+# the linker drop.
 function(pf_module target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")

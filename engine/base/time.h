@@ -1,6 +1,7 @@
 #pragma once
-// Time: the clock of the current frame, advanced once per frame by the frame driver.
-// Scaled time stops at time scale 0; unscaled (realtime) time does not.
+// Time: the clock of the current frame, advanced once per frame by the frame driver. Scaled time
+// stops at time scale 0; unscaled (realtime) time does not. It lives in base, below the routines
+// that wait on it.
 
 #include <cstdint>
 

@@ -1,10 +1,12 @@
 #pragma once
 // Controller icons: which picture shows a device element (a pad button, a stick, a key, a mouse
 // button) for each kind of controller. An icon set is one sprite sheet whose cells are named after
-// the elements they show ("South", "LeftX", "Space", "Left Mouse Button"); an entry's text sprite
-// index is its cell's place in the sheet, which is what inline text sprites refer to.
-// ControllerIconLibrary holds the sets read from data and which set each hardware family (and the
-// keyboard and mouse) uses, and answers the icon of the element bound to an action for a player.
+// the elements they show ("South", "LeftX", "Space", "Left Mouse Button"; drawn by tools/icons into
+// data/Input/Icons); an entry's text sprite index is its cell's place in the sheet, which is what
+// inline text sprites refer to. ControllerIconLibrary holds the sets read from data
+// (data/Input/ControllerIcons.yaml) and which set each hardware family (and the keyboard and mouse)
+// uses, and answers the icon of the element bound to an action for a player. The Touch set is a
+// finger's press; a lifted finger stays the device in use until the mouse, a key or a pad is used.
 
 #include <memory>
 #include <string>

@@ -2,11 +2,15 @@
 // InputMapper: the input-mapping layer on the raw input. It holds the players, each with its own
 // copy of the template's controller maps (switched on and off by category) and the pads given to
 // it, and each frame turns the raw input into action states: buttons held, went down and went up
-// (by the raw edges, so a press and a release inside one frame register both), raw axes and
-// axes past a small dead zone. A key or pad button bound to an axis moves it while held, and for
-// the one frame of a press let go inside that frame (an instant tap). It also follows the last
-// active controller of each player with its hardware family, pads coming and going, and their
-// touchpad fingers.
+// (by the raw edges, so a press and a release inside one frame register both), raw axes and axes
+// past a small dead zone. A key or pad button bound to an axis moves it while held, and for the one
+// frame of a press let go inside that frame (an instant tap). It also follows the last active
+// controller of each player with its hardware family, pads coming and going, and their touchpad
+// fingers.
+//
+// The engine holds no action names: the actions (by name and id) and the maps come from the map
+// file the game names (the input manager's asset: data/Input/InputBinder.yaml). A map file that is
+// missing or does not load is one error naming it, and the game runs without actions.
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,9 @@
 #pragma once
 // ScriptedInput: timed input events (at frame N: a key, the mouse, a touch, a pad, typed text)
-// applied to an InputState at the start of each frame. Tests and headless runs drive the game
-// with it; a script can be built in code or read from a text file (see Parse).
+// applied to an InputState at the start of each frame. Tests and headless runs drive the game with
+// it; a script can be built in code or read from a text file (see Parse). Frames count from the
+// run's start. A script file's bad lines are reported as a scene's are: the file, the first ten
+// lines, and a count of the rest.
 
 #include <cstdint>
 #include <string>

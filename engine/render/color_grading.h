@@ -2,7 +2,7 @@
 // Colour grading: a lookup table gives every colour of the finished frame its graded colour. A
 // table holds kSize^3 colours as a 2D strip, kSize slices of kSize x kSize side by side: blue picks
 // the slice, red runs across it, green down it. A grade is built from a few authored values (a
-// grade file, format below) and baked into the table when read.
+// grade file in data/Grades/, format below) and baked into the table when read.
 //
 //   tint: [1, 0.9, 0.8]      # multiplies the colour
 //   lift: [0.05, 0, 0.1]     # added where the colour is dark, fading out toward white
@@ -12,11 +12,17 @@
 //
 // The frame is graded through two tables at once: a blend from the first to the second by an
 // interpolation, mixed over the ungraded colour by a contribution (`ColorGrade`). `FrameGrading`
-// draws a pipeline's cameras into a scene buffer and that buffer onto the frame through the
-// grade, baked into one table (the blend of the two and the mix are linear in the stored colours,
-// so the baked table looks up the same colours): one look-up a pixel, the table written again
-// only when the grade changes. The same buffer is the scalable one (`ScalableBufferManager`), so a lowered render scale
-// draws the scene at fewer pixels and stretches it over the frame.
+// (made by the app beside the paper pass) draws a pipeline's cameras into a scene buffer and that
+// buffer onto the frame through the grade, baked into one table (the blend of the two and the mix
+// are linear in the stored colours, so the baked table looks up the same colours): one look-up a
+// pixel, the table written again only when the grade changes. It does so only while its grade is
+// active or the render scale is below 1; otherwise the cameras draw straight into the frame and
+// nothing is spent. The same buffer is the scalable one (`ScalableBufferManager`), so a lowered
+// render scale draws the scene at fewer pixels and stretches it over the frame.
+//
+// The game leaves the frame's grade inactive: its moods grade the paper, each sheet drawn through
+// its own grade inside the paper shader (game/render/paper_material.h), with the baked tables
+// shared through `BakedColorGrades::Shared()`.
 
 #include <cstdint>
 #include <memory>

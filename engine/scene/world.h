@@ -1,6 +1,7 @@
 #pragma once
 // World: every loaded scene and the lifecycle bookkeeping of their components. The frame driver
-// calls its Run* steps in frame order; each component callback runs under its own error guard.
+// calls its Run* steps in frame order; each component callback runs under its own error guard. It
+// reads no files: scenes come from a `SceneSource`, and the serializer provides the YAML one.
 
 #include <deque>
 #include <functional>

@@ -4,6 +4,11 @@
 // every flap that overlaps it. The render's MimicReference implements it (the render is declared
 // after the actors, so they know it only as this). ActorMimics is what an actor asks to get one
 // when its object was authored without: the mimics controller binds it while play runs.
+//
+// An actor wants its front copy while a fold covers it, even in part (it then draws on the
+// "UnderFold" layer, which the player camera leaves out), and its back copies while it moves or
+// stands uncovered on a flap. Its reference's bounds measure the re-renders it forces while it
+// moves.
 
 #include "engine/math/rect.h"
 #include "engine/scene/component.h"

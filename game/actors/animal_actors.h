@@ -5,6 +5,8 @@
 // - FrogActor: sits on a node facing one way; a press on it shoots its tongue along that way
 //   across the paper. The tongue stops at the first actor it meets; frog food it grabs and brings
 //   back, and the frog, having eaten, swells and is pushed and pulled like a boulder from then on.
+//   It sets its mimic's back copies itself: shown while its tongue is out, while it is moved, when
+//   a move heads onto a flap, and while it stands uncovered on a flap.
 // - FrogActorTongue: the tongue, out at 18 cells a second and back at the same pace. Every cell
 //   the tip passes is looked at, however long the frame, so a slow frame never lets it through
 //   food or an actor it would meet at a fast one.

@@ -1,15 +1,20 @@
 #pragma once
 // Characters: the people and creatures the player talks to. A `CharacterActor` stands on the map
-// like every actor; tapping it, or the gamepad's interact press and release next to it, starts its
-// dialogue through its dialogue invoker, and its lines show in its speech bubble, which tells the
-// character when each line starts and ends (the character then talks, the player turns to it, and a
-// short cooldown keeps the gamepad from starting the dialogue again at once).
-// Around it: `CharacterAnimation` (the talk flag and random idles), `CharacterSimpleBlink` (eyelid
-// sprites on a random rhythm), `AnimatorCharacterBlink` (a blink trigger on a random rhythm) and
-// `LookAtActor` (eyes that follow the player, or another target, within a radius).
+// like every actor and is spoken to from beside it; tapping it, or the gamepad's interact press and
+// release next to it, starts its dialogue through its dialogue invoker, and its lines show in its
+// speech bubble, which tells the character when each line starts and ends (the character then
+// talks, the player turns to it, and a short cooldown in unscaled time keeps the gamepad from
+// starting the dialogue again at once). Its bubble object shrinks to nothing while the reverse view
+// shows and comes back after (over 0.2 s of real time; a bubble on the character's own object is
+// left alone). Around it: `CharacterAnimation` (the talk flag and random idles),
+// `CharacterSimpleBlink` (eyelid sprites on a random rhythm), `AnimatorCharacterBlink` (a blink
+// trigger on a random rhythm) and `LookAtActor` (eyes that follow the player, or another target,
+// within a radius). The pictures of the villager and the animals are drawn by tools/animals into
+// data/Actors/Animals.
 //
 // The speech bubble and the dialogue invoker belong to the story, declared after the actors: a
-// character knows them as the abstract components below, which the story's classes implement.
+// character knows them as the abstract components below (`CharacterSpeechBubble`,
+// `CharacterDialogueInvoker`), which the story's classes implement.
 
 #include <random>
 #include <string>

@@ -2,8 +2,10 @@
 // Collectables: actors the character picks up by reaching one of their cells as the folded paper
 // shows them (a front-side one only where no flap hides it, a back-side one where a fold turns it
 // up). Keys are recorded in the level's keys (collected, not yet used); origami in the level's
-// collectables and the game-wide list. Each is saved once collected and hides itself whenever it
-// is enabled collected.
+// collectables and the game-wide list. Each is saved once collected and hides itself whenever it is
+// enabled collected. A collection tells the menus (`CollectableNotice`, bound by the menu manager)
+// and saves the slot (`LevelSave`); a found origami also reports its analytics and achievements
+// (`LevelAnalytics`).
 
 #include <string>
 

@@ -1,18 +1,25 @@
 #pragma once
 // Doors: actors on one node whose own map modifier blocks it while they are closed. A DoorActor
-// opens and closes on command (a lever or fading sequence through IRemoteActivable, a pressure
-// pad, a key). A KeyDoorActor opens when the character reaches it with its key collected and not
-// yet used, and uses the key up; a MultiKeyDoorActor needs all of its keys, or a minimum number of
-// them, counts each key as it becomes available and uses up the keys it counted.
+// opens and closes on command (a lever or fading sequence through IRemoteActivable, a pressure pad,
+// a key). A KeyDoorActor opens when the character reaches it with its key collected and not yet
+// used (on the step into its node, `PlayerActor::MoveToPosition`, or by standing there), and uses
+// the key up; a MultiKeyDoorActor needs all of its keys, or a minimum number of them, counts each
+// key as it becomes available and uses up the keys it counted. The keys are the level instance's
+// `LevelCollectables`.
 //
-// The door's modifier follows its state: switched off when it opens, on when it closes. A key
-// door whose key is available lets the character's path search into its node (the modifier adds
-// nothing); when the key is no longer available, the authored modifier comes back.
+// The door's modifier follows its state: switched off when it opens, on when it closes. Only an
+// open door is saved; a restored one takes its modifier from the state saved. A key door whose key
+// is available lets the character's path search into its node (the modifier adds nothing); when the
+// key is no longer available, the authored modifier comes back. A collected key has the map
+// rebuilt, so a key door that looked at the keys earlier in the same rebuild lets the character in
+// at once.
 //
-// Two components that are not actors dress a door: a DoubleDoor is a gate of two leaves in front
-// of a door actor, which opens once both leaves are pushed open (their animations call it) and
-// keeps the door's node blocked while either leaf stands in the way; a StoneDoor only moves its
-// animator's "Open" on authored events.
+// Two components that are not actors dress a door: a DoubleDoor is a gate of two leaves in front of
+// a door actor, which opens once both leaves are pushed open (their animations call it through
+// `AnimationEventDoubleDoor`) and keeps the door's node blocked while either leaf stands in the
+// way; a StoneDoor only moves its animator's "Open" on authored events. The pictures of doors,
+// keys, levers, pads, the ladder, the origami and the exit are drawn by tools/switches into
+// data/Actors/Switches.
 
 #include <string>
 #include <vector>

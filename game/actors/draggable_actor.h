@@ -1,9 +1,12 @@
 #pragma once
 // DraggableActor: a tile (one that floats on water, say) that the user grabs with the cursor and
-// slides along its row or its column. While dragged it follows the cursor smoothly between limits
-// found by stepping the live map graph and carries the actor standing on it; on release it snaps
-// to the nearest node and moves there by a move transaction, together with that actor. While
-// dragged it holds the gamepad cursor to its row and column.
+// slides along its row or its column. While dragged it holds the `ActorSelection` lock, follows the
+// cursor with a critically damped spring between limits found by stepping the live map graph, and
+// carries the actor standing on it (found by the modifier that actor carries); its modifier's walk
+// flags are none while it is dragged and come back however the drag ends. On release it snaps to
+// the nearest node and moves there by a 0.25 s `Teleport` move, together with that actor. While
+// dragged it holds the gamepad cursor to its row and column (`ICursorConstrain`). Its sounds are
+// silent while a level is being prepared.
 //
 // DraggableAnimator: drives the tile's sprite animator from the drag.
 

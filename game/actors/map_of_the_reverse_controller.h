@@ -1,14 +1,19 @@
 #pragma once
-// MapOfTheReverseController: the reverse view. While the player holds the reverse input the view
-// opens: its fade eases toward 1 and is published as the global shader value "_ReverseFading"
-// (1 - fade) that paper materials, faders and silhouettes follow, the player is locked with
-// `MapOfTheReverse`, the character's animation slows to a stop, and listeners hear it open and
-// close. It sits on a UI object that the menu manager creates before each level and keeps
-// (`MapOfTheReverseOwner`, bound by the menu manager); the rest of the game asks `Current()`.
+// MapOfTheReverseController: the reverse view. While the player holds the reverse input and the
+// view is enabled it opens: its fade eases toward 1 and is published as the global shader value
+// "_ReverseFading" (1 - fade) that paper materials, faders and silhouettes follow, the player is
+// locked with `MapOfTheReverse` (lifted one frame after it closes), the map's moves pause, the
+// character's animation values freeze and its animator slows with the fade, the active sheet's back
+// is pictured apart and drawn over its front at the fade, and listeners hear it open and close.
+// Opening counts a reverse for the level instance. It sits on a UI object that the menu manager
+// creates under its canvas before each gameplay or cutscene level loads and destroys after it
+// unloads (`MapOfTheReverseOwner`, bound by the menu manager); the rest of the game asks
+// `Current()`.
 //
 // A fold being dragged holds the view back: the held input opens it once the fold is let go, so a
-// drag in progress is never broken off by the lock the view puts on the paper handles.
-// `MapOfTheReverseEventTrigger` turns the view's events into authored scene events.
+// drag in progress is never broken off by the lock the view puts on the paper handles; while it
+// shows no fold can be taken. `MapOfTheReverseEventTrigger` turns the view's events into authored
+// scene events.
 
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"

@@ -1,14 +1,17 @@
 #pragma once
 // Platforms that stand on the map as actors:
-// - MovingPlatformActor walks one cell per move from its start node toward start + m_EndOffset
-//   while active, and back toward its start while not; an interaction (a tap or a lever naming
-//   it) flips the direction. What stands on it gets a paired move of the same step and duration,
-//   and its picture slides with the platform's.
-// - RisingPlatformActor rises and drops as a door opens and closes (switched by levers and pads);
-//   by default it stays risen once it has risen.
+// - MovingPlatformActor walks one cell per move (a Stationary move) from its start node toward
+//   start + m_EndOffset while active, and back toward its start while not; an interaction (a tap or
+//   a lever naming it) flips the direction. What stands on its footprint gets a StationaryTeleport
+//   of the same step and duration, in the order found (row by row, the map's modifier order per
+//   cell), and its picture slides with the platform's; a passenger still moving is asked to cancel
+//   and the platform waits a frame. It saves only its place, not `active`: one restored at its far
+//   end heads home again with whatever stands on it.
+// - RisingPlatformActor rises and drops as a door opens and closes (switched by levers, pads and
+//   powered nodes); by default it stays risen once it has risen.
 // - ToggablePlatformActor only plays its toggle animation and remembers the toggle.
 // - PlatformBlockerActor is a node-modifier actor whose modifier, when switched on, waits until no
-//   other actor stands on its node.
+//   other actor stands on its node as the folds show it.
 
 #include <string>
 #include <vector>

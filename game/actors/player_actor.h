@@ -3,8 +3,8 @@
 // moves only by move transactions, but it keeps a target node of its own (set by the player
 // manager) and, each frame while it is idle, issues one step along the shortest path there: the
 // path is searched again only when the target or the map (its revision) changed, or the walk left
-// it. Climbable nodes make the step a climb; an unreachable target
-// turns the character toward it and ends the walk.
+// it. A walk is a chain of moves, each issued after three quarters of the last. Climbable nodes
+// make the step a climb; an unreachable target turns the character toward it and ends the walk.
 //
 // It leans against, pushes and pulls pushable actors: a pushable hands it the node it is to
 // reach (StartPushOrPull); the character walks to the side it must lean on, leans for a moment,

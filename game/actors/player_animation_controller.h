@@ -1,8 +1,8 @@
 #pragma once
 // PlayerAnimationController: drives the character's animator. It keeps the body's facing angle,
-// derives one of four walk directions from it and feeds the animator's parameters in the late
-// step of every frame; it knows nothing of the map: the owner pushes its walking, leaning,
-// pushing and climbing state in from onUpdateAnimationValues, raised before each update.
+// derives one of four walk directions from it and feeds the animator's parameters (by ids resolved
+// once) in the late step of every frame; it knows nothing of the map: the owner pushes its walking,
+// leaning, pushing and climbing state in from onUpdateAnimationValues, raised before each update.
 // PlayerAnimationEvents receives the events placed in the character's clips.
 
 #include <array>

@@ -1,11 +1,14 @@
 #pragma once
 // PlayerManager: the manager of the player character and the game camera for the whole run. It
-// makes the camera when play begins and the character whenever a gameplay level loads, keeps the
-// reasons that lock the player (a bit set) and the gates other parts test before letting the user
-// act, keeps the spawn node with a priority so several sources can propose it, follows the level
-// manager's loads and unloads, aims the camera at the active paper group every frame, keeps the
-// active section under the player, turns clicks, taps and the move axes into the player's target
-// (player_target_selection.cpp), and captures and restores the player's part of the save data.
+// makes the camera when play begins and the character whenever a gameplay level loads, from their
+// two persistent templates (data/Templates/PlayerCamera.template, PlayerCharacter.template). It
+// keeps the reasons that lock the player (`PlayerLocksFlags`, one bit set) and the gates other
+// parts test before letting the user act (each allows a fixed set of bits), keeps the spawn node
+// with a priority so several sources can propose it, follows the level manager's loads and unloads,
+// aims the camera at the active paper group every frame (a `LevelSectionGroup` frames its sections
+// as one), keeps the active section under the player, turns clicks, taps and the move axes into the
+// player's target (player_target_selection.cpp), and captures and restores the player's part of the
+// save data.
 
 #include <cstdint>
 #include <string>

@@ -3,12 +3,18 @@
 //
 // A PortalActor is a door on the paper that links with a partner whenever both are fully visible
 // and both stand upright on the folded paper: a shared symbol among the portals of one sheet, or
-// mutual GUIDs anywhere in the level. A linked portal opens its door, lets the player onto its
-// node (when the player faces the way it does) and sends the player to the partner when the player
-// arrives on it. A fold that covers, hides, turns or tilts a portal breaks the link and closes
-// the door, unless the player stands in the doorway: then it closes once the player has left.
-// After a teleport neither portal sends the player again until the player has left the exit or
-// taps the portal. A boulder pushed into a linked portal comes out in front of the partner.
+// mutual GUIDs anywhere in the level. A linked portal opens its door, lets the player onto its node
+// (when the player faces the way it does) and sends the player to the partner when the player
+// arrives on it (player_portal_travel.cpp: the character's `PlayerActorCopy` walks into the
+// entrance while the character walks out of the exit). A fold that covers, hides, turns or tilts a
+// portal breaks the link and closes the door, unless the player stands in the doorway: then it
+// closes once the player has left. After a teleport neither portal sends the player again until the
+// player has left the exit or taps the portal. A boulder standing still in a linked portal comes
+// out in front of the partner.
+//
+// Setting the character's target takes the first linked, visible portal whose way is no longer than
+// the direct one as a shortcut, the real target walked on after the pass; no path through portals
+// is searched while none is linked. A teleport not yet issued is cancelled when its exit unlinks.
 //
 // A TeleportingActor makes the actor on its object jump among fixed nodes on a timer, optionally
 // only while neither the old nor the new place is on screen.

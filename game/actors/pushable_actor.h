@@ -1,11 +1,13 @@
 #pragma once
-// PushableActor: an object the player moves by leaning against it and pushing it away or pulling
-// it along a straight line of nodes (boulders, weights). A press on it (or the gamepad prompt)
-// selects it; while selected its valid targets (ActorUtils) are recomputed every frame, and a drag
-// to one of them, or a stick tilted toward one, hands the job to the player actor
-// (PlayerActor::StartPushOrPull), which walks to the lean node and moves together with it node by
-// node, each step a paired move transaction. Its handle (PushableActorUIHandle) is its hover
-// target and draws the drag's line.
+// PushableActor: an object the player moves by leaning against it and pushing it away or pulling it
+// along a straight line of nodes (boulders, weights). A press on it (or the gamepad prompt) selects
+// it; while selected it holds the player's `PushAndPull` lock and its valid targets (ActorUtils)
+// are recomputed every frame, and a drag to one of them, or a stick tilted toward one, hands the
+// job to the player actor (PlayerActor::StartPushOrPull), which walks to the lean node, leans
+// (`leaningTime`, none with the gamepad) and moves together with it node by node, each step a pair
+// of `Pushing` moves, the character's and the pushable's, each naming the other (a refused first
+// move pairs nothing). Its handle (PushableActorUIHandle) is its hover target and draws the drag's
+// line.
 //
 // PushableWeightActor: a weight that a fold never covers. BoulderActor: a rolling boulder whose
 // texture turns with its roll.

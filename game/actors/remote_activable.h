@@ -1,6 +1,6 @@
 #pragma once
 // IRemoteActivable: what a lever, a pressure pad or a fading sequence switches remotely, on one of
-// the components of the actor's object (doors; rising platforms and beam emitters later). The
+// the components of the actor's object (doors, including rising platforms, and beam emitters). The
 // quick pair applies a saved state at once when a level is restored; the normal pair is a switch
 // made while playing.
 

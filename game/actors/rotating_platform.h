@@ -1,15 +1,19 @@
 #pragma once
 // Rotating platforms: a group of tiles laid around a centre node that turns in quarter turns,
-// carrying what stands on its tiles. RotatingPlatform is a plain scene component owning the
-// tiles, the uncommitted turn a user adds and the committed angle; each RotatingPlatformTile is
-// an actor standing on the centre node whose footprint (authored relative to the centre) turns
-// with the platform, so a committed turn is a Rotation move of each tile plus a move of the actor
-// each tile carries to its turned node (it keeps its facing).
+// carrying what stands on its tiles. RotatingPlatform is a plain scene component owning the tiles,
+// the uncommitted turn a user adds and the committed angle; each RotatingPlatformTile is an actor
+// standing on the centre node whose footprint (authored relative to the centre) turns with the
+// platform, so a committed turn (to the nearest quarter, halves to even) is a Rotation move of each
+// tile plus a 0.25 s Teleport of the actor each tile carries to its turned node (it keeps its
+// facing).
 //
 // The player turns it by pointer, pressing a tile and dragging round the centre (the tiles follow
-// the pointer's angle; the release commits to the nearest quarter), or by the gamepad's grab axis
-// while the gamepad cursor is on it (a tilt previews, a push past the middle commits to a full
-// quarter, a flick turns a quarter at once). Its committed angle is saved with the level.
+// the pointer's angle; the release commits), or by the gamepad's grab axis while the gamepad cursor
+// is on it (a tilt previews, a push past the middle commits to a full quarter, a flick turns a
+// quarter at once). It listens to the input manager itself and has no highlighter of its own. Its
+// committed angle is saved with the level (an `ISaveableComponent` state through a SaveableObject
+// on its object); a restore commits it without carrying anything, since the actors restore their
+// own places.
 
 #include <string>
 #include <vector>

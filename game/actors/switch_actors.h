@@ -1,12 +1,18 @@
 #pragma once
-// The level's switches, all actors that look at the map after it is rebuilt:
-// - LeverActor: toggled by walking onto it, a tap or the gamepad's interact press; it switches the
-//   remote-activable actors it names, in order (the quick pair when a saved state is restored).
+// The level's switches, all actors that look at their cells as the folded paper shows them
+// (`ActorUtils::SeeCell`) after the map is rebuilt, and find the character by the modifier it
+// carries (combined, with no walk flags: it changes nothing on its node):
+// - LeverActor: toggled by walking onto it (`PlayerWalkedOnto`), a tap or the gamepad's interact
+//   press; it switches the remote-activable actors it names, in order (the quick pair when a saved
+//   state is restored).
 // - PressurePadActor: goes down while an actor presses one of its cells and opens a door, comes up
-//   and closes it when nothing does (unless it has no down resistance: then it stays down).
+//   and closes it when nothing does (unless it has no down resistance: then it stays down). Pads
+//   are authored on the front side.
 // - TriggerActor: fires once, the first time the character stands on it, and stays fired across a
 //   save and reload.
 // - TriggerToggleActor: an enter event when the character steps on it, an exit when it leaves.
+// Their sounds go through `ActorUtils::PostSound` (never an empty name, never while a level is being
+// prepared).
 
 #include <string>
 #include <unordered_set>

@@ -2,9 +2,15 @@
 // InputManager: the manager that turns the player's devices into the game's input. It owns the
 // input-mapping layer and reads its fourteen actions every frame, tracks which cursor sources are
 // in use (mouse, touch, the gamepad-driven cursor) and which kind of controller, and moves one
-// cursor: its screen and world positions, the paper handle nearest to it, the highlighter under
-// it, and the press, drag and release with their events. The cursor half is in
-// input_manager_cursor.cpp.
+// cursor: its screen and world positions, the paper handle nearest to it (within 1.5 handle sizes),
+// the highlighter under it, and the press, drag and release with their events. The cursor half is
+// in input_manager_cursor.cpp.
+//
+// On a pad the left stick and the d-pad walk ("Move Horizontal", "Move Vertical") and the right
+// stick moves the cursor ("Gamepad Horizontal", "Gamepad Vertical"), so aiming never walks; South
+// (or the right trigger) grabs. What it asks of the player (the highlight switch, the pause, the
+// player camera) goes through the paper's `PaperPlayer`; it implements `UIHighlighterHost` and the
+// paper's `PaperInput` and binds them while it plays.
 
 #include <memory>
 #include <string>

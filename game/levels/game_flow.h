@@ -1,7 +1,17 @@
 #pragma once
-// GameFlow: a data asset holding an ordered list of flow states, each one step of the game: show
-// a menu scene, play a cutscene level, play a gameplay level at a checkpoint, load the last save,
-// or go on to another flow. The asset's name is its path, by which flows are found and saved.
+// GameFlow: a data asset holding an ordered list of flow states, each one step of the game: show a
+// menu scene, play a cutscene level, play a gameplay level at a checkpoint, load the last save, or
+// go on to another flow. The asset's name is its path, by which flows are found and saved. A
+// gameplay or cutscene state whose level is not among the level manager's levels is skipped with
+// one warning naming it, and the flow goes on with the next state.
+//
+// The shipped flows (data/GameFlows): a run without `--level` plays DefaultGameFlow (the title
+// screen once per run, the title with its menu, then GameFlow_Village). Each world has its flow,
+// GameFlow_<World>: its level, then the next world's flow in `LevelEnum` order; the endgame's ends
+// with the end-of-game credits (Scenes/Menus/Credits) and the title again. A new game starts
+// GameFlow_Village (the controller's new-save flow), the world select starts a world's flow at the
+// checkpoint it picks, and a slot saves the flow of the level being played, so Continue starts that
+// flow and the level comes back as the slot left it.
 
 #include <string>
 #include <vector>

@@ -1,7 +1,22 @@
 #pragma once
 // LevelReference: the data asset of one level: which world it belongs to, its main scene and the
 // further scenes (sections and others) loaded with it, in load order. The asset's name is the
-// level's name and keys its save record. CutsceneLevelReference is the kind for cutscene levels.
+// level's name and keys its save record. CutsceneLevelReference is the kind for cutscene levels. A
+// level lists each scene once (a repeat is loaded once, with a warning); a section reference naming
+// no scene, or a path with a space at an end, is reported where it was authored.
+//
+// A world's level is named after its world: Levels/<World>.asset, Scenes/<World>/<World>.scene and
+// its section scenes (<World>_Section1, ...). Its sections are 10 x 10 sheets side by side (cells x
+// -5 to 5 and 5 to 15) in one `LevelSectionGroup`, so the camera frames them as one and the
+// character walks over the seam. Map cells, actor positions and power-line points are the paper's
+// cells; a side's scenery is placed about its sheet's centre. What a fold turns up is authored on
+// the back at the node the fold reflects it from; a fold along a horizontal edge shows the back
+// upside down, so what must stand upright there (a portal) is authored at `m_RotationAngle: 180`.
+//
+// Every world level has a recorded solution, tests/fixtures/levels/solutions/<Level>.input, which
+// tests/game/levels/world_level_replay_test.cpp plays from the level's start and across a save and
+// a load; level_references_walk_test.cpp walks every level's scenes for what they name, and
+// bench/world_level_frame.cpp times each level's gameplay frame.
 
 #include <cstdint>
 #include <string>

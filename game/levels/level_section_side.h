@@ -1,8 +1,10 @@
 #pragma once
-// LevelSectionSide: the front or the back face of a level section, in the section scene. It sits
-// at the paper manager's offset for its face over the section's paper position, and follows the
-// level manager's section sets with its own active flag: active while its section is active or
-// neighbouring, with an event when that changes.
+// LevelSectionSide: the front or the back face of a level section, in the section scene. It sits at
+// the paper manager's offset for its face over the section's paper position, and follows the level
+// manager's section sets with its own active flag: active while its section is active or
+// neighbouring, with an event when that changes. It links the face's authored map graph
+// (`m_PaperSideMap`) and finds its renderer as a `LevelSectionSideRenderer`, the base the render's
+// `PaperSideRenderer` derives from.
 
 #include <string>
 

@@ -1,11 +1,14 @@
 #pragma once
 // MapManager: the manager of the live map graph of the paper plane. During a frame, changes only
 // mark areas dirty (a committed fold marks its sheet, a moved actor its footprints); in the late
-// step the manager rebuilds the dirty cells: each paper cell takes the authored node of its
-// sheet's front face or, where a fold lays the sheet's back over it, the authored back node
-// reflected across the fold line, with its axis and one-way direction mirrored. Then five
-// map-changed events fire in a fixed order: update (as a pass begins), early, start-late and
-// late (after it), and was-changed once per late step that ran a pass.
+// step the manager rebuilds the dirty cells: each paper cell takes the authored node of its sheet's
+// front face (the face's `PaperSideMap`) or, where a fold lays the sheet's back over it, the
+// authored back node reflected across the fold line, with its axis and one-way direction mirrored,
+// patched by the actors' map modifiers (registered by owner priority). Then five map-changed events
+// fire in a fixed order: update (as a pass begins), early, start-late and late (after it), and
+// was-changed once per late step that ran a pass. It also advances the move transactions in its
+// late step; what it knows of an actor is `MapActor`, so the map never includes the actors. The G
+// key draws the live graph over the paper.
 
 #include <array>
 #include <cstdint>

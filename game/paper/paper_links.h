@@ -1,12 +1,18 @@
 #pragma once
 // What folding needs of the subsystems declared after the paper, one interface per subsystem that
-// serves it, each bound by that subsystem's manager while it plays: the map (mark it dirty over a
-// sheet, rebuild it at once, its late rebuild event), the player (folding and highlighting allowed,
-// the pause, the dragging-fold lock, the player camera), the input (the selected handle, the cursor,
-// its constraints, its interact-down and cursor-up events) and the sound.
+// serves it, each bound by that subsystem's manager while it plays: the map (`PaperMap`: mark it
+// dirty over a sheet, rebuild it at once, its late rebuild event), the player (`PaperPlayer`:
+// folding and highlighting allowed, the pause, the dragging-fold lock, the player camera), the
+// input (`PaperInput`: the selected handle, the cursor, its constraints, its interact-down and
+// cursor-up events) and the sound (`PaperSound`: the audio manager over `engine::AudioMiddleware`).
+// The events the paper only listens to stay the managers' own, reached through their interface.
 //
-// The paper asks through PaperLinks, which keeps the defaults while nothing is bound: every fold let
-// through, the mouse as the cursor, the drawn camera, no sound.
+// The paper asks through PaperLinks, which keeps the defaults while nothing is bound: every fold
+// let through, the mouse as the cursor, the drawn camera, no sound. The player camera has one home,
+// `PaperPlayer::camera()` (the player manager's `PlayerCamera`); `PaperLinks::PlayerCamera()` falls
+// back to the drawn camera (the enabled one of lowest depth) while there is none. The paper
+// manager's visibility pass reads it while it pans; the paper pass draws whatever game camera it is
+// given.
 
 #include <string>
 

@@ -1,11 +1,17 @@
 #pragma once
 // PaperManager: the paper hub, one manager asset. It holds the authored paper, handle and
-// paper-render settings; owns the paper and handle events through which the rest of the game
-// learns that a sheet's points moved or that a handle was grabbed, dragged, released, folded or
-// unfolded; turns a committed point offset into the map marked dirty over the sheet, the gameplay
-// fold solution and onPaperChange; gives the scene offset of each paper side; unfolds every sheet
-// on demand (at once or eased); and captures and restores the committed offsets of the level's
-// sheets. Handles call its notify operations; it calls no handle directly.
+// paper-render settings; owns the paper and handle events through which the rest of the game learns
+// that a sheet's points moved or that a handle was grabbed, dragged, released, folded or unfolded;
+// turns a committed point offset into the map marked dirty over the sheet, the gameplay fold
+// solution and onPaperChange; gives the scene offset of each paper side; unfolds every sheet on
+// demand (at once or eased); and captures and restores the committed offsets of the level's sheets.
+// Handles call its notify operations; it calls no handle directly.
+//
+// A commit marks only the cells it changes (each gameplay fold that is not the same after the
+// solve, and any fold within two cells of one marked, each with a ring), so a partial map pass
+// leaves the graph a full pass would. A restore lets go of a drag in progress and checks every
+// paper record (point count, indices in order, each point within reach of its sheet, a section
+// given once) before applying any: a bad one is one error and the level's paper starts fresh.
 
 #include <string>
 #include <vector>

@@ -1,8 +1,14 @@
 #pragma once
 // The records a sheet draws with, shared by its drawing half and the paper render pass: the pass's
 // per-sheet state for a frame, the camera's view, the sheet's per-frame textures and what a texture
-// is made with. They are declared with the sheet so that the sheet needs nothing of the render;
-// the textures' methods are defined with the drawing (game/render/paper_render_feature.cpp).
+// is made with. They are declared with the sheet so that the sheet needs nothing of the render; the
+// textures' methods are defined with the drawing (game/render/paper_render_feature.cpp).
+//
+// Kept pictures: before each picture the sheet has the device take a dry run of the side's render
+// (`RenderDevice::BeginFingerprint`), and draws the picture again only when the fingerprint differs
+// from the picture's last. So a fold, an actor that moves or animates, a material or track value, a
+// clear colour or a camera zoom (the textures' size) draws it again, and nothing else does; what
+// the dry run cannot see makes the fingerprint unknown, which always draws.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,10 @@
 #pragma once
-// PaperSheet: the paper of one level section, a scene component. It holds the outline as an
-// array of points (counter-clockwise, sheet-local cells), owns the fold solver and the visual
-// mesh definition, and keeps the solutions current: the visual one whenever its meshes are dirty
-// (every frame of a drag), the gameplay one when asked (after every committed change).
+// PaperSheet: the paper of one level section, a scene component. It holds the outline as an array
+// of points (counter-clockwise, sheet-local cells), owns the fold solver and the visual mesh
+// definition, and keeps the solutions current: the visual one whenever its meshes are dirty (every
+// frame of a drag), the gameplay one when asked (after every committed change). Every sheet makes
+// its `PaperSheetController`, through which the levels and the map reach it. Its drawing half is
+// declared here and defined with the render (game/render/paper_sheet_render.cpp).
 
 #include <memory>
 #include <vector>

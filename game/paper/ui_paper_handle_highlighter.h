@@ -1,10 +1,14 @@
 #pragma once
 // UIPaperHandleHighlighter: a paper handle's hover target for the cursor. It sits on a child object
-// of its handle, answers the cursor's measurement at the handle's position (plus the collider's
-// offset), ranks fold handles above other highlighters (an immovable handle drops back), carries
-// the authored events the handle's visuals react to (selected, grabbed, released, folded,
-// unfolded), shows the visuals blocked or unblocked, and echoes its highlight onto the
-// highlighter of the matching handle on a linked sheet.
+// of its handle, made from the paper manager's highlighter template (data/Templates/Paper/) beside
+// the ring (`UIPaperHandleCircle` easing a `UIDrawCircle`), the fold outline (`UIPaperHandle`) and
+// two `Multiple2DRenderFading` groups (usable, blocked). It answers the cursor's measurement at the
+// handle's position (plus the collider's offset), ranks fold handles above other highlighters (an
+// immovable handle drops back), carries the authored events the handle's visuals react to
+// (selected, grabbed, released, folded, unfolded, a refused grab, which shakes the rings through
+// `UIShake`), shows the visuals blocked or unblocked, and echoes its highlight onto the highlighter
+// of the matching handle on a linked sheet. A drag begins only through its highlight and selection;
+// the handle stands at its depth, which the cursor's closeness lifts toward the camera.
 //
 // UIPaperHandleCornerHighlighter / UIPaperHandleEdgeHighlighter: the same for a corner or an edge
 // handle; they keep the handle as its own kind.

@@ -3,9 +3,9 @@
 // right, left; never diagonally). A blank (0) next to a linked tile joins the link, and so does
 // every blank connected to it through other blanks. Folding brings tiles printed on the back next
 // to those on the front, so links form and break with the folds. DominoController keeps every
-// enabled tile and solves the links again after each map rebuild (the map's start-late event, after
-// the tiles' fold state is refreshed in the early one); a tile hears when it becomes linked and
-// when it stops.
+// enabled tile and, subscribed to the map's start-late event while tiles are registered, solves the
+// links again after each map rebuild (after the tiles' fold state is refreshed in the early one); a
+// tile hears when it becomes linked and when it stops.
 
 #include <map>
 #include <utility>

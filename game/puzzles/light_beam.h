@@ -1,11 +1,20 @@
 #pragma once
 // Light beams: an emitter on the paper shines a beam in a straight line along the grid, cell by
-// cell. Blockers end it on the face it meets, mirrors turn it by a quarter turn, omni portals carry
-// it on from their paired portal in the same direction; where nothing stops it, it runs 25 cells and
-// is cut at the edge of the paper. The beam is traced again after every map rebuild (the map's late
-// event), so a fold, a pushed mirror or the character walking into it changes it at once; the actors
-// it ends on or passes are told so. LightBeamPath keeps the traced polyline as segments, reusing
-// those that did not change so their growth does not restart, and feeds the LightBeamRenderer.
+// cell from the neighbour of its start point's cell. In each cell the first beam-aware owner of the
+// cell's map modifiers that no fold covers and nothing moves decides: the beam actors of
+// light_beam_actors.h and light_beam_pushables.h, and the character and the pushables, which stop
+// it on their faces without being told (the puzzles know them by type, so the actors folder knows
+// nothing of beams). Blockers end it on the face of the light's rectangle they meet, mirrors turn
+// it by a quarter turn, omni portals carry it on from their paired portal in the same direction; a
+// portal or a mirror met again in the same direction ends it, so facing portals and rings of
+// mirrors cannot loop. Where nothing stops it, it runs 25 cells and is cut at the sheet's gameplay
+// outline.
+//
+// The beam is traced again after every map rebuild (the map's late event), so a fold, a pushed
+// mirror or the character walking into it changes it at once. The blocker and the mirrors passed
+// are remembered between traces, so each is told once when the beam comes and once when it goes.
+// LightBeamPath keeps the traced polyline as segments, reusing those that did not change so their
+// growth does not restart, and feeds the LightBeamRenderer.
 
 #include <string>
 #include <utility>

@@ -6,13 +6,14 @@
 //   turn with the fold and its slope flips when the fold line is near a right angle.
 // - LightBeamReciever: the goal of a beam puzzle. Lit through a blocking face it raises
 //   onLightRecieved (scenes bind it to doors and the like); it stays lit by default and remembers
-//   the emitters that lit it. A lit receiver is saved with the level: restored, it is lit again and
-//   raises onSaveStateRecieved once per remembered emitter found in the level.
+//   the emitters that lit it. A lit receiver is saved with the level (the emitters' GUIDs joined in
+//   one text field: actor states hold no lists): restored, it is lit again and raises
+//   onSaveStateRecieved once per remembered emitter found in the level.
 // - LightBeamPortal: a one-way portal. A beam that enters its mouth (travelling against the way the
-//   portal itself shines) switches its paired portal on, which then shines a beam of its own; the
-//   beam leaving the mouth switches the partner off. A portal under a flap neither shines nor feeds
-//   its partner until the fold opens again, and an emitter under a flap or switched off feeds it no
-//   more either.
+//   portal itself shines) switches its paired portal on, which shines a beam of its own from the
+//   next rebuild; the beam leaving the mouth switches the partner off. A beam counts as in the
+//   mouth only while its emitter shines, is seen and still ends there (checked at every early map
+//   change). A portal under a flap neither shines nor feeds its partner until the fold opens again.
 // - LightBeamOmniPortal: the beam passes it: the trace jumps to its paired portal (each one's
 //   target GUID names the other) and goes on in the same direction. Without a visible partner it
 //   stops the beam like a blocker.

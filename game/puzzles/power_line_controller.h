@@ -1,10 +1,17 @@
 #pragma once
 // PowerLineController: the one static registry of the power lines and the consumer points of the
 // loaded levels. At every map rebuild (first in the map's early change: it subscribes when play
-// begins, before any level component) it solves every line and gathers their live edges into
-// one shared list, which the power sources walk; after each map change a source has it power the
-// consumer points near the edges it has completely powered, and in each late step it marks which
-// of them the running power has visibly reached.
+// begins, before any level component) it solves every line and gathers their live edges into one
+// shared list, which the power sources walk; after each map change a source has it power the
+// consumer points near the edges it has completely powered, and in each late step it marks which of
+// them the running power has visibly reached.
+//
+// The edges are indexed by the cells they cover, so a source looks only at the edges near a point,
+// and the consumer points are looked up by runs of edges with their boxes: a path traced again
+// after a fold costs the same per edge however large the level is.
+//
+// The actors start and end it with play through `ActorPuzzles`, whose implementation is its
+// `PlayHooks()`, bound by the composition root when the host wakes.
 
 #include <algorithm>
 #include <cmath>

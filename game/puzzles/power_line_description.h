@@ -1,14 +1,16 @@
 #pragma once
 // PowerLineDescription: a power line drawn on one side of a section's paper sheet, as an authored
-// polyline in the sheet's paper node coordinates. Whenever the map is rebuilt the controller has
-// every line solved again against its sheet's gameplay folds: a front line stays live where the
-// folded paper still shows its front and goes dead under a flap or off the paper; a back line
-// comes alive where a fold brings that part of the back to the front, reflected across the fold
-// and kept where it lands on the flap. A solve is a small graph (the line's points and the points
-// where it crosses a fold or the paper's edge) whose live edges the controller gathers.
+// polyline in the sheet's paper node coordinates (points rounded to a tenth of a cell, halves to
+// even). Whenever the map is rebuilt the controller has every line solved again against its sheet's
+// usable gameplay folds (a fold whose handle is held counts as none): a front line stays live where
+// the folded paper still shows its front and goes dead under a flap or off the paper, cut where it
+// crosses their outlines; a back line comes alive where a fold brings that part of the back to the
+// front, reflected across the fold and kept where it lands on the flap. A solve is a small graph
+// (the line's points and the points where it crosses a fold or the paper's edge) whose live edges
+// the controller gathers.
 //
-// The graph lives in the line's own storage, reused from one solve to the next, so a solve
-// allocates nothing once the storage has grown to the line's size.
+// The graph lives in the line's own storage (neighbours by index, visits by stamp), reused from one
+// solve to the next, so a solve allocates nothing once the storage has grown to the line's size.
 
 #include <cstdint>
 #include <span>

@@ -1,13 +1,14 @@
 #pragma once
-// Power sources: actors that send power along the power lines. While a source is on and its node
-// is visible, it looks for an active line edge passing within 0.1 cells of its source point, and
-// power runs along it at a fixed speed; at the edge's far end it continues onto the closest
-// active edge within 0.1 of that end that none of its paths uses yet, edge after edge. After each
-// map change it has the controller power the consumer points near the edges it has completely
-// powered; its pictures (PowerLineVisuals) follow the tip of the power.
-// - PowerSourceActor: switched on and off by authored events, its saved state or other code.
-// - PowerSourcePadActor: a pad that is on exactly while a pushable weight stands on it.
-// - PowerSourceWeightActor: a pushable weight carrying a source on its object, off while it moves.
+// Power sources: actors that send power along the power lines. While a source is on and its node is
+// visible, it looks for an active line edge passing within 0.1 cells of its source point, and power
+// runs along it at a fixed speed, one path per end section; at the edge's far end it continues onto
+// the closest active edge within 0.1 of that end that none of its paths uses yet, edge after edge.
+// After a change of its paper it traces its paths again over the new edges in its late step; after
+// each map change it has the controller power the consumer points near the edges it has completely
+// powered; its pictures (PowerLineVisuals) follow the tip of the power. - PowerSourceActor:
+// switched on and off by authored events, its saved state or other code. - PowerSourcePadActor: a
+// pad that is on exactly while a pushable weight stands on it. - PowerSourceWeightActor: a pushable
+// weight carrying a source on its object, off while it moves.
 
 #include <array>
 #include <cstdint>

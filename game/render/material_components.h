@@ -1,8 +1,9 @@
 #pragma once
-// Small authored helpers that write material values of decorations: a flicker of the "_Opacity"
-// of some renderers' own materials, smoothed over the last few random draws, a per-renderer
-// colour block so that sprites sharing a material keep their own colours, and a boulder's texture
-// matrix handed to its sprite's shader.
+// Small authored helpers that write material values of decorations: a flicker of the "_Opacity" of
+// some renderers' own materials, smoothed over the last few random draws, a per-renderer colour
+// block so that sprites sharing a material keep their own colours, and a boulder's texture matrix
+// handed to its sprite's shader. A helper that gives renderers their own material or property block
+// owns it and hands the renderer back its shared one when it goes.
 
 #include <memory>
 #include <vector>

@@ -2,11 +2,13 @@
 // MimicReference: marks an object on the paper (an actor, a decoration) whose visual children are
 // drawn into the paper's pictures through copies, the mimics: a front copy on the paper's front
 // side, and a back copy for every flap of an active (or neighbouring) sheet that overlaps it,
-// mirrored across the flap's fold line onto the back side, so the flap shows the object as the
-// fold carries it. The mimics controller keeps the copies; the reference says which are wanted
-// (each side fading in or out over half a second when its flag changes), whether it is in the
-// player camera's view, and the rectangle it draws, measured when marked dirty and kept relative
-// to the object.
+// mirrored across the flap's fold line onto the back side, so the flap shows the object as the fold
+// carries it. A copy's renderers carry its section's bit only (a back copy its flap's sheet's, a
+// front copy the sheet it stands on's), so only that section's pictures draw it. The mimics
+// controller keeps the copies; the reference says which are wanted (each side fading in or out over
+// half a second when its flag changes), whether it is in the player camera's view (four points
+// three cells round its node, then its bounds), and the rectangle it draws, measured when marked
+// dirty and kept relative to the object.
 
 #include "engine/base/object.h"
 #include "engine/math/rect.h"

@@ -1,12 +1,22 @@
 #pragma once
-// Paper materials: a sheet's PaperMaterialModifier (on the sheet's object) names its paper, back
-// and shadow materials and writes the per-sheet shader values (darkening, dissolve, grading
-// tables, reverse-view blend, saturation, shadow tint) into the meshes' property blocks whenever
-// the sheet's materials are dirty. The level's PaperMaterialController holds the shared materials
-// and grading tables, pushes them to the modifiers that follow it, darkens the sheets of inactive
-// sections. A modifier that writes its grading values has its sheet drawn through them (the paper
-// shader looks its colours up in the grade, baked into one table when drawn). Both have timeline
+// Paper materials: a sheet's PaperMaterialModifier (on the sheet's object; authored, or made by the
+// sheet's controller, which knows its type only by name) names its paper, back and shadow materials
+// and writes the per-sheet shader values (darkening, dissolve, grading tables, reverse-view blend,
+// saturation, shadow tint) into the meshes' property blocks whenever the sheet's materials are
+// dirty; a modifier naming no material takes the defaults without a word. The level's
+// PaperMaterialController holds the shared materials and grading tables, pushes them to the
+// modifiers that follow it, darkens the sheets of inactive sections. A modifier with `modifyLUT`
+// has its sheet drawn through its grading values (the paper shader looks its colours up in the
+// grade, baked into one table when drawn); a sheet without it is not graded. Both have timeline
 // tracks.
+//
+// The sides draw with the paper material (Sprite.glsl's PAPER variant) and the modifier's block:
+// the paper's grain, tint and the flaps' fold highlight, then the saturation, darkening, dissolve
+// and transparency, and last the grade. The fold shadows draw with the shadow material, its
+// "_Color" black at the sheet's shadow intensity and fading with the reverse view. What the player
+// camera draws straight into the frame (the actors on the paper, the background) is not graded:
+// sprites take a mood's colour through an EnviromentMoodSpriteModifier.
+//
 // A modifier is also a paper-event target: a completed event plays "UI/FoldSuccess" and a flash.
 
 #include <memory>

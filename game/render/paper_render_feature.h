@@ -1,15 +1,19 @@
 #pragma once
-// PaperRenderFeature: the render-pipeline feature that draws the folded paper. Its one pass runs
-// just before the transparent objects. Before each game camera renders, the pass culls the
-// level's sheets against the camera, sorts them oldest render first and lets each decide whether
-// it renders its sides fresh this frame (the per-frame budget goes to the sheets rendered longest
-// ago) and prepare its textures. During the camera's rendering it culls the front and back side
-// content (per sheet or in one shared window, the paper manager's setting) and asks every
-// culled-in sheet to draw itself: its sides rendered into its textures by their side renderers,
-// then its front mesh, fold shadows and back flaps sampling them.
+// PaperRenderFeature: the render-pipeline feature that draws the folded paper; the app adds it to
+// the scene pipeline. Its one pass runs just before the transparent objects. Before each game
+// camera renders, the pass culls the level's sheets against the camera, sorts them oldest render
+// first and lets each decide whether it renders its sides fresh this frame (the per-frame budget
+// goes to the sheets rendered longest ago) and prepare its textures. During the camera's rendering
+// it culls the front and back side content (per sheet or in one shared window, the paper manager's
+// setting) and asks every culled-in sheet to draw itself: its sides rendered into its textures by
+// their side renderers, then its front mesh, fold shadows and back flaps sampling them. The side
+// culling marks, per visual fold, whether its flap is in the camera's view; a fresh render draws
+// the marked flaps again and the others from their kept pictures (paper_render_types.h).
 //
-// The section rendering-layer bit: a renderer is drawn into section k's side textures when bit
-// (k & 31) of its rendering-layer mask is set.
+// The section rendering-layer bit: a renderer is drawn into section k's side textures when bit (k &
+// 31) of its rendering-layer mask is set. Whatever is drawn into a sheet's pictures (side scenery,
+// the pictures of actors bound to a side) must carry that section's bit: a level's second sheet's
+// need `m_RenderingLayerMask: 2`, the default (1) draws them into the first sheet's.
 
 #include <cstdint>
 #include <memory>

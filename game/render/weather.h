@@ -1,9 +1,11 @@
 #pragma once
 // Weather: GlobalWeather holds the level's rain and lightning amounts, moves them smoothly when a
 // section asks for other weather, feeds the shader globals "_RainStrength" and "_LightningStrength"
-// and fires lightning flashes at random intervals. ChangeWeatherByActiveSection sets the weather
-// as the player enters its section; RainGlobal keeps a rain emitter above the camera's view,
-// emitting by the rain amount; RainParticles emits drops round a rectangle; RotateWithWind and
+// (`ShaderGlobals`, handed to the device as each frame begins) and fires lightning flashes at
+// random intervals. ChangeWeatherByActiveSection sets the weather as the player enters its section;
+// RainGlobal keeps a rain emitter above the front or back side's copy of the camera's view,
+// emitting by the rain amount, so its drops are drawn into the sheets' pictures by their
+// rendering-layer bits; RainParticles emits drops round a rectangle; RotateWithWind and
 // MoveInCircleWithWind sway decorations.
 
 #include "engine/async/routine.h"

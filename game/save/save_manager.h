@@ -1,13 +1,26 @@
 #pragma once
 // SaveManager: the manager of the save slots, the settings file, autosave and cloud input and
-// output. Slots "save0" to "save2" live in the online service's cloud save; the settings file in
-// the per-user data folder. What it stores goes through SerializeStruct and DeserializeStruct (the
-// records' YAML text, converted on a worker thread). Every disk or cloud access takes turns
-// through one guard; nothing it could not read is ever written over (such a slot's bytes are kept
-// as "save{n}.backup" first, and a slot never seen is read before it is written), a failed save
-// stays dirty and is tried again, the end of play writes what is still unsaved within a bound, and
-// the settings file is written to a temporary file and renamed, its previous copy kept as a backup.
-// It saves on entering a section for the first time and when a checkpoint actor asks.
+// output. Slots "save0" to "save2" live in the online service's cloud save (on the desktop the
+// `LocalCloudStore` files); the settings file in the per-user data folder (SaveFiles names it).
+// What it stores goes through SerializeStruct and DeserializeStruct (the records' YAML text,
+// converted on a worker thread). Every disk or cloud access takes turns through one guard
+// (`WaitForDisk`: the SDK initialised and no other access running, tested and taken in one step).
+//
+// Nothing it could not read is ever written over: an unreadable slot's bytes are kept as
+// "save{n}.backup" first, a storage error leaves the slots Unknown (New Game never replaces one,
+// and a save first reads what the cloud holds there), and a slot never seen is read before it is
+// written. A failed save is reported (`onSaveFailed`), stays dirty and is tried again after
+// `kRetryDelay`; a settings change made while a slot is read or written is written after it. A slot
+// save captures the level within one frame and returns (bench/save_during_play.cpp holds the frames
+// of a save to 1 ms over one without); saves of one slot queue, only the newest copy is written,
+// and a deletion waits for the writes of its slot. The end of play writes the settings and every
+// dirty slot within `kQuitFlushSeconds` in all, and the start of play removes the temporary files
+// of writes a killed process left (./scripts/kill-test kills the writers at many points).
+//
+// It saves on entering a section for the first time (outside cutscenes), after `m_AutosaveInterval`
+// on a section change when `m_AutoSaveOnlyNewLevelSection` is off, and when a checkpoint actor
+// asks. Of the account helper it needs `SaveAccount`, of the menus `SaveConflictWindow` (while
+// nothing is bound, the device's copy wins a conflict); the chosen copy becomes the live slot.
 
 #include <array>
 #include <cstdint>

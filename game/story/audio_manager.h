@@ -1,9 +1,16 @@
 #pragma once
 // AudioManager: the game's manager of sound. It holds the player's six volumes and pushes them to
-// the mixer in decibels (at begin play and on every change), moves the mixer to the "Paused"
-// snapshot while the game is paused, advances the audio layer each frame,. It plays the voice-overs one at a
-// time from one queue, each a clip reference played through "Speech/Dialog" with its captions
-// (`AudioSub`) sent to the subtitle line as its playback reaches them.
+// the mixer in decibels (at begin play and on every change; the master 5 dB above the setting),
+// moves the mixer to the "Paused" snapshot while the game is paused, advances the audio layer each
+// frame (in the host's early update, unscaled time).
+//
+// It plays the voice-overs one at a time from one queue, each a clip reference played through
+// "Speech/Dialog" on the persistent "[Audio Controller]" object, its captions (`AudioSub` assets
+// named in `m_AudioLineSubs`, "Voice/<clip>:<caption>" terms) sent to the subtitle line as its
+// playback enters their spans, unless the player turned subtitles off. A newer start stops an older
+// one; the next queued one starts on the main-thread dispatcher a frame after the last ends, and
+// only when nothing else started meanwhile. A clip without captions is never played, one missing in
+// the speech language ends at once (neither holds the queue), and a level load ends them all.
 
 #include <deque>
 #include <memory>

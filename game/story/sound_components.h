@@ -1,7 +1,9 @@
 #pragma once
-// The sounds levels place: the level's music and ambience (a switch event started before the
-// first frame with the level's track chosen by switch value), a looping sound heard while its level
-// section is active, and the character's footsteps on the surface under it.
+// The sounds levels place: the level's music and ambience (a switch event started before the first
+// frame with the level's track chosen by switch value), a looping sound heard while its level
+// section is active, and the character's footsteps on the surface under it (at each footfall of its
+// walk animation; nodes without a surface take the map manager's first, the paper's ground,
+// data/Audio/Surfaces).
 
 #include <string>
 

@@ -1,20 +1,24 @@
 #pragma once
 // The tutorials of a level: one TutorialController and its ordered, named tasks (TutorialTask
-// components; the step kinds are in tutorial_steps.h).
+// components; the step kinds are in tutorial_steps.h, the guides in tutorial_guides.h).
 //
 // Only one task runs at a time: the first one not completed, and only once the one before it is
-// completed. A running task may block every paper handle, the player's walking, the reverse view
-// and the hints, and it plays its guide timelines (start, then loop, then end; a second set for
-// the gamepad cursor) on the controller's timeline player, whose markers show the guides. When the
-// task's condition is met it completes: its end timeline plays, its blocks are lifted when that
-// timeline stops (at once without one), the completion is reported to analytics, and the next
-// task runs. The names of the completed tasks are the controller's saved state (its object's
-// SaveableObject keeps it with the level), and a restored task never runs again.
+// completed (a task missing there, or a dialogue node running, holds the chain). A running task may
+// block every paper handle, the player's walking, the reverse view (through
+// `MapOfTheReverseController::SetEnabled`) and the hints, and it plays its guide timelines (start,
+// then loop, then end; a second set for the gamepad cursor) on the controller's timeline player,
+// whose markers show the guides; a tutorial track bound to a section hands its markers on through
+// the `TutorialSectionRelay` the controller puts on that section. When the task's condition is met
+// it completes: its end timeline plays, its blocks are lifted when that timeline stops (at once
+// without one), the completion is reported to analytics (`TutorialAnalytics`; a silent completion,
+// skipped or restored, is not), and the next task runs. The names of the completed tasks are the
+// controller's saved state (its object's SaveableObject keeps it with the level), and a restored
+// task never runs again.
 //
 // A task names its section by the section's scene name (`m_ActiveSectionName`), so tutorials can
 // live in their own scene. The controller's handle locks (`m_Lock...Handles`) hold from each level
-// load until a task or a scene event clears them; a tutorial that must never stand in the
-// player's way authors them off.
+// load until a task or a scene event clears them; a tutorial that must never stand in the player's
+// way authors them off.
 
 #include <functional>
 #include <string>

@@ -1,6 +1,9 @@
 #pragma once
 // Runs a shipped level headless as the game runs it (`--level NAME`), with scripted input, and
-// collects the log; an input file's text can be written into the test's temporary folder first.
+// collects the log; an input file's text can be written into the test's temporary folder first. In
+// such a run a solution's frames count from the run's start (the level is up by frame 300 or so);
+// the in-process tests and the benchmark play it from its first event instead, 60 frames after the
+// level settles, at the same frame time, so its events keep their spacing, not their frame numbers.
 
 #include <filesystem>
 #include <fstream>
