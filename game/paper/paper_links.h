@@ -4,11 +4,12 @@
 // dirty over a sheet, rebuild it at once, its late rebuild event), the player (`PaperPlayer`:
 // folding and highlighting allowed, the pause, the dragging-fold lock, the player camera), the
 // input (`PaperInput`: the selected handle, the cursor, its constraints, its interact-down and
-// cursor-up events) and the sound (`PaperSound`: the audio manager over `engine::AudioMiddleware`).
-// The events the paper only listens to stay the managers' own, reached through their interface.
+// cursor-up events). Sound needs no interface: the paper posts its drag and release sounds to
+// `engine::AudioMiddleware`, as every other part does. The events the paper only listens to stay the managers' own,
+// reached through their interface.
 //
 // The paper asks through PaperLinks, which keeps the defaults while nothing is bound: every fold
-// let through, the mouse as the cursor, the drawn camera, no sound. The player camera has one home,
+// let through, the mouse as the cursor, the drawn camera. The player camera has one home,
 // `PaperPlayer::camera()` (the player manager's `PlayerCamera`); `PaperLinks::PlayerCamera()` falls
 // back to the drawn camera (the enabled one of lowest depth) while there is none. The paper
 // manager's visibility pass reads it while it pans; the paper pass draws whatever game camera it is
