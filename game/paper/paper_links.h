@@ -5,8 +5,8 @@
 // folding and highlighting allowed, the pause, the dragging-fold lock, the player camera), the
 // input (`PaperInput`: the selected handle, the cursor, its constraints, its interact-down and
 // cursor-up events). Sound needs no interface: the paper posts its drag and release sounds to
-// `engine::AudioMiddleware`, as every other part does. The events the paper only listens to stay the managers' own,
-// reached through their interface.
+// `engine::AudioMiddleware`, as every other part does. The events the paper only listens to stay
+// the managers' own, reached through their interface.
 //
 // The paper asks through PaperLinks, which keeps the defaults while nothing is bound: every fold
 // let through, the mouse as the cursor, the drawn camera. The player camera has one home,
