@@ -231,8 +231,7 @@ void GameActor::OnDestroy() {
     m_ActiveBySection = false;
     OnDeactivateBySection();
   }
-  if (!GlobalManagers::isPlaying()) return;
-  if (ActorManager* actors = GlobalManagers::actorManager()) actors->Unregister(this);
+  if (ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>()) actors->Unregister(this);
 }
 
 void GameActor::CheckActiveSection() {

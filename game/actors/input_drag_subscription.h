@@ -14,7 +14,7 @@ class InputDragSubscription {
   // Replaces any earlier subscription; nothing outside play.
   void Subscribe(const engine::Object* owner, std::function<void()> started, std::function<void()> ended) {
     Unsubscribe();
-    InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+    InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
     if (!input) return;
     m_Input = engine::Ref<InputManager>(input);
     m_Started = input->onDragStarted.Add(std::move(started), owner);

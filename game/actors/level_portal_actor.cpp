@@ -24,7 +24,7 @@ void LevelPortalActor::DeclareFields(engine::Fields<LevelPortalActor>& f) {
 
 void LevelPortalActor::OnPlayerDetected() {
   if (m_triggered || m_Leaving) return;
-  const LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  const LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && !levels->CanSaveAndAdvance()) return;
   PlayerActor* player = Player();
   PlayerAnimationController* animation = player ? player->animationController() : nullptr;
@@ -62,6 +62,6 @@ void LevelPortalActor::TriggerPortal() {
   m_triggered = true;
   PlayerInteract();
   if (!m_UseDefaultSpawn)
-    if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+    if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
       players->SetSpawnPosition(m_SpawnNodePosition, 0, PlayerManager::kLevelPortalSpawnPriority);
 }

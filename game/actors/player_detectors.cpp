@@ -22,8 +22,7 @@ PF_REGISTER_TYPE(PlayerAudioListener, "Project.PlayerAudioListener", engine::Com
 using engine::Vector2Int;
 
 PlayerActor* PlayerDetectorActor::Player() {
-  if (!GlobalManagers::isPlaying()) return nullptr;
-  PlayerManager* players = GlobalManagers::playerManager();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 
@@ -142,7 +141,7 @@ void PlayerSetPosition::DeclareFields(engine::Fields<PlayerSetPosition>& f) {
 }
 
 void PlayerSetPosition::SetPosition() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (players) players->SetPlayerPosition({position, WorldSide::Paper}, rotation * engine::Mathf::kDeg2Rad);
 }
 

@@ -34,11 +34,8 @@ PF_REGISTER_TYPE(PlayerManager, "Project.PlayerManager", GlobalManagers::Manager
 
 namespace {
 
-LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 bool InGameplayLevel() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels && levels->isInGameplayLevel();
 }
 
@@ -128,7 +125,8 @@ void PlayerManager::CreatePlayer() {
     engine::Log::Error("The player template '{0}' has no PlayerActor", o->Name());
     return;
   }
-  if (MapManager* map = Map()) map->SetPlayerTransform(m_PlayerActor->mapTransform());
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
+    map->SetPlayerTransform(m_PlayerActor->mapTransform());
 }
 
 void PlayerManager::DestroyCutsceneLevelObjects() {
@@ -144,7 +142,8 @@ void PlayerManager::DestroyCutsceneLevelObjects() {
 void PlayerManager::DestroyAllLevelObjects() {
   if (!m_LevelObjectsCreated) return;
   if (PlayerActor* player = playerActor()) {
-    if (MapManager* map = Map(); map && map->playerTransform() == player->mapTransform())
+    if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
+        map && map->playerTransform() == player->mapTransform())
       map->SetPlayerTransform(nullptr);
     engine::Destroy(player->gameObject());
   }
@@ -166,7 +165,7 @@ void PlayerManager::OnBeginPlay() {
   auto subscribe = [this](std::vector<Subscription>& list, engine::Event<>& event, void (PlayerManager::*handler)()) {
     list.push_back({&event, event.Add([this, handler] { (this->*handler)(); })});
   };
-  if (LevelManager* levels = Levels()) {
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
     subscribe(m_LevelTokens, levels->onBeforeUnloadLevel, &PlayerManager::OnLevelUnloading);
     subscribe(m_LevelTokens, levels->onBeforeLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoading);
     subscribe(m_LevelTokens, levels->onAfterUnloadGameplayLevel, &PlayerManager::OnGameplayLevelUnloaded);
@@ -183,7 +182,7 @@ void PlayerManager::OnBeginPlay() {
     subscribe(m_InputTokens, input->onClick, &PlayerManager::OnPlayerClick);
     subscribe(m_InputTokens, input->onMove, &PlayerManager::OnMove);
   }
-  if (MapManager* map = Map()) {
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) {
     subscribe(m_MapTokens, map->onEarlyMapChanged, &PlayerManager::OnEarlyMapChanged);
     if (MapTransactions* moves = map->mapTransactions())
       m_ActorChangedToken = moves->onActorChanged.Add([this](ActorTransaction* t) { OnActorChanged(t); });
@@ -252,7 +251,7 @@ void PlayerManager::OnGameplayLevelLoading() {
 void PlayerManager::OnGameplayLevelLoaded() {
   Unlock(PlayerLocksFlags::LoadingLevel);
   engine::Vector2 aim(m_SpawnPosition);
-  if (LevelManager* levels = Levels()) {
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
     engine::Rect bounds;
     if (levels->GetActivePapersBoundsRect(bounds)) {
       UpdateCameraTargetBounds(bounds);
@@ -264,7 +263,7 @@ void PlayerManager::OnGameplayLevelLoaded() {
 }
 
 void PlayerManager::OnLevelUnloading() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && !levels->isInGameplayLevel() && !levels->isInCutsceneLevel()) return;
   m_WantToOverrideNextSavePosition = false;
   Lock(PlayerLocksFlags::LoadingLevel);
@@ -362,7 +361,7 @@ engine::Rect PlayerManager::GetCameraRect(WorldSide side) const {
     yMax = i == 0 ? c.y : std::max(yMax, c.y);
   }
   engine::Vector2 offset;
-  if (PaperManager* paper = GlobalManagers::isPlaying() ? GlobalManagers::paperManager() : nullptr)
+  if (PaperManager* paper = GlobalManagers::WhilePlaying<PaperManager>())
     if (side != WorldSide::Paper)
       offset = engine::Vector2(paper->GetPaperSideOffset(side == WorldSide::Back ? PaperSide::Back : PaperSide::Front));
   return engine::Rect::MinMaxRect(xMin + offset.x, yMin + offset.y, xMax + offset.x, yMax + offset.y);
@@ -403,7 +402,7 @@ void PlayerManager::RestoreSaveData(const SaveRecords::GameData& data, std::stri
 }
 
 void PlayerManager::SetNextSavePosition(std::string_view text) {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && (levels->isLoadingScene() || levels->isPreparingLevelScene())) return;
   const std::optional<engine::Vector2Int> position = SceneObjectUtils::Vector2IntFromString(text);
   if (!position) {
@@ -436,7 +435,7 @@ engine::Routine PlayerManager::CompleteMainGameRoutine() {
 // ---- frame --------------------------------------------------------------------------------------------------------
 
 void PlayerManager::AimCamera() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   PlayerActor* player = playerActor();
   const MapTransform* m = player ? player->mapTransform() : nullptr;
   engine::Vector2 aim;
@@ -454,7 +453,7 @@ void PlayerManager::AimCamera() {
 }
 
 void PlayerManager::ForceRenderSheetsUnderPlayer() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   PlayerActor* player = playerActor();
   if (!levels || !player) return;
   // The character's drawn rectangle: its mimic reference's bounds, else its cell grown by half a cell.
@@ -475,7 +474,7 @@ void PlayerManager::ForceRenderSheetsUnderPlayer() {
 }
 
 void PlayerManager::Update() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && (levels->isLoadingScene() || levels->isUnloadingScene())) {
     m_ClosestPaperSheet = {};
     return;
@@ -499,7 +498,7 @@ void PlayerManager::Update() {
 }
 
 void PlayerManager::ChangeActivePlayerLevelSection() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   PlayerActor* player = playerActor();
   const MapTransform* m = player ? player->mapTransform() : nullptr;
   if (!levels || !m) return;
@@ -508,7 +507,7 @@ void PlayerManager::ChangeActivePlayerLevelSection() {
 }
 
 void PlayerManager::OnEarlyMapChanged() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels || levels->isLoadingScene() || levels->isPreparingLevelScene() || !levels->isInGameplayLevel() ||
       levels->playableActive)
     return;

@@ -18,7 +18,7 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 
 PlayerCamera* GameCamera() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerCamera() : nullptr;
 }
 

@@ -31,16 +31,13 @@ PF_DEFINE_TYPE(BoulderActor, "Project.BoulderActor", PushableActor)
 
 namespace {
 
-InputManager* Input() { return GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr; }
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 PlayerActor* Player() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 
 bool JoystickCursor() {
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   return input && input->isUsingJoystickAsCursor();
 }
 
@@ -86,7 +83,7 @@ void PushableActor::Update() {
 
 void PushableActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (InputManager* input = Input()) {
+  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) {
     m_InteractInput = engine::Ref<InputManager>(input);
     m_InteractDownToken = input->onInteractDown.Add([this] { OnPlayerInteractDown(); }, this);
     m_InteractUpToken = input->onInteractUp.Add([this] { OnPlayerInteractUp(); }, this);
@@ -116,7 +113,7 @@ void PushableActor::SubscribeJoyDrag(bool subscribe) {
   if (InputManager* input = m_JoyInput.Get()) input->onJoyDrag.Remove(m_JoyDragToken);
   m_JoyInput = {};
   if (!subscribe) return;
-  if (InputManager* input = Input()) {
+  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) {
     m_JoyInput = engine::Ref<InputManager>(input);
     m_JoyDragToken = input->onJoyDrag.Add([this] { OnJoyDrag(); }, this);
   }
@@ -132,8 +129,8 @@ void PushableActor::UpdateHighlightInfo() {
     return;
   }
   if (!handle) return;
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
-  MapManager* map = Map();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* m = mapTransform();
   bool enabled = !isCoveredByFold() && isActiveBySection() && players && players->canInteract() &&
                  m_DoesNodePositionContains && map && m && !hasTransaction();
@@ -188,7 +185,7 @@ bool PushableActor::CanLeanAt(engine::Vector2Int nodePosition) const {
 void PushableActor::OnPlayerInteractDown() {
   PushableActorUIHandle* handle = m_Highlighter.Get();
   if (JoystickCursor() || !handle || !handle->highlighted() || !isMatchingPlayerRotation()) return;
-  if (InputManager* input = Input()) input->MarkUseDrag();
+  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) input->MarkUseDrag();
   SelectPushableActor();
   PlayerInteract();
 }
@@ -196,7 +193,7 @@ void PushableActor::OnPlayerInteractDown() {
 void PushableActor::SelectPushableActor() {
   if (m_IsSelected) return;
   if (!m_PushPullPositions) m_PushPullPositions = ListPool<engine::Vector2Int>::Get();
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     players->Lock(PlayerLocksFlags::PushAndPull);
   SubscribeDrag(true);
   m_IsDragging = false;
@@ -213,7 +210,7 @@ void PushableActor::OnPlayerDragStarted() {
 
 void PushableActor::OnPlayerDragEnded() {
   if (PushableActorUIHandle* handle = m_Highlighter.Get()) handle->EndDrag();
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!input || input->isUsingJoystickAsCursor()) {
     OnEndUserMoved();
     return;
@@ -243,7 +240,7 @@ void PushableActor::DeselectPushableActor() {
   HighlightPossiblePositions();
   if (m_PushPullPositions) ListPool<engine::Vector2Int>::Release(m_PushPullPositions);
   if (MenuHighlights* menus = MenuHighlights::Bound()) menus->ClearHighlightPaperPositions();
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     players->UnlockNextFrame(PlayerLocksFlags::PushAndPull);
   SubscribeDrag(false);
   m_IsDragging = false;
@@ -270,11 +267,11 @@ void PushableActor::OnJoyInteractStart() {
 }
 
 void PushableActor::OnJoyDrag() {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
   if ((live && !live->isFinishing()) || (userMoving() && !m_IsJoySelected)) return;
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   const MapTransform* m = mapTransform();
   if (!input || !m) return;
   const engine::Vector2 stick = input->joyMovementOffset();
@@ -306,7 +303,7 @@ void PushableActor::OnJoyInteractEnd() { OnJoyInteractCancel(); }
 
 void PushableActor::OnEarlyMapChanged() {
   GameActor::OnEarlyMapChanged();
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* m = mapTransform();
   m_DoesNodePositionContains = map && m && map->DoesNodePositionContains(m->mapPosition().nodePosition, gameObject());
 }

@@ -30,7 +30,6 @@ constexpr float kDragEase = 15.35057f;
 // A grab-axis change above this in one frame is a flick.
 constexpr float kFlick = 0.1f;
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
 }  // namespace
 
 using engine::Mathf;
@@ -138,7 +137,7 @@ bool RotatingPlatform::GamepadTurn(float x, float dx, int& sign, float& userAngl
 }
 
 void RotatingPlatform::OnEnable() {
-  InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!input) return;
   m_Input = engine::Ref<InputManager>(input);
   m_HighlightToken = input->onUpdateHighlightInfo.Add([this] { UpdateHighlightInfo(); }, this);
@@ -173,7 +172,7 @@ bool RotatingPlatform::AllTilesCanInteract() const {
 void RotatingPlatform::UpdateHighlightInfo() {
   const InputManager* input = m_Input.Get();
   const MapManager* map = GlobalManagers::mapManager();
-  const PlayerManager* players = Players();
+  const PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const bool wasHighlighted = m_Highlighted;
   m_Highlighted = false;
   if (input && map && players && players->canInteract() && AllTilesCanInteract()) {
@@ -212,7 +211,8 @@ void RotatingPlatform::OnCursorUp() {
 
 void RotatingPlatform::Deselect() {
   if (!m_Selected) return;
-  if (PlayerManager* players = Players()) players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+    players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
   m_Selected = false;
   m_Dragging = false;
 }
@@ -228,7 +228,8 @@ void RotatingPlatform::OnDragStarted() {
   m_RotationOffset = PointerAngle(Vector2(m_MapNodePosition), input->cursorNodePositionNotSnapped());
   m_RotationDelta = m_RotationOffset;
   OnStartUserMoved();
-  if (PlayerManager* players = Players()) players->Lock(PlayerLocksFlags::ActorSelection);
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+    players->Lock(PlayerLocksFlags::ActorSelection);
 }
 
 void RotatingPlatform::OnDragEnded() {

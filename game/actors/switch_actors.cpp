@@ -39,21 +39,20 @@ std::vector<StateField> TriggerFields() {
 }
 const bool kTriggerStateRegistered = StateTypes::RegisterRecord(TriggerActor::kStateTypeName, TriggerFields());
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
 PlayerActor* Player() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 bool Preparing() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels && levels->isPreparingLevelScene();
 }
 void ShakeCamera() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (PlayerCamera* camera = players ? players->playerCamera() : nullptr) camera->ShakeCamera(1, 1);
 }
 MapNode* LiveNode(engine::Vector2Int p) {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   MapNode* node = nullptr;
   return graph && graph->HasNode(p, node) ? node : nullptr;
@@ -159,7 +158,8 @@ bool PlayerWalkedOnto(const GameActor& actor, const ActorTransaction* transactio
   if (t->mapPosition().worldSide == WorldSide::Front) {
     MapNode* node = LiveNode(p);
     if (node && node->hasFold()) return false;
-    if (node && Players()->canInteract() && !movedOnto && player->targetMovePosition() == p && at == p) {
+    if (node && GlobalManagers::WhilePlaying<PlayerManager>()->canInteract() && !movedOnto &&
+        player->targetMovePosition() == p && at == p) {
       movedOnto = true;
       walkedOnto = true;
     }

@@ -24,7 +24,7 @@ DominoController& DominoController::Instance() {
 }
 
 void DominoController::Subscribe() {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (m_SubscribedMap.Get() == map) return;
   Unsubscribe();
   if (!map) return;

@@ -274,7 +274,7 @@ void LightBeamEmitterActor::SetBeam(bool value) {
       // The path is still the last trace's: its end tells the way the beam went.
       NotifyUnblocked(GetPathEndDirection());
     }
-    if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr)
+    if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
       map->SetMapDirty(GetWorldCollisionsRect(false), true);
   }
   ActorUtils::PostSound(value ? m_OnSfx : m_OffSfx);
@@ -425,7 +425,7 @@ void LightBeamEmitterActor::FinishTrace() {
 }
 
 GameActor* LightBeamEmitterActor::FindBlockerFromToDir(Vector2 start, MapNodeDirection direction) {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   PaperSheet* sheet = activePaperSheet();
   if (!graph || direction == MapNodeDirection::None) return nullptr;

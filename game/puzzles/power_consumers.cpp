@@ -136,7 +136,7 @@ void PowerLineNode::SetActive(bool value) {
 void PowerLineNode::SetVisualActive(bool value) {
   if (value == m_VisualActive) return;
   m_VisualActive = value;
-  if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr) {
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) {
     const engine::Vector2Int cell = MathUtils::RoundToInt(position.nodePosition);
     map->SetMapDirty(MathUtils::SimpleRectInt{cell.x, cell.x + 1, cell.y, cell.y + 1}, true);
   }

@@ -39,8 +39,6 @@ const bool kPowerSourceStateRegistered = StateTypes::RegisterRecord(
     PowerSourceActor::PowerSourceActorData::kTypeName,
     {{"isCoveredByFold", StateField::Kind::Bool, {}}, {"powerOn", StateField::Kind::Bool, {}}});
 
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 // The fold index a held drag makes its gameplay fold on the sheet; -1 for none.
 int DraggedFold(PaperSheet* sheet, PaperHandle* handle) {
   PaperSheetCollisions* c = sheet ? sheet->collisions() : nullptr;
@@ -128,7 +126,7 @@ void PowerSourceActor::SetPower(bool value) {
     onDeactivated.Raise();
   }
   UpdatePowerParticles(value);
-  if (Map()) SetFootprintDirty();
+  if (GlobalManagers::WhilePlaying<MapManager>()) SetFootprintDirty();
   if (PowerLineVisuals* visuals = m_LineVisuals.Get()) visuals->TurnOnOffGround(value);
   ShowBackLine();
 }
@@ -278,7 +276,7 @@ void PowerSourceActor::Extend(bool reached) {
       return;
     }
     // The path ran to its end: one more map rebuild powers the consumers along it.
-    if (Map()) SetFootprintDirty();
+    if (GlobalManagers::WhilePlaying<MapManager>()) SetFootprintDirty();
   }
 }
 
@@ -383,7 +381,7 @@ bool PowerSourceActor::IsNodeVisible() const {
   int fold = -1;
   const Vector2 p = MapUtils::GetPaperGameplayNodePosition(position, fold);
   if (position.worldSide == WorldSide::Front) {
-    MapManager* map = Map();
+    MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
     MapGraph* graph = map ? map->mapGraph() : nullptr;
     MapNode* node = nullptr;
     return graph && graph->HasNode(MathUtils::RoundToInt(p), node) && node && !node->isOutsidePaper;
@@ -518,7 +516,7 @@ void PowerSourcePadActor::DeclareFields(engine::Fields<PowerSourcePadActor>& f) 
 }
 
 void PowerSourcePadActor::OnLateMapChanged() {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* t = mapTransform();
   if (map && t) {
     const engine::Vector2Int node = MapUtils::GetPaperGameplayNodePosition(t->mapPosition());
