@@ -95,16 +95,13 @@ void DraggableActor::Awake() {
 
 void DraggableActor::OnEnable() {
   GameActor::OnEnable();
-  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) {
-    m_HighlightInput = engine::Ref<InputManager>(input);
-    m_HighlightToken = input->onUpdateHighlightInfo.Add([this] { UpdateHighlightInfo(); }, this);
-  }
+  m_HighlightSubscriptions.Add(GlobalManagers::WhilePlaying<InputManager>(), &InputManager::onUpdateHighlightInfo,
+                               [this] { UpdateHighlightInfo(); });
 }
 
 void DraggableActor::OnDisable() {
   GameActor::OnDisable();
-  if (InputManager* input = m_HighlightInput.Get()) input->onUpdateHighlightInfo.Remove(m_HighlightToken);
-  m_HighlightInput = {};
+  m_HighlightSubscriptions.Clear();
   ReleasePlatform();
 }
 
@@ -115,34 +112,24 @@ void DraggableActor::OnDestroy() {
 
 void DraggableActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) {
-    m_CursorInput = engine::Ref<InputManager>(input);
-    m_CursorDownToken = input->onCursorDown.Add([this] { OnPlayerCursorDown(); }, this);
-    m_CursorUpToken = input->onCursorUp.Add([this] { OnPlayerCursorUp(); }, this);
-  }
-  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) {
-    m_LateMap = engine::Ref<MapManager>(map);
-    m_LateMapToken = map->onLateMapChanged.Add([this] { OnLateMapChanged(); }, this);
-  }
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_ActiveSectionSubscriptions.Add(input, &InputManager::onCursorDown, [this] { OnPlayerCursorDown(); });
+  m_ActiveSectionSubscriptions.Add(input, &InputManager::onCursorUp, [this] { OnPlayerCursorUp(); });
+  m_ActiveSectionSubscriptions.Add(GlobalManagers::WhilePlaying<MapManager>(), &MapManager::onLateMapChanged,
+                                   [this] { OnLateMapChanged(); });
 }
 
 void DraggableActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  if (InputManager* input = m_CursorInput.Get()) {
-    input->onCursorDown.Remove(m_CursorDownToken);
-    input->onCursorUp.Remove(m_CursorUpToken);
-  }
-  m_CursorInput = {};
-  if (MapManager* map = m_LateMap.Get()) map->onLateMapChanged.Remove(m_LateMapToken);
-  m_LateMap = {};
+  m_ActiveSectionSubscriptions.Clear();
 }
 
 void DraggableActor::SubscribeDrag(bool subscribe) {
-  if (subscribe)
-    m_DragEvents.Subscribe(
-        this, [this] { OnPlayerDragStarted(); }, [this] { OnPlayerDragEnded(); });
-  else
-    m_DragEvents.Unsubscribe();
+  m_DragSubscriptions.Clear();
+  if (!subscribe) return;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_DragSubscriptions.Add(input, &InputManager::onDragStarted, [this] { OnPlayerDragStarted(); });
+  m_DragSubscriptions.Add(input, &InputManager::onDragEnded, [this] { OnPlayerDragEnded(); });
 }
 
 // ---- Grab and drag ---------------------------------------------------------------------------------------

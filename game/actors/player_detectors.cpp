@@ -78,18 +78,19 @@ bool PlayerDetectorActor::DetectsPlayer() const {
 
 void PlayerDetectorActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  m_LateMap.Subscribe(this, [this] {
+  m_LateMapSubscriptions.Clear();
+  m_LateMapSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged, [this] {
     if (DetectsPlayer()) OnPlayerDetected();
   });
 }
 
 void PlayerDetectorActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
 }
 
 void PlayerDetectorActor::OnDestroy() {
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
   GameActor::OnDestroy();
 }
 

@@ -241,18 +241,20 @@ void PortalActor::Update() {
 }
 
 void PortalActor::OnDestroy() {
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
   GameActor::OnDestroy();
 }
 
 void PortalActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  m_LateMap.Subscribe(this, [this] { OnLateMapChanged(); });
+  m_LateMapSubscriptions.Clear();
+  m_LateMapSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged,
+                             [this] { OnLateMapChanged(); });
 }
 
 void PortalActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
 }
 
 void PortalActor::OnEarlyMapChanged() {

@@ -83,40 +83,31 @@ void PushableActor::Update() {
 
 void PushableActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) {
-    m_InteractInput = engine::Ref<InputManager>(input);
-    m_InteractDownToken = input->onInteractDown.Add([this] { OnPlayerInteractDown(); }, this);
-    m_InteractUpToken = input->onInteractUp.Add([this] { OnPlayerInteractUp(); }, this);
-  }
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_InteractSubscriptions.Add(input, &InputManager::onInteractDown, [this] { OnPlayerInteractDown(); });
+  m_InteractSubscriptions.Add(input, &InputManager::onInteractUp, [this] { OnPlayerInteractUp(); });
 }
 
 void PushableActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  if (InputManager* input = m_InteractInput.Get()) {
-    input->onInteractDown.Remove(m_InteractDownToken);
-    input->onInteractUp.Remove(m_InteractUpToken);
-  }
-  m_InteractInput = {};
+  m_InteractSubscriptions.Clear();
   OnJoyInteractCancel();
   DeselectPushableActor();
 }
 
 void PushableActor::SubscribeDrag(bool subscribe) {
-  if (subscribe)
-    m_DragEvents.Subscribe(
-        this, [this] { OnPlayerDragStarted(); }, [this] { OnPlayerDragEnded(); });
-  else
-    m_DragEvents.Unsubscribe();
+  m_DragSubscriptions.Clear();
+  if (!subscribe) return;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_DragSubscriptions.Add(input, &InputManager::onDragStarted, [this] { OnPlayerDragStarted(); });
+  m_DragSubscriptions.Add(input, &InputManager::onDragEnded, [this] { OnPlayerDragEnded(); });
 }
 
 void PushableActor::SubscribeJoyDrag(bool subscribe) {
-  if (InputManager* input = m_JoyInput.Get()) input->onJoyDrag.Remove(m_JoyDragToken);
-  m_JoyInput = {};
+  m_JoyDragSubscriptions.Clear();
   if (!subscribe) return;
-  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) {
-    m_JoyInput = engine::Ref<InputManager>(input);
-    m_JoyDragToken = input->onJoyDrag.Add([this] { OnJoyDrag(); }, this);
-  }
+  m_JoyDragSubscriptions.Add(GlobalManagers::WhilePlaying<InputManager>(), &InputManager::onJoyDrag,
+                             [this] { OnJoyDrag(); });
 }
 
 // ---- Highlight and targets -------------------------------------------------------------------------------

@@ -140,21 +140,15 @@ void RotatingPlatform::OnEnable() {
   InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!input) return;
   m_Input = engine::Ref<InputManager>(input);
-  m_HighlightToken = input->onUpdateHighlightInfo.Add([this] { UpdateHighlightInfo(); }, this);
-  m_DownToken = input->onCursorDown.Add([this] { OnCursorDown(); }, this);
-  m_UpToken = input->onCursorUp.Add([this] { OnCursorUp(); }, this);
-  m_DragStartToken = input->onDragStarted.Add([this] { OnDragStarted(); }, this);
-  m_DragEndToken = input->onDragEnded.Add([this] { OnDragEnded(); }, this);
+  m_InputSubscriptions.Add(input->onUpdateHighlightInfo, [this] { UpdateHighlightInfo(); });
+  m_InputSubscriptions.Add(input->onCursorDown, [this] { OnCursorDown(); });
+  m_InputSubscriptions.Add(input->onCursorUp, [this] { OnCursorUp(); });
+  m_InputSubscriptions.Add(input->onDragStarted, [this] { OnDragStarted(); });
+  m_InputSubscriptions.Add(input->onDragEnded, [this] { OnDragEnded(); });
 }
 
 void RotatingPlatform::OnDisable() {
-  if (InputManager* input = m_Input.Get(); input && GlobalManagers::isPlaying()) {
-    input->onUpdateHighlightInfo.Remove(m_HighlightToken);
-    input->onCursorDown.Remove(m_DownToken);
-    input->onCursorUp.Remove(m_UpToken);
-    input->onDragStarted.Remove(m_DragStartToken);
-    input->onDragEnded.Remove(m_DragEndToken);
-  }
+  m_InputSubscriptions.Clear();
   m_Input = {};
   if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && m_DragSfxPlaying)
     audio->StopEventOn(dragSfx, gameObject());
@@ -409,16 +403,18 @@ void RotatingPlatformTile::OnEndUserMoved() {
 
 void RotatingPlatformTile::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  m_LateMap.Subscribe(this, [this] { OnLateMapChanged(); });
+  m_LateMapSubscriptions.Clear();
+  m_LateMapSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged,
+                             [this] { OnLateMapChanged(); });
 }
 
 void RotatingPlatformTile::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
 }
 
 void RotatingPlatformTile::OnDestroy() {
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
   GameActor::OnDestroy();
 }
 
