@@ -63,20 +63,15 @@ void CatActor::Awake() {
 
 void CatActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
-      map && map->mapTransactions() && !m_SubscribedMoves.Get()) {
-    m_SubscribedMoves = engine::Ref<MapManager>(map);
-    m_MovedToken = map->mapTransactions()->onSuccessfulActorTransaction.Add(
-        [this](ActorTransaction* t) { OnActorMoved(t); }, this);
-  }
+  if (!m_MoveSubscriptions.Empty()) return;
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
+    m_MoveSubscriptions.Add(map->mapTransactions(), &MapTransactions::onSuccessfulActorTransaction,
+                            [this](ActorTransaction* t) { OnActorMoved(t); });
 }
 
 void CatActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  if (MapManager* map = m_SubscribedMoves.Get(); map && map->mapTransactions())
-    map->mapTransactions()->onSuccessfulActorTransaction.Remove(m_MovedToken);
-  m_SubscribedMoves = nullptr;
-  m_MovedToken = {};
+  m_MoveSubscriptions.Clear();
 }
 
 void CatActor::OnActorMoved(ActorTransaction* transaction) {

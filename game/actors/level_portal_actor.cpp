@@ -37,21 +37,18 @@ void LevelPortalActor::OnPlayerDetected() {
   player->CancelTargetPosition();
   const MapTransform* m = mapTransform();
   animation->ChangeBodyDirection(MathUtils::Rotate({0, 1}, m ? m->rotationRounded() : 0.0f));
-  m_FadingController = engine::Ref<PlayerAnimationController>(animation);
-  m_FadeToken = animation->onFadeEnded.Add([this] { OnLeft(); }, this);
+  m_FadeSubscriptions.Add(animation->onFadeEnded, [this] { OnLeft(); });
   animation->FadeOut();
 }
 
 void LevelPortalActor::OnLeft() {
-  if (PlayerAnimationController* animation = m_FadingController.Get()) animation->onFadeEnded.Remove(m_FadeToken);
-  m_FadingController = {};
+  m_FadeSubscriptions.Clear();
   m_Leaving = false;
   TriggerPortal();
 }
 
 void LevelPortalActor::OnDestroy() {
-  if (PlayerAnimationController* animation = m_FadingController.Get()) animation->onFadeEnded.Remove(m_FadeToken);
-  m_FadingController = {};
+  m_FadeSubscriptions.Clear();
   PlayerDetectorActor::OnDestroy();
 }
 

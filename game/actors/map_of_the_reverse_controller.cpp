@@ -50,11 +50,11 @@ void MapOfTheReverseController::DeclareFields(engine::Fields<MapOfTheReverseCont
 float MapOfTheReverseController::currentFade() const { return float(int(m_CurrentFade * 1000)) / 1000.0f; }
 
 void MapOfTheReverseController::Start() {
-  if (engine::Button* button = m_ToggleButton.Get()) m_ToggleToken = button->onClick.Add([this] { Toggle(); }, this);
+  if (engine::Button* button = m_ToggleButton.Get()) m_Subscriptions.Add(button->onClick, [this] { Toggle(); });
 }
 
 void MapOfTheReverseController::OnDestroy() {
-  if (engine::Button* button = m_ToggleButton.Get()) button->onClick.Remove(m_ToggleToken);
+  m_Subscriptions.Clear();
   // A view that goes while open gives the player back.
   if (m_Showing)
     if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
@@ -127,25 +127,13 @@ bool MapOfTheReverseEventTrigger::SectionAllows() const {
 
 void MapOfTheReverseEventTrigger::OnEnable() {
   MapOfTheReverseController* view = MapOfTheReverseController::Current();
-  m_Controller = engine::Ref<MapOfTheReverseController>(view);
-  if (!view) return;
-  m_OnToken = view->OnReverseActivated.Add(
-      [this] {
-        engine::Log::Info("ReverseActive!!!!!!!!!!");
-        if (SectionAllows()) onReverseActivated.Raise();
-      },
-      this);
-  m_OffToken = view->OnReverseDeactivated.Add(
-      [this] {
-        if (SectionAllows()) onReverseDeactivated.Raise();
-      },
-      this);
+  m_Subscriptions.Add(view, &MapOfTheReverseController::OnReverseActivated, [this] {
+    engine::Log::Info("ReverseActive!!!!!!!!!!");
+    if (SectionAllows()) onReverseActivated.Raise();
+  });
+  m_Subscriptions.Add(view, &MapOfTheReverseController::OnReverseDeactivated, [this] {
+    if (SectionAllows()) onReverseDeactivated.Raise();
+  });
 }
 
-void MapOfTheReverseEventTrigger::OnDisable() {
-  if (MapOfTheReverseController* view = m_Controller.Get()) {
-    view->OnReverseActivated.Remove(m_OnToken);
-    view->OnReverseDeactivated.Remove(m_OffToken);
-  }
-  m_Controller = nullptr;
-}
+void MapOfTheReverseEventTrigger::OnDisable() { m_Subscriptions.Clear(); }

@@ -115,7 +115,7 @@ void PlayerActor::Awake() {
   GameActor::Awake();
   m_AnimationController = engine::Ref<PlayerAnimationController>(GetComponent<PlayerAnimationController>());
   if (PlayerAnimationController* animation = animationController()) {
-    m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
+    m_AnimationSubscriptions.Add(animation->onUpdateAnimationValues, [this] { OnUpdateAnimationValues(); });
     animation->SetMapTransform(mapTransform());
   }
   m_PlayerAnimationEvents =
@@ -128,8 +128,7 @@ void PlayerActor::OnDestroy() {
   for (const auto& copy : m_PlayerCopies)
     if (PlayerActorCopy* c = copy.Get()) engine::Destroy(c->gameObject());
   m_PlayerCopies.clear();
-  if (PlayerAnimationController* animation = animationController())
-    animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
+  m_AnimationSubscriptions.Clear();
 }
 
 void PlayerActor::OnUpdateAnimationValues() {

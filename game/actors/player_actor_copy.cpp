@@ -26,15 +26,14 @@ void PlayerActorCopy::Awake() {
   if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     m_PlayerActor = engine::Ref<PlayerActor>(players->playerActor());
   if (PlayerAnimationController* animation = animationController()) {
-    m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
+    m_AnimationSubscriptions.Add(animation->onUpdateAnimationValues, [this] { OnUpdateAnimationValues(); });
     animation->SetMapTransform(mapTransform());
   }
 }
 
 void PlayerActorCopy::OnDestroy() {
   GameActor::OnDestroy();
-  if (PlayerAnimationController* animation = animationController())
-    animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
+  m_AnimationSubscriptions.Clear();
 }
 
 void PlayerActorCopy::TakePlaceOf(const GameActor& actor) {

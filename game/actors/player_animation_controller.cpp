@@ -117,7 +117,8 @@ void PlayerAnimationController::StartPortalTeleport(float rIn, float rOut, Playe
   // This body walks out of the exit, facing away from its door.
   ChangeBodyDirection(MathUtils::Rotate({0, -1}, rOut));
   SnapOut();
-  m_PortalPass = onFadeEnded.Add(std::move(continuation), this);
+  m_InPortalPass = true;
+  m_PortalPass.Add(onFadeEnded, std::move(continuation));
   if (copyActor) copyActor->SetVisualVelocity(1);
   if (copy) {
     copy->SetCurrentBodyAngle(m_CurrentAngle + rIn);
@@ -131,10 +132,10 @@ void PlayerAnimationController::StartPortalTeleport(float rIn, float rOut, Playe
 }
 
 void PlayerAnimationController::EndPortalTeleport(PlayerActorCopy* copyActor) {
-  if (!m_PortalPass) return;
+  if (!m_InPortalPass) return;
   PlayerAnimationController* copy = copyActor ? copyActor->animationController() : nullptr;
-  onFadeEnded.Remove(*m_PortalPass);
-  m_PortalPass.reset();
+  m_PortalPass.Clear();
+  m_InPortalPass = false;
   if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     if (PlayerActor* player = players->playerActor()) player->SetVisualVelocity(0);
   if (copyActor) copyActor->SetVisualVelocity(0);

@@ -162,51 +162,31 @@ void PlayerManager::OnBeginPlay() {
     cam->SetTargetPosition({0, 0});
   }
 
-  auto subscribe = [this](std::vector<Subscription>& list, engine::Event<>& event, void (PlayerManager::*handler)()) {
-    list.push_back({&event, event.Add([this, handler] { (this->*handler)(); })});
+  auto subscribe = [this](engine::Event<>& event, void (PlayerManager::*handler)()) {
+    m_Subscriptions.Add(event, [this, handler] { (this->*handler)(); });
   };
   if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
-    subscribe(m_LevelTokens, levels->onBeforeUnloadLevel, &PlayerManager::OnLevelUnloading);
-    subscribe(m_LevelTokens, levels->onBeforeLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoading);
-    subscribe(m_LevelTokens, levels->onAfterUnloadGameplayLevel, &PlayerManager::OnGameplayLevelUnloaded);
-    subscribe(m_LevelTokens, levels->onAfterLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoaded);
-    subscribe(m_LevelTokens, levels->onBeforeLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoading);
-    subscribe(m_LevelTokens, levels->onAfterUnloadCutsceneLevel, &PlayerManager::OnCutsceneLevelUnloaded);
-    subscribe(m_LevelTokens, levels->onAfterLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoaded);
+    subscribe(levels->onBeforeUnloadLevel, &PlayerManager::OnLevelUnloading);
+    subscribe(levels->onBeforeLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoading);
+    subscribe(levels->onAfterUnloadGameplayLevel, &PlayerManager::OnGameplayLevelUnloaded);
+    subscribe(levels->onAfterLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoaded);
+    subscribe(levels->onBeforeLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoading);
+    subscribe(levels->onAfterUnloadCutsceneLevel, &PlayerManager::OnCutsceneLevelUnloaded);
+    subscribe(levels->onAfterLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoaded);
   }
   if (GameManager* game = GlobalManagers::gameManager()) {
-    subscribe(m_GameTokens, game->onPauseChange, &PlayerManager::OnPauseChange);
-    subscribe(m_GameTokens, game->onCameraRotationChange, &PlayerManager::OnCameraRotationChange);
+    subscribe(game->onPauseChange, &PlayerManager::OnPauseChange);
+    subscribe(game->onCameraRotationChange, &PlayerManager::OnCameraRotationChange);
   }
   if (InputManager* input = GlobalManagers::inputManager()) {
-    subscribe(m_InputTokens, input->onClick, &PlayerManager::OnPlayerClick);
-    subscribe(m_InputTokens, input->onMove, &PlayerManager::OnMove);
+    subscribe(input->onClick, &PlayerManager::OnPlayerClick);
+    subscribe(input->onMove, &PlayerManager::OnMove);
   }
   if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) {
-    subscribe(m_MapTokens, map->onEarlyMapChanged, &PlayerManager::OnEarlyMapChanged);
-    if (MapTransactions* moves = map->mapTransactions())
-      m_ActorChangedToken = moves->onActorChanged.Add([this](ActorTransaction* t) { OnActorChanged(t); });
+    subscribe(map->onEarlyMapChanged, &PlayerManager::OnEarlyMapChanged);
+    m_Subscriptions.Add(map->mapTransactions(), &MapTransactions::onActorChanged,
+                        [this](ActorTransaction* t) { OnActorChanged(t); });
   }
-}
-
-void PlayerManager::Unsubscribe() {
-  auto drop = [](std::vector<Subscription>& list) {
-    for (Subscription& s : list) s.event->Remove(s.token);
-    list.clear();
-  };
-  // The events belong to managers that may already have ended play: only those still there.
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    drop(m_MapTokens);
-    if (MapTransactions* moves = map->mapTransactions()) moves->onActorChanged.Remove(m_ActorChangedToken);
-  }
-  m_MapTokens.clear();
-  m_ActorChangedToken = {};
-  if (GlobalManagers::levelManager()) drop(m_LevelTokens);
-  m_LevelTokens.clear();
-  if (GlobalManagers::inputManager()) drop(m_InputTokens);
-  m_InputTokens.clear();
-  if (GlobalManagers::gameManager()) drop(m_GameTokens);
-  m_GameTokens.clear();
 }
 
 void PlayerManager::OnPauseChange() {
@@ -224,7 +204,7 @@ void PlayerManager::OnCameraRotationChange() {
 void PlayerManager::OnEndPlay() {
   BindLinks(false);
   LevelPlayer::Unbind(this);
-  Unsubscribe();
+  m_Subscriptions.Clear();
   if (PlayerCamera* cam = playerCamera()) engine::Destroy(cam->gameObject());
   DestroyAllLevelObjects();
   m_PlayerCamera = {};

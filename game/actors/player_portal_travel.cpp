@@ -151,9 +151,9 @@ void PlayerActor::TeleportUsingPortalActor(PortalActor* portal) {
   }
 
   m_PlayerWaitingTeleportTo = engine::Ref<PortalActor>(exit);
-  m_TeleportIssuedToken = t->onIssued.Add([this, t, rIn, rOut] {
+  m_TeleportSubscriptions.Add(t->onIssued, [this, rIn, rOut] {
     m_PlayerWaitingTeleportTo = {};
-    t->onIssued.Remove(m_TeleportIssuedToken);
+    m_TeleportSubscriptions.Clear();
     m_TargetMovePosition = mapTransform()->mapPosition().nodePosition;
     if (PlayerAnimationController* animation = animationController())
       animation->StartPortalTeleport(rIn, rOut, playerCopy(), [this] { OnPortalPassEnded(); });
@@ -178,7 +178,7 @@ void PlayerActor::OnEarlyMapChanged() {
   if (exit && !exit->isLinked() && moves) {
     if (ActorTransaction* t = moves->FindActorTransactionByActor(this, false)) {
       m_PlayerWaitingTeleportTo = {};
-      t->onIssued.Remove(m_TeleportIssuedToken);
+      m_TeleportSubscriptions.Clear();
       t->WishCancel();
       if (PlayerActorCopy* c = playerCopy())
         if (ActorTransaction* ct = moves->FindActorTransactionByActor(c, false)) ct->WishCancel();
