@@ -29,13 +29,12 @@ void DominoController::Subscribe() {
   Unsubscribe();
   if (!map) return;
   m_SubscribedMap = map;
-  m_Token = map->onStartLateMapChanged.Add([this] { UpdateDominoStates(); });
+  m_Subscriptions.Add(map->onStartLateMapChanged, [this] { UpdateDominoStates(); });
 }
 
 void DominoController::Unsubscribe() {
-  if (MapManager* map = m_SubscribedMap.Get()) map->onStartLateMapChanged.Remove(m_Token);
+  m_Subscriptions.Clear();
   m_SubscribedMap = nullptr;
-  m_Token = {};
 }
 
 void DominoController::Register(IDominoTile* tile) {

@@ -237,18 +237,13 @@ void LightBeamEmitterActor::Awake() {
 
 void LightBeamEmitterActor::OnEnable() {
   GameActor::OnEnable();
-  if (!GlobalManagers::isPlaying()) return;
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    m_SubscribedMap = map;
-    m_LateToken = map->onLateMapChanged.Add([this] { OnLateMapChanged(); }, this);
-  }
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<MapManager>(), &MapManager::onLateMapChanged,
+                      [this] { OnLateMapChanged(); });
 }
 
 void LightBeamEmitterActor::OnDisable() {
   GameActor::OnDisable();
-  if (MapManager* map = m_SubscribedMap.Get()) map->onLateMapChanged.Remove(m_LateToken);
-  m_SubscribedMap = nullptr;
-  m_LateToken = {};
+  m_Subscriptions.Clear();
 }
 
 bool LightBeamEmitterActor::UpdateMapModifier() {

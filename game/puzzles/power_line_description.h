@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -28,7 +28,6 @@ class Fields;
 }
 class LevelSectionReference;
 class PaperHandle;
-class PaperManager;
 class PaperSheet;
 class PaperSheetCollisions;
 
@@ -126,6 +125,6 @@ class PowerLineDescription : public engine::Component {
   std::vector<engine::Rect> m_FoldBoxes;
   uint32_t m_Visit = 0;
   bool m_Registered = false;
-  engine::Ref<PaperManager> m_SubscribedPaper;
-  engine::EventToken m_BeginDragToken;
+  // The paper's handle drag start, heard while enabled in play.
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -82,18 +82,13 @@ Vector2 PowerSourceActor::SourceCentre() const {
 void PowerSourceActor::OnEnable() {
   GameActor::OnEnable();
   if (GlobalManagers::isPlaying()) {
-    if (MapManager* map = GlobalManagers::mapManager()) {
-      m_SubscribedMap = map;
-      m_LateMapToken = map->onLateMapChanged.Add([this] { OnLateMapChanged(); }, this);
-    }
-    if (PaperManager* paper = GlobalManagers::paperManager()) {
-      m_SubscribedPaper = paper;
-      m_BeginDragToken = paper->onPaperHandleBeginDrag.Add(
-          [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); }, this);
-      m_EndDragToken = paper->onPaperHandleEndDrag.Add(
-          [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleEndDrag(sheet, handle); }, this);
-    }
-    m_LateUpdateToken = GlobalManagers::onLateUpdate.Add([this] { UpdatePaths(); }, this);
+    m_Subscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged, [this] { OnLateMapChanged(); });
+    PaperManager* paper = GlobalManagers::paperManager();
+    m_Subscriptions.Add(paper, &PaperManager::onPaperHandleBeginDrag,
+                        [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); });
+    m_Subscriptions.Add(paper, &PaperManager::onPaperHandleEndDrag,
+                        [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleEndDrag(sheet, handle); });
+    m_Subscriptions.Add(GlobalManagers::onLateUpdate, [this] { UpdatePaths(); });
   }
   if (PowerLineVisuals* visuals = m_LineVisuals.Get()) visuals->TurnOnOffGround(m_PowerOn);
   UpdatePowerParticles(m_PowerOn);
@@ -102,15 +97,7 @@ void PowerSourceActor::OnEnable() {
 
 void PowerSourceActor::OnDisable() {
   GameActor::OnDisable();
-  if (MapManager* map = m_SubscribedMap.Get()) map->onLateMapChanged.Remove(m_LateMapToken);
-  if (PaperManager* paper = m_SubscribedPaper.Get()) {
-    paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
-    paper->onPaperHandleEndDrag.Remove(m_EndDragToken);
-  }
-  GlobalManagers::onLateUpdate.Remove(m_LateUpdateToken);
-  m_SubscribedMap = nullptr;
-  m_SubscribedPaper = nullptr;
-  m_LateMapToken = m_LateUpdateToken = m_BeginDragToken = m_EndDragToken = {};
+  m_Subscriptions.Clear();
 }
 
 void PowerSourceActor::SetPower(bool value) {
