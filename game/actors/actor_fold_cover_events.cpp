@@ -17,16 +17,10 @@ void ActorFoldCoverEvents::DeclareFields(engine::Fields<ActorFoldCoverEvents>& f
 void ActorFoldCoverEvents::Awake() { m_actor = engine::Ref<engine::Component>(GetComponent<GameActor>()); }
 
 void ActorFoldCoverEvents::OnEnable() {
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    m_Map = engine::Ref<MapManager>(map);
-    m_Token = map->onMapWasChanged.Add([this] { OnMapWasChanged(); }, this);
-  }
+  m_Subscriptions.Add(GlobalManagers::mapManager(), &MapManager::onMapWasChanged, [this] { OnMapWasChanged(); });
 }
 
-void ActorFoldCoverEvents::OnDisable() {
-  if (MapManager* map = m_Map.Get()) map->onMapWasChanged.Remove(m_Token);
-  m_Token = {};
-}
+void ActorFoldCoverEvents::OnDisable() { m_Subscriptions.Clear(); }
 
 void ActorFoldCoverEvents::OnMapWasChanged() {
   const auto* actor = static_cast<const GameActor*>(m_actor.Get());

@@ -3,7 +3,7 @@
 // object, judged once per frame in which the map was rebuilt. Only the change between some cover
 // and none is reported: going from partly to fully covered raises nothing.
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 
@@ -12,7 +12,6 @@ template <class C>
 class Fields;
 }
 class GameActor;
-class MapManager;
 
 class ActorFoldCoverEvents : public engine::Component {
   PF_OBJECT(ActorFoldCoverEvents, engine::Component)
@@ -35,6 +34,5 @@ class ActorFoldCoverEvents : public engine::Component {
  private:
   engine::Ref<engine::Component> m_actor;
   bool m_actorFolded = false;
-  engine::Ref<MapManager> m_Map;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };

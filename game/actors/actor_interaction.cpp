@@ -13,11 +13,8 @@ void ActorInteraction::DeclareFields(engine::Fields<ActorInteraction>& f) {
 void ActorInteraction::Awake() { m_TargetActor = engine::Ref<engine::Component>(GetComponent<GameActor>()); }
 
 void ActorInteraction::OnEnable() {
-  if (auto* actor = static_cast<GameActor*>(m_TargetActor.Get()))
-    m_Token = actor->onPlayerInteract.Add([this] { OnPlayerInteract.Raise(); }, this);
+  m_Subscriptions.Add(static_cast<GameActor*>(m_TargetActor.Get()), &GameActor::onPlayerInteract,
+                      [this] { OnPlayerInteract.Raise(); });
 }
 
-void ActorInteraction::OnDisable() {
-  if (auto* actor = static_cast<GameActor*>(m_TargetActor.Get())) actor->onPlayerInteract.Remove(m_Token);
-  m_Token = {};
-}
+void ActorInteraction::OnDisable() { m_Subscriptions.Clear(); }

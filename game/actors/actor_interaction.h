@@ -2,7 +2,7 @@
 // ActorInteraction: passes the player's interaction with the actor on its object to an authored
 // scene event, while enabled.
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 
@@ -27,5 +27,5 @@ class ActorInteraction : public engine::Component {
 
  private:
   engine::Ref<engine::Component> m_TargetActor;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -196,7 +196,7 @@ void ActorUtils::PostSound(std::string_view eventName, const GameActor* actor) {
 
 void ActorUtils::PostSoundOn(std::string_view eventName, engine::Object* object) {
   if (eventName.empty()) return;
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && levels->isPreparingLevelScene()) return;
   if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance())
     audio->PostEventOn(std::string(eventName), object);

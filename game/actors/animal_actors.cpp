@@ -37,12 +37,9 @@ const int kGrabbed = engine::SpriteAnimator::StringToHash("Grabbed");
 const int kExpand = engine::SpriteAnimator::StringToHash("Expand");
 const int kPressed = engine::SpriteAnimator::StringToHash("Pressed");
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 // The live map's node there, or null.
 const MapNode* LiveNodeAt(engine::Vector2Int position) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapNode* node = nullptr;
   return map && map->mapGraph() && map->mapGraph()->HasNode(position, node) ? node : nullptr;
 }
@@ -66,19 +63,15 @@ void CatActor::Awake() {
 
 void CatActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (MapManager* map = Map(); map && map->mapTransactions() && !m_SubscribedMoves.Get()) {
-    m_SubscribedMoves = engine::Ref<MapManager>(map);
-    m_MovedToken = map->mapTransactions()->onSuccessfulActorTransaction.Add(
-        [this](ActorTransaction* t) { OnActorMoved(t); }, this);
-  }
+  if (!m_MoveSubscriptions.Empty()) return;
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
+    m_MoveSubscriptions.Add(map->mapTransactions(), &MapTransactions::onSuccessfulActorTransaction,
+                            [this](ActorTransaction* t) { OnActorMoved(t); });
 }
 
 void CatActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  if (MapManager* map = m_SubscribedMoves.Get(); map && map->mapTransactions())
-    map->mapTransactions()->onSuccessfulActorTransaction.Remove(m_MovedToken);
-  m_SubscribedMoves = nullptr;
-  m_MovedToken = {};
+  m_MoveSubscriptions.Clear();
 }
 
 void CatActor::OnActorMoved(ActorTransaction* transaction) {
@@ -88,7 +81,7 @@ void CatActor::OnActorMoved(ActorTransaction* transaction) {
 void CatActor::PlayerInteract() {
   GameActor::PlayerInteract();
   engine::Log::Info("Cat '{0}' petted", gameObject()->Name());
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (PlayerActor* player = players ? players->playerActor() : nullptr)
     if (PlayerAnimationController* body = player->animationController()) body->PetCat();
   Fire(m_Animator.Get(), kPet);
@@ -152,7 +145,7 @@ void FrogActorTongue::ExtentToDirection(MapNodeDirection direction) {
 bool FrogActorTongue::LookAtCell(int k) {
   m_ReachedCells = k;
   const engine::Vector2Int cell = m_FrogNode + MapUtils::NodeDirToVectorInt(m_ExtendDirection) * k;
-  const MapManager* map = Map();
+  const MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapNode* node = nullptr;
   if (!map || !map->mapGraph() || !map->mapGraph()->HasNode(cell, node) || !node || node->isOutsidePaper) return false;
   thread_local std::vector<MapModifier*> s_Modifiers;
@@ -239,9 +232,9 @@ void FrogActor::UpdateHighlightInfo() {
   }
   PushableActorUIHandle* handle = highlighter();
   if (!handle) return;
-  const InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
-  const PlayerManager* players = Players();
-  const MapManager* map = Map();
+  const InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  const PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
+  const MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* m = mapTransform();
   const bool enabled = input && players && map && m && input->cursorNodePosition() == m->mapPosition().nodePosition &&
                        !isCoveredByFold() && players->canInteract() &&
@@ -254,7 +247,7 @@ void FrogActor::UpdateHighlightInfo() {
 }
 
 void FrogActor::LockSelection(bool lock) {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (lock && !m_FrogSelected) {
     if (players) players->Lock(PlayerLocksFlags::ActorSelection);
     m_FrogSelected = true;

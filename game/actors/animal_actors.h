@@ -12,7 +12,7 @@
 //   food or an actor it would meet at a fast one.
 // - FrogFoodActor: what the frog eats; gone once eaten.
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"
@@ -28,7 +28,6 @@ class Fields;
 class ActorTransaction;
 class FrogActor;
 class GamepadInterface;
-class MapManager;
 class MapTransform;
 
 class CatActor : public GameActor {
@@ -55,8 +54,8 @@ class CatActor : public GameActor {
   engine::Ref<GamepadInterface> m_GamepadInterface;
   bool m_PlayerMovedToCat = false;
   bool m_JoyInteractDown = false;
-  engine::Ref<MapManager> m_SubscribedMoves;
-  engine::EventToken m_MovedToken;
+  // The map's successful moves, heard while the cat's section is active.
+  engine::Subscriptions m_MoveSubscriptions{this};
 };
 
 class FrogFoodActor : public GameActor {

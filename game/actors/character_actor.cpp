@@ -42,8 +42,6 @@ float RandomIn(std::minstd_rand& random, float a, float b) {
   return std::uniform_real_distribution<float>(a, b)(random);
 }
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
-
 engine::Vector2 MoveTowards(engine::Vector2 from, engine::Vector2 to, float step) {
   const engine::Vector2 d = to - from;
   const float length = d.Magnitude();
@@ -204,7 +202,7 @@ void LookAtActor::Update() {
   if (MapTransform* t = m_OverrideTarget.Get()) {
     m_Target = engine::Ref<MapTransform>(t);
   } else if (!m_Target.Get()) {
-    PlayerManager* players = Players();
+    PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
     PlayerActor* player = players ? players->playerActor() : nullptr;
     if (player) m_Target = engine::Ref<MapTransform>(player->mapTransform());
   }
@@ -306,7 +304,7 @@ void CharacterActor::PlayerInteract() {
 }
 
 bool CharacterActor::DialogueBlocksGamepad() const {
-  const PlayerManager* players = Players();
+  const PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const bool talking = players && Overlaps(players->locks(), PlayerLocksFlags::DialogueRunning);
   return talking || m_DialogueTimer != 0;
 }
@@ -323,7 +321,7 @@ void CharacterActor::OnJoyInteractEnd() {
 }
 
 bool CharacterActor::OverrideTargetNodePosition(engine::Vector2Int& nodePosition) {
-  const InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  const InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   const MapTransform* t = mapTransform();
   if (!input || !t || !OverlapsSelectionMapPosition(input->cursorNodePositionNotSnapped() + MathUtils::halfDirOne))
     return false;
@@ -332,7 +330,7 @@ bool CharacterActor::OverrideTargetNodePosition(engine::Vector2Int& nodePosition
 }
 
 void CharacterActor::ForcePlayerLookAt() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   PlayerActor* player = players ? players->playerActor() : nullptr;
   const MapTransform* self = mapTransform();
   if (!player || !self || !player->mapTransform()) return;
@@ -348,6 +346,6 @@ void CharacterActor::OnLineStarted() {
 
 void CharacterActor::OnLineEnded() {
   if (CharacterAnimation* animation = m_Animation.Get()) animation->PlayTalkAnimation(false);
-  const ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  const ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>();
   m_DialogueTimer = actors ? actors->NPCDialogueCooldown() : ActorManager::kDefaultNPCDialogueCooldown;
 }

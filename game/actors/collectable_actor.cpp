@@ -32,8 +32,6 @@ const bool kOrigamiStateRegistered =
     StateTypes::RegisterRecord(CollectableActor::CollectedState::kTypeName, CollectedFields());
 const bool kKeyStateRegistered = StateTypes::RegisterRecord(KeyCollectableActor::kStateTypeName, CollectedFields());
 
-LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-
 }  // namespace
 
 void CollectableActor::DeclareFields(engine::Fields<CollectableActor>& f) {
@@ -41,7 +39,7 @@ void CollectableActor::DeclareFields(engine::Fields<CollectableActor>& f) {
 }
 
 LevelCollectables* CollectableActor::Collectables() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelInstance* level = levels ? levels->levelInstance() : nullptr;
   return level ? &level->levelCollectables() : nullptr;
 }
@@ -89,7 +87,7 @@ void CollectableActor::OnCollect() {
   PlayerInteract();
   // Not posted while a level is restored, nor for an empty name.
   ActorUtils::PostSound(collectSfx, this);
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && levels->isPreparingLevelScene()) return;
   if (CollectableNotice* notice = CollectableNotice::Bound()) notice->NotifyCollectable(guidString());
   // Started, not awaited: the save waits for the level to settle by itself.
@@ -116,11 +114,12 @@ bool CollectableActor::ReadCollected(const SaveRecords::ActorState& state) const
 
 void PersistentCollectableActor::Record() const {
   if (LevelCollectables* records = Collectables()) records->AddLevelCollectable(guidString());
-  if (LevelManager* levels = Levels()) levels->AddPersistentCollectable(guidString());
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>())
+    levels->AddPersistentCollectable(guidString());
 }
 
 void PersistentCollectableActor::CheckCollected() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && levels->ContainsPersistentCollectable(guidString())) {
     SetCollected(true);
     gameObject()->SetActive(false);
@@ -137,7 +136,7 @@ void PersistentCollectableActor::OnCollect() {
 }
 
 void PersistentCollectableActor::ReportFound() const {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   const CollectableNotice* notice = CollectableNotice::Bound();
   LevelAnalytics* analytics = LevelAnalytics::Bound();
   if (!levels || levels->isPreparingLevelScene() || !notice || !analytics) return;
@@ -187,8 +186,7 @@ void KeyCollectableActor::OnCollect() {
   engine::Log::Info("Key '{0}' collected", gameObject()->Name());
   // Key doors look at the level's keys when the map is rebuilt: a rebuild now lets the character's
   // path into its door at once, not after some later change of the map.
-  if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr)
-    map->SetMapDirty(GetWorldCollisionsRect(), false);
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) map->SetMapDirty(GetWorldCollisionsRect(), false);
   const MapTransform* t = mapTransform();
   const float a = t ? MapUtils::GetWorldRotation(*t) : 0.0f;
   m_LiftUp = {-std::sin(a), std::cos(a)};

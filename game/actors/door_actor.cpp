@@ -98,7 +98,7 @@ void DoorActor::Start() {
 }
 
 LevelCollectables* DoorActor::Collectables() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   LevelInstance* level = levels ? levels->levelInstance() : nullptr;
   return level ? &level->levelCollectables() : nullptr;
 }
@@ -272,7 +272,7 @@ void MultiKeyDoorActor::OpenDoor() {
   DoorActor::OpenDoor();
   DoorOpen.Raise();
   if (GamepadInterface* prompt = m_GamepadInterface.Get()) prompt->SetInteractable(false);
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && levels->isPreparingLevelScene()) return;
   LevelCollectables* keys = Collectables();
   int used = 0;
@@ -290,7 +290,8 @@ void MultiKeyDoorActor::PlayerInteract() {
 
 bool MultiKeyDoorActor::OverrideTargetNodePosition(engine::Vector2Int& nodePosition) {
   const MapModifier* m = mapModifier();
-  const PlayerActor* player = GlobalManagers::isPlaying() ? GlobalManagers::playerManager()->playerActor() : nullptr;
+  const PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
+  const PlayerActor* player = players ? players->playerActor() : nullptr;
   if (!m || !player || !DoorUnderCursor(*this)) return false;
   // The node of the door's box nearest the character: its first cell from the near side, the node
   // just past its last cell from the far side.

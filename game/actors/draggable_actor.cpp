@@ -36,12 +36,8 @@ constexpr float kSmoothTime = 0.1f;
 constexpr float kSwitchAxisDistance = 0.3f;
 constexpr float kMaxDragVolume = 0.8f;
 
-InputManager* Input() { return GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr; }
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
-
 MapNode* LiveNode(Vector2Int p) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   MapNode* node = nullptr;
   return graph && graph->HasNode(p, node) ? node : nullptr;
@@ -81,7 +77,7 @@ void DraggableActor::DeclareFields(engine::Fields<DraggableActor>& f) {
 GameActor* DraggableActor::topGameActor() const { return m_TopGameActor.Get(); }
 
 void DraggableActor::PostSound(bool stop) const {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   engine::AudioMiddleware* audio = engine::AudioMiddleware::instance();
   if (!audio || (levels && levels->isPreparingLevelScene())) return;
   if (stop)
@@ -99,16 +95,13 @@ void DraggableActor::Awake() {
 
 void DraggableActor::OnEnable() {
   GameActor::OnEnable();
-  if (InputManager* input = Input()) {
-    m_HighlightInput = engine::Ref<InputManager>(input);
-    m_HighlightToken = input->onUpdateHighlightInfo.Add([this] { UpdateHighlightInfo(); }, this);
-  }
+  m_HighlightSubscriptions.Add(GlobalManagers::WhilePlaying<InputManager>(), &InputManager::onUpdateHighlightInfo,
+                               [this] { UpdateHighlightInfo(); });
 }
 
 void DraggableActor::OnDisable() {
   GameActor::OnDisable();
-  if (InputManager* input = m_HighlightInput.Get()) input->onUpdateHighlightInfo.Remove(m_HighlightToken);
-  m_HighlightInput = {};
+  m_HighlightSubscriptions.Clear();
   ReleasePlatform();
 }
 
@@ -119,34 +112,24 @@ void DraggableActor::OnDestroy() {
 
 void DraggableActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (InputManager* input = Input()) {
-    m_CursorInput = engine::Ref<InputManager>(input);
-    m_CursorDownToken = input->onCursorDown.Add([this] { OnPlayerCursorDown(); }, this);
-    m_CursorUpToken = input->onCursorUp.Add([this] { OnPlayerCursorUp(); }, this);
-  }
-  if (MapManager* map = Map()) {
-    m_LateMap = engine::Ref<MapManager>(map);
-    m_LateMapToken = map->onLateMapChanged.Add([this] { OnLateMapChanged(); }, this);
-  }
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_ActiveSectionSubscriptions.Add(input, &InputManager::onCursorDown, [this] { OnPlayerCursorDown(); });
+  m_ActiveSectionSubscriptions.Add(input, &InputManager::onCursorUp, [this] { OnPlayerCursorUp(); });
+  m_ActiveSectionSubscriptions.Add(GlobalManagers::WhilePlaying<MapManager>(), &MapManager::onLateMapChanged,
+                                   [this] { OnLateMapChanged(); });
 }
 
 void DraggableActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  if (InputManager* input = m_CursorInput.Get()) {
-    input->onCursorDown.Remove(m_CursorDownToken);
-    input->onCursorUp.Remove(m_CursorUpToken);
-  }
-  m_CursorInput = {};
-  if (MapManager* map = m_LateMap.Get()) map->onLateMapChanged.Remove(m_LateMapToken);
-  m_LateMap = {};
+  m_ActiveSectionSubscriptions.Clear();
 }
 
 void DraggableActor::SubscribeDrag(bool subscribe) {
-  if (subscribe)
-    m_DragEvents.Subscribe(
-        this, [this] { OnPlayerDragStarted(); }, [this] { OnPlayerDragEnded(); });
-  else
-    m_DragEvents.Unsubscribe();
+  m_DragSubscriptions.Clear();
+  if (!subscribe) return;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_DragSubscriptions.Add(input, &InputManager::onDragStarted, [this] { OnPlayerDragStarted(); });
+  m_DragSubscriptions.Add(input, &InputManager::onDragEnded, [this] { OnPlayerDragEnded(); });
 }
 
 // ---- Grab and drag ---------------------------------------------------------------------------------------
@@ -159,7 +142,7 @@ bool DraggableActor::CanBeGrabbed() const {
 void DraggableActor::OnPlayerCursorDown() {
   UIHighlighter* h = m_Highlighter.Get();
   if (!CanBeGrabbed() || !h || !h->Select()) return;
-  if (InputManager* input = Input()) input->MarkUseDrag();
+  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) input->MarkUseDrag();
   GrabPlatform();
 }
 
@@ -177,8 +160,9 @@ void DraggableActor::GrabPlatform() {
 
 void DraggableActor::ReleasePlatform() {
   if (!m_IsGrabbed) return;
-  if (PlayerManager* players = Players()) players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
-  if (InputManager* input = Input()) input->RemoveCursorConstrain(this);
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+    players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
+  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) input->RemoveCursorConstrain(this);
   SubscribeDrag(false);
   m_IsGrabbed = false;
   m_IsDragging = false;
@@ -191,13 +175,14 @@ void DraggableActor::OnPlayerDragStarted() {
     ReleasePlatform();
     return;
   }
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   const MapTransform* m = mapTransform();
   if (input) input->AddCursorConstrain(this);
   if (m && input) m_DragOffset = Vector2(m->mapPosition().nodePosition) - input->cursorNodePositionNotSnapped();
   if (GameActor* top = m_TopGameActor.Get()) top->OnStartUserMoved();
   OnStartUserMoved();
-  if (PlayerManager* players = Players()) players->Lock(PlayerLocksFlags::ActorSelection);
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+    players->Lock(PlayerLocksFlags::ActorSelection);
   PostSound(false);
 }
 
@@ -237,7 +222,7 @@ void DraggableActor::Update() {
     m_DragDelta = 0;
     return;
   }
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   MapTransform* m = mapTransform();
   if (!input || !m) return;
   const float dt = engine::Time::deltaTime();
@@ -258,7 +243,7 @@ void DraggableActor::Update() {
 // ---- Limits ----------------------------------------------------------------------------------------------
 
 bool DraggableActor::AcceptsStep(Vector2Int from, Vector2Int to) const {
-  const MapManager* map = Map();
+  const MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapNode* node = LiveNode(to);
   if (!map || !node || !node->IsMaskWalkable(walkMask()) || node->isClimbable || node->isFoldBlocked ||
       node->isOutsidePaper)
@@ -320,7 +305,7 @@ Vector2 DraggableActor::ConstrainCursorWorldPosition(Vector2 p) {
 // ---- Release move ----------------------------------------------------------------------------------------
 
 void DraggableActor::CheckAndDoMove(Vector2Int n) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   if (!moves) return;
   MoveInfo info = GetMoveInfo(n);
@@ -346,8 +331,8 @@ void DraggableActor::UpdateHighlightInfo() {
   if (m_IsDragging) return;
   UIHighlighter* h = m_Highlighter.Get();
   if (!h) return;
-  PlayerManager* players = Players();
-  MapManager* map = Map();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   const GameActor* top = m_TopGameActor.Get();
   const bool blocked = isCoveredByFold() || !isActiveBySection() || !players || !players->canInteract() ||
@@ -356,7 +341,7 @@ void DraggableActor::UpdateHighlightInfo() {
   const MapTransform* m = mapTransform();
   const MapNode* node = m ? LiveNode(m->mapPosition().nodePosition) : nullptr;
   PaperSheet* sheet = activePaperSheet();
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   const bool wanted = !blocked && node && !node->isOutsidePaper && sheet && levels &&
                       levels->IsSectionActive(sheet->sectionReference(), false);
   if (wanted != h->enabled()) h->SetEnabled(wanted);
@@ -369,12 +354,12 @@ void DraggableActor::UpdateHighlightInfo() {
 
 GameActor* DraggableActor::FindTopActor() {
   m_MapModifiersCount = 0;
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* m = mapTransform();
   if (!map || !m) return nullptr;
   const Vector2Int n = m->mapPosition().nodePosition;
   GameActor* top = nullptr;
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const PlayerActor* player = players ? players->playerActor() : nullptr;
   ListPool<MapModifier*>::List modifiers = ListPool<MapModifier*>::Get();
   map->GetMapModifiersAtPosition(n, *modifiers);

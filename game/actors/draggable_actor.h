@@ -12,16 +12,14 @@
 
 #include <string>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "game/actors/game_actor.h"
-#include "game/actors/input_drag_subscription.h"
 #include "game/core/cursor_constrain.h"
 
 namespace engine {
 class SpriteAnimator;
 }
-class InputManager;
 class UIHighlighter;
 
 class DraggableActor : public GameActor, public ICursorConstrain {
@@ -111,13 +109,11 @@ class DraggableActor : public GameActor, public ICursorConstrain {
   NodeWalkFlags m_SavedNodeWalkFlags = NodeWalkFlags::All;
   int m_MapModifiersCount = 0;
 
-  engine::Ref<InputManager> m_HighlightInput;
-  engine::EventToken m_HighlightToken;
-  engine::Ref<InputManager> m_CursorInput;
-  engine::EventToken m_CursorDownToken, m_CursorUpToken;
-  engine::Ref<MapManager> m_LateMap;
-  engine::EventToken m_LateMapToken;
-  InputDragSubscription m_DragEvents;
+  // The highlight pass, heard while enabled; the cursor's presses and the late map change, while
+  // the section is active; the drag, while the tile is grabbed.
+  engine::Subscriptions m_HighlightSubscriptions{this};
+  engine::Subscriptions m_ActiveSectionSubscriptions{this};
+  engine::Subscriptions m_DragSubscriptions{this};
 };
 
 class DraggableAnimator : public engine::Component {

@@ -196,14 +196,10 @@ void GameActor::SetVisualPivotOffset(engine::Vector2 offset) {
 }
 
 void GameActor::OnEnable() {
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    m_SubscribedMap = engine::Ref<MapManager>(map);
-    m_UpdateMapToken = map->onUpdateMapChanged.Add([this] { m_WorldCollisionsRectNeedUpdate = true; }, this);
-  }
-  if (LevelManager* levels = GlobalManagers::levelManager()) {
-    m_SubscribedLevels = engine::Ref<LevelManager>(levels);
-    m_SectionToken = levels->onActiveSectionChange.Add([this] { CheckActiveSection(); }, this);
-  }
+  m_EnabledSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onUpdateMapChanged,
+                             [this] { m_WorldCollisionsRectNeedUpdate = true; });
+  m_EnabledSubscriptions.Add(GlobalManagers::levelManager(), &LevelManager::onActiveSectionChange,
+                             [this] { CheckActiveSection(); });
   if (MapTransform* m = mapTransform()) m->SetVisualNodePosition(engine::Vector2(m->mapPosition().nodePosition));
   CheckActiveSection();
   if (!m_AudioEvent.empty())
@@ -212,10 +208,7 @@ void GameActor::OnEnable() {
 }
 
 void GameActor::OnDisable() {
-  if (MapManager* map = m_SubscribedMap.Get()) map->onUpdateMapChanged.Remove(m_UpdateMapToken);
-  if (LevelManager* levels = m_SubscribedLevels.Get()) levels->onActiveSectionChange.Remove(m_SectionToken);
-  m_UpdateMapToken = {};
-  m_SectionToken = {};
+  m_EnabledSubscriptions.Clear();
   if (m_ActiveBySection) {
     m_ActiveBySection = false;
     Deactivate();
@@ -231,8 +224,7 @@ void GameActor::OnDestroy() {
     m_ActiveBySection = false;
     OnDeactivateBySection();
   }
-  if (!GlobalManagers::isPlaying()) return;
-  if (ActorManager* actors = GlobalManagers::actorManager()) actors->Unregister(this);
+  if (ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>()) actors->Unregister(this);
 }
 
 void GameActor::CheckActiveSection() {
@@ -261,13 +253,10 @@ void GameActor::SetActiveBySection(bool value) {
 }
 
 void GameActor::Activate() {
-  if (MapManager* map = GlobalManagers::mapManager())
-    m_EarlyMapToken = map->onEarlyMapChanged.Add([this] { OnEarlyMapChanged(); }, this);
-  if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_SubscribedPaper = engine::Ref<PaperManager>(paper);
-    m_PaperChangeToken =
-        paper->onPaperChange.Add([this](PaperSheet* sheet, int point) { OnPaperChange(sheet, point); }, this);
-  }
+  m_SectionSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onEarlyMapChanged,
+                             [this] { OnEarlyMapChanged(); });
+  m_SectionSubscriptions.Add(GlobalManagers::paperManager(), &PaperManager::onPaperChange,
+                             [this](PaperSheet* sheet, int point) { OnPaperChange(sheet, point); });
   if (m_PolylineToken == 0) {
     engine::Ref<GameActor> self(this);
     m_PolylineToken = PaperSheetUI::AddPolylineProvider([self](PaperSheet* sheet, std::vector<engine::Vector2>& list) {
@@ -280,11 +269,8 @@ void GameActor::Activate() {
 }
 
 void GameActor::UnsubscribeSectionEvents() {
-  if (PaperManager* paper = m_SubscribedPaper.Get()) paper->onPaperChange.Remove(m_PaperChangeToken);
-  if (MapManager* map = m_SubscribedMap.Get()) map->onEarlyMapChanged.Remove(m_EarlyMapToken);
+  m_SectionSubscriptions.Clear();
   if (m_PolylineToken != 0) PaperSheetUI::RemovePolylineProvider(m_PolylineToken);
-  m_PaperChangeToken = {};
-  m_EarlyMapToken = {};
   m_PolylineToken = 0;
 }
 

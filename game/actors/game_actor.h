@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
@@ -33,12 +33,9 @@ class GameObject;
 }  // namespace engine
 class ActorMimic;
 class ActorSelectionArea;
-class MapManager;
 class MapModifier;
 class MapNode;
-class LevelManager;
 class PaperHandle;
-class PaperManager;
 class PaperSheet;
 class VisualActorFoldCollsions;
 
@@ -299,12 +296,9 @@ class GameActor : public MapActor, public GamepadInteractionActor {
   // How many times the active sheet was looked up (the cache keeps it to one per node).
   int m_ActivePaperSheetLookups = 0;
 
-  engine::Ref<MapManager> m_SubscribedMap;
-  engine::Ref<LevelManager> m_SubscribedLevels;
-  engine::Ref<PaperManager> m_SubscribedPaper;
-  engine::EventToken m_UpdateMapToken;
-  engine::EventToken m_SectionToken;
-  engine::EventToken m_EarlyMapToken;
-  engine::EventToken m_PaperChangeToken;
+  // The map's updates and the level's section changes, heard while enabled; the early map change
+  // and the paper's changes, heard while the actor's section is active.
+  engine::Subscriptions m_EnabledSubscriptions{this};
+  engine::Subscriptions m_SectionSubscriptions{this};
   int m_PolylineToken = 0;
 };

@@ -24,7 +24,7 @@ void LevelPortalActor::DeclareFields(engine::Fields<LevelPortalActor>& f) {
 
 void LevelPortalActor::OnPlayerDetected() {
   if (m_triggered || m_Leaving) return;
-  const LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  const LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && !levels->CanSaveAndAdvance()) return;
   PlayerActor* player = Player();
   PlayerAnimationController* animation = player ? player->animationController() : nullptr;
@@ -37,21 +37,18 @@ void LevelPortalActor::OnPlayerDetected() {
   player->CancelTargetPosition();
   const MapTransform* m = mapTransform();
   animation->ChangeBodyDirection(MathUtils::Rotate({0, 1}, m ? m->rotationRounded() : 0.0f));
-  m_FadingController = engine::Ref<PlayerAnimationController>(animation);
-  m_FadeToken = animation->onFadeEnded.Add([this] { OnLeft(); }, this);
+  m_FadeSubscriptions.Add(animation->onFadeEnded, [this] { OnLeft(); });
   animation->FadeOut();
 }
 
 void LevelPortalActor::OnLeft() {
-  if (PlayerAnimationController* animation = m_FadingController.Get()) animation->onFadeEnded.Remove(m_FadeToken);
-  m_FadingController = {};
+  m_FadeSubscriptions.Clear();
   m_Leaving = false;
   TriggerPortal();
 }
 
 void LevelPortalActor::OnDestroy() {
-  if (PlayerAnimationController* animation = m_FadingController.Get()) animation->onFadeEnded.Remove(m_FadeToken);
-  m_FadingController = {};
+  m_FadeSubscriptions.Clear();
   PlayerDetectorActor::OnDestroy();
 }
 
@@ -62,6 +59,6 @@ void LevelPortalActor::TriggerPortal() {
   m_triggered = true;
   PlayerInteract();
   if (!m_UseDefaultSpawn)
-    if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+    if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
       players->SetSpawnPosition(m_SpawnNodePosition, 0, PlayerManager::kLevelPortalSpawnPriority);
 }

@@ -5,12 +5,11 @@
 // the flow it names, when one is set). Unless it keeps the default spawn, it gives the next
 // level the character's spawn node. It leaves once and is never saved.
 
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "game/actors/player_detectors.h"
 #include "game/levels/game_flow.h"
 #include "game/levels/level_reference.h"
-
-class PlayerAnimationController;
 
 class LevelPortalActor : public PlayerDetectorActor {
   PF_OBJECT(LevelPortalActor, PlayerDetectorActor)
@@ -43,6 +42,6 @@ class LevelPortalActor : public PlayerDetectorActor {
   bool m_UseDefaultSpawn = false;
   bool m_triggered = false;
   bool m_Leaving = false;
-  engine::Ref<PlayerAnimationController> m_FadingController;
-  engine::EventToken m_FadeToken;
+  // The character's fade-out into the exit, heard while it lasts.
+  engine::Subscriptions m_FadeSubscriptions{this};
 };

@@ -27,8 +27,6 @@ namespace {
 constexpr float kLn100 = 4.605171f;
 const int kReverseFading = engine::ShaderProperty::ToID(MapOfTheReverseController::kReverseFadingName);
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
-
 }  // namespace
 
 MapOfTheReverseController* MapOfTheReverseController::Current() {
@@ -52,14 +50,15 @@ void MapOfTheReverseController::DeclareFields(engine::Fields<MapOfTheReverseCont
 float MapOfTheReverseController::currentFade() const { return float(int(m_CurrentFade * 1000)) / 1000.0f; }
 
 void MapOfTheReverseController::Start() {
-  if (engine::Button* button = m_ToggleButton.Get()) m_ToggleToken = button->onClick.Add([this] { Toggle(); }, this);
+  if (engine::Button* button = m_ToggleButton.Get()) m_Subscriptions.Add(button->onClick, [this] { Toggle(); });
 }
 
 void MapOfTheReverseController::OnDestroy() {
-  if (engine::Button* button = m_ToggleButton.Get()) button->onClick.Remove(m_ToggleToken);
+  m_Subscriptions.Clear();
   // A view that goes while open gives the player back.
   if (m_Showing)
-    if (PlayerManager* players = Players()) players->Unlock(PlayerLocksFlags::MapOfTheReverse);
+    if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+      players->Unlock(PlayerLocksFlags::MapOfTheReverse);
 }
 
 void MapOfTheReverseController::Toggle() {
@@ -69,8 +68,8 @@ void MapOfTheReverseController::Toggle() {
 
 void MapOfTheReverseController::LateUpdate() {
   const bool old = m_Showing;
-  const InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
-  const PlayerManager* players = Players();
+  const InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  const PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const bool dragging = players && Overlaps(players->locks(), PlayerLocksFlags::DraggingFold);
   m_Deferred = false;
   if (input && input->reverseDown()) {
@@ -93,13 +92,13 @@ void MapOfTheReverseController::LateUpdate() {
 }
 
 void MapOfTheReverseController::UpdateState() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   engine::Log::Info(m_Showing ? "Reverse view opened" : "Reverse view closed");
   if (m_Showing) {
     StopRoutine(m_UnlockNextFrameRoutine);
     m_UnlockNextFrameRoutine = {};
     if (players) players->Lock(PlayerLocksFlags::MapOfTheReverse);
-    if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr)
+    if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>())
       if (LevelInstance* level = levels->levelInstance()) level->CountReverse();
     OnReverseActivated.Raise();
   } else {
@@ -122,31 +121,19 @@ void MapOfTheReverseEventTrigger::DeclareFields(engine::Fields<MapOfTheReverseEv
 bool MapOfTheReverseEventTrigger::SectionAllows() const {
   if (!m_RequireActiveSection) return true;
   const LevelSectionReference* section = m_LevelSection.Get();
-  const LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  const LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return section && levels && levels->GetActiveSection() == section;
 }
 
 void MapOfTheReverseEventTrigger::OnEnable() {
   MapOfTheReverseController* view = MapOfTheReverseController::Current();
-  m_Controller = engine::Ref<MapOfTheReverseController>(view);
-  if (!view) return;
-  m_OnToken = view->OnReverseActivated.Add(
-      [this] {
-        engine::Log::Info("ReverseActive!!!!!!!!!!");
-        if (SectionAllows()) onReverseActivated.Raise();
-      },
-      this);
-  m_OffToken = view->OnReverseDeactivated.Add(
-      [this] {
-        if (SectionAllows()) onReverseDeactivated.Raise();
-      },
-      this);
+  m_Subscriptions.Add(view, &MapOfTheReverseController::OnReverseActivated, [this] {
+    engine::Log::Info("ReverseActive!!!!!!!!!!");
+    if (SectionAllows()) onReverseActivated.Raise();
+  });
+  m_Subscriptions.Add(view, &MapOfTheReverseController::OnReverseDeactivated, [this] {
+    if (SectionAllows()) onReverseDeactivated.Raise();
+  });
 }
 
-void MapOfTheReverseEventTrigger::OnDisable() {
-  if (MapOfTheReverseController* view = m_Controller.Get()) {
-    view->OnReverseActivated.Remove(m_OnToken);
-    view->OnReverseDeactivated.Remove(m_OffToken);
-  }
-  m_Controller = nullptr;
-}
+void MapOfTheReverseEventTrigger::OnDisable() { m_Subscriptions.Clear(); }

@@ -17,6 +17,7 @@
 
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
 #include "game/core/bound_interface.h"
@@ -82,7 +83,8 @@ class MapOfTheReverseController : public engine::Component {
   bool m_Showing = false;
   bool m_Deferred = false;
   engine::RoutineHandle m_UnlockNextFrameRoutine;
-  engine::EventToken m_ToggleToken;
+  // The toggle button's click, heard from the start on.
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class MapOfTheReverseEventTrigger : public engine::Component {
@@ -101,6 +103,6 @@ class MapOfTheReverseEventTrigger : public engine::Component {
 
  private:
   bool SectionAllows() const;
-  engine::Ref<MapOfTheReverseController> m_Controller;
-  engine::EventToken m_OnToken, m_OffToken;
+  // The view's opening and closing, heard while enabled.
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -35,27 +35,23 @@ constexpr float kDoorPassSlowDown = 2.6f;
 // Unreachable targets this close (the eight neighbours) are interacted with instead.
 constexpr float kNearInteractDistance = 1.8f;
 
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
-InputManager* Input() { return GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr; }
-
 bool JoystickCursor() {
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   return input && input->isUsingJoystickAsCursor();
 }
 
 bool JoyDragListened() {
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   return input && input->isUsingOnJoyDrag();
 }
 
 bool MoveGateOpen() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return !players || players->canMoveInteract();
 }
 
 bool IsClimbableNode(engine::Vector2Int position) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   MapNode* node = nullptr;
   return graph && graph->HasNode(position, node) && node && node->isClimbable;
@@ -66,7 +62,7 @@ bool IsClimbableNode(engine::Vector2Int position) {
 // does not step into it either way. An open door, or anything else, lets the scan go on.
 void ApplyDoorPass(engine::Vector2Int node, MoveInfo& info, bool& cancelStep, const engine::AnimationCurve& curve) {
   cancelStep = false;
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (!map) return;
   static std::vector<MapModifier*> s_Modifiers;
   s_Modifiers.clear();
@@ -119,7 +115,7 @@ void PlayerActor::Awake() {
   GameActor::Awake();
   m_AnimationController = engine::Ref<PlayerAnimationController>(GetComponent<PlayerAnimationController>());
   if (PlayerAnimationController* animation = animationController()) {
-    m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
+    m_AnimationSubscriptions.Add(animation->onUpdateAnimationValues, [this] { OnUpdateAnimationValues(); });
     animation->SetMapTransform(mapTransform());
   }
   m_PlayerAnimationEvents =
@@ -132,8 +128,7 @@ void PlayerActor::OnDestroy() {
   for (const auto& copy : m_PlayerCopies)
     if (PlayerActorCopy* c = copy.Get()) engine::Destroy(c->gameObject());
   m_PlayerCopies.clear();
-  if (PlayerAnimationController* animation = animationController())
-    animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
+  m_AnimationSubscriptions.Clear();
 }
 
 void PlayerActor::OnUpdateAnimationValues() {
@@ -165,13 +160,13 @@ void PlayerActor::ChangeFacingDirection(engine::Vector2 direction) {
 
 void PlayerActor::Update() {
   GameActor::Update();
-  GameManager* game = GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr;
+  GameManager* game = GlobalManagers::WhilePlaying<GameManager>();
   if (game && game->paused()) return;
   MovementStep();
 }
 
 bool PlayerActor::FindPathToTarget(engine::Vector2Int from, engine::Vector2Int to) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   // An unreachable target leaves the way to the nearest node in the list: no path for a walk.
   if (!map || !AIMapGraphBehaviour::FindPath(map->mapGraph(), m_Path, from, to, walkMask(), false)) m_Path.clear();
   m_Route.clear();
@@ -184,7 +179,7 @@ bool PlayerActor::FindPathToTarget(engine::Vector2Int from, engine::Vector2Int t
 }
 
 bool PlayerActor::NextOnRoute(engine::Vector2Int from, engine::Vector2Int to, engine::Vector2Int& next) const {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapGraph* graph = map ? map->mapGraph() : nullptr;
   if (!graph || to != m_RouteTarget || map->mapRevision() != m_RouteRevision || m_RouteStep == 0 ||
       m_RouteStep >= m_Route.size() || from != m_Route[m_RouteStep - 1])
@@ -199,7 +194,7 @@ bool PlayerActor::NextOnRoute(engine::Vector2Int from, engine::Vector2Int to, en
 
 void PlayerActor::MovementStep() {
   MapTransform* m = mapTransform();
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (!m || !map) return;
   const engine::Vector2Int p = m->mapPosition().nodePosition;
   engine::Vector2Int& t = m_TargetMovePosition;
@@ -286,14 +281,14 @@ void PlayerActor::FinishPushOrPull() {
 void PlayerActor::CancelPushOrPull() {
   if (!pushableActor()) return;
   FinishPushOrPull();
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   if (ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, false) : nullptr) live->WishCancel();
 }
 
 void PlayerActor::IssuePushStep(engine::Vector2Int step) {
   PushableActor* pushable = pushableActor();
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   const MapTransform* m = mapTransform();
   const MapTransform* a = pushable ? pushable->mapTransform() : nullptr;
@@ -319,7 +314,7 @@ void PlayerActor::PushAndPullStep() {
   PushableActor* pushable = pushableActor();
   MapTransform* m = mapTransform();
   const MapTransform* pm = pushable ? pushable->mapTransform() : nullptr;
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (!m || !pm || !map) return;
   const engine::Vector2Int p = m->mapPosition().nodePosition;
   const engine::Vector2Int a = pm->mapPosition().nodePosition;
@@ -370,7 +365,7 @@ void PlayerActor::PushAndPullStep() {
 }
 
 int PlayerActor::InteractAt(engine::Vector2Int node) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (!map) return 0;
   m_Modifiers.clear();
   map->GetMapModifiersAtPosition(node, m_Modifiers);
@@ -388,7 +383,7 @@ int PlayerActor::InteractAt(engine::Vector2Int node) {
 // ---- moves -----------------------------------------------------------------------------------------------
 
 ActorTransaction* PlayerActor::MoveToPosition(engine::Vector2Int node) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   if (!moves) return nullptr;
   MoveInfo info = GetMoveInfo(node);
@@ -408,7 +403,7 @@ ActorTransaction* PlayerActor::MoveToPosition(engine::Vector2Int node) {
 }
 
 ActorTransaction* PlayerActor::TeleportToPosition(const MapPosition& position, float rotation) {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   MapTransform* m = mapTransform();
   if (!moves || !m) return nullptr;
@@ -459,7 +454,7 @@ void PlayerActor::OnTransactionIssued(ActorTransaction& transaction) {
   GameActor::OnTransactionIssued(transaction);
   const MoveInfo& info = transaction.moveInfo;
   if (info.startRotation != info.targetRotation)
-    if (MapManager* map = Map()) map->SetAllMapDirty();
+    if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) map->SetAllMapDirty();
   m_IsClimbing = info.moveType == MoveType::Climb;
 }
 

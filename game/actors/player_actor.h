@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "engine/base/subscriptions.h"
 #include "engine/math/animation_curve.h"
 #include "engine/math/rect_int.h"
 #include "engine/math/vector2.h"
@@ -151,13 +152,15 @@ class PlayerActor : public GameActor {
 
   engine::Ref<PlayerAnimationController> m_AnimationController;
   engine::Ref<PlayerAnimationEvents> m_PlayerAnimationEvents;
-  engine::EventToken m_AnimationValuesToken;
+  engine::Subscriptions m_AnimationSubscriptions{this};
   bool m_IsMovingToTargetPosition = false;
   engine::Vector2Int m_TargetMovePosition;
   engine::Vector2Int m_PortalShortcutTargetPosition;
   bool m_IsMovingToPortalShortcut = false;
   engine::Ref<PortalActor> m_PlayerWaitingTeleportTo;
-  engine::EventToken m_TeleportIssuedToken;
+  // The portal move's issue, heard until it comes or the pass is called off (not bound to the
+  // character, as it never was).
+  engine::Subscriptions m_TeleportSubscriptions;
   engine::Ref<engine::ObjectTemplate> m_PlayerActorCopyPrefab;
   std::vector<engine::Ref<PlayerActorCopy>> m_PlayerCopies;
   bool m_IsClimbing = false;

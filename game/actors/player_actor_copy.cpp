@@ -23,18 +23,17 @@ void PlayerActorCopy::Awake() {
   m_Multiple2DRenderFading =
       engine::Ref<Multiple2DRenderFading>(gameObject()->GetComponentInChildren<Multiple2DRenderFading>(true));
   m_AnimationController = engine::Ref<PlayerAnimationController>(GetComponent<PlayerAnimationController>());
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     m_PlayerActor = engine::Ref<PlayerActor>(players->playerActor());
   if (PlayerAnimationController* animation = animationController()) {
-    m_AnimationValuesToken = animation->onUpdateAnimationValues.Add([this] { OnUpdateAnimationValues(); }, this);
+    m_AnimationSubscriptions.Add(animation->onUpdateAnimationValues, [this] { OnUpdateAnimationValues(); });
     animation->SetMapTransform(mapTransform());
   }
 }
 
 void PlayerActorCopy::OnDestroy() {
   GameActor::OnDestroy();
-  if (PlayerAnimationController* animation = animationController())
-    animation->onUpdateAnimationValues.Remove(m_AnimationValuesToken);
+  m_AnimationSubscriptions.Clear();
 }
 
 void PlayerActorCopy::TakePlaceOf(const GameActor& actor) {

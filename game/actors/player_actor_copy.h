@@ -5,6 +5,7 @@
 // animation controller, fed from the character's walking, leaning and pushing, and it never
 // blocks a fold or is saved.
 
+#include "engine/base/subscriptions.h"
 #include "game/actors/game_actor.h"
 
 namespace engine {
@@ -44,5 +45,5 @@ class PlayerActorCopy : public GameActor {
   engine::Ref<PlayerActor> m_PlayerActor;
   engine::Ref<PlayerAnimationController> m_AnimationController;
   engine::Ref<Multiple2DRenderFading> m_Multiple2DRenderFading;
-  engine::EventToken m_AnimationValuesToken;
+  engine::Subscriptions m_AnimationSubscriptions{this};
 };

@@ -112,12 +112,13 @@ void PlayerAnimationController::StartPortalTeleport(float rIn, float rOut, Playe
   PlayerAnimationController* copy = copyActor ? copyActor->animationController() : nullptr;
   EndPortalTeleport(copyActor);
   WriteRotateMulti(m_RotateSpeed * 1.5f);
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     if (PlayerActor* player = players->playerActor()) player->SetVisualVelocity(1);
   // This body walks out of the exit, facing away from its door.
   ChangeBodyDirection(MathUtils::Rotate({0, -1}, rOut));
   SnapOut();
-  m_PortalPass = onFadeEnded.Add(std::move(continuation), this);
+  m_InPortalPass = true;
+  m_PortalPass.Add(onFadeEnded, std::move(continuation));
   if (copyActor) copyActor->SetVisualVelocity(1);
   if (copy) {
     copy->SetCurrentBodyAngle(m_CurrentAngle + rIn);
@@ -131,11 +132,11 @@ void PlayerAnimationController::StartPortalTeleport(float rIn, float rOut, Playe
 }
 
 void PlayerAnimationController::EndPortalTeleport(PlayerActorCopy* copyActor) {
-  if (!m_PortalPass) return;
+  if (!m_InPortalPass) return;
   PlayerAnimationController* copy = copyActor ? copyActor->animationController() : nullptr;
-  onFadeEnded.Remove(*m_PortalPass);
-  m_PortalPass.reset();
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  m_PortalPass.Clear();
+  m_InPortalPass = false;
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     if (PlayerActor* player = players->playerActor()) player->SetVisualVelocity(0);
   if (copyActor) copyActor->SetVisualVelocity(0);
   WriteRotateMulti(m_RotateSpeed);
@@ -247,13 +248,13 @@ void PlayerAnimationEvents::DeclareFields(engine::Fields<PlayerAnimationEvents>&
 }
 
 void PlayerAnimationEvents::DisableMovement() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (!players) return;
   if (PlayerActor* player = players->playerActor()) player->CancelTargetPosition();
   players->LockTutorialMovement();
 }
 
 void PlayerAnimationEvents::EnableMovement() {
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     players->Unlock(PlayerLocksFlags::TutorialMovementLock);
 }

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -72,7 +72,7 @@ class PlayerAnimationController : public engine::Component {
   // body has faded in. EndPortalTeleport stops both walks and forgets the continuation.
   void StartPortalTeleport(float rIn, float rOut, PlayerActorCopy* copy, std::function<void()> continuation);
   void EndPortalTeleport(PlayerActorCopy* copy);
-  bool isInPortalPass() const { return m_PortalPass.has_value(); }
+  bool isInPortalPass() const { return m_InPortalPass; }
 
   // The direction the body faces in the owner's own frame, for an angle and the owner's rotation.
   static WalkDirection WalkDirectionFromAngle(float angle, float ownerRotation);
@@ -127,7 +127,10 @@ class PlayerAnimationController : public engine::Component {
   float m_LastTargetAngle = 0;
   engine::Ref<Multiple2DRenderFading> m_MultipleFading;
   bool m_FadeEventsBound = false;
-  std::optional<engine::EventToken> m_PortalPass;
+  // A portal pass is under way (even one given no continuation); its continuation waits for the
+  // fade's end.
+  bool m_InPortalPass = false;
+  engine::Subscriptions m_PortalPass{this};
 };
 
 // The handlers the character's animation clips call by name.

@@ -35,8 +35,6 @@ float LastKeyTime(const engine::AnimationCurve& curve) {
   return curve.length() > 0 ? curve[curve.length() - 1].time : 0.0f;
 }
 
-GameManager* Settings() { return GlobalManagers::isPlaying() ? GlobalManagers::gameManager() : nullptr; }
-
 float ScreenAspect() {
   const int w = engine::Screen::width();
   const int h = engine::Screen::height();
@@ -79,18 +77,18 @@ void PlayerCamera::Awake() {
 
 void PlayerCamera::OnEnable() {
   // A camera placed in a scene gives way to the one the player manager made.
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   PlayerCamera* owned = players ? players->playerCamera() : nullptr;
   if (owned && owned != this) engine::Destroy(gameObject());
 }
 
 float PlayerCamera::targetRotation() const {
-  GameManager* settings = Settings();
+  GameManager* settings = GlobalManagers::WhilePlaying<GameManager>();
   return !settings || settings->cameraRotationEnabled() ? m_TargetRotation : 0.0f;
 }
 
 engine::Vector3 PlayerCamera::depthOffset() const {
-  PaperManager* paper = GlobalManagers::isPlaying() ? GlobalManagers::paperManager() : nullptr;
+  PaperManager* paper = GlobalManagers::WhilePlaying<PaperManager>();
   return {0, 0, paper ? paper->cameraDistance() : 0.0f};
 }
 
@@ -169,14 +167,14 @@ void PlayerCamera::PlaceCamera(engine::Vector3 position, float rotation) {
 
 void PlayerCamera::UpdateCamera() {
   engine::Camera* cam = camera();
-  if (LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr) {
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
     const int shown = levels->isInMenuScene() || levels->isInCutsceneLevel() || levels->isInGameplayLevel() ? 1 : 0;
     if (cam && shown != m_CameraShown) {
       cam->SetEnabled(shown == 1);
       m_CameraShown = shown;
     }
   }
-  GameManager* settings = Settings();
+  GameManager* settings = GlobalManagers::WhilePlaying<GameManager>();
   const bool reduced = settings && settings->reducedCameraMotion();
   const float dt = engine::Time::deltaTime();
   const float km = movementSpeed > 0 ? std::exp(-kLn100 * dt / movementSpeed) : 0.0f;

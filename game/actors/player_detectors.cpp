@@ -22,8 +22,7 @@ PF_REGISTER_TYPE(PlayerAudioListener, "Project.PlayerAudioListener", engine::Com
 using engine::Vector2Int;
 
 PlayerActor* PlayerDetectorActor::Player() {
-  if (!GlobalManagers::isPlaying()) return nullptr;
-  PlayerManager* players = GlobalManagers::playerManager();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 
@@ -79,18 +78,19 @@ bool PlayerDetectorActor::DetectsPlayer() const {
 
 void PlayerDetectorActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  m_LateMap.Subscribe(this, [this] {
+  m_LateMapSubscriptions.Clear();
+  m_LateMapSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged, [this] {
     if (DetectsPlayer()) OnPlayerDetected();
   });
 }
 
 void PlayerDetectorActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
 }
 
 void PlayerDetectorActor::OnDestroy() {
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
   GameActor::OnDestroy();
 }
 
@@ -142,7 +142,7 @@ void PlayerSetPosition::DeclareFields(engine::Fields<PlayerSetPosition>& f) {
 }
 
 void PlayerSetPosition::SetPosition() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (players) players->SetPlayerPosition({position, WorldSide::Paper}, rotation * engine::Mathf::kDeg2Rad);
 }
 

@@ -8,9 +8,9 @@
 // - PlayerSetPosition places the character on a node, for scripted scenes.
 // - PlayerAudioListener keeps its object (the character's listener) in the drawing plane.
 
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
-#include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
 
 class PlayerActor;
@@ -39,7 +39,8 @@ class PlayerDetectorActor : public GameActor {
   virtual void OnPlayerDetected() { onTriggered.Raise(); }
 
  private:
-  LateMapListener m_LateMap;
+  // The late map change, heard while the actor's section is active.
+  engine::Subscriptions m_LateMapSubscriptions{this};
 };
 
 class PlayerRadiusTrigger : public engine::Component {

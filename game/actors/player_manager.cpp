@@ -34,11 +34,8 @@ PF_REGISTER_TYPE(PlayerManager, "Project.PlayerManager", GlobalManagers::Manager
 
 namespace {
 
-LevelManager* Levels() { return GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr; }
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 bool InGameplayLevel() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels && levels->isInGameplayLevel();
 }
 
@@ -128,7 +125,8 @@ void PlayerManager::CreatePlayer() {
     engine::Log::Error("The player template '{0}' has no PlayerActor", o->Name());
     return;
   }
-  if (MapManager* map = Map()) map->SetPlayerTransform(m_PlayerActor->mapTransform());
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
+    map->SetPlayerTransform(m_PlayerActor->mapTransform());
 }
 
 void PlayerManager::DestroyCutsceneLevelObjects() {
@@ -144,7 +142,8 @@ void PlayerManager::DestroyCutsceneLevelObjects() {
 void PlayerManager::DestroyAllLevelObjects() {
   if (!m_LevelObjectsCreated) return;
   if (PlayerActor* player = playerActor()) {
-    if (MapManager* map = Map(); map && map->playerTransform() == player->mapTransform())
+    if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
+        map && map->playerTransform() == player->mapTransform())
       map->SetPlayerTransform(nullptr);
     engine::Destroy(player->gameObject());
   }
@@ -163,51 +162,31 @@ void PlayerManager::OnBeginPlay() {
     cam->SetTargetPosition({0, 0});
   }
 
-  auto subscribe = [this](std::vector<Subscription>& list, engine::Event<>& event, void (PlayerManager::*handler)()) {
-    list.push_back({&event, event.Add([this, handler] { (this->*handler)(); })});
+  auto subscribe = [this](engine::Event<>& event, void (PlayerManager::*handler)()) {
+    m_Subscriptions.Add(event, [this, handler] { (this->*handler)(); });
   };
-  if (LevelManager* levels = Levels()) {
-    subscribe(m_LevelTokens, levels->onBeforeUnloadLevel, &PlayerManager::OnLevelUnloading);
-    subscribe(m_LevelTokens, levels->onBeforeLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoading);
-    subscribe(m_LevelTokens, levels->onAfterUnloadGameplayLevel, &PlayerManager::OnGameplayLevelUnloaded);
-    subscribe(m_LevelTokens, levels->onAfterLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoaded);
-    subscribe(m_LevelTokens, levels->onBeforeLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoading);
-    subscribe(m_LevelTokens, levels->onAfterUnloadCutsceneLevel, &PlayerManager::OnCutsceneLevelUnloaded);
-    subscribe(m_LevelTokens, levels->onAfterLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoaded);
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
+    subscribe(levels->onBeforeUnloadLevel, &PlayerManager::OnLevelUnloading);
+    subscribe(levels->onBeforeLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoading);
+    subscribe(levels->onAfterUnloadGameplayLevel, &PlayerManager::OnGameplayLevelUnloaded);
+    subscribe(levels->onAfterLoadGameplayLevel, &PlayerManager::OnGameplayLevelLoaded);
+    subscribe(levels->onBeforeLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoading);
+    subscribe(levels->onAfterUnloadCutsceneLevel, &PlayerManager::OnCutsceneLevelUnloaded);
+    subscribe(levels->onAfterLoadCutsceneLevel, &PlayerManager::OnCutsceneLevelLoaded);
   }
   if (GameManager* game = GlobalManagers::gameManager()) {
-    subscribe(m_GameTokens, game->onPauseChange, &PlayerManager::OnPauseChange);
-    subscribe(m_GameTokens, game->onCameraRotationChange, &PlayerManager::OnCameraRotationChange);
+    subscribe(game->onPauseChange, &PlayerManager::OnPauseChange);
+    subscribe(game->onCameraRotationChange, &PlayerManager::OnCameraRotationChange);
   }
   if (InputManager* input = GlobalManagers::inputManager()) {
-    subscribe(m_InputTokens, input->onClick, &PlayerManager::OnPlayerClick);
-    subscribe(m_InputTokens, input->onMove, &PlayerManager::OnMove);
+    subscribe(input->onClick, &PlayerManager::OnPlayerClick);
+    subscribe(input->onMove, &PlayerManager::OnMove);
   }
-  if (MapManager* map = Map()) {
-    subscribe(m_MapTokens, map->onEarlyMapChanged, &PlayerManager::OnEarlyMapChanged);
-    if (MapTransactions* moves = map->mapTransactions())
-      m_ActorChangedToken = moves->onActorChanged.Add([this](ActorTransaction* t) { OnActorChanged(t); });
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) {
+    subscribe(map->onEarlyMapChanged, &PlayerManager::OnEarlyMapChanged);
+    m_Subscriptions.Add(map->mapTransactions(), &MapTransactions::onActorChanged,
+                        [this](ActorTransaction* t) { OnActorChanged(t); });
   }
-}
-
-void PlayerManager::Unsubscribe() {
-  auto drop = [](std::vector<Subscription>& list) {
-    for (Subscription& s : list) s.event->Remove(s.token);
-    list.clear();
-  };
-  // The events belong to managers that may already have ended play: only those still there.
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    drop(m_MapTokens);
-    if (MapTransactions* moves = map->mapTransactions()) moves->onActorChanged.Remove(m_ActorChangedToken);
-  }
-  m_MapTokens.clear();
-  m_ActorChangedToken = {};
-  if (GlobalManagers::levelManager()) drop(m_LevelTokens);
-  m_LevelTokens.clear();
-  if (GlobalManagers::inputManager()) drop(m_InputTokens);
-  m_InputTokens.clear();
-  if (GlobalManagers::gameManager()) drop(m_GameTokens);
-  m_GameTokens.clear();
 }
 
 void PlayerManager::OnPauseChange() {
@@ -225,7 +204,7 @@ void PlayerManager::OnCameraRotationChange() {
 void PlayerManager::OnEndPlay() {
   BindLinks(false);
   LevelPlayer::Unbind(this);
-  Unsubscribe();
+  m_Subscriptions.Clear();
   if (PlayerCamera* cam = playerCamera()) engine::Destroy(cam->gameObject());
   DestroyAllLevelObjects();
   m_PlayerCamera = {};
@@ -252,7 +231,7 @@ void PlayerManager::OnGameplayLevelLoading() {
 void PlayerManager::OnGameplayLevelLoaded() {
   Unlock(PlayerLocksFlags::LoadingLevel);
   engine::Vector2 aim(m_SpawnPosition);
-  if (LevelManager* levels = Levels()) {
+  if (LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>()) {
     engine::Rect bounds;
     if (levels->GetActivePapersBoundsRect(bounds)) {
       UpdateCameraTargetBounds(bounds);
@@ -264,7 +243,7 @@ void PlayerManager::OnGameplayLevelLoaded() {
 }
 
 void PlayerManager::OnLevelUnloading() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && !levels->isInGameplayLevel() && !levels->isInCutsceneLevel()) return;
   m_WantToOverrideNextSavePosition = false;
   Lock(PlayerLocksFlags::LoadingLevel);
@@ -362,7 +341,7 @@ engine::Rect PlayerManager::GetCameraRect(WorldSide side) const {
     yMax = i == 0 ? c.y : std::max(yMax, c.y);
   }
   engine::Vector2 offset;
-  if (PaperManager* paper = GlobalManagers::isPlaying() ? GlobalManagers::paperManager() : nullptr)
+  if (PaperManager* paper = GlobalManagers::WhilePlaying<PaperManager>())
     if (side != WorldSide::Paper)
       offset = engine::Vector2(paper->GetPaperSideOffset(side == WorldSide::Back ? PaperSide::Back : PaperSide::Front));
   return engine::Rect::MinMaxRect(xMin + offset.x, yMin + offset.y, xMax + offset.x, yMax + offset.y);
@@ -403,7 +382,7 @@ void PlayerManager::RestoreSaveData(const SaveRecords::GameData& data, std::stri
 }
 
 void PlayerManager::SetNextSavePosition(std::string_view text) {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && (levels->isLoadingScene() || levels->isPreparingLevelScene())) return;
   const std::optional<engine::Vector2Int> position = SceneObjectUtils::Vector2IntFromString(text);
   if (!position) {
@@ -436,7 +415,7 @@ engine::Routine PlayerManager::CompleteMainGameRoutine() {
 // ---- frame --------------------------------------------------------------------------------------------------------
 
 void PlayerManager::AimCamera() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   PlayerActor* player = playerActor();
   const MapTransform* m = player ? player->mapTransform() : nullptr;
   engine::Vector2 aim;
@@ -454,7 +433,7 @@ void PlayerManager::AimCamera() {
 }
 
 void PlayerManager::ForceRenderSheetsUnderPlayer() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   PlayerActor* player = playerActor();
   if (!levels || !player) return;
   // The character's drawn rectangle: its mimic reference's bounds, else its cell grown by half a cell.
@@ -475,7 +454,7 @@ void PlayerManager::ForceRenderSheetsUnderPlayer() {
 }
 
 void PlayerManager::Update() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (levels && (levels->isLoadingScene() || levels->isUnloadingScene())) {
     m_ClosestPaperSheet = {};
     return;
@@ -499,7 +478,7 @@ void PlayerManager::Update() {
 }
 
 void PlayerManager::ChangeActivePlayerLevelSection() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   PlayerActor* player = playerActor();
   const MapTransform* m = player ? player->mapTransform() : nullptr;
   if (!levels || !m) return;
@@ -508,7 +487,7 @@ void PlayerManager::ChangeActivePlayerLevelSection() {
 }
 
 void PlayerManager::OnEarlyMapChanged() {
-  LevelManager* levels = Levels();
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   if (!levels || levels->isLoadingScene() || levels->isPreparingLevelScene() || !levels->isInGameplayLevel() ||
       levels->playableActive)
     return;

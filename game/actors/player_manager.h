@@ -18,8 +18,8 @@
 #include "engine/async/routine.h"
 #include "engine/async/routine_runner.h"
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
 #include "engine/base/flags.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "game/actors/player_actor.h"
@@ -200,7 +200,6 @@ class PlayerManager : public GlobalManagers::Manager,
   void OnCutsceneLevelLoaded();
   void OnEarlyMapChanged();
   void OnActorChanged(ActorTransaction* transaction);
-  void Unsubscribe();
   // Binds (or unbinds) the interfaces above.
   void BindLinks(bool bind);
   // The character, once it stands on the map.
@@ -226,15 +225,8 @@ class PlayerManager : public GlobalManagers::Manager,
   bool m_MainGameCompleted = false;
   int m_SpawnPriority = -1;
 
-  struct Subscription {
-    engine::Event<>* event = nullptr;
-    engine::EventToken token;
-  };
-  std::vector<Subscription> m_LevelTokens;
-  std::vector<Subscription> m_InputTokens;
-  std::vector<Subscription> m_GameTokens;
-  std::vector<Subscription> m_MapTokens;
-  engine::EventToken m_ActorChangedToken;
+  // The other managers' events, heard from the beginning of play to its end.
+  engine::Subscriptions m_Subscriptions;
   // The path search's result, kept so a search allocates nothing once warm.
   std::vector<MapNode*> m_Path;
 };

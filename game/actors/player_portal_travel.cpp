@@ -51,7 +51,7 @@ void PlayerActor::Start() {
 
 int PlayerActor::PathLength(Vector2Int from, Vector2Int to) {
   if (from == to) return 0;
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (!map || !AIMapGraphBehaviour::FindPath(map->mapGraph(), m_Path, from, to, walkMask(), false)) return -1;
   return int(m_Path.size());
 }
@@ -68,7 +68,7 @@ PortalActor* OpenPortalAt(const ActorManager& actors, size_t index) {
 void PlayerActor::FindPortalShortcut() {
   m_IsMovingToPortalShortcut = false;
   const MapTransform* m = mapTransform();
-  const ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  const ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>();
   if (!m || !actors) return;
   const Vector2Int p = m->mapPosition().nodePosition;
   const Vector2Int t = m_TargetMovePosition;
@@ -151,9 +151,9 @@ void PlayerActor::TeleportUsingPortalActor(PortalActor* portal) {
   }
 
   m_PlayerWaitingTeleportTo = engine::Ref<PortalActor>(exit);
-  m_TeleportIssuedToken = t->onIssued.Add([this, t, rIn, rOut] {
+  m_TeleportSubscriptions.Add(t->onIssued, [this, rIn, rOut] {
     m_PlayerWaitingTeleportTo = {};
-    t->onIssued.Remove(m_TeleportIssuedToken);
+    m_TeleportSubscriptions.Clear();
     m_TargetMovePosition = mapTransform()->mapPosition().nodePosition;
     if (PlayerAnimationController* animation = animationController())
       animation->StartPortalTeleport(rIn, rOut, playerCopy(), [this] { OnPortalPassEnded(); });
@@ -178,7 +178,7 @@ void PlayerActor::OnEarlyMapChanged() {
   if (exit && !exit->isLinked() && moves) {
     if (ActorTransaction* t = moves->FindActorTransactionByActor(this, false)) {
       m_PlayerWaitingTeleportTo = {};
-      t->onIssued.Remove(m_TeleportIssuedToken);
+      m_TeleportSubscriptions.Clear();
       t->WishCancel();
       if (PlayerActorCopy* c = playerCopy())
         if (ActorTransaction* ct = moves->FindActorTransactionByActor(c, false)) ct->WishCancel();

@@ -19,7 +19,7 @@
 namespace {
 
 bool InGameplayLevel() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels && levels->isInGameplayLevel();
 }
 
@@ -36,7 +36,7 @@ void InvokeCellHighlight(const MapPosition& position) {
 // The visible actors, in the registry's order, may rewrite a tapped node (a door to its
 // entrance, a pushable to where the player leans); the first that says so ends the scan.
 void OverrideTargetByActors(engine::Vector2Int& selected) {
-  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>();
   if (!actors) return;
   // Walked in place (the visible-actor list would be a new list per click).
   for (size_t i = 0; i < actors->actorCount(); ++i) {
@@ -84,7 +84,7 @@ void PlayerManager::SelectTargetPlayerPosition(engine::Vector2Int nodePosition) 
 void PlayerManager::SelectTargetPosition(engine::Vector2Int selected, bool canBeModified, bool isDirection) {
   PlayerActor* player = playerActor();
   const MapTransform* m = player ? player->mapTransform() : nullptr;
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   if (!m) return;
   const engine::Vector2Int p = m->mapPosition().nodePosition;

@@ -18,7 +18,7 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 
 PlayerCamera* GameCamera() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerCamera() : nullptr;
 }
 
@@ -56,22 +56,17 @@ void PlayerVirtualCamera::ConnectCamera() {
     camera->ConnectVirtualCamera(this);
     return;
   }
-  if (!m_CameraCreatedToken.IsValid())
-    m_CameraCreatedToken = PlayerManager::onCameraCreated.Add([this] { DelayedConnectCamera(); }, this);
+  if (m_CameraSubscriptions.Empty())
+    m_CameraSubscriptions.Add(PlayerManager::onCameraCreated, [this] { DelayedConnectCamera(); });
 }
 
 void PlayerVirtualCamera::DelayedConnectCamera() {
   if (PlayerCamera* camera = GameCamera()) camera->ConnectVirtualCamera(this);
-  StopWaitingForCamera();
-}
-
-void PlayerVirtualCamera::StopWaitingForCamera() {
-  if (m_CameraCreatedToken.IsValid()) PlayerManager::onCameraCreated.Remove(m_CameraCreatedToken);
-  m_CameraCreatedToken = {};
+  m_CameraSubscriptions.Clear();
 }
 
 void PlayerVirtualCamera::DisconnectCamera() {
-  StopWaitingForCamera();
+  m_CameraSubscriptions.Clear();
   if (PlayerCamera* camera = GameCamera()) camera->DisconnectVirtualCamera(this);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/base/event.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -61,8 +62,8 @@ class PlayerVirtualCamera : public engine::Component {
 
  private:
   void DelayedConnectCamera();
-  void StopWaitingForCamera();
-  engine::EventToken m_CameraCreatedToken;
+  // The camera's creation, heard while waiting for it.
+  engine::Subscriptions m_CameraSubscriptions{this};
 };
 
 // ---- Timeline ----------------------------------------------------------------------------------

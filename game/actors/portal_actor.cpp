@@ -35,8 +35,7 @@ using engine::Vector2Int;
 namespace {
 
 PlayerActor* Player() {
-  if (!GlobalManagers::isPlaying()) return nullptr;
-  PlayerManager* players = GlobalManagers::playerManager();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 
@@ -218,7 +217,7 @@ void PortalActor::PlayerInteract() {
 
 bool PortalActor::OverrideTargetNodePosition(Vector2Int& nodePosition) {
   if (isCoveredByFold() || !IsNodeVisible()) return false;
-  const InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  const InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!input || !OverlapsSelectionMapPosition(input->cursorNodePositionNotSnapped() + MathUtils::halfDirOne))
     return false;
   nodePosition = PaperNode();
@@ -242,18 +241,20 @@ void PortalActor::Update() {
 }
 
 void PortalActor::OnDestroy() {
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
   GameActor::OnDestroy();
 }
 
 void PortalActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  m_LateMap.Subscribe(this, [this] { OnLateMapChanged(); });
+  m_LateMapSubscriptions.Clear();
+  m_LateMapSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged,
+                             [this] { OnLateMapChanged(); });
 }
 
 void PortalActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
 }
 
 void PortalActor::OnEarlyMapChanged() {
@@ -386,7 +387,7 @@ void TeleportingActor::ForceTeleport() {
 }
 
 bool TeleportingActor::IsOffscreen(Vector2 node) const {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const engine::Camera* camera = players ? players->camera() : nullptr;
   if (!camera) return true;
   const Vector2 s = engine::CameraWorldToScreen(*camera, node);
@@ -398,7 +399,7 @@ bool TeleportingActor::IsOffscreen(Vector2 node) const {
 void TeleportingActor::TryTeleport() {
   GameActor* actor = m_Actor.Get();
   if (!actor || !actor->mapTransform()) return;
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (m_TeleportWhenOffscreen &&
       (!IsOffscreen(Vector2(actor->GetWorldRectVisualPosition())) || !players || !players->camera()))
     return;

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
-#include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
 #include "game/core/guid.h"
 
@@ -109,7 +109,8 @@ class PortalActor : public GameActor {
   std::vector<PortalActor*> m_OthersInPaper;
   std::vector<PortalActor*> m_OthersInLevel;
   engine::Ref<PortalActor> m_LinkedPortal;
-  LateMapListener m_LateMap;
+  // The late map change, heard while the actor's section is active.
+  engine::Subscriptions m_LateMapSubscriptions{this};
 };
 
 // The identifier pictures of the portal symbols, by sprite name (not read by the running game).

@@ -31,16 +31,13 @@ PF_DEFINE_TYPE(BoulderActor, "Project.BoulderActor", PushableActor)
 
 namespace {
 
-InputManager* Input() { return GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr; }
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 PlayerActor* Player() {
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 
 bool JoystickCursor() {
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   return input && input->isUsingJoystickAsCursor();
 }
 
@@ -86,40 +83,31 @@ void PushableActor::Update() {
 
 void PushableActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (InputManager* input = Input()) {
-    m_InteractInput = engine::Ref<InputManager>(input);
-    m_InteractDownToken = input->onInteractDown.Add([this] { OnPlayerInteractDown(); }, this);
-    m_InteractUpToken = input->onInteractUp.Add([this] { OnPlayerInteractUp(); }, this);
-  }
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_InteractSubscriptions.Add(input, &InputManager::onInteractDown, [this] { OnPlayerInteractDown(); });
+  m_InteractSubscriptions.Add(input, &InputManager::onInteractUp, [this] { OnPlayerInteractUp(); });
 }
 
 void PushableActor::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  if (InputManager* input = m_InteractInput.Get()) {
-    input->onInteractDown.Remove(m_InteractDownToken);
-    input->onInteractUp.Remove(m_InteractUpToken);
-  }
-  m_InteractInput = {};
+  m_InteractSubscriptions.Clear();
   OnJoyInteractCancel();
   DeselectPushableActor();
 }
 
 void PushableActor::SubscribeDrag(bool subscribe) {
-  if (subscribe)
-    m_DragEvents.Subscribe(
-        this, [this] { OnPlayerDragStarted(); }, [this] { OnPlayerDragEnded(); });
-  else
-    m_DragEvents.Unsubscribe();
+  m_DragSubscriptions.Clear();
+  if (!subscribe) return;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
+  m_DragSubscriptions.Add(input, &InputManager::onDragStarted, [this] { OnPlayerDragStarted(); });
+  m_DragSubscriptions.Add(input, &InputManager::onDragEnded, [this] { OnPlayerDragEnded(); });
 }
 
 void PushableActor::SubscribeJoyDrag(bool subscribe) {
-  if (InputManager* input = m_JoyInput.Get()) input->onJoyDrag.Remove(m_JoyDragToken);
-  m_JoyInput = {};
+  m_JoyDragSubscriptions.Clear();
   if (!subscribe) return;
-  if (InputManager* input = Input()) {
-    m_JoyInput = engine::Ref<InputManager>(input);
-    m_JoyDragToken = input->onJoyDrag.Add([this] { OnJoyDrag(); }, this);
-  }
+  m_JoyDragSubscriptions.Add(GlobalManagers::WhilePlaying<InputManager>(), &InputManager::onJoyDrag,
+                             [this] { OnJoyDrag(); });
 }
 
 // ---- Highlight and targets -------------------------------------------------------------------------------
@@ -132,8 +120,8 @@ void PushableActor::UpdateHighlightInfo() {
     return;
   }
   if (!handle) return;
-  PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr;
-  MapManager* map = Map();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* m = mapTransform();
   bool enabled = !isCoveredByFold() && isActiveBySection() && players && players->canInteract() &&
                  m_DoesNodePositionContains && map && m && !hasTransaction();
@@ -188,7 +176,7 @@ bool PushableActor::CanLeanAt(engine::Vector2Int nodePosition) const {
 void PushableActor::OnPlayerInteractDown() {
   PushableActorUIHandle* handle = m_Highlighter.Get();
   if (JoystickCursor() || !handle || !handle->highlighted() || !isMatchingPlayerRotation()) return;
-  if (InputManager* input = Input()) input->MarkUseDrag();
+  if (InputManager* input = GlobalManagers::WhilePlaying<InputManager>()) input->MarkUseDrag();
   SelectPushableActor();
   PlayerInteract();
 }
@@ -196,7 +184,7 @@ void PushableActor::OnPlayerInteractDown() {
 void PushableActor::SelectPushableActor() {
   if (m_IsSelected) return;
   if (!m_PushPullPositions) m_PushPullPositions = ListPool<engine::Vector2Int>::Get();
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     players->Lock(PlayerLocksFlags::PushAndPull);
   SubscribeDrag(true);
   m_IsDragging = false;
@@ -213,7 +201,7 @@ void PushableActor::OnPlayerDragStarted() {
 
 void PushableActor::OnPlayerDragEnded() {
   if (PushableActorUIHandle* handle = m_Highlighter.Get()) handle->EndDrag();
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!input || input->isUsingJoystickAsCursor()) {
     OnEndUserMoved();
     return;
@@ -243,7 +231,7 @@ void PushableActor::DeselectPushableActor() {
   HighlightPossiblePositions();
   if (m_PushPullPositions) ListPool<engine::Vector2Int>::Release(m_PushPullPositions);
   if (MenuHighlights* menus = MenuHighlights::Bound()) menus->ClearHighlightPaperPositions();
-  if (PlayerManager* players = GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr)
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
     players->UnlockNextFrame(PlayerLocksFlags::PushAndPull);
   SubscribeDrag(false);
   m_IsDragging = false;
@@ -270,11 +258,11 @@ void PushableActor::OnJoyInteractStart() {
 }
 
 void PushableActor::OnJoyDrag() {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransactions* moves = map ? map->mapTransactions() : nullptr;
   const ActorTransaction* live = moves ? moves->FindActorTransactionByActor(this, true) : nullptr;
   if ((live && !live->isFinishing()) || (userMoving() && !m_IsJoySelected)) return;
-  InputManager* input = Input();
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   const MapTransform* m = mapTransform();
   if (!input || !m) return;
   const engine::Vector2 stick = input->joyMovementOffset();
@@ -306,7 +294,7 @@ void PushableActor::OnJoyInteractEnd() { OnJoyInteractCancel(); }
 
 void PushableActor::OnEarlyMapChanged() {
   GameActor::OnEarlyMapChanged();
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* m = mapTransform();
   m_DoesNodePositionContains = map && m && map->DoesNodePositionContains(m->mapPosition().nodePosition, gameObject());
 }

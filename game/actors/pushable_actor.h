@@ -16,14 +16,12 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/matrix4x4.h"
 #include "game/actors/game_actor.h"
-#include "game/actors/input_drag_subscription.h"
 #include "game/core/list_pool.h"
 
 class GamepadInterface;
-class InputManager;
 class PushableActorUIHandle;
 
 class PushableActor : public GameActor {
@@ -119,11 +117,11 @@ class PushableActor : public GameActor {
   bool m_IsDeselecting = false;
   MapNodeDirectionFlag m_BlockedIncomingDirectionFlag = MapNodeDirectionFlag::Everything;
 
-  engine::Ref<InputManager> m_InteractInput;
-  engine::EventToken m_InteractDownToken, m_InteractUpToken;
-  InputDragSubscription m_DragEvents;
-  engine::Ref<InputManager> m_JoyInput;
-  engine::EventToken m_JoyDragToken;
+  // The interact presses, heard while the section is active; the cursor's drag and the gamepad's,
+  // while the actor is grabbed by either.
+  engine::Subscriptions m_InteractSubscriptions{this};
+  engine::Subscriptions m_DragSubscriptions{this};
+  engine::Subscriptions m_JoyDragSubscriptions{this};
 };
 
 class PushableWeightActor : public PushableActor {

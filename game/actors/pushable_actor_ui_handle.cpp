@@ -77,7 +77,7 @@ void PushableActorUIHandle::EndDrag() {
 void PushableActorUIHandle::LateUpdate() {
   PushableActor* a = m_Actor.Get();
   const MapTransform* m = a ? a->mapTransform() : nullptr;
-  InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!m_Dragging || !m || !input) return;
   const engine::Vector2Int node = m->mapPosition().nodePosition;
   engine::Vector2Int target = input->cursorNodePosition();

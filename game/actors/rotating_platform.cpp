@@ -30,7 +30,6 @@ constexpr float kDragEase = 15.35057f;
 // A grab-axis change above this in one frame is a flick.
 constexpr float kFlick = 0.1f;
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
 }  // namespace
 
 using engine::Mathf;
@@ -138,24 +137,18 @@ bool RotatingPlatform::GamepadTurn(float x, float dx, int& sign, float& userAngl
 }
 
 void RotatingPlatform::OnEnable() {
-  InputManager* input = GlobalManagers::isPlaying() ? GlobalManagers::inputManager() : nullptr;
+  InputManager* input = GlobalManagers::WhilePlaying<InputManager>();
   if (!input) return;
   m_Input = engine::Ref<InputManager>(input);
-  m_HighlightToken = input->onUpdateHighlightInfo.Add([this] { UpdateHighlightInfo(); }, this);
-  m_DownToken = input->onCursorDown.Add([this] { OnCursorDown(); }, this);
-  m_UpToken = input->onCursorUp.Add([this] { OnCursorUp(); }, this);
-  m_DragStartToken = input->onDragStarted.Add([this] { OnDragStarted(); }, this);
-  m_DragEndToken = input->onDragEnded.Add([this] { OnDragEnded(); }, this);
+  m_InputSubscriptions.Add(input->onUpdateHighlightInfo, [this] { UpdateHighlightInfo(); });
+  m_InputSubscriptions.Add(input->onCursorDown, [this] { OnCursorDown(); });
+  m_InputSubscriptions.Add(input->onCursorUp, [this] { OnCursorUp(); });
+  m_InputSubscriptions.Add(input->onDragStarted, [this] { OnDragStarted(); });
+  m_InputSubscriptions.Add(input->onDragEnded, [this] { OnDragEnded(); });
 }
 
 void RotatingPlatform::OnDisable() {
-  if (InputManager* input = m_Input.Get(); input && GlobalManagers::isPlaying()) {
-    input->onUpdateHighlightInfo.Remove(m_HighlightToken);
-    input->onCursorDown.Remove(m_DownToken);
-    input->onCursorUp.Remove(m_UpToken);
-    input->onDragStarted.Remove(m_DragStartToken);
-    input->onDragEnded.Remove(m_DragEndToken);
-  }
+  m_InputSubscriptions.Clear();
   m_Input = {};
   if (engine::AudioMiddleware* audio = engine::AudioMiddleware::instance(); audio && m_DragSfxPlaying)
     audio->StopEventOn(dragSfx, gameObject());
@@ -173,7 +166,7 @@ bool RotatingPlatform::AllTilesCanInteract() const {
 void RotatingPlatform::UpdateHighlightInfo() {
   const InputManager* input = m_Input.Get();
   const MapManager* map = GlobalManagers::mapManager();
-  const PlayerManager* players = Players();
+  const PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   const bool wasHighlighted = m_Highlighted;
   m_Highlighted = false;
   if (input && map && players && players->canInteract() && AllTilesCanInteract()) {
@@ -212,7 +205,8 @@ void RotatingPlatform::OnCursorUp() {
 
 void RotatingPlatform::Deselect() {
   if (!m_Selected) return;
-  if (PlayerManager* players = Players()) players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+    players->UnlockNextFrame(PlayerLocksFlags::ActorSelection);
   m_Selected = false;
   m_Dragging = false;
 }
@@ -228,7 +222,8 @@ void RotatingPlatform::OnDragStarted() {
   m_RotationOffset = PointerAngle(Vector2(m_MapNodePosition), input->cursorNodePositionNotSnapped());
   m_RotationDelta = m_RotationOffset;
   OnStartUserMoved();
-  if (PlayerManager* players = Players()) players->Lock(PlayerLocksFlags::ActorSelection);
+  if (PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>())
+    players->Lock(PlayerLocksFlags::ActorSelection);
 }
 
 void RotatingPlatform::OnDragEnded() {
@@ -408,16 +403,18 @@ void RotatingPlatformTile::OnEndUserMoved() {
 
 void RotatingPlatformTile::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  m_LateMap.Subscribe(this, [this] { OnLateMapChanged(); });
+  m_LateMapSubscriptions.Clear();
+  m_LateMapSubscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged,
+                             [this] { OnLateMapChanged(); });
 }
 
 void RotatingPlatformTile::OnDeactivateBySection() {
   GameActor::OnDeactivateBySection();
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
 }
 
 void RotatingPlatformTile::OnDestroy() {
-  m_LateMap.Unsubscribe();
+  m_LateMapSubscriptions.Clear();
   GameActor::OnDestroy();
 }
 

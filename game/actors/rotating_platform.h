@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/scene/component.h"
-#include "game/actors/actor_map_hooks.h"
 #include "game/actors/game_actor.h"
 #include "game/core/saveable_object.h"
 
@@ -133,7 +132,7 @@ class RotatingPlatform : public engine::Component, public ISaveableComponent {
   float m_RotationDelta = 0;
   float m_RotationOffset = 0;
   engine::Ref<InputManager> m_Input;
-  engine::EventToken m_HighlightToken, m_DownToken, m_UpToken, m_DragStartToken, m_DragEndToken;
+  engine::Subscriptions m_InputSubscriptions{this};
 };
 
 class RotatingPlatformTile : public GameActor {
@@ -175,5 +174,6 @@ class RotatingPlatformTile : public GameActor {
   engine::Ref<RotatingPlatform> m_RotatingPlatform;
   NodeModifierType m_NodeModifierType = NodeModifierType::Combine;
   engine::Ref<GameActor> m_GameActor;
-  LateMapListener m_LateMap;
+  // The late map change, heard while the tile's section is active.
+  engine::Subscriptions m_LateMapSubscriptions{this};
 };

@@ -39,21 +39,20 @@ std::vector<StateField> TriggerFields() {
 }
 const bool kTriggerStateRegistered = StateTypes::RegisterRecord(TriggerActor::kStateTypeName, TriggerFields());
 
-PlayerManager* Players() { return GlobalManagers::isPlaying() ? GlobalManagers::playerManager() : nullptr; }
 PlayerActor* Player() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   return players ? players->playerActor() : nullptr;
 }
 bool Preparing() {
-  LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+  LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
   return levels && levels->isPreparingLevelScene();
 }
 void ShakeCamera() {
-  PlayerManager* players = Players();
+  PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
   if (PlayerCamera* camera = players ? players->playerCamera() : nullptr) camera->ShakeCamera(1, 1);
 }
 MapNode* LiveNode(engine::Vector2Int p) {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   MapNode* node = nullptr;
   return graph && graph->HasNode(p, node) ? node : nullptr;
@@ -84,20 +83,14 @@ void LeverActor::Awake() {
 void LeverActor::OnEnable() {
   GameActor::OnEnable();
   m_State = m_StartState;
-  if (GlobalManagers::isPlaying())
-    if (MapManager* map = GlobalManagers::mapManager(); map && map->mapTransactions()) {
-      m_SubscribedMoves = map;
-      m_MovedToken = map->mapTransactions()->onSuccessfulActorTransaction.Add(
-          [this](ActorTransaction* t) { OnActorMoved(t); }, this);
-    }
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
+    m_MoveSubscriptions.Add(map->mapTransactions(), &MapTransactions::onSuccessfulActorTransaction,
+                            [this](ActorTransaction* t) { OnActorMoved(t); });
 }
 
 void LeverActor::OnDisable() {
   GameActor::OnDisable();
-  if (MapManager* map = m_SubscribedMoves.Get(); map && map->mapTransactions())
-    map->mapTransactions()->onSuccessfulActorTransaction.Remove(m_MovedToken);
-  m_SubscribedMoves = nullptr;
-  m_MovedToken = {};
+  m_MoveSubscriptions.Clear();
 }
 
 void LeverActor::Switch(bool state, bool quick) {
@@ -159,7 +152,8 @@ bool PlayerWalkedOnto(const GameActor& actor, const ActorTransaction* transactio
   if (t->mapPosition().worldSide == WorldSide::Front) {
     MapNode* node = LiveNode(p);
     if (node && node->hasFold()) return false;
-    if (node && Players()->canInteract() && !movedOnto && player->targetMovePosition() == p && at == p) {
+    if (node && GlobalManagers::WhilePlaying<PlayerManager>()->canInteract() && !movedOnto &&
+        player->targetMovePosition() == p && at == p) {
       movedOnto = true;
       walkedOnto = true;
     }
@@ -205,11 +199,10 @@ void PressurePadActor::SetDoorToOpen(DoorActor* door) { doorToOpen = door; }
 
 void PressurePadActor::OnActivateBySection() {
   GameActor::OnActivateBySection();
-  if (!GlobalManagers::isPlaying() || m_SubscribedMap.Get()) return;
-  MapManager* map = GlobalManagers::mapManager();
-  if (!map) return;
-  m_SubscribedMap = map;
-  m_LateMapToken = map->onLateMapChanged.Add([this] { PressureTest(); }, this);
+  if (!m_LateMapSubscriptions.Empty()) return;
+  // The handler runs only while the map raises its event: the map is there.
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
+    m_LateMapSubscriptions.Add(map->onLateMapChanged, [this, map] { PressureTest(map); });
 }
 
 void PressurePadActor::OnDeactivateBySection() {
@@ -222,15 +215,10 @@ void PressurePadActor::OnDisable() {
   Unsubscribe();
 }
 
-void PressurePadActor::Unsubscribe() {
-  if (MapManager* map = m_SubscribedMap.Get()) map->onLateMapChanged.Remove(m_LateMapToken);
-  m_SubscribedMap = nullptr;
-  m_LateMapToken = {};
-}
+void PressurePadActor::Unsubscribe() { m_LateMapSubscriptions.Clear(); }
 
-void PressurePadActor::PressureTest() {
+void PressurePadActor::PressureTest(MapManager* map) {
   const MapTransform* t = mapTransform();
-  MapManager* map = m_SubscribedMap.Get();
   if (!t || !map) return;
   bool pressed = false;
   m_Found.clear();

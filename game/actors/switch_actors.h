@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "game/actors/game_actor.h"
 
@@ -28,6 +28,7 @@ class SpriteAnimator;
 class ActorTransaction;
 class DoorActor;
 class GamepadInterface;
+class MapManager;
 class MapTransactions;
 
 // The walk-on rule of a lever or a cat, after each completed move: only the player's moves count,
@@ -77,8 +78,8 @@ class LeverActor : public GameActor {
   bool m_PlayerMovedToLever = false;
   bool m_State = false;
   bool m_JoyInteractDown = false;
-  engine::Ref<MapManager> m_SubscribedMoves;
-  engine::EventToken m_MovedToken;
+  // The map's successful moves, heard while enabled.
+  engine::Subscriptions m_MoveSubscriptions{this};
 };
 
 class PressurePadActor : public GameActor {
@@ -105,7 +106,8 @@ class PressurePadActor : public GameActor {
   void OnDisable() override;
 
  private:
-  void PressureTest();
+  // Looks for what presses the pad on the map just rebuilt.
+  void PressureTest(MapManager* map);
   void Activate();
   void Deactivate();
   void Unsubscribe();
@@ -117,8 +119,8 @@ class PressurePadActor : public GameActor {
   float m_TimeDown = 0;
   std::vector<GameActor*> m_ActorsInside;
   std::vector<GameActor*> m_Found;
-  engine::Ref<MapManager> m_SubscribedMap;
-  engine::EventToken m_LateMapToken;
+  // The late map change, heard while the pad's section is active and it is enabled.
+  engine::Subscriptions m_LateMapSubscriptions{this};
 };
 
 // Where the character stands on one of the trigger's cells as the folded paper shows them.

@@ -67,24 +67,16 @@ void VisualActorFoldCollsions::MakeSureLineExists() {
 void VisualActorFoldCollsions::OnEnable() {
   ResetDrag();
   PaperManager* paper = GlobalManagers::paperManager();
-  if (!paper) return;
-  m_SubscribedPaper = engine::Ref<PaperManager>(paper);
-  m_BeginToken = paper->onPaperHandleBeginDrag.Add(
-      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); }, this);
-  m_DragToken = paper->onPaperHandleDragging.Add(
-      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleDrag(sheet, handle); }, this);
-  m_EndToken = paper->onPaperHandleEndDrag.Add(
-      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleEndDrag(sheet, handle); }, this);
+  m_Subscriptions.Add(paper, &PaperManager::onPaperHandleBeginDrag,
+                      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); });
+  m_Subscriptions.Add(paper, &PaperManager::onPaperHandleDragging,
+                      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleDrag(sheet, handle); });
+  m_Subscriptions.Add(paper, &PaperManager::onPaperHandleEndDrag,
+                      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleEndDrag(sheet, handle); });
 }
 
 void VisualActorFoldCollsions::OnDisable() {
-  if (PaperManager* paper = m_SubscribedPaper.Get(); paper && GlobalManagers::isPlaying()) {
-    paper->onPaperHandleBeginDrag.Remove(m_BeginToken);
-    paper->onPaperHandleDragging.Remove(m_DragToken);
-    paper->onPaperHandleEndDrag.Remove(m_EndToken);
-  }
-  m_SubscribedPaper = {};
-  m_BeginToken = m_DragToken = m_EndToken = {};
+  m_Subscriptions.Clear();
   ResetDrag();
 }
 

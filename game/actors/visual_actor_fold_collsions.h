@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/base/event_token.h"
 #include "engine/base/object.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"
@@ -19,7 +19,6 @@ namespace engine {
 class LineRenderer;
 }  // namespace engine
 class PaperHandle;
-class PaperManager;
 class PaperSheet;
 
 class VisualActorFoldCollsions : public engine::Component {
@@ -61,6 +60,6 @@ class VisualActorFoldCollsions : public engine::Component {
   std::vector<std::vector<engine::Vector2>> m_Contours;
   size_t m_ContourCount = 0;
   std::vector<PolylinePoint> m_ContourPoints;
-  engine::Ref<PaperManager> m_SubscribedPaper;
-  engine::EventToken m_BeginToken, m_DragToken, m_EndToken;
+  // The paper's handle drags, heard while enabled.
+  engine::Subscriptions m_Subscriptions{this};
 };

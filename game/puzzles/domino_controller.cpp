@@ -24,18 +24,17 @@ DominoController& DominoController::Instance() {
 }
 
 void DominoController::Subscribe() {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (m_SubscribedMap.Get() == map) return;
   Unsubscribe();
   if (!map) return;
   m_SubscribedMap = map;
-  m_Token = map->onStartLateMapChanged.Add([this] { UpdateDominoStates(); });
+  m_Subscriptions.Add(map->onStartLateMapChanged, [this] { UpdateDominoStates(); });
 }
 
 void DominoController::Unsubscribe() {
-  if (MapManager* map = m_SubscribedMap.Get()) map->onStartLateMapChanged.Remove(m_Token);
+  m_Subscriptions.Clear();
   m_SubscribedMap = nullptr;
-  m_Token = {};
 }
 
 void DominoController::Register(IDominoTile* tile) {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/event_token.h"
 #include "engine/base/object.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "game/map/map_manager.h"
 
@@ -67,6 +67,7 @@ class DominoController {
   std::vector<DominoData> m_DominoTiles;
   std::map<std::pair<int, int>, size_t> m_LookupTable;
   std::vector<size_t> m_Order;  // table entries in the order they were added
+  // The map whose late change starts the states' update, while some tile is registered.
   engine::Ref<MapManager> m_SubscribedMap;
-  engine::EventToken m_Token;
+  engine::Subscriptions m_Subscriptions;
 };

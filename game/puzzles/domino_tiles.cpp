@@ -29,7 +29,7 @@ engine::Vector2Int DominoPosition(const GameActor& tile) {
 
 // Nothing but the tile itself acts on its cell.
 bool TileCanBeUnlinked(const GameActor& tile) {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   if (!map || !tile.activePaperSheet()) return true;
   std::vector<MapModifier*> modifiers;
   map->GetMapModifierModifyingPosition(DominoPosition(tile), modifiers);
@@ -48,7 +48,7 @@ void SwitchTile(GameActor& tile, bool& active, bool on, const std::string& onSfx
   SetTileModifierType(tile, on ? NodeModifierType::Combine : NodeModifierType::Ignore);
   if (MapManager* map = GlobalManagers::mapManager()) map->SetMapDirty(tile.GetWorldCollisionsRect(false), true);
   if (!on) {
-    LevelManager* levels = GlobalManagers::isPlaying() ? GlobalManagers::levelManager() : nullptr;
+    LevelManager* levels = GlobalManagers::WhilePlaying<LevelManager>();
     if (levels && levels->isPreparingLevelScene()) return;
   }
   ActorUtils::PostSound(on ? onSfx : offSfx);

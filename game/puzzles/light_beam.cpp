@@ -237,18 +237,13 @@ void LightBeamEmitterActor::Awake() {
 
 void LightBeamEmitterActor::OnEnable() {
   GameActor::OnEnable();
-  if (!GlobalManagers::isPlaying()) return;
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    m_SubscribedMap = map;
-    m_LateToken = map->onLateMapChanged.Add([this] { OnLateMapChanged(); }, this);
-  }
+  m_Subscriptions.Add(GlobalManagers::WhilePlaying<MapManager>(), &MapManager::onLateMapChanged,
+                      [this] { OnLateMapChanged(); });
 }
 
 void LightBeamEmitterActor::OnDisable() {
   GameActor::OnDisable();
-  if (MapManager* map = m_SubscribedMap.Get()) map->onLateMapChanged.Remove(m_LateToken);
-  m_SubscribedMap = nullptr;
-  m_LateToken = {};
+  m_Subscriptions.Clear();
 }
 
 bool LightBeamEmitterActor::UpdateMapModifier() {
@@ -274,7 +269,7 @@ void LightBeamEmitterActor::SetBeam(bool value) {
       // The path is still the last trace's: its end tells the way the beam went.
       NotifyUnblocked(GetPathEndDirection());
     }
-    if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr)
+    if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>())
       map->SetMapDirty(GetWorldCollisionsRect(false), true);
   }
   ActorUtils::PostSound(value ? m_OnSfx : m_OffSfx);
@@ -425,7 +420,7 @@ void LightBeamEmitterActor::FinishTrace() {
 }
 
 GameActor* LightBeamEmitterActor::FindBlockerFromToDir(Vector2 start, MapNodeDirection direction) {
-  MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr;
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   MapGraph* graph = map ? map->mapGraph() : nullptr;
   PaperSheet* sheet = activePaperSheet();
   if (!graph || direction == MapNodeDirection::None) return nullptr;

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
 #include "game/actors/game_actor.h"
@@ -29,7 +29,6 @@
 #include "game/puzzles/light_beam_renderer.h"
 
 class LightBeamEmitterActor;
-class MapManager;
 
 // How far each side of an actor's light rectangle moves from its collision rectangle, in
 // hundredths of a cell: a positive left or bottom moves that side inward, a positive right or top
@@ -172,8 +171,8 @@ class LightBeamEmitterActor : public GameActor, public ILightBeamBlocker, public
   std::vector<int> m_PositionJumps;
   std::vector<MapModifier*> m_Modifiers;  // reused by the search
   std::vector<std::pair<const GameActor*, MapNodeDirection>> m_Visited;  // portals and mirrors met, reused
-  engine::Ref<MapManager> m_SubscribedMap;
-  engine::EventToken m_LateToken;
+  // The late map change, heard while enabled in play.
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 // Any actor a beam can meet: the beam actors themselves, and the character and the pushables, whose

@@ -188,7 +188,7 @@ void LightBeamReciever::RestoreState(const SaveRecords::ActorState& state) {
     engine::Log::Warning("Light beam receiver '{0}': the saved state is not a receiver's, ignoring it", guidString());
     return;
   }
-  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>();
   for (const std::string& text : d.incommingEmmiters) {
     Guid guid;
     if (!Guid::TryParse(text, guid)) {
@@ -241,7 +241,7 @@ void LightBeamPortal::CheckPortal() {
 
 void LightBeamPortal::SetTargetPortalActive(bool value) {
   if (m_TargetPortalGUID.empty()) return;
-  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>();
   if (!actors) return;
   for (size_t i = 0; i < actors->actorCount(); ++i) {
     auto* other = dynamic_cast<LightBeamPortal*>(actors->GetActor(i));
@@ -293,7 +293,7 @@ void LightBeamOmniPortal::DeclareFields(engine::Fields<LightBeamOmniPortal>& f) 
 
 LightBeamOmniPortal* LightBeamOmniPortal::GetTargetPortal() const {
   if (m_TargetPortalGUID.empty()) return nullptr;
-  ActorManager* actors = GlobalManagers::isPlaying() ? GlobalManagers::actorManager() : nullptr;
+  ActorManager* actors = GlobalManagers::WhilePlaying<ActorManager>();
   if (!actors) return nullptr;
   for (size_t i = 0; i < actors->actorCount(); ++i) {
     auto* other = dynamic_cast<LightBeamOmniPortal*>(actors->GetActor(i));

@@ -26,25 +26,6 @@ namespace {
 // A front point this close to a flap counts as under it.
 constexpr float kFlapMargin = 0.1f;
 
-// Listens to a node's code events; the tokens are kept for the removal.
-template <class On, class Off>
-void ListenTo(PowerLineNode* node, engine::Ref<PowerLineNode>& listened, engine::EventToken& onToken,
-              engine::EventToken& offToken, const engine::Object* owner, On on, Off off) {
-  if (!node || listened.Get() == node) return;
-  listened = node;
-  onToken = node->activated.Add(on, owner);
-  offToken = node->deactivated.Add(off, owner);
-}
-
-void StopListeningTo(engine::Ref<PowerLineNode>& listened, engine::EventToken& onToken, engine::EventToken& offToken) {
-  if (PowerLineNode* node = listened.Get()) {
-    node->activated.Remove(onToken);
-    node->deactivated.Remove(offToken);
-  }
-  listened = nullptr;
-  onToken = offToken = {};
-}
-
 }  // namespace
 
 // ---- PowerLineNode ---------------------------------------------------------------------------------
@@ -71,18 +52,13 @@ void PowerLineNode::OnEnable() {
   m_PowerSourceActors.clear();
   PowerLineController::Register(this);
   m_Registered = true;
-  if (MapManager* map = GlobalManagers::mapManager()) {
-    m_SubscribedMap = map;
-    m_EarlyMapToken = map->onEarlyMapChanged.Add([this] { OnEarlyMapChanged(); }, this);
-  }
+  m_Subscriptions.Add(GlobalManagers::mapManager(), &MapManager::onEarlyMapChanged, [this] { OnEarlyMapChanged(); });
 }
 
 void PowerLineNode::OnDisable() {
   if (m_Registered) PowerLineController::Unregister(this);
   m_Registered = false;
-  if (MapManager* map = m_SubscribedMap.Get()) map->onEarlyMapChanged.Remove(m_EarlyMapToken);
-  m_SubscribedMap = nullptr;
-  m_EarlyMapToken = {};
+  m_Subscriptions.Clear();
 }
 
 void PowerLineNode::OnEarlyMapChanged() {
@@ -136,7 +112,7 @@ void PowerLineNode::SetActive(bool value) {
 void PowerLineNode::SetVisualActive(bool value) {
   if (value == m_VisualActive) return;
   m_VisualActive = value;
-  if (MapManager* map = GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr) {
+  if (MapManager* map = GlobalManagers::WhilePlaying<MapManager>()) {
     const engine::Vector2Int cell = MathUtils::RoundToInt(position.nodePosition);
     map->SetMapDirty(MathUtils::SimpleRectInt{cell.x, cell.x + 1, cell.y, cell.y + 1}, true);
   }
@@ -195,9 +171,14 @@ void PowerDoorActor::OnDestroy() {
 }
 
 void PowerDoorActor::Listen() {
-  ListenTo(
-      m_PowerLineNode.Get(), m_ListenedNode, m_OnToken, m_OffToken, this, [this] { OpenDoor(); },
-      [this] { CloseDoor(); });
+  PowerLineNode* node = m_PowerLineNode.Get();
+  if (!node || m_ListenedNode.Get() == node) return;
+  m_ListenedNode = node;
+  m_NodeSubscriptions.Add(node->activated, [this] { OpenDoor(); });
+  m_NodeSubscriptions.Add(node->deactivated, [this] { CloseDoor(); });
 }
 
-void PowerDoorActor::StopListening() { StopListeningTo(m_ListenedNode, m_OnToken, m_OffToken); }
+void PowerDoorActor::StopListening() {
+  m_NodeSubscriptions.Clear();
+  m_ListenedNode = nullptr;
+}

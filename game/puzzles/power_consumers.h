@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -20,7 +20,6 @@
 #include "game/actors/door_actor.h"
 #include "game/puzzles/power_line_description.h"
 
-class MapManager;
 class PowerSourceActor;
 
 class PowerLineNode : public engine::Component {
@@ -70,8 +69,8 @@ class PowerLineNode : public engine::Component {
   bool m_VisualActive = false;
   engine::Vector2 m_GameplayPosition;
   bool m_Registered = false;
-  engine::Ref<MapManager> m_SubscribedMap;
-  engine::EventToken m_EarlyMapToken;
+  // The early map change, heard while enabled in play.
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class PowerDoorActor : public DoorActor {
@@ -94,6 +93,8 @@ class PowerDoorActor : public DoorActor {
 
   engine::Ref<PowerLineNode> m_PowerLineNode;
   engine::Ref<engine::GameObject> m_ClosedVisuals;
+  // The node listened to and its code events, from Awake (or a new node) until it is replaced or
+  // the door is destroyed.
   engine::Ref<PowerLineNode> m_ListenedNode;
-  engine::EventToken m_OnToken, m_OffToken;
+  engine::Subscriptions m_NodeSubscriptions{this};
 };

@@ -38,15 +38,14 @@ void PowerLineController::Start() {
   MapManager* map = GlobalManagers::mapManager();
   if (!map) return;
   s_Map = map;
-  s_EarlyMapToken = map->onEarlyMapChanged.Add([] { OnEarlyMapChanged(); });
+  s_Subscriptions.Add(map->onEarlyMapChanged, [] { OnEarlyMapChanged(); });
 }
 
 bool PowerLineController::started() { return s_Map.Get() != nullptr; }
 
 void PowerLineController::End() {
-  if (MapManager* map = s_Map.Get()) map->onEarlyMapChanged.Remove(s_EarlyMapToken);
+  s_Subscriptions.Clear();
   s_Map = nullptr;
-  s_EarlyMapToken = {};
 }
 
 void PowerLineController::Register(PowerLineDescription* line) {

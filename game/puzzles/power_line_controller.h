@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/event_token.h"
 #include "engine/base/object.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/vector2.h"
 #include "game/puzzles/power_line_graph.h"
 
@@ -106,8 +106,9 @@ class PowerLineController {
   static inline std::vector<engine::Ref<PowerLineDescription>> s_LineDescriptors;
   static inline std::vector<engine::Ref<PowerLineNode>> s_Nodes;
   static inline std::vector<PowerLineEdgeInfo> s_ActivePowerLineEdges;
+  // The map whose early change is heard from Start to End.
   static inline engine::Ref<MapManager> s_Map;
-  static inline engine::EventToken s_EarlyMapToken;
+  static inline engine::Subscriptions s_Subscriptions;
 };
 
 template <class Visit>

@@ -107,19 +107,14 @@ void PowerLineDescription::OnEnable() {
   if (!GlobalManagers::isPlaying()) return;
   PowerLineController::Register(this);
   m_Registered = true;
-  if (PaperManager* paper = GlobalManagers::paperManager()) {
-    m_SubscribedPaper = paper;
-    m_BeginDragToken = paper->onPaperHandleBeginDrag.Add(
-        [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); }, this);
-  }
+  m_Subscriptions.Add(GlobalManagers::paperManager(), &PaperManager::onPaperHandleBeginDrag,
+                      [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); });
 }
 
 void PowerLineDescription::OnDisable() {
   if (m_Registered) PowerLineController::Unregister(this);
   m_Registered = false;
-  if (PaperManager* paper = m_SubscribedPaper.Get()) paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
-  m_SubscribedPaper = nullptr;
-  m_BeginDragToken = {};
+  m_Subscriptions.Clear();
 }
 
 void PowerLineDescription::Start() {

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -30,7 +30,6 @@ class Fields;
 }
 class LevelSectionReference;
 class PaperHandle;
-class PaperManager;
 class PaperSheet;
 class PaperSheetCollisions;
 
@@ -128,6 +127,6 @@ class PowerLineDescription : public engine::Component {
   std::vector<engine::Rect> m_FoldBoxes;
   uint32_t m_Visit = 0;
   bool m_Registered = false;
-  engine::Ref<PaperManager> m_SubscribedPaper;
-  engine::EventToken m_BeginDragToken;
+  // The paper's handle drag start, heard while enabled in play.
+  engine::Subscriptions m_Subscriptions{this};
 };

@@ -39,8 +39,6 @@ const bool kPowerSourceStateRegistered = StateTypes::RegisterRecord(
     PowerSourceActor::PowerSourceActorData::kTypeName,
     {{"isCoveredByFold", StateField::Kind::Bool, {}}, {"powerOn", StateField::Kind::Bool, {}}});
 
-MapManager* Map() { return GlobalManagers::isPlaying() ? GlobalManagers::mapManager() : nullptr; }
-
 // The fold index a held drag makes its gameplay fold on the sheet; -1 for none.
 int DraggedFold(PaperSheet* sheet, PaperHandle* handle) {
   PaperSheetCollisions* c = sheet ? sheet->collisions() : nullptr;
@@ -84,18 +82,13 @@ Vector2 PowerSourceActor::SourceCentre() const {
 void PowerSourceActor::OnEnable() {
   GameActor::OnEnable();
   if (GlobalManagers::isPlaying()) {
-    if (MapManager* map = GlobalManagers::mapManager()) {
-      m_SubscribedMap = map;
-      m_LateMapToken = map->onLateMapChanged.Add([this] { OnLateMapChanged(); }, this);
-    }
-    if (PaperManager* paper = GlobalManagers::paperManager()) {
-      m_SubscribedPaper = paper;
-      m_BeginDragToken = paper->onPaperHandleBeginDrag.Add(
-          [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); }, this);
-      m_EndDragToken = paper->onPaperHandleEndDrag.Add(
-          [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleEndDrag(sheet, handle); }, this);
-    }
-    m_LateUpdateToken = GlobalManagers::onLateUpdate.Add([this] { UpdatePaths(); }, this);
+    m_Subscriptions.Add(GlobalManagers::mapManager(), &MapManager::onLateMapChanged, [this] { OnLateMapChanged(); });
+    PaperManager* paper = GlobalManagers::paperManager();
+    m_Subscriptions.Add(paper, &PaperManager::onPaperHandleBeginDrag,
+                        [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleBeginDrag(sheet, handle); });
+    m_Subscriptions.Add(paper, &PaperManager::onPaperHandleEndDrag,
+                        [this](PaperSheet* sheet, PaperHandle* handle) { OnPaperHandleEndDrag(sheet, handle); });
+    m_Subscriptions.Add(GlobalManagers::onLateUpdate, [this] { UpdatePaths(); });
   }
   if (PowerLineVisuals* visuals = m_LineVisuals.Get()) visuals->TurnOnOffGround(m_PowerOn);
   UpdatePowerParticles(m_PowerOn);
@@ -104,15 +97,7 @@ void PowerSourceActor::OnEnable() {
 
 void PowerSourceActor::OnDisable() {
   GameActor::OnDisable();
-  if (MapManager* map = m_SubscribedMap.Get()) map->onLateMapChanged.Remove(m_LateMapToken);
-  if (PaperManager* paper = m_SubscribedPaper.Get()) {
-    paper->onPaperHandleBeginDrag.Remove(m_BeginDragToken);
-    paper->onPaperHandleEndDrag.Remove(m_EndDragToken);
-  }
-  GlobalManagers::onLateUpdate.Remove(m_LateUpdateToken);
-  m_SubscribedMap = nullptr;
-  m_SubscribedPaper = nullptr;
-  m_LateMapToken = m_LateUpdateToken = m_BeginDragToken = m_EndDragToken = {};
+  m_Subscriptions.Clear();
 }
 
 void PowerSourceActor::SetPower(bool value) {
@@ -128,7 +113,7 @@ void PowerSourceActor::SetPower(bool value) {
     onDeactivated.Raise();
   }
   UpdatePowerParticles(value);
-  if (Map()) SetFootprintDirty();
+  if (GlobalManagers::WhilePlaying<MapManager>()) SetFootprintDirty();
   if (PowerLineVisuals* visuals = m_LineVisuals.Get()) visuals->TurnOnOffGround(value);
   ShowBackLine();
 }
@@ -278,7 +263,7 @@ void PowerSourceActor::Extend(bool reached) {
       return;
     }
     // The path ran to its end: one more map rebuild powers the consumers along it.
-    if (Map()) SetFootprintDirty();
+    if (GlobalManagers::WhilePlaying<MapManager>()) SetFootprintDirty();
   }
 }
 
@@ -383,7 +368,7 @@ bool PowerSourceActor::IsNodeVisible() const {
   int fold = -1;
   const Vector2 p = MapUtils::GetPaperGameplayNodePosition(position, fold);
   if (position.worldSide == WorldSide::Front) {
-    MapManager* map = Map();
+    MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
     MapGraph* graph = map ? map->mapGraph() : nullptr;
     MapNode* node = nullptr;
     return graph && graph->HasNode(MathUtils::RoundToInt(p), node) && node && !node->isOutsidePaper;
@@ -518,7 +503,7 @@ void PowerSourcePadActor::DeclareFields(engine::Fields<PowerSourcePadActor>& f) 
 }
 
 void PowerSourcePadActor::OnLateMapChanged() {
-  MapManager* map = Map();
+  MapManager* map = GlobalManagers::WhilePlaying<MapManager>();
   const MapTransform* t = mapTransform();
   if (map && t) {
     const engine::Vector2Int node = MapUtils::GetPaperGameplayNodePosition(t->mapPosition());

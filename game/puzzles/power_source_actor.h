@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/event_token.h"
+#include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/pushable_actor.h"
@@ -25,9 +25,7 @@
 namespace engine {
 class ParticleSystem;
 }
-class MapManager;
 class PaperHandle;
-class PaperManager;
 class PowerLineVisuals;
 class PowerSourceWeightActor;
 
@@ -139,9 +137,8 @@ class PowerSourceActor : public GameActor {
   bool m_UnderGrabbingFold = false;
   engine::Ref<PowerSourceWeightActor> m_PushableWeightActor;
 
-  engine::Ref<MapManager> m_SubscribedMap;
-  engine::Ref<PaperManager> m_SubscribedPaper;
-  engine::EventToken m_LateMapToken, m_LateUpdateToken, m_BeginDragToken, m_EndDragToken;
+  // The late map change, the paper's handle drags and the late frame step, heard while enabled.
+  engine::Subscriptions m_Subscriptions{this};
 };
 
 class PowerSourcePadActor : public PowerSourceActor {

@@ -28,6 +28,26 @@
 
 using engine::Vector2Int;
 
+namespace {
+
+// Counts the times it finds the character after a map change.
+class CountingDetector : public PlayerDetectorActor {
+  PF_OBJECT(CountingDetector, PlayerDetectorActor)
+
+ public:
+  int detected = 0;
+
+ protected:
+  void OnPlayerDetected() override {
+    ++detected;
+    PlayerDetectorActor::OnPlayerDetected();
+  }
+};
+
+}  // namespace
+
+PF_DEFINE_TYPE(CountingDetector, "Test.CountingDetector", PlayerDetectorActor)
+
 TEST(PlatformRulesTest, AMovingPlatformStepsOneRoundedUnitTowardItsGoal) {
   struct Case {
     Vector2Int from, to, step;
@@ -336,6 +356,28 @@ TEST_F(PlatformsTest, DetectorsFindThePlayerOnTheirAreaAndARadiusTriggerEndsOnly
   players().SelectTargetPlayerPosition({4, 0});
   ASSERT_TRUE(Still());
   EXPECT_FALSE(detector->DetectsPlayer());
+}
+
+TEST_F(PlatformsTest, ADetectorWhoseSectionTurnsActiveAgainLooksOncePerMapChangeAndNotAtAllOnceInactive) {
+  auto* detector = Make<CountingDetector>("Detector", {0, 0}, NodeModifierType::Ignore);
+  ASSERT_TRUE(detector->isActiveBySection());
+  Rebuild();
+  ASSERT_TRUE(detector->DetectsPlayer());
+  detector->detected = 0;
+  Rebuild();
+  const int perRebuild = detector->detected;
+  ASSERT_GT(perRebuild, 0);
+
+  // Told again that its section is active, it still hears each change once.
+  detector->OnActivateBySection();
+  detector->detected = 0;
+  Rebuild();
+  EXPECT_EQ(detector->detected, perRebuild);
+
+  detector->OnDeactivateBySection();
+  detector->detected = 0;
+  Rebuild();
+  EXPECT_EQ(detector->detected, 0);
 }
 
 TEST(PlatformRulesTest, TheGamepadTurnPreviewsATiltCommitsPastTheMiddleAndTurnsAQuarterOnAFlick) {
