@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,9 +45,11 @@ class Subscriptions {
   }
 
   // The same on an event of `host` (a manager, say), doing nothing when the host is null: the
-  // usual shape of "hear the map while there is one".
-  template <class Host, class... Args, class Handler>
-  EventToken Add(Host* host, Event<Args...> Host::*event, Handler&& handler) {
+  // usual shape of "hear the map while there is one". The event may be declared in a base of the
+  // host's class (`&Button::onClick` is a `Selectable`'s).
+  template <class Host, class Declarer, class... Args, class Handler>
+  requires std::is_base_of_v<Declarer, Host> EventToken Add(Host* host, Event<Args...> Declarer::*event,
+                                                            Handler&& handler) {
     if (!host) return EventToken();
     return Add(host->*event, std::forward<Handler>(handler));
   }

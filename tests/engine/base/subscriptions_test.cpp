@@ -17,6 +17,7 @@ class Owner : public Object {
 struct Host {
   Event<int> onValue;
 };
+struct DerivedHost : Host {};
 
 TEST(Subscriptions, HandlersEndWithTheHolder) {
   Event<> event;
@@ -108,6 +109,12 @@ TEST(Subscriptions, AHostMayBeMissing) {
   EXPECT_EQ(seen, 7);
   EXPECT_FALSE(held.Add(host.onValue, Event<int>::Handler()).IsValid());
   EXPECT_EQ(held.Count(), 1u);
+
+  // An event its host inherits.
+  DerivedHost derived;
+  held.Add(&derived, &Host::onValue, [&](int v) { seen = v * 2; });
+  derived.onValue.Raise(4);
+  EXPECT_EQ(seen, 8);
 }
 
 }  // namespace
