@@ -18,7 +18,6 @@
 #include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
 #include "game/host/global_managers.h"
-#include "game/input/gamepad_interface.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_section_reference.h"
 #include "game/map/map_manager.h"
@@ -181,9 +180,6 @@ void GameActor::Initialize() {
 void GameActor::Awake() {
   Initialize();
   if (ActorManager* actors = GlobalManagers::actorManager()) actors->Register(this);
-  // Interim: the actors that carry a prompt (pushables, doors, characters, the cat) bind their
-  // authored one when they are made; until they exist the base binds the prompt on its object.
-  if (GamepadInterface* prompt = GetComponent<GamepadInterface>(); prompt && !prompt->actor()) prompt->Setup(this);
   if (engine::Transform* pivot = GetVisualPivot())
     m_StartVisualOffset = engine::Vector2(pivot->localPosition.x, pivot->localPosition.y);
 }

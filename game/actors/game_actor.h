@@ -5,8 +5,9 @@
 // (only an actor whose sheet's section is active, or a neighbour of it, listens to folds and the
 // map), keeps its fold coverage and the paper handle it holds, moves only through move
 // transactions, offers its outline to the handle set as a fold obstacle, and captures and
-// restores its state for the level's save record (driven by the ActorManager). It is the actor a
-// gamepad interaction prompt on its object belongs to.
+// restores its state for the level's save record (driven by the ActorManager). It is what a
+// gamepad interaction prompt knows its actor as; the actors that carry a prompt (pushables,
+// levers, multi-key doors, characters, the cat) bind their authored one when they wake.
 
 #include <cstdint>
 #include <limits>

@@ -9,16 +9,11 @@
 #include "game/core/math_utils.h"
 
 PF_REGISTER_TYPE(UIHighlighter, "Project.UIHighlighter", engine::Component)
-PF_REGISTER_TYPE(UIFadingHighlighter, "Project.UIFadingHighlighter", UIHighlighter)
 
 void UIHighlighter::DeclareFields(engine::Fields<UIHighlighter>& f) {
   f.Add("initialState", &UIHighlighter::initialState)
       .Add("onHighlight", &UIHighlighter::onHighlight)
       .Add("onDehighlight", &UIHighlighter::onDehighlight);
-}
-
-void UIFadingHighlighter::DeclareFields(engine::Fields<UIFadingHighlighter>& f) {
-  f.Add("m_IsIgnoredByJoystickCursor", &UIFadingHighlighter::m_IsIgnoredByJoystickCursor);
 }
 
 int UIHighlighter::priority() const {

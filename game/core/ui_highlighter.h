@@ -4,8 +4,8 @@
 // asks it every frame how close the cursor is and whether it lies over its area, highlights the
 // best one and lets a grab select it. The cursor side is reached through `UIHighlighterHost`,
 // which the input manager fills: the paper, declared before the input, derives from this class.
-//
-// UIFadingHighlighter: a plain highlighter whose hooks raise its authored events.
+// The plain highlighter that fades a group of sprites with it is the faders' (UIFadingHighlighter,
+// game/fading).
 
 #include "engine/event/scene_event.h"
 #include "engine/math/rect.h"
@@ -98,19 +98,4 @@ class UIHighlighter : public engine::Component {
   engine::Ref<engine::Collider2D> m_Collider;
   float m_CursorDistance = 0;
   bool m_IsCursorOverlaped = false;
-};
-
-class UIFadingHighlighter : public UIHighlighter {
-  PF_OBJECT(UIFadingHighlighter, UIHighlighter)
-
- public:
-  static void DeclareFields(engine::Fields<UIFadingHighlighter>& f);
-  bool isIgnoredByJoystickCursor() const override { return m_IsIgnoredByJoystickCursor; }
-  bool isVisible() const override { return true; }
-
- private:
-  friend struct TestAccess;
-  // Interim: fading the sprites in and out comes with the render fades; the hooks raise the
-  // authored events only.
-  bool m_IsIgnoredByJoystickCursor = false;
 };

@@ -1,8 +1,7 @@
 #pragma once
-// MultipleCanvasRenderFading: fades a group of UI graphics together, each between 0 and its own
-// full alpha, a byte per step, on unscaled time so menus fade while the game is paused.
-// Interim: only UI images take part; UI texts join (after the graphics in `defaultAlphas`) when
-// the UI text component exists.
+// MultipleCanvasRenderFading: fades a group of UI images and texts together, each between 0 and
+// its own full alpha (`defaultAlphas`: the images first, then the texts), a byte per step, on
+// unscaled time so menus fade while the game is paused.
 
 #include <vector>
 
@@ -10,23 +9,29 @@
 #include "game/fading/render_fading.h"
 
 namespace engine {
+class Graphic;
 class Image;
-}
+class UIText;
+}  // namespace engine
 
 class MultipleCanvasRenderFading : public RenderFading {
   PF_OBJECT(MultipleCanvasRenderFading, RenderFading)
 
  public:
+  static void DeclareFields(engine::Fields<MultipleCanvasRenderFading>& f);
   std::vector<float> defaultAlphas;
   std::vector<engine::Ref<engine::Image>> graphics;
+  std::vector<engine::Ref<engine::UIText>> uiTexts;
 
   int graphicsCount() const { return int(graphics.size()); }
-  int textCount() const { return 0; }
+  int textCount() const { return int(uiTexts.size()); }
   int renderersCount() const { return m_RenderersCount; }
 
   void SetDefaultAlpha(int i, float alpha);
-  void SetDefaultAlphaOfGraphic(const engine::Image* graphic, float alpha);
-  // Appends a graphic with its current alpha as its full alpha.
+  // Sets the full alpha of every slot that holds this image or text.
+  void SetDefaultAlphaOfGraphic(const engine::Graphic* graphic, float alpha);
+  // Appends an image with its current alpha as its full alpha; the texts' entries move up one
+  // place, each keeping its value.
   void AddGraphic(engine::Image* graphic);
 
  protected:
@@ -42,6 +47,8 @@ class MultipleCanvasRenderFading : public RenderFading {
   void UpdateAlpha() override;
 
  private:
+  // Slot i: image i, then text i - graphicsCount; null for an empty slot or one past both lists.
+  engine::Graphic* At(int i) const;
   float DefaultAlpha(int i) const;
   void SetEnabled(bool enabled);
   int m_RenderersCount = 0;

@@ -6,8 +6,11 @@
 //
 // The mesh is generated as plain data (MeshData) and copied into an engine mesh (`renderMesh`),
 // which is what the paper pass draws. Interim: the "mesh renderer" of a self-rendering mesh is
-// the state kept below (enabled flag and the materials per submesh); the engine's mesh renderer
-// takes it over when self-rendering meshes are drawn.
+// the state kept below (enabled flag, sorting, and the materials and textures per submesh). The
+// engine's MeshRenderer (engine/runtime/mesh_renderer.h) takes it over once the materials and
+// textures handed in here are ones it draws with: it keeps engine materials per submesh and one
+// property block of device textures, and the tilemap source's sprites still carry plain objects
+// for their textures (see game/render/tilemap_source.h).
 
 #include <map>
 #include <memory>
@@ -21,7 +24,9 @@
 #include "game/geometry/disposable_mesh.h"
 #include "game/geometry/mesh_data.h"
 
-// Interim: named texture slots set per material slot; the engine's property block replaces it.
+// Interim: named texture slots set per material slot. The engine's property block
+// (engine/render/material.h) holds device textures by shader property, one block a renderer; it
+// replaces this together with the mesh renderer above.
 struct MaterialPropertyBlock {
   std::map<std::string, engine::Ref<engine::Object>> textures;
   void SetTexture(const std::string& name, engine::Object* texture) {

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/base/time.h"
 #include "engine/runtime/drawable.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serialize/reflect.h"
+#include "game/fading/sprite_fading.h"
 #include "game/host/global_managers.h"
 #include "game/input/controller_icon_mapping.h"
 #include "game/input/input_manager.h"
@@ -24,6 +24,7 @@ void GamepadInterface::DeclareFields(engine::Fields<GamepadInterface>& f) {
   f.Add("actionName", &GamepadInterface::actionName)
       .Add("actionType", &GamepadInterface::actionType)
       .Add("m_SpriteRenderer", &GamepadInterface::m_SpriteRenderer)
+      .Add("m_SpriteFader", &GamepadInterface::m_SpriteFader)
       .Add("m_InteractionDistance", &GamepadInterface::m_InteractionDistance)
       .Add("m_ScreenScaleSize", &GamepadInterface::m_ScreenScaleSize)
       .Add("m_Interactable", &GamepadInterface::m_Interactable);
@@ -46,10 +47,21 @@ GamepadInteractionActor* GamepadInterface::actor() const {
 void GamepadInterface::Awake() {
   VerifyInputMode();
   UpdateLocalization();
-  if (engine::SpriteRenderer* sprite = m_SpriteRenderer.Get()) {
-    m_BaseScale = sprite->transform().localScale;
-    sprite->color.a = 0;
+  engine::SpriteRenderer* sprite = m_SpriteRenderer.Get();
+  if (!sprite) return;
+  m_BaseScale = sprite->transform().localScale;
+  // A sprite authored without a fader gets one; it takes the sprite's alpha as its full one.
+  if (!m_SpriteFader) m_SpriteFader = engine::Ref<SpriteFading>(sprite->gameObject()->GetComponent<SpriteFading>());
+  if (!m_SpriteFader) {
+    SpriteFading* fader = sprite->gameObject()->AddComponent<SpriteFading>();
+    fader->fadeSpeed = kFadeSpeed;
+    m_SpriteFader = engine::Ref<SpriteFading>(fader);
   }
+}
+
+// The prompt starts hidden, once every fader on its objects has taken its sprite's full alpha.
+void GamepadInterface::Start() {
+  if (SpriteFading* fader = m_SpriteFader.Get()) fader->SnapOut();
 }
 
 void GamepadInterface::OnEnable() {
@@ -160,7 +172,26 @@ void GamepadInterface::DisableInteraction() {
 
 // ---- Frame --------------------------------------------------------------------------------------
 
-void GamepadInterface::InteractVisible(bool visible) { m_Visible = visible; }
+void GamepadInterface::InteractVisible(bool visible) {
+  if (visible == m_Visible) return;
+  m_Visible = visible;
+  SpriteFading* fader = m_SpriteFader.Get();
+  if (!fader) return;
+  if (visible)
+    fader->FadeIn();
+  else
+    fader->FadeOut();
+}
+
+SpriteFading* GamepadInterface::spriteFader() const { return m_SpriteFader.Get(); }
+
+float GamepadInterface::visibility() const {
+  const SpriteFading* fader = m_SpriteFader.Get();
+  const engine::SpriteRenderer* sprite = fader ? fader->spriteRenderer() : nullptr;
+  if (!sprite) return m_Visible ? 1.0f : 0.0f;
+  if (!(fader->defaultAlpha > 0)) return 0.0f;
+  return std::clamp(sprite->color.a / fader->defaultAlpha, 0.0f, 1.0f);
+}
 
 void GamepadInterface::Update() {
   InputManager* input = GlobalManagers::inputManager();
@@ -171,10 +202,6 @@ void GamepadInterface::Update() {
   InteractVisible(show);
   m_CanInteract = show;
   if (show) ScaleWithScreenSize();
-  // Interim: the render folder's sprite fader takes this over; until then the alpha eases here.
-  const float step = kFadeSpeed * engine::Time::deltaTime();
-  m_Visibility = std::clamp(m_Visibility + (m_Visible ? step : -step), 0.0f, 1.0f);
-  if (engine::SpriteRenderer* sprite = m_SpriteRenderer.Get()) sprite->color.a = m_Visibility;
 }
 
 void GamepadInterface::ScaleWithScreenSize() {

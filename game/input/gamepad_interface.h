@@ -20,12 +20,14 @@ class Fields;
 class SpriteRenderer;
 }  // namespace engine
 struct ActorTransaction;
+class SpriteFading;
 
 class GamepadInterface : public engine::Component {
   PF_OBJECT(GamepadInterface, engine::Component)
 
  public:
-  // How fast the prompt's sprite fades in and out (alpha per second).
+  // The fade speed of the fader a prompt gets when its sprite has none authored: 99 % of the way
+  // in a sixth of a second.
   static constexpr float kFadeSpeed = 6;
 
   std::string actionName = "Interact";
@@ -42,9 +44,12 @@ class GamepadInterface : public engine::Component {
   bool interactionEnabled() const { return m_InteractionEnabled; }
   bool canInteract() const { return m_CanInteract; }
   bool interacting() const { return m_Interacting; }
-  // The sprite's alpha moves toward shown or hidden.
+  // Fades the sprite in or out (its fader starts only when the wish changes).
   void InteractVisible(bool visible);
-  float visibility() const { return m_Visibility; }
+  // How far the prompt is shown, 0 to 1: the sprite's alpha against its full alpha, or, without a
+  // sprite, 1 while it is shown.
+  float visibility() const;
+  SpriteFading* spriteFader() const;
 
   void ScaleWithScreenSize();
   virtual void UpdateLocalization();
@@ -55,6 +60,7 @@ class GamepadInterface : public engine::Component {
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -67,6 +73,7 @@ class GamepadInterface : public engine::Component {
   bool NearCell(const engine::RectInt& rect, engine::Vector2Int cell) const;
 
   engine::Ref<engine::SpriteRenderer> m_SpriteRenderer;
+  engine::Ref<SpriteFading> m_SpriteFader;
   float m_InteractionDistance = 1.1f;
   float m_ScreenScaleSize = 6;
   engine::Ref<engine::Component> m_Actor;
@@ -75,7 +82,6 @@ class GamepadInterface : public engine::Component {
   bool m_CanInteract = false;
   bool m_Interacting = false;
   engine::Vector3 m_BaseScale = engine::Vector3::one();
-  float m_Visibility = 0;
   bool m_Visible = false;
   // The late map changes and input device changes while enabled; the moves that start while the
   // joystick is the cursor.

@@ -103,7 +103,10 @@ class PaperManager : public GlobalManagers::Manager, public LevelPaper {
   float cutsceneTextureMultiplier() const { return m_CutsceneTextureMultiplier; }
   float orthographicSizeSteps() const { return m_OthographicSizeSteps; }
   int renderTextureDepthBufferPrecision() const { return m_DepthBufferPrecision; }
+  // How far ahead of a pan the shared front culling reaches: the pan's last step times this per
+  // second of frame time.
   float cullingVelocityOffset() const { return m_CullingVelocityOffset; }
+  void SetCullingVelocityOffset(float offset) { m_CullingVelocityOffset = offset; }
   float paperDropShadowDistance() const { return m_PaperDropShadowDistance; }
   float cameraDistance() const override { return m_CameraDistance; }
   float paperCameraDistance() const { return m_PaperCameraDistance; }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/time.h"
 #include "engine/math/bounds.h"
 #include "engine/math/mathf.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/transform.h"
 #include "game/actors/map_of_the_reverse_controller.h"
+#include "game/actors/player_camera.h"
+#include "game/actors/player_manager.h"
 #include "game/core/math_utils.h"
 #include "game/host/global_managers.h"
 #include "game/levels/level_manager.h"
@@ -381,20 +384,68 @@ void PaperRenderFeature::PaperRenderPass::RenderPerPaper(engine::RenderContext& 
   }
 }
 
+engine::Rect PaperRenderFeature::PaperRenderPass::FrontWindow(const engine::Rect& view) const {
+  LevelManager* levels = GlobalManagers::levelManager();
+  PlayerManager* players = GlobalManagers::playerManager();
+  const PlayerCamera* camera = players ? players->playerCamera() : nullptr;
+  bool any = false;
+  engine::Rect window;
+  auto grow = [&](const engine::Rect& r) {
+    if (!any)
+      window = r;
+    else
+      MathUtils::Encapsulate(window, r);
+    any = true;
+  };
+  // A cutscene frames its sheets as it likes (moved, turned, scaled): each sheet fresh this frame
+  // culls what the view covers of it, and all of it while the camera pans or the sheet is drawn
+  // fresh by force, so its picture is whole wherever the shot goes next.
+  if (levels && levels->isInCutsceneLevel())
+    for (size_t i = 0; i < m_PaperSheets.size(); ++i) {
+      if (!m_PaperRenderList[i].paperVisible) continue;
+      const PaperSheet& sheet = *m_PaperSheets[i];
+      grow(InSheet(sheet, view));
+      if ((camera && camera->isPanning()) || sheet.isForcingRender()) {
+        const engine::RectInt& cells = sheet.boundsRect_raw();
+        grow(engine::Rect(float(cells.x), float(cells.y), float(cells.width), float(cells.height)));
+      }
+    }
+  if (!any) window = view;
+  // In play, where the sheets beside the active one are drawn from their cached pictures, the
+  // window reaches ahead of a pan so what comes into view is already in the picture.
+  PaperManager* paper = GlobalManagers::paperManager();
+  if (levels && levels->isInGameplayLevel() && camera && paper && paper->cachedAdjacentPapers())
+    MathUtils::Expand(window, camera->panningDelta() * (paper->cullingVelocityOffset() * engine::Time::deltaTime()));
+  return window;
+}
+
+engine::Rect PaperRenderFeature::PaperRenderPass::InSheet(const PaperSheet& sheet, const engine::Rect& rect) {
+  const engine::Transform& t = sheet.transform();
+  engine::Rect out;
+  const float xs[2] = {rect.xMin(), rect.xMax()}, ys[2] = {rect.yMin(), rect.yMax()};
+  for (int k = 0; k < 4; ++k) {
+    const Vector3 p = t.InverseTransformPoint(Vector3(xs[k & 1], ys[k >> 1], 0));
+    if (k == 0)
+      out = engine::Rect::MinMaxRect(p.x, p.y, p.x, p.y);
+    else
+      MathUtils::Encapsulate(out, p.x, p.y);
+  }
+  return out;
+}
+
 void PaperRenderFeature::PaperRenderPass::RenderShared(engine::RenderContext& context) {
   PaperManager& paper = *GlobalManagers::paperManager();
   const Vector2 frontOffset = ToVector(paper.GetPaperSideOffset(PaperSide::Front));
   const Vector2 backOffset = ToVector(paper.GetPaperSideOffset(PaperSide::Back));
   const uint32_t shadows = paper.foregroundShadowsCullingMask | paper.backgroundShadowsCullingMask;
   const float depth = paper.paperCameraDepthOffset().z;
-  // Interim: the front window is the camera's view carried onto the front side; its stretch toward
-  // a pan and the cutscene's widening come with the player camera.
-  const Vector2 center(m_CameraData.position.x, m_CameraData.position.y);
-  Cull(context, Planes(center + frontOffset, m_CameraData.orthographicSize, m_CameraData.aspect, depth),
+  const engine::Rect view = ViewRect();
+  const engine::Rect front = FrontWindow(view);
+  const float fh = front.height;
+  Cull(context, Planes(front.center() + frontOffset, fh * 0.5f, fh > 0 ? front.width / fh : 1.0f, depth),
        shadows | paper.frontCullingMask, m_FrontResults);
   // The back window spans the sheets with a flap in view, in any scene: a folded sheet drawn fresh
   // outside a gameplay or cutscene level still shows its flaps.
-  const engine::Rect view = ViewRect();
   bool any = false;
   engine::Rect window;
   for (size_t i = 0; i < m_PaperSheets.size(); ++i) {

@@ -65,6 +65,12 @@ class PaperRenderFeature {
               engine::CullingResults& results) const;
     // The camera's view on the paper plane, before the pass moved it.
     engine::Rect ViewRect() const;
+    // The shared front culling's window over the sides' cells: the camera's view; in a cutscene
+    // the view carried into each sheet drawn fresh (and the whole sheet while the camera pans or
+    // the sheet is forced); in play stretched toward the player camera's pan.
+    engine::Rect FrontWindow(const engine::Rect& view) const;
+    // The box of a world rectangle in the sheet's own space.
+    static engine::Rect InSheet(const PaperSheet& sheet, const engine::Rect& rect);
     // Culls what lies under the sheet's folds inside both the sheet and the camera's view.
     // Appends one mark per visual fold: its flap (with the folded point) overlaps the view. True
     // when some flap does.

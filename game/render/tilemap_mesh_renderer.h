@@ -55,7 +55,10 @@ class TilemapMeshRenderer : public engine::Component {
   std::vector<const TileSprite*> m_UniqueSprites;
   bool m_InitializedComponents = false;
   std::unique_ptr<MeshRendererState> m_MeshRenderer;
-  engine::Ref<TilemapMeshData> m_Data;  // Interim: stands for the mesh filter holding its mesh
+  // Interim: stands for the mesh filter holding its mesh. The engine has no filter: its MeshRenderer
+  // keeps a mesh of its own, and takes the baked mesh over with the renderer state (see
+  // game/geometry/editable_mesh.h).
+  engine::Ref<TilemapMeshData> m_Data;
   bool m_MaterialIsDirty = true;
   std::unique_ptr<MaterialPropertyBlock> m_PropertyBlock;
 };

@@ -8,6 +8,7 @@
 #include "game/actors/game_actor.h"
 #include "game/actors/map_of_the_reverse_controller.h"
 #include "game/actors/node_modifier_actor.h"
+#include "game/actors/player_camera.h"
 #include "game/actors/player_manager.h"
 #include "game/actors/pushable_actor.h"
 #include "game/input/input_manager.h"
@@ -29,12 +30,14 @@ struct TestAccess {
   }
 
   static bool& reverseDown(InputManager& m) { return m.m_ReverseDown; }
+  static engine::Vector2& panningDelta(PlayerCamera& c) { return c.m_PanningDelta; }
   static float& currentFade(MapOfTheReverseController& c) { return c.m_CurrentFade; }
 
   static bool& isInMenuScene(LevelManager& m) { return m.m_IsInMenuScene; }
   static bool& isLoadingScene(LevelManager& m) { return m.m_IsLoadingScene; }
   static bool& isPreparingLevelScene(LevelManager& m) { return m.m_IsPreparingLevelScene; }
   static engine::Ref<LevelReference>& currentGameplayLevel(LevelManager& m) { return m.m_CurrentGameplayLevel; }
+  static engine::Ref<LevelReference>& currentCutsceneLevel(LevelManager& m) { return m.m_CurrentCutsceneLevel; }
 
   static bool& mapDirty(MapManager& m) { return m.m_MapDirty; }
   // Ends every live move at once, without callbacks (for tests that hold a move up to here).

@@ -8,7 +8,7 @@
 #include "game/actors/draggable_actor.h"
 #include "game/actors/draggable_ripple.h"
 #include "game/actors/static_actor.h"
-#include "game/core/ui_highlighter.h"
+#include "game/fading/ui_fading_highlighter.h"
 #include "game/map/map_modifier.h"
 #include "tests/game/actors/player_test_bed.h"
 #include "tests/support/test_access.h"

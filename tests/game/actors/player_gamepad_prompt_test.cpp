@@ -4,12 +4,15 @@
 // the stick steps the character along either axis as soon as the pad connects.
 #include <gtest/gtest.h>
 
+#include "engine/base/format.h"
 #include "engine/base/time.h"
 #include "engine/input/scripted_input.h"
 #include "engine/math/mathf.h"
+#include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/serialize/scene_io.h"
+#include "game/actors/animal_actors.h"
 #include "game/actors/door_actor.h"
-#include "game/actors/static_actor.h"
 #include "game/input/gamepad_interaction.h"
 #include "game/input/gamepad_interface.h"
 #include "game/input/input_manager.h"
@@ -32,16 +35,21 @@ class PlayerGamepadPromptTest : public PlayerTestBed {
     above = Prompt("Above", {0, 1});
     Frame();
   }
-  // A scenery actor on a node with a prompt on its object; it blocks nothing, so the character
-  // could walk there.
+  // A cat on a node with its prompt, authored as a scene authors one; it blocks nothing, so the
+  // character could walk there.
   GamepadInterface* Prompt(const char* name, engine::Vector2Int node) {
-    engine::GameObject* o = engine::GameObject::Create(name);
-    o->SetActive(false);
-    o->AddComponent<MapTransform>()->SetMapPosition({node, WorldSide::Paper});
-    o->AddComponent<StaticActor>()->SetGUIDString(name);
-    GamepadInterface* prompt = o->AddComponent<GamepadInterface>();
-    o->SetActive(true);
-    return prompt;
+    const std::string yaml = engine::Format(
+        "name: {0}\ncomponents:\n  - type: Project.MapTransform\n"
+        "    m_MapPosition: {{nodePosition: [{1}, {2}], worldSide: 2}}\n"
+        "  - type: Project.CatActor\n    m_GUID: {0}\n    m_GamepadInterface: 1\n"
+        "  - type: Project.GamepadInterface\n    id: 1\n",
+        name, node.x, node.y);
+    YAML::Node parsed;
+    std::string error;
+    EXPECT_TRUE(engine::ParseYaml(yaml, "prompt.scene", parsed, error)) << error;
+    engine::GameObject* o = engine::InstantiateNode(parsed, "prompt.scene", nullptr, nullptr, error);
+    EXPECT_NE(o, nullptr) << error;
+    return o ? o->GetComponent<GamepadInterface>() : nullptr;
   }
   uint64_t At(uint64_t k) const { return engine::Time::frameCount() + 1 + k; }
   InputManager& input() const { return *GlobalManagers::inputManager(); }
@@ -63,7 +71,8 @@ class PlayerGamepadPromptTest : public PlayerTestBed {
 };
 
 TEST_F(PlayerGamepadPromptTest, TheActorsBindTheirPromptsAndTheOneTheCharacterFacesShowsWithAPad) {
-  ASSERT_EQ(right->actor(), right->gameObject()->GetComponent<StaticActor>());
+  ASSERT_NE(right, nullptr);
+  ASSERT_EQ(right->actor(), right->gameObject()->GetComponent<CatActor>()) << "the cat binds its prompt";
   ASSERT_EQ(GamepadInteractionPlayer::Bound(), &players()) << "the player manager binds itself";
   ASSERT_TRUE(GamepadInteractionPlayer::Bound()->hasPlayer());
   EXPECT_EQ(GamepadInteractionPlayer::Bound()->playerCell(), node());

@@ -11,7 +11,10 @@
 #include "engine/base/time.h"
 #include "engine/input/scripted_input.h"
 #include "engine/runtime/screen.h"
+#include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/serialize/scene_io.h"
+#include "game/fading/sprite_fading.h"
 #include "game/host/global_managers.h"
 #include "game/input/gamepad_interaction.h"
 #include "game/input/gamepad_interface.h"
@@ -102,6 +105,28 @@ class GamepadInterfaceTest : public InputTestBase {
     Frame();
   }
   std::vector<std::string> Take() { return std::exchange(s_Calls, {}); }
+  // A prompt as a scene authors it, its icon on a child at alpha 0.8, with or without a fader of
+  // its own at speed 3.
+  GamepadInterface* Authored(const char* name, engine::Vector2Int cell, bool withFader) {
+    std::string yaml = std::string("name: ") + name +
+                       "\ncomponents:\n  - type: Test.Input.TestActor\n  - type: Project.GamepadInterface\n"
+                       "    m_SpriteRenderer: 2\n" +
+                       (withFader ? "    m_SpriteFader: 3\n" : "") +
+                       "children:\n  - name: Icon\n    components:\n      - type: Engine.SpriteRenderer\n"
+                       "        id: 2\n        m_Color: [1, 1, 1, 0.8]\n" +
+                       (withFader ? "      - type: Project.SpriteFading\n        id: 3\n        fadeSpeed: 3\n" : "");
+    YAML::Node node;
+    std::string error;
+    EXPECT_TRUE(engine::ParseYaml(yaml, "prompt.scene", node, error)) << error;
+    engine::GameObject* object = engine::InstantiateNode(node, "prompt.scene", nullptr, nullptr, error);
+    EXPECT_NE(object, nullptr) << error;
+    if (!object) return nullptr;
+    auto* actor = object->GetComponent<TestActor>();
+    actor->cell = cell;
+    auto* prompt = object->GetComponent<GamepadInterface>();
+    prompt->Setup(actor);
+    return prompt;
+  }
 
   TestPlayer player;
   GamepadInteractionPlayer* previous = nullptr;
@@ -181,5 +206,53 @@ TEST_F(GamepadInterfaceTest, AWalkAwayDisablesThePromptAndAWalkToAnotherNeighbou
   right->SetInteractable(false);
   EXPECT_FALSE(right->interactionEnabled());
 }
+
+// The icon of the prompt shown fades in over a few frames to the alpha it was authored with and out
+// again when the prompt goes, through the prompt's sprite fader: the authored one, or one the
+// prompt gives its icon.
+class GamepadPromptFadeTest : public GamepadInterfaceTest {
+ protected:
+  void FadesInAndOut(bool withFader, float fadeSpeed) {
+    dt = 1.0f / 60;
+    right->gameObject()->SetActive(false);
+    above->gameObject()->SetActive(false);
+    GamepadInterface* prompt = Authored("Lamp", {1, 0}, withFader);
+    ASSERT_NE(prompt, nullptr);
+    Frame();
+    SpriteFading* fader = prompt->spriteFader();
+    ASSERT_NE(fader, nullptr);
+    engine::SpriteRenderer* icon = fader->spriteRenderer();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->gameObject()->Name(), "Icon");
+    std::vector<SpriteFading*> faders;
+    prompt->gameObject()->GetComponentsInChildren(faders);
+    EXPECT_EQ(faders.size(), 1u);
+    EXPECT_FLOAT_EQ(fader->fadeSpeed, fadeSpeed);
+    EXPECT_FLOAT_EQ(fader->defaultAlpha, 0.8f);
+    EXPECT_EQ(icon->color.a, 0.0f) << "hidden while the mouse is the cursor";
+
+    UsePad();
+    ASSERT_TRUE(prompt->canInteract());
+    EXPECT_GT(icon->color.a, 0.0f);
+    EXPECT_LT(icon->color.a, 0.8f) << "fading, not snapped";
+    Frame(60);
+    EXPECT_FLOAT_EQ(icon->color.a, 0.8f);
+    EXPECT_FLOAT_EQ(prompt->visibility(), 1.0f);
+
+    // The player walks off: the prompt goes, and its icon fades out.
+    player.cell = {-3, 0};
+    prompt->CheckForPlayerProximity();
+    Frame(2);
+    EXPECT_FALSE(prompt->canInteract());
+    EXPECT_GT(icon->color.a, 0.0f);
+    EXPECT_LT(icon->color.a, 0.8f);
+    Frame(60);
+    EXPECT_EQ(icon->color.a, 0.0f);
+    EXPECT_EQ(prompt->visibility(), 0.0f);
+  }
+};
+
+TEST_F(GamepadPromptFadeTest, WithTheFaderAuthoredOnTheIcon) { FadesInAndOut(true, 3); }
+TEST_F(GamepadPromptFadeTest, WithAFaderThePromptGivesTheIcon) { FadesInAndOut(false, 6); }
 
 }  // namespace

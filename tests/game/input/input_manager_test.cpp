@@ -262,9 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Handle selection, the gamepad pull and the highlighters ------------------------------------
 
 #include "engine/runtime/drawable.h"
+#include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/physics_2d_raycaster.h"
+#include "game/fading/multiple_2d_render_fading.h"
+#include "game/fading/ui_fading_highlighter.h"
 #include "game/paper/paper_handle_corner.h"
 #include "game/paper/paper_links.h"
 #include "game/paper/paper_sheet.h"
@@ -409,6 +412,41 @@ TEST_F(CursorSelectionTest, NothingIsHighlightedWhileThePlayerSwitchesHighlighti
   EXPECT_EQ(input->currentHighlighter(), a);
   EXPECT_TRUE(a->highlighted());
   PaperPlayer::Bind(previous);
+}
+
+// A fading highlighter under the cursor fades in the sprites of the group on its object, each to
+// its own alpha, and fades them out when the cursor leaves.
+TEST_F(CursorSelectionTest, AFadingHighlighterFadesItsGroupInUnderTheCursorAndOutWhenItLeaves) {
+  dt = 1.0f / 60;
+  engine::GameObject* glow = engine::GameObject::Create("Glow");
+  glow->SetActive(false);
+  auto* sprite = glow->AddComponent<engine::SpriteRenderer>();
+  sprite->color.a = 0.6f;
+  auto* group = glow->AddComponent<Multiple2DRenderFading>();
+  group->spriteRenderers = {engine::Ref<engine::SpriteRenderer>(sprite)};
+  auto* highlighter = glow->AddComponent<UIFadingHighlighter>();
+  glow->SetActive(true);
+  Frame();
+  ASSERT_EQ(highlighter->fadingComponent(), group);
+  highlighter->SetSelectionRect({0, 0, 1, 1}, {0.5f, 0.5f});
+  Frame(60);
+  EXPECT_EQ(sprite->color.a, 0.0f) << "not highlighted from the start";
+
+  MouseAtWorld({0.5f, 0.5f});
+  ASSERT_TRUE(highlighter->highlighted());
+  Frame();
+  EXPECT_GT(sprite->color.a, 0.0f);
+  EXPECT_LT(sprite->color.a, 0.6f) << "fading, not snapped";
+  Frame(60);
+  EXPECT_NEAR(sprite->color.a, 0.6f, 0.5f / 255);
+
+  MouseAtWorld({4, 4});
+  EXPECT_FALSE(highlighter->highlighted());
+  Frame();
+  EXPECT_GT(sprite->color.a, 0.0f);
+  EXPECT_LT(sprite->color.a, 0.6f);
+  Frame(60);
+  EXPECT_EQ(sprite->color.a, 0.0f);
 }
 
 }  // namespace

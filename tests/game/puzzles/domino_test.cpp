@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/actors/static_actor.h"
-#include "game/core/ui_highlighter.h"
+#include "game/fading/ui_fading_highlighter.h"
 #include "game/map/map_modifier.h"
 #include "game/paper/paper_handle.h"
 #include "game/paper/paper_sheet_ui.h"

@@ -17,6 +17,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/layer_mask.h"
 #include "engine/scene/transform.h"
+#include "game/actors/player_camera.h"
+#include "game/actors/player_manager.h"
 #include "game/levels/level_section.h"
 #include "game/levels/level_section_side.h"
 #include "game/paper/paper_manager.h"
@@ -320,6 +322,71 @@ TEST_F(PaperPassTest, SharedCullingOutsideAGameplayLevelStillRendersTheFlaps) {
   EXPECT_EQ(SideRenderer(s1, false)->renderCount(), backs + 1);
   EXPECT_EQ(DrawnByTarget().at(Picture(s1)), Labels({"S1 Front", "S1 Back"}));
   EXPECT_EQ(Names(feature.pass().backResults()), Labels({"S1 Back"}));
+}
+
+// The shared front window, with the camera on the seam of the two sheets between their scenery
+// (at (5, 2.5) and size 0.5 it sees x 4.11 to 5.89 and y 2 to 3; the sides stand on the sheets'
+// centres rounded to whole cells, (2, 2) and (9, 2), so S1's scenery lies at x 0.5 to 3.5 and S2's
+// at 7.5 to 10.5). In play it is the camera's view, stretched toward the player camera's pan by the pan's last
+// step x the paper manager's offset x the frame time when the sheets beside the active one are
+// cached; in a cutscene it covers every sheet drawn fresh (and there every sheet in view is).
+TEST_F(PaperPassTest, SharedFrontWindowWidensOverTheSheetsInACutsceneAndStretchesTowardAPan) {
+  LoadAlpha();
+  PaperManager& paper = *GlobalManagers::paperManager();
+  paper.cullingPerPaper = false;
+  camera->transform().localPosition = engine::Vector3(5, 2.5f, -10);
+  camera->GetComponent<engine::Camera>()->orthographicSize = 0.5f;
+  auto* follower = engine::GameObject::Create("Player Camera")->AddComponent<PlayerCamera>();
+  GlobalManagers::playerManager()->SetPlayerCamera(follower);
+  dt = 0.1f;
+  const Labels s1Scenery{"S1 Front", "S1 Stray"}, s2Scenery{"S2 Front", "S2 Stray"};
+  Labels both = s1Scenery;
+  both.insert(s2Scenery.begin(), s2Scenery.end());
+  struct Case {
+    const char* what;
+    bool cutscene;
+    bool cachedAdjacent;
+    engine::Vector2 pan;  // the player camera's last step
+    float offset;
+    Labels front;
+  };
+  const Case cases[] = {
+      {"play, still", false, true, {0, 0}, 12, {}},
+      {"play, panning right", false, true, {1, 0}, 17, s2Scenery},  // to x 7.59
+      {"play, panning right less far", false, true, {1, 0}, 16, {}},  // to x 7.49
+      {"play, panning left", false, true, {-1, 0}, 7, s1Scenery},  // from x 3.41
+      {"play, panning down", false, true, {0, -0.5f}, 40, {}},  // from y 0: below both sceneries' x
+      {"play, panning right, nothing cached", false, false, {1, 0}, 12, {}},
+      {"cutscene", true, true, {0, 0}, 12, both},
+  };
+  LevelManager& manager = levels();
+  const engine::Ref<LevelReference> level = TestAccess::currentGameplayLevel(manager);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    paper.SetRenderSettings(0, c.cachedAdjacent, 1, 30);
+    paper.SetCullingVelocityOffset(c.offset);
+    s1->ForceRender();
+    s2->ForceRender();
+    Frame();
+    TestAccess::panningDelta(*follower) = c.pan;
+    if (c.cutscene) {
+      TestAccess::currentGameplayLevel(manager) = {};
+      TestAccess::currentCutsceneLevel(manager) = level;
+    }
+    engine::SceneRenderer::Get().Render(platform->NullDevice(), {1280, 720});
+    TestAccess::currentCutsceneLevel(manager) = {};
+    TestAccess::currentGameplayLevel(manager) = level;
+    ASSERT_EQ(feature.pass().paperSheets().size(), 2u);
+    EXPECT_EQ(Names(feature.pass().frontResults()), c.front);
+    // Whatever the window, each picture gets only its own section's scenery.
+    const auto drawn = DrawnByTarget();
+    if (c.front.count("S1 Front")) {
+      EXPECT_EQ(drawn.at(Picture(s1)), Labels({"S1 Front"}));
+    }
+    if (c.front.count("S2 Front")) {
+      EXPECT_EQ(drawn.at(Picture(s2)), Labels({"S2 Front"}));
+    }
+  }
 }
 
 // The side passes: a side with a foreground-shadow renderer renders its shadow mask (the occluders

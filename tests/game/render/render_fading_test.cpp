@@ -12,6 +12,8 @@
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/serialize/scene_io.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "game/actors/remote_activable.h"
 #include "game/actors/static_actor.h"
@@ -312,6 +314,61 @@ TEST_F(RenderFadingTest, CanvasFaderRunsOnUnscaledTimeAndAddsGraphics) {
   ASSERT_GT(FramesToEnd(*fading, 1.0f / 60, 1000), 0);
   EXPECT_EQ(logo->color.a, 0.0f);
   EXPECT_EQ(extra->color.a, 0.0f);
+}
+
+// A menu panel authored with one image and three texts, each at its own alpha: the texts fade
+// with the image, each to its own full alpha; an image added later takes its place after the
+// images, and every text keeps its own full alpha; fully faded out, the texts and the images are
+// switched off, and on again when a fade in starts.
+TEST_F(RenderFadingTest, CanvasFaderFadesItsTextsWithItsImagesEachToItsOwnAlpha) {
+  const std::string yaml =
+      "name: Panel\ncomponents:\n  - type: Project.MultipleCanvasRenderFading\n    disableFadedObjects: true\n"
+      "    graphics: [1]\n    uiTexts: [2, 3, 4]\nchildren:\n"
+      "  - name: Frame\n    components:\n      - type: Engine.Image\n        id: 1\n        m_Color: [1, 1, 1, 0.5]\n"
+      "  - name: Title\n    components:\n      - type: Engine.UIText\n        id: 2\n        m_Color: [1, 1, 1, 0.3]\n"
+      "  - name: Body\n    components:\n      - type: Engine.UIText\n        id: 3\n        m_Color: [1, 1, 1, 0.6]\n"
+      "  - name: Hint\n    components:\n      - type: Engine.UIText\n        id: 4\n        m_Color: [1, 1, 1, 0.9]\n";
+  YAML::Node node;
+  std::string error;
+  ASSERT_TRUE(engine::ParseYaml(yaml, "panel.scene", node, error)) << error;
+  GameObject* panel = engine::InstantiateNode(node, "panel.scene", nullptr, nullptr, error);
+  ASSERT_NE(panel, nullptr) << error;
+  auto* fading = panel->GetComponent<MultipleCanvasRenderFading>();
+  ASSERT_NE(fading, nullptr);
+  ASSERT_EQ(fading->textCount(), 3);
+  EXPECT_EQ(fading->renderersCount(), 4);
+  EXPECT_EQ(fading->defaultAlphas, (std::vector<float>{0.5f, 0.3f, 0.6f, 0.9f}));
+
+  auto* extra = GameObject::Create("Extra")->AddComponent<engine::Image>();
+  extra->color.a = 0.75f;
+  fading->AddGraphic(extra);
+  EXPECT_EQ(fading->graphicsCount(), 2);
+  EXPECT_EQ(fading->renderersCount(), 5);
+  EXPECT_EQ(fading->defaultAlphas, (std::vector<float>{0.5f, 0.75f, 0.3f, 0.6f, 0.9f}));
+  fading->SetDefaultAlphaOfGraphic(fading->uiTexts[1].Get(), 0.4f);
+  EXPECT_EQ(fading->defaultAlphas[3], 0.4f);
+
+  std::vector<engine::Graphic*> all = {fading->graphics[0].Get(), extra, fading->uiTexts[0].Get(),
+                                       fading->uiTexts[1].Get(), fading->uiTexts[2].Get()};
+  Time::SetTimeScale(0);
+  fading->FadeOut();
+  Frame(1.0f / 60);
+  for (const engine::Graphic* g : all) {
+    EXPECT_GT(g->color.a, 0.0f) << g->gameObject()->Name() << " fades, not snapped";
+    EXPECT_LT(g->color.a, 0.9f) << g->gameObject()->Name();
+  }
+  ASSERT_GT(FramesToEnd(*fading, 1.0f / 60, 1000), 0);
+  for (const engine::Graphic* g : all) {
+    EXPECT_EQ(g->color.a, 0.0f) << g->gameObject()->Name();
+    EXPECT_FALSE(g->enabled()) << g->gameObject()->Name();
+  }
+
+  fading->FadeIn();
+  for (const engine::Graphic* g : all) EXPECT_TRUE(g->enabled()) << g->gameObject()->Name();
+  ASSERT_GT(FramesToEnd(*fading, 1.0f / 60, 1000), 0);
+  const float full[] = {0.5f, 0.75f, 0.3f, 0.4f, 0.9f};
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(fade_steps::ToByte(all[i]->color.a), fade_steps::ToByte(full[i])) << all[i]->gameObject()->Name();
 }
 
 // A target the sequence switches remotely, on an actor's object: it writes down what it is told.
