@@ -5,6 +5,12 @@
 // cursor: its screen and world positions, the paper handle nearest to it, the highlighter under
 // it, and the press, drag and release with their events. The cursor half is in
 // input_manager_cursor.cpp.
+//
+// A player on the keyboard alone folds with the same ringed cursor as a pad: the Fold Cursor key
+// switches it on and off. While it is on, the keyboard's "Fold Cursor" maps are switched on (the
+// keys that walk aim the cursor instead, and the grab key grabs), the cursor is the gamepad
+// cursor (bounded to the paper, pulled onto handles, a ring round it) and nothing walks. Using the
+// mouse, a finger or a pad switches it off.
 
 #include <memory>
 #include <string>
@@ -108,6 +114,10 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   bool isUsingTouchAsCursor() const override { return Has(CursorMode::Touch); }
   bool isUsingJoystickAsCursor() const override { return Has(CursorMode::Joystick); }
   bool isLastCursorModeJoystick() const { return m_LastCursorMode == CursorMode::Joystick; }
+  // The keyboard drives the gamepad cursor (the Fold Cursor key switched it on).
+  bool isKeyboardDrivingCursor() const { return m_KeyboardCursor; }
+  // The category of the keyboard maps that are on while the keyboard drives the cursor.
+  static constexpr std::string_view kFoldCursorCategory = "Fold Cursor";
   bool autoSelectMenuElements() const {
     return m_ControllerDevice == ControllerDevice::SteamDeck || m_LastCursorMode == CursorMode::Joystick;
   }
@@ -227,6 +237,11 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   std::string AssetFile() const;
   void SetupInputBinder();
   void UpdateCursorModeUsingInputBinder();
+  // The Fold Cursor key switches the keyboard's cursor; another controller in use switches it off.
+  void UpdateKeyboardCursor();
+  void SetKeyboardCursor(bool on);
+  // The keyboard answers Escape on its release, and while paused as Back.
+  void ReadKeyboardEscape(const engine::InputPlayer& p);
   void ReadKeyboardMouseActions();
   void ReadGamepadActions();
   // What both routines read alike.
@@ -260,16 +275,21 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
               m_MouseHorizontalActionName = "Mouse Horizontal", m_MouseVerticalActionName = "Mouse Vertical",
               m_InteractActionName = "Interact", m_CursorGrabActionName = "Grab", m_BackActionName = "Back",
               m_EscapeActionName = "Escape", m_ReverseActionName = "Reverse", m_FoldHintActionName = "FoldHint",
-              m_UIHorizontalActionName = "UIHorizontal", m_UIVerticalActionName = "UIVertical";
+              m_UIHorizontalActionName = "UIHorizontal", m_UIVerticalActionName = "UIVertical",
+              m_FoldCursorActionName = "Fold Cursor";
   int m_MoveHorizontalActionID = -1, m_MoveVerticalActionID = -1, m_GamepadHorizontalActionID = -1,
       m_GamepadVerticalActionID = -1, m_MouseHorizontalActionID = -1, m_MouseVerticalActionID = -1,
       m_InteractActionID = -1, m_CursorGrabActionID = -1, m_BackActionID = -1, m_EscapeActionID = -1,
-      m_ReverseActionID = -1, m_FoldHintActionID = -1, m_UIHorizontalActionID = -1, m_UIVerticalActionID = -1;
+      m_ReverseActionID = -1, m_FoldHintActionID = -1, m_UIHorizontalActionID = -1, m_UIVerticalActionID = -1,
+      m_FoldCursorActionID = -1;
   float m_GamepadMoveDeadzone = 0.5f;
   float m_SelectionSize = 2;
   float m_SelectionVisualSize = 0.75f;
   float m_GamepadSnapGravity = 10;
   float m_JoystickSensitivity = 1000;
+  // The cursor's speed driven by the keys, in pixels per second on a screen 720 pixels high: keys
+  // are all or nothing, so slower than a full stick.
+  float m_KeyboardCursorSensitivity = 500;
   bool m_TouchpadEnabled = false;
   float m_GamepadCursorDeadzone = 0.05f;
   float m_GamepadCursorBoundsSpeed = 0.1f;
@@ -288,6 +308,9 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   CursorMode m_PresentCursorMode = CursorMode::None;
   CursorMode m_LastCursorMode = CursorMode::None;
   ControllerDevice m_ControllerDevice = ControllerDevice::Unknown;
+  bool m_KeyboardCursor = false;
+  // Whether the keyboard drove the cursor when the device was last told: the prompts change with it.
+  bool m_DeviceKeyboardCursor = false;
   bool m_BackPressed = false, m_BackReleased = false, m_EscapeReleased = false, m_InteractPressed = false,
        m_InteractReleased = false, m_ReversePressed = false, m_ReverseReleased = false, m_FoldHintPressed = false,
        m_FoldHintReleased = false;
