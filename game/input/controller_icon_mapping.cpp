@@ -32,7 +32,11 @@ void ControllerIconMapping::GetControllerMaps(const engine::InputPlayer* player,
       if (keep(map.controller)) out.push_back(&map);
   };
   if (const engine::InputController* last = player->lastActiveController()) {
-    const ControllerType kind = last->type == ControllerType::Keyboard ? ControllerType::Mouse : last->type;
+    // The keyboard beside the mouse points with the mouse: its buttons are shown. The keyboard
+    // that drives the cursor itself shows its own keys.
+    InputManager* input = GlobalManagers::inputManager();
+    const bool keys = input && input->isKeyboardDrivingCursor();
+    const ControllerType kind = last->type == ControllerType::Keyboard && !keys ? ControllerType::Mouse : last->type;
     take([&](ControllerType c) { return c == kind; });
     return;
   }

@@ -51,11 +51,13 @@ void InputManager::DeclareFields(engine::Fields<InputManager>& f) {
       .Add("m_FoldHintActionName", &InputManager::m_FoldHintActionName)
       .Add("m_UIHorizontalActionName", &InputManager::m_UIHorizontalActionName)
       .Add("m_UIVerticalActionName", &InputManager::m_UIVerticalActionName)
+      .Add("m_FoldCursorActionName", &InputManager::m_FoldCursorActionName)
       .Add("m_GamepadMoveDeadzone", &InputManager::m_GamepadMoveDeadzone)
       .Add("m_SelectionSize", &InputManager::m_SelectionSize)
       .Add("m_SelectionVisualSize", &InputManager::m_SelectionVisualSize)
       .Add("m_GamepadSnapGravity", &InputManager::m_GamepadSnapGravity)
       .Add("m_JoystickSensitivity", &InputManager::m_JoystickSensitivity)
+      .Add("m_KeyboardCursorSensitivity", &InputManager::m_KeyboardCursorSensitivity)
       .Add("m_TouchpadEnabled", &InputManager::m_TouchpadEnabled)
       .Add("m_GamepadCursorDeadzone", &InputManager::m_GamepadCursorDeadzone)
       .Add("m_GamepadCursorBoundsSpeed", &InputManager::m_GamepadCursorBoundsSpeed)
@@ -123,6 +125,7 @@ void InputManager::OnEndPlay() {
   m_SelectedHighlighter = nullptr;
   m_PresentCursorMode = CursorMode::None;
   m_LastCursorMode = CursorMode::None;
+  m_KeyboardCursor = m_DeviceKeyboardCursor = false;
   UIHighlighterHost::Unbind(this);
   PaperInput::Unbind(this);
 }
@@ -304,6 +307,9 @@ void InputManager::SetupInputBinder() {
     *id = m.GetActionId(*name);
     if (*id < 0 && loaded) engine::Log::Warning("Input action '{0}' is not in the input map", *name);
   }
+  // A map without it leaves the keyboard without the fold cursor: the mouse folds.
+  m_FoldCursorActionID = m.GetActionId(m_FoldCursorActionName);
+  m_KeyboardCursor = false;
   // Every pad is taken from every player and given back by the map's own configuration.
   m_Mapper->RemoveAllJoysticks();
   if (engine::FrameDriver* driver = engine::FrameDriver::current())
@@ -324,7 +330,9 @@ void InputManager::UpdateCursorModeUsingInputBinder() {
   if (PlatformManager::IsConsoleTarget()) {
     m_LastCursorMode = CursorMode::Joystick;
     m_PresentCursorMode = CursorMode::Joystick;
-  } else if (last->type == engine::ControllerType::Joystick) {
+  } else if (last->type == engine::ControllerType::Joystick ||
+             (last->type == engine::ControllerType::Keyboard && m_KeyboardCursor)) {
+    // The keyboard's fold cursor is the pad's.
     m_LastCursorMode = CursorMode::Joystick;
     m_PresentCursorMode = (m_PresentCursorMode | CursorMode::Joystick) & ~CursorMode::Touch;
     if (!deck) MissingMouse();
@@ -335,6 +343,23 @@ void InputManager::UpdateCursorModeUsingInputBinder() {
     else
       DetectMouse();
   }
+}
+
+void InputManager::UpdateKeyboardCursor() {
+  engine::InputPlayer* player = inputPlayer();
+  const engine::InputController* last = player ? player->lastActiveController() : nullptr;
+  if (!last || last->type != engine::ControllerType::Keyboard || PlatformManager::IsConsoleTarget()) {
+    SetKeyboardCursor(false);
+    return;
+  }
+  // Not over a menu, and never in the middle of a grab: the fold it holds would have no release.
+  if (player->GetButtonDown(m_FoldCursorActionID) && !isPaused() && !m_CursorDown) SetKeyboardCursor(!m_KeyboardCursor);
+}
+
+void InputManager::SetKeyboardCursor(bool on) {
+  if (on == m_KeyboardCursor) return;
+  m_KeyboardCursor = on;
+  if (engine::InputPlayer* player = inputPlayer()) player->SetMapsEnabled(kFoldCursorCategory, on);
 }
 
 ControllerDevice InputManager::GetActiveControllerDeviceType() const {
@@ -362,15 +387,18 @@ ControllerDevice InputManager::GetActiveControllerDeviceType() const {
   // A finger lifted on a desktop leaves no pointer present: touch is still what is in use until
   // the mouse, a key or a pad is.
   if (m_LastCursorMode == CursorMode::Touch) return ControllerDevice::Touch;
-  if (Has(CursorMode::Mouse)) return ControllerDevice::KeyboardAndMouse;
+  if (Has(CursorMode::Mouse) || m_KeyboardCursor) return ControllerDevice::KeyboardAndMouse;
   if (Has(CursorMode::Touch)) return ControllerDevice::Touch;
   return ControllerDevice::Unknown;
 }
 
 void InputManager::UpdateControllerDevice() {
   const ControllerDevice device = GetActiveControllerDeviceType();
-  if (device == m_ControllerDevice) return;
+  // The keyboard that takes or leaves the cursor is told as a change of device: its prompts show
+  // keys instead of the mouse's buttons, and the ring comes or goes.
+  if (device == m_ControllerDevice && m_KeyboardCursor == m_DeviceKeyboardCursor) return;
   m_ControllerDevice = device;
+  m_DeviceKeyboardCursor = m_KeyboardCursor;
   onChangeInputDevice.Raise();
 }
 
@@ -404,6 +432,7 @@ void InputManager::Update() {
   if (!m_SelectedHighlighter.Get()) m_SelectedHighlighter = nullptr;  // a destroyed one reads as null
   m_CursorPressed = false;
   m_CursorReleased = false;
+  UpdateKeyboardCursor();
   UpdateCursorModeUsingInputBinder();
   UpdateControllerDevice();
   if (PlatformManager::IsRunningOnSteamDeck())
@@ -434,17 +463,20 @@ void InputManager::ReadKeyboardMouseActions() {
   m_BackReleased = p.GetButtonUp(m_BackActionID);
   m_InteractPressed = p.GetButtonDown(m_InteractActionID) && !m_CursorPressed;
   m_InteractReleased = p.GetButtonUp(m_InteractActionID) && !m_CursorReleased;
-  if (m_ControllerDevice == ControllerDevice::KeyboardAndMouse) {
-    const bool paused = isPaused();
-    m_EscapeReleased = p.GetButtonUp(m_EscapeActionID) && !paused;
-    if (paused) {
-      m_BackPressed = m_BackPressed || p.GetButtonDown(m_EscapeActionID);
-      m_BackReleased = m_BackReleased || p.GetButtonUp(m_EscapeActionID);
-    }
-  } else {
+  if (m_ControllerDevice == ControllerDevice::KeyboardAndMouse)
+    ReadKeyboardEscape(p);
+  else
     m_EscapeReleased = p.GetButtonUp(m_EscapeActionID);
-  }
   ReadReverseFoldHintAndMovement(p);
+}
+
+void InputManager::ReadKeyboardEscape(const engine::InputPlayer& p) {
+  const bool paused = isPaused();
+  m_EscapeReleased = p.GetButtonUp(m_EscapeActionID) && !paused;
+  if (paused) {
+    m_BackPressed = m_BackPressed || p.GetButtonDown(m_EscapeActionID);
+    m_BackReleased = m_BackReleased || p.GetButtonUp(m_EscapeActionID);
+  }
 }
 
 void InputManager::ReadReverseFoldHintAndMovement(const engine::InputPlayer& p) {
@@ -465,8 +497,13 @@ void InputManager::ReadGamepadActions() {
   m_InteractReleased = p.GetButtonUp(m_InteractActionID);
   m_BackPressed = p.GetButtonDown(m_BackActionID);
   m_BackReleased = p.GetButtonUp(m_BackActionID);
-  m_EscapeReleased = p.GetButtonDown(m_EscapeActionID);
+  if (m_KeyboardCursor)
+    ReadKeyboardEscape(p);
+  else
+    m_EscapeReleased = p.GetButtonDown(m_EscapeActionID);
   ReadReverseFoldHintAndMovement(p);
+  // The keys that walk aim the cursor now: nothing walks while the keyboard drives it.
+  if (m_KeyboardCursor) m_MovementInputAxis = {};
   m_CursorInputAxis = {p.GetAxisRaw(m_GamepadHorizontalActionID), p.GetAxisRaw(m_GamepadVerticalActionID)};
 }
 

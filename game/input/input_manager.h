@@ -1,6 +1,6 @@
 #pragma once
 // InputManager: the manager that turns the player's devices into the game's input. It owns the
-// input-mapping layer and reads its fourteen actions every frame, tracks which cursor sources are
+// input-mapping layer and reads its fifteen actions every frame, tracks which cursor sources are
 // in use (mouse, touch, the gamepad-driven cursor) and which kind of controller, and moves one
 // cursor: its screen and world positions, the paper handle nearest to it (within 1.5 handle sizes),
 // the highlighter under it, and the press, drag and release with their events. The cursor half is
@@ -11,6 +11,13 @@
 // (or the right trigger) grabs. What it asks of the player (the highlight switch, the pause, the
 // player camera) goes through the paper's `PaperPlayer`; it implements `UIHighlighterHost` and the
 // paper's `PaperInput` and binds them while it plays.
+//
+// A player on the keyboard alone folds with the same ringed cursor as a pad: the "Fold Cursor"
+// action (Tab) switches it on and off. While it is on, the keyboard's "Fold Cursor" maps are on
+// (the arrow keys and WASD aim the cursor instead of walking, and Space grabs), the cursor is the
+// gamepad cursor (bounded to the paper, pulled onto handles, a ring round it) and nothing walks;
+// the device stays `KeyboardAndMouse` but is reported changed, so the prompts show the keyboard's
+// own keys. Using the mouse, a finger or a pad switches it off.
 
 #include <memory>
 #include <string>
@@ -115,6 +122,10 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   bool isUsingTouchAsCursor() const override { return Has(CursorMode::Touch); }
   bool isUsingJoystickAsCursor() const override { return Has(CursorMode::Joystick); }
   bool isLastCursorModeJoystick() const { return m_LastCursorMode == CursorMode::Joystick; }
+  // The keyboard drives the gamepad cursor (the Fold Cursor key switched it on).
+  bool isKeyboardDrivingCursor() const { return m_KeyboardCursor; }
+  // The category of the keyboard maps that are on while the keyboard drives the cursor.
+  static constexpr std::string_view kFoldCursorCategory = "Fold Cursor";
   bool autoSelectMenuElements() const {
     return m_ControllerDevice == ControllerDevice::SteamDeck || m_LastCursorMode == CursorMode::Joystick;
   }
@@ -234,6 +245,11 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   std::string AssetFile() const;
   void SetupInputBinder();
   void UpdateCursorModeUsingInputBinder();
+  // The Fold Cursor key switches the keyboard's cursor; another controller in use switches it off.
+  void UpdateKeyboardCursor();
+  void SetKeyboardCursor(bool on);
+  // The keyboard answers Escape on its release, and while paused as Back.
+  void ReadKeyboardEscape(const engine::InputPlayer& p);
   void ReadKeyboardMouseActions();
   void ReadGamepadActions();
   // What both routines read alike.
@@ -267,16 +283,21 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
               m_MouseHorizontalActionName = "Mouse Horizontal", m_MouseVerticalActionName = "Mouse Vertical",
               m_InteractActionName = "Interact", m_CursorGrabActionName = "Grab", m_BackActionName = "Back",
               m_EscapeActionName = "Escape", m_ReverseActionName = "Reverse", m_FoldHintActionName = "FoldHint",
-              m_UIHorizontalActionName = "UIHorizontal", m_UIVerticalActionName = "UIVertical";
+              m_UIHorizontalActionName = "UIHorizontal", m_UIVerticalActionName = "UIVertical",
+              m_FoldCursorActionName = "Fold Cursor";
   int m_MoveHorizontalActionID = -1, m_MoveVerticalActionID = -1, m_GamepadHorizontalActionID = -1,
       m_GamepadVerticalActionID = -1, m_MouseHorizontalActionID = -1, m_MouseVerticalActionID = -1,
       m_InteractActionID = -1, m_CursorGrabActionID = -1, m_BackActionID = -1, m_EscapeActionID = -1,
-      m_ReverseActionID = -1, m_FoldHintActionID = -1, m_UIHorizontalActionID = -1, m_UIVerticalActionID = -1;
+      m_ReverseActionID = -1, m_FoldHintActionID = -1, m_UIHorizontalActionID = -1, m_UIVerticalActionID = -1,
+      m_FoldCursorActionID = -1;
   float m_GamepadMoveDeadzone = 0.5f;
   float m_SelectionSize = 2;
   float m_SelectionVisualSize = 0.75f;
   float m_GamepadSnapGravity = 10;
   float m_JoystickSensitivity = 1000;
+  // The cursor's speed driven by the keys, in pixels per second on a screen 720 pixels high: keys
+  // are all or nothing, so slower than a full stick.
+  float m_KeyboardCursorSensitivity = 500;
   bool m_TouchpadEnabled = false;
   float m_GamepadCursorDeadzone = 0.05f;
   float m_GamepadCursorBoundsSpeed = 0.1f;
@@ -295,6 +316,9 @@ class InputManager : public GlobalManagers::Manager, public UIHighlighterHost, p
   CursorMode m_PresentCursorMode = CursorMode::None;
   CursorMode m_LastCursorMode = CursorMode::None;
   ControllerDevice m_ControllerDevice = ControllerDevice::Unknown;
+  bool m_KeyboardCursor = false;
+  // Whether the keyboard drove the cursor when the device was last told: the prompts change with it.
+  bool m_DeviceKeyboardCursor = false;
   bool m_BackPressed = false, m_BackReleased = false, m_EscapeReleased = false, m_InteractPressed = false,
        m_InteractReleased = false, m_ReversePressed = false, m_ReverseReleased = false, m_FoldHintPressed = false,
        m_FoldHintReleased = false;

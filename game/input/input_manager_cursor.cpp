@@ -284,8 +284,14 @@ void InputManager::GetGamepadInput() {
     m_CursorMoved = false;
   } else if (m_LastCursorMode == CursorMode::Joystick) {
     // The stick reads up as positive; screen pixels count down from the top.
-    const Vector2 stick(m_CursorInputAxis.x, -m_CursorInputAxis.y);
-    m_CursorPosition += stick * (m_JoystickSensitivity * engine::Time::unscaledDeltaTime() * height / 720.0f);
+    Vector2 stick(m_CursorInputAxis.x, -m_CursorInputAxis.y);
+    float speed = m_JoystickSensitivity;
+    if (m_KeyboardCursor) {
+      // Two keys at once go no faster than one.
+      if (stick.SqrMagnitude() > 1) stick = stick.Normalized();
+      speed = m_KeyboardCursorSensitivity;
+    }
+    m_CursorPosition += stick * (speed * engine::Time::unscaledDeltaTime() * height / 720.0f);
     m_CursorMoved = m_CursorInputAxis.SqrMagnitude() > 0.01f;
     if (m_Touchpad0) {
       m_CursorMoved = true;

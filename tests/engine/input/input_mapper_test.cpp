@@ -21,16 +21,18 @@ InputMapTemplate ShippedMap() {
   return shipped;
 }
 
-TEST(InputMapTemplateTest, TheShippedMapHasTheFourteenActionsAndItsCategories) {
+TEST(InputMapTemplateTest, TheShippedMapHasTheFifteenActionsAndItsCategories) {
   const InputMapTemplate shipped = ShippedMap();
-  ASSERT_EQ(shipped.actions.size(), 14u);
+  ASSERT_EQ(shipped.actions.size(), 15u);
   int id = 0;
-  for (const char* name :
-       {"Move Horizontal", "Move Vertical", "Gamepad Horizontal", "Gamepad Vertical", "Mouse Horizontal",
-        "Mouse Vertical", "Interact", "Grab", "Back", "Escape", "Reverse", "FoldHint", "UIHorizontal", "UIVertical"})
+  for (const char* name : {"Move Horizontal", "Move Vertical", "Gamepad Horizontal", "Gamepad Vertical",
+                           "Mouse Horizontal", "Mouse Vertical", "Interact", "Grab", "Back", "Escape", "Reverse",
+                           "FoldHint", "UIHorizontal", "UIVertical", "Fold Cursor"})
     EXPECT_EQ(shipped.GetActionId(name), id++) << name;
-  ASSERT_EQ(shipped.maps.size(), 7u);
-  for (const ControllerMap& map : shipped.maps) EXPECT_EQ(map.enabled, map.category != "Menu") << map.category;
+  ASSERT_EQ(shipped.maps.size(), 8u);
+  // The menus' maps and the keyboard's fold cursor start switched off.
+  for (const ControllerMap& map : shipped.maps)
+    EXPECT_EQ(map.enabled, map.category != "Menu" && map.category != "Fold Cursor") << map.category;
 }
 
 TEST(InputMapTemplateTest, ABadMapIsAnErrorNamingTheFileAndLeavesTheResultAlone) {

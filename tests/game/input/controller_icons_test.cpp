@@ -241,6 +241,55 @@ TEST_F(ControllerIconsTest, AFingerShowsTheTouchIconUntilAnotherDeviceIsUsed) {
   EXPECT_EQ(text->spriteSheet, "Input/Icons/KeyboardMouse.yaml");
 }
 
+// The keyboard that walks beside the mouse shows the mouse's button (the mouse folds); the
+// keyboard that takes the fold cursor (Tab) shows its own keys, Space to grab, and is told as a
+// change of device so prompts show it at once; Tab again, the mouse or a pad take the keys away.
+TEST_F(ControllerIconsTest, TheKeyboardThatDrivesTheFoldCursorShowsItsKeys) {
+  constexpr int kSpace = 26;
+  int changes = 0;
+  const engine::EventToken token = input->onChangeInputDevice.Add([&] { ++changes; });
+  auto expectIcons = [&](const char* when, bool keys) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(input->controllerDevice(), ControllerDevice::KeyboardAndMouse);
+    EXPECT_EQ(input->isKeyboardDrivingCursor(), keys);
+    EXPECT_EQ(input->isUsingJoystickAsCursor(), keys) << "the ring's cursor";
+    EXPECT_EQ(Format("Hold {action:Interact}"),
+              "Hold <sprite=" + std::to_string(keys ? kSpace : kLeftMouseButton) + ">");
+    EXPECT_EQ(text->spriteSheet, "Input/Icons/KeyboardMouse.yaml");
+    const engine::Sprite* icon = ControllerIconMapping::GetSpriteOfAction("Interact", engine::InputElementType::Button);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->name, keys ? "Space" : "Left Mouse Button");
+    if (keys) {
+      EXPECT_EQ(
+          ControllerIconMapping::GetActionInputName("Grab", input->inputPlayer(), engine::InputElementType::Button),
+          "Space");
+    }
+  };
+  script.KeyPress(At(0), engine::Key::RightArrow);
+  Frame(3);
+  expectIcons("the arrows walk", false);
+  EXPECT_EQ(changes, 0);
+  script.KeyPress(At(0), engine::Key::Tab);
+  Frame(3);
+  expectIcons("Tab takes the cursor", true);
+  EXPECT_EQ(changes, 1);
+  script.KeyPress(At(0), engine::Key::Tab);
+  Frame(3);
+  expectIcons("Tab gives it back", false);
+  EXPECT_EQ(changes, 2);
+  script.KeyPress(At(0), engine::Key::Tab).MouseMove(At(3), {300, 200}).MouseMove(At(4), {320, 200});
+  Frame(7);
+  expectIcons("the mouse takes it back", false);
+  EXPECT_EQ(changes, 4);
+  script.KeyPress(At(0), engine::Key::Tab);
+  Frame(3);
+  expectIcons("Tab again", true);
+  UsePad(engine::GamepadType::XboxOne);
+  EXPECT_FALSE(input->isKeyboardDrivingCursor()) << "a pad takes the cursor over";
+  EXPECT_EQ(Format("{action:Interact}"), "<sprite=0>");
+  input->onChangeInputDevice.Remove(token);
+}
+
 TEST_F(ControllerIconsTest, NothingChangesWithoutAnInputPlayer) {
   // The manager's input map is gone when play ends.
   driver->Shutdown();
