@@ -1,6 +1,5 @@
 #include "game/story/tutorial_guides.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
