@@ -134,8 +134,10 @@ class TaskPromiseBase {
         state->TrySetException(error);
       else if constexpr (std::is_void_v<T>)
         state->TrySetResult();
-      else
+      else if (value)
         state->TrySetResult(std::move(*value));
+      else  // the body ran off its end without co_return
+        state->TrySetException(std::make_exception_ptr(std::logic_error("A task ended without a value")));
     }
     void await_resume() noexcept {}
   };

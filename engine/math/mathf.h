@@ -42,6 +42,9 @@ struct Mathf {
   static constexpr float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
   }
+  // Where value lies between a and b, not clamped (beyond b gives more than 1); a equal to b
+  // gives an infinity, or not-a-number when value equals them too.
+  static constexpr float InverseLerpUnclamped(float a, float b, float value) { return (value - a) / (b - a); }
   // Hermite ease between from and to, t clamped.
   static constexpr float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);

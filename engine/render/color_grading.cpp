@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/format.h"
+#include "engine/math/mathf.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/render_texture.h"
@@ -17,11 +18,6 @@ namespace engine {
 namespace {
 const int kLUTSample = ShaderProperty::ToID("_LUTSample");
 const int kLUTHasSample = ShaderProperty::ToID("_LUTHasSample");
-
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-Color Lerp(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 }  // namespace
 
 // ---- Table --------------------------------------------------------------------------------------
@@ -30,14 +26,14 @@ Color ColorGradingTable::Grade::Apply(Color c) const {
   float r = c.r * tint.r, g = c.g * tint.g, b = c.b * tint.b;
   // The lift fades out toward white, so shadows take its colour and highlights keep theirs.
   const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
-  const float dark = 1 - Clamp01(luma);
+  const float dark = 1 - Mathf::Clamp01(luma);
   r += lift.r * dark, g += lift.g * dark, b += lift.b * dark;
   const float grey = 0.299f * r + 0.587f * g + 0.114f * b;
   r = grey + (r - grey) * saturation, g = grey + (g - grey) * saturation, b = grey + (b - grey) * saturation;
   r = (r - 0.5f) * contrast + 0.5f + brightness;
   g = (g - 0.5f) * contrast + 0.5f + brightness;
   b = (b - 0.5f) * contrast + 0.5f + brightness;
-  return {Clamp01(r), Clamp01(g), Clamp01(b), c.a};
+  return {Mathf::Clamp01(r), Mathf::Clamp01(g), Mathf::Clamp01(b), c.a};
 }
 
 ColorGradingTable::ColorGradingTable(std::string name, const Grade& grade)
@@ -67,8 +63,9 @@ Color ColorGradingTable::Texel(int r, int g, int b) const {
 
 Color ColorGradingTable::Lookup(Color c) const {
   // Linear along each of the three axes, as the shader's filtering and slice blend give it.
+  // The fractions lie in [0, 1]: the clamped Color::Lerp leaves them as they are.
   auto split = [](float v, int& i, float& f) {
-    const float x = Clamp01(v) * float(kSize - 1);
+    const float x = Mathf::Clamp01(v) * float(kSize - 1);
     i = std::min(int(x), kSize - 2);
     f = x - float(i);
   };
@@ -78,11 +75,11 @@ Color ColorGradingTable::Lookup(Color c) const {
   split(c.g, g, fg);
   split(c.b, b, fb);
   auto slice = [&](int bi) {
-    const Color lo = Lerp(Texel(r, g, bi), Texel(r + 1, g, bi), fr);
-    const Color hi = Lerp(Texel(r, g + 1, bi), Texel(r + 1, g + 1, bi), fr);
-    return Lerp(lo, hi, fg);
+    const Color lo = Color::Lerp(Texel(r, g, bi), Texel(r + 1, g, bi), fr);
+    const Color hi = Color::Lerp(Texel(r, g + 1, bi), Texel(r + 1, g + 1, bi), fr);
+    return Color::Lerp(lo, hi, fg);
   };
-  Color out = Lerp(slice(b), slice(b + 1), fb);
+  Color out = Color::Lerp(slice(b), slice(b + 1), fb);
   out.a = c.a;
   return out;
 }
@@ -153,14 +150,14 @@ std::unique_ptr<ColorGradingTable> ColorGradingTable::Load(const std::string& pa
 Color ColorGrade::Apply(Color c) const {
   const Color a = table ? table->Lookup(c) : c;
   const Color b = altTable ? altTable->Lookup(c) : c;
-  return Lerp(c, Lerp(a, b, Clamp01(interpolation)), Clamp01(contribution));
+  return Color::Lerp(c, Color::Lerp(a, b, interpolation), contribution);
 }
 
 void ColorGrade::Bake(std::vector<uint8_t>& out) const {
   // A missing table stands for the ungraded colour.
   constexpr int kSize = ColorGradingTable::kSize, kWidth = ColorGradingTable::kWidth;
   constexpr float kStep = 1.0f / float(kSize - 1);
-  const float t = Clamp01(interpolation), k = Clamp01(contribution);
+  const float t = Mathf::Clamp01(interpolation), k = Mathf::Clamp01(contribution);
   out.resize(size_t(kWidth) * ColorGradingTable::kHeight * 4);
   auto texel = [](const ColorGradingTable* from, size_t at, Color ungraded) {
     if (!from) return ungraded;
@@ -172,10 +169,10 @@ void ColorGrade::Bake(std::vector<uint8_t>& out) const {
       for (int r = 0; r < kSize; ++r) {
         const size_t at = (size_t(g) * kWidth + size_t(b) * kSize + size_t(r)) * 4;
         const Color c{float(r) * kStep, float(g) * kStep, float(b) * kStep, 1};
-        const Color graded = Lerp(c, Lerp(texel(table, at, c), texel(altTable, at, c), t), k);
-        out[at + 0] = uint8_t(std::lround(Clamp01(graded.r) * 255));
-        out[at + 1] = uint8_t(std::lround(Clamp01(graded.g) * 255));
-        out[at + 2] = uint8_t(std::lround(Clamp01(graded.b) * 255));
+        const Color graded = Color::Lerp(c, Color::Lerp(texel(table, at, c), texel(altTable, at, c), t), k);
+        out[at + 0] = uint8_t(std::lround(Mathf::Clamp01(graded.r) * 255));
+        out[at + 1] = uint8_t(std::lround(Mathf::Clamp01(graded.g) * 255));
+        out[at + 2] = uint8_t(std::lround(Mathf::Clamp01(graded.b) * 255));
         out[at + 3] = 255;
       }
 }

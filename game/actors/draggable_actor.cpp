@@ -60,8 +60,6 @@ Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smo
   return result;
 }
 
-float SqrMagnitude(Vector2 v) { return v.x * v.x + v.y * v.y; }
-
 }  // namespace
 
 DraggableActor::DraggableActor() { SetWalkMask(NodeWalkFlags::Draggable); }
@@ -227,8 +225,8 @@ void DraggableActor::Update() {
   if (!input || !m) return;
   const float dt = engine::Time::deltaTime();
   const Vector2 t = SnapToLimits(input->cursorNodePositionNotSnapped());
-  m_DragDelta = engine::Mathf::Lerp(SqrMagnitude(m_CurrentPosition - t), m_DragDelta, dt);
-  m_DragDirection = SqrMagnitude(m_CurrentPosition) - SqrMagnitude(t);
+  m_DragDelta = engine::Mathf::Lerp((m_CurrentPosition - t).SqrMagnitude(), m_DragDelta, dt);
+  m_DragDirection = m_CurrentPosition.SqrMagnitude() - t.SqrMagnitude();
   m_CurrentPosition = SmoothDamp(m_CurrentPosition, t, m_DragVelocity, kSmoothTime, dt);
   m->SetUseVisualPosition(true);
   m->SetVisualNodePosition(m_CurrentPosition);
@@ -283,8 +281,8 @@ Vector2 DraggableActor::SnapToLimits(Vector2 c) const {
   const Vector2 v = MathUtils::ClosestPointOnLineSegment(Vector2(m_MinVerticalPoint), Vector2(m_MaxVerticalPoint), q);
   const Vector2 h =
       MathUtils::ClosestPointOnLineSegment(Vector2(m_MinHorizontalPoint), Vector2(m_MaxHorizontalPoint), q);
-  if (SqrMagnitude(a) < kSwitchAxisDistance && SqrMagnitude(b) < kSwitchAxisDistance)
-    return SqrMagnitude(v - q) > SqrMagnitude(h - q) ? h : v;
+  if (a.SqrMagnitude() < kSwitchAxisDistance && b.SqrMagnitude() < kSwitchAxisDistance)
+    return (v - q).SqrMagnitude() > (h - q).SqrMagnitude() ? h : v;
   if (m_CanMoveHorizontally && m_CanMoveVertically) return std::abs(a.x) <= std::abs(a.y) ? v : h;
   if (m_CanMoveVertically) return v;
   return h;
@@ -296,7 +294,7 @@ Vector2 DraggableActor::ConstrainCursorWorldPosition(Vector2 p) {
                                                          Vector2(m_MaxHorizontalPoint) + half, p);
   const Vector2 v =
       MathUtils::ClosestPointOnLineSegment(Vector2(m_MinVerticalPoint) + half, Vector2(m_MaxVerticalPoint) + half, p);
-  if (m_CanMoveHorizontally && m_CanMoveVertically) return SqrMagnitude(v - p) < SqrMagnitude(h - p) ? v : h;
+  if (m_CanMoveHorizontally && m_CanMoveVertically) return (v - p).SqrMagnitude() < (h - p).SqrMagnitude() ? v : h;
   if (m_CanMoveHorizontally) return h;
   if (m_CanMoveVertically) return v;
   return p;

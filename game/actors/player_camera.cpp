@@ -29,8 +29,6 @@ constexpr float kLn100 = 4.605171f;
 // A shake's progress step divides by duration - this; shorter shakes end on their first frame.
 constexpr float kShakeTail = 0.2f;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 float LastKeyTime(const engine::AnimationCurve& curve) {
   return curve.length() > 0 ? curve[curve.length() - 1].time : 0.0f;
 }
@@ -153,7 +151,7 @@ float PlayerCamera::EvalOrientation(engine::Vector2 a, engine::Vector2 b, float 
   const float oa = Orientation(a, aspect);
   const float ob = Orientation(b, aspect);
   const float target = ob * rectLerp + (1 - rectLerp) * oa;
-  m_LerpOrientation = m_LerpOrientation + (target - m_LerpOrientation) * Clamp01(lerp);
+  m_LerpOrientation = engine::Mathf::Lerp(m_LerpOrientation, target, lerp);
   const float m = m_LerpOrientation;
   return (1 - rectLerp) * Blend(a, m) + rectLerp * Blend(b, m);
 }
@@ -181,7 +179,7 @@ void PlayerCamera::UpdateCamera() {
   const float ko = orientationSpeed > 0 ? std::exp(-kLn100 * dt / orientationSpeed) : 0.0f;
 
   const float p = reduced ? 1.0f : positionAnimation.Evaluate(AnimationTime(positionAnimation));
-  m_CalculatedPosition = m_AnimationStartPosition + (m_TargetPosition - m_AnimationStartPosition) * Clamp01(p);
+  m_CalculatedPosition = engine::Vector2::Lerp(m_AnimationStartPosition, m_TargetPosition, p);
 
   // The shake decays toward rest; with shaking switched off it is gone at once.
   m_ShakeOffset.x *= km;
@@ -190,23 +188,21 @@ void PlayerCamera::UpdateCamera() {
   if (settings && !settings->cameraShake()) m_ShakeOffset = {};
 
   const float r = reduced ? 1.0f : rotationAnimation.Evaluate(AnimationTime(rotationAnimation));
-  m_CalculatedOrthographicSize =
-      m_AnimationStartOrthoSize + (m_TargetOrthographicSize - m_AnimationStartOrthoSize) * Clamp01(r);
+  m_CalculatedOrthographicSize = engine::Vector2::Lerp(m_AnimationStartOrthoSize, m_TargetOrthographicSize, r);
   m_CalculatedSize = m_TargetSize;
-  m_CalculatedRotation = MathUtils::LerpAngle(m_AnimationStartRotation, targetRotation(), r);
+  m_CalculatedRotation = MathUtils::LerpAngleRadians(m_AnimationStartRotation, targetRotation(), r);
 
   engine::Vector2 point = m_CalculatedPosition;
   float size = 0;
   if (PlayerVirtualCamera* v = virtualCamera()) {
     // The jitter comes after the decay and the setting, so it shows even with shaking off.
     AddShake(v->shakeStrength, dt);
-    const engine::Vector2 q = v->targetPosition() + (v->recPosition() - v->targetPosition()) * Clamp01(v->rectLerping);
-    point = m_CalculatedPosition + (q - m_CalculatedPosition) * Clamp01(v->positionPercentage);
+    const engine::Vector2 q = engine::Vector2::Lerp(v->targetPosition(), v->recPosition(), v->rectLerping);
+    point = engine::Vector2::Lerp(m_CalculatedPosition, q, v->positionPercentage);
     const float diff = v->orthographicSizeDiff * v->orthoSizeDiffPercentage;
     const engine::Vector2 a = m_CalculatedOrthographicSize + engine::Vector2(diff, diff);
     const engine::Vector2 b =
-        m_CalculatedOrthographicSize +
-        (GetOrthographicSize(v->rectSize(), 3) - m_CalculatedOrthographicSize) * Clamp01(v->rectLerping);
+        engine::Vector2::Lerp(m_CalculatedOrthographicSize, GetOrthographicSize(v->rectSize(), 3), v->rectLerping);
     size = EvalOrientation(a, b, v->rectLerping, 1 - ko);
   } else {
     size = EvalOrientation(m_CalculatedOrthographicSize, 1 - ko);
@@ -248,7 +244,8 @@ void PlayerCamera::DisconnectVirtualCamera(PlayerVirtualCamera* camera) {
 float PlayerCamera::rotation() const {
   const PlayerVirtualCamera* v = virtualCamera();
   if (!v) return m_CalculatedRotation;
-  return MathUtils::LerpAngle(m_CalculatedRotation, v->targetRotation(), std::clamp(v->rotationPercentage, 0.0f, 1.0f));
+  return MathUtils::LerpAngleRadians(m_CalculatedRotation, v->targetRotation(),
+                                     std::clamp(v->rotationPercentage, 0.0f, 1.0f));
 }
 
 void PlayerCamera::SnapToTargetPosition() {

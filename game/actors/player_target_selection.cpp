@@ -2,13 +2,12 @@
 // any node of the live map; the move axes name a neighbouring node, accepted only one or two
 // steps away (otherwise the character just turns to face it).
 
-#include <cmath>
-
 #include "game/actors/actor_manager.h"
 #include "game/actors/menu_highlights.h"
 #include "game/actors/player_actor.h"
 #include "game/actors/player_animation_controller.h"
 #include "game/actors/player_manager.h"
+#include "game/core/math_utils.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/map/ai_map_graph_behaviour.h"
@@ -45,9 +44,6 @@ void OverrideTargetByActors(engine::Vector2Int& selected) {
   }
 }
 
-// Rounds to the nearest integer, halves to even.
-int RoundHalfEven(float v) { return int(std::nearbyint(v)); }
-
 }  // namespace
 
 void PlayerManager::OnPlayerClick() {
@@ -68,7 +64,7 @@ void PlayerManager::SelectTargetPlayerPositionByDirection(engine::Vector2 direct
   PlayerActor* player = playerActor();
   const MapTransform* m = player ? player->mapTransform() : nullptr;
   if (!m || !canMoveInteract() || !InGameplayLevel()) return;
-  const engine::Vector2Int step(RoundHalfEven(direction.x), RoundHalfEven(direction.y));
+  const engine::Vector2Int step = MathUtils::RoundToInt(direction);
   SelectTargetPosition(m->mapPosition().nodePosition + step, false, true);
 }
 

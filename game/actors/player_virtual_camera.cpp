@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -14,8 +15,6 @@ PF_REGISTER_TYPE(PlayerVirtualCameraClip, "Project.PlayerVirtualCameraClip", eng
 PF_REGISTER_TYPE(PlayerVirtualCameraTrack, "Project.PlayerVirtualCameraTrack", engine::TrackAsset)
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 PlayerCamera* GameCamera() {
   PlayerManager* players = GlobalManagers::WhilePlaying<PlayerManager>();
@@ -44,11 +43,11 @@ engine::Vector2 PlayerVirtualCamera::targetPosition() const {
 float PlayerVirtualCamera::targetRotation() const {
   const engine::Quaternion q = transform().rotation();
   // The turn about the view axis, kept the way the game camera's rotation is measured.
-  return kPi - 2 * std::atan2(q.w, q.z);
+  return engine::Mathf::kPi - 2 * std::atan2(q.w, q.z);
 }
 
 engine::Rect PlayerVirtualCamera::targetRectRotated() const {
-  return MathUtils::Rotate(targetRect, rectRotation * kPi / 180.0f);
+  return MathUtils::Rotate(targetRect, rectRotation * engine::Mathf::kPi / 180.0f);
 }
 
 void PlayerVirtualCamera::ConnectCamera() {

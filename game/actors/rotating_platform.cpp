@@ -240,7 +240,7 @@ void RotatingPlatform::DragStep(const InputManager& input) {
   const float near = m_RotationDelta + MathUtils::NormalizeAngle(a - m_RotationDelta);
   m_RotationDelta = near + (m_RotationDelta - near) * dt;
   const float b = MathUtils::NormalizeAngle(m_RotationDelta - m_RotationOffset);
-  m_UserRotationAngle = MathUtils::LerpAngle(m_UserRotationAngle, b, 1.0f - std::exp(-kDragEase * dt));
+  m_UserRotationAngle = MathUtils::LerpAngleRadians(m_UserRotationAngle, b, 1.0f - std::exp(-kDragEase * dt));
   EvaluateUserRotation();
 }
 

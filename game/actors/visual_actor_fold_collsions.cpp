@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/render/renderable.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/actors/actor_manager.h"
+#include "game/core/math_utils.h"
 #include "game/core/scene_object_utils.h"
 #include "game/host/global_managers.h"
 #include "game/paper/linked_paper_sections.h"
@@ -28,17 +30,6 @@ namespace {
 // 99 % of the way in 0.2 s.
 constexpr float kWidthEase = 23.025856f;
 constexpr float kOutlineZ = -1;
-
-float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
-
-float SegmentDistance(engine::Vector2 p, engine::Vector2 a, engine::Vector2 b) {
-  const engine::Vector2 ab = b - a;
-  const float length2 = ab.x * ab.x + ab.y * ab.y;
-  float t = length2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2 : 0;
-  t = Clamp01(t);
-  const engine::Vector2 q = a + ab * t;
-  return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
-}
 }  // namespace
 
 void VisualActorFoldCollsions::Awake() {
@@ -171,10 +162,11 @@ void VisualActorFoldCollsions::UpdateOutline() {
     for (size_t c = 0; c < m_ContourCount; ++c) {
       const std::vector<engine::Vector2>& contour = m_Contours[c];
       for (size_t k = 0; k + 1 < contour.size(); ++k)
-        d = std::min(d, SegmentDistance(m_Positions[size_t(i)], contour[k], contour[k + 1]));
+        d = std::min(d, MathUtils::PointLineShortestDistance(contour[k], contour[k + 1], m_Positions[size_t(i)]));
     }
-    const float near = Clamp01(d);
-    line->widthCurve[size_t(i)] = {float(i) / float(kPointCount), Clamp01(0.3f * (1 - near) - 0.4f * near)};
+    const float near = engine::Mathf::Clamp01(d);
+    line->widthCurve[size_t(i)] = {float(i) / float(kPointCount),
+                                   engine::Mathf::Clamp01(0.3f * (1 - near) - 0.4f * near)};
   }
   line->widthCurve[kPointCount - 1] = {1, line->widthCurve[0].y};
   line->positions.assign(m_Positions.begin(), m_Positions.end());

@@ -583,22 +583,20 @@ uint8_t MathUtils::Lerp32(int32_t a, int32_t b, float t) {
   return static_cast<uint8_t>(static_cast<uint32_t>(whole) & 0xFFu);
 }
 
-float MathUtils::LerpAngle(float a, float b, float t) {
+float MathUtils::LerpAngleRadians(float a, float b, float t) {
   return Mathf::LerpAngle(a * Mathf::kRad2Deg, b * Mathf::kRad2Deg, t) * Mathf::kDeg2Rad;
 }
-
-float MathUtils::InverseLerp(float a, float b, float value) { return (value - a) / (b - a); }
 
 Vector2 MathUtils::Lerp(Vector2 a, Vector2 b, Vector2 t) {
   return {a.x + (b.x - a.x) * Mathf::Clamp01(t.x), a.y + (b.y - a.y) * Mathf::Clamp01(t.y)};
 }
 
-Vector2 MathUtils::InverseLerp(Vector2 a, Vector2 b, Vector2 v) {
-  return {InverseLerp(a.x, b.x, v.x), InverseLerp(a.y, b.y, v.y)};
+Vector2 MathUtils::InverseLerpUnclamped(Vector2 a, Vector2 b, Vector2 v) {
+  return {Mathf::InverseLerpUnclamped(a.x, b.x, v.x), Mathf::InverseLerpUnclamped(a.y, b.y, v.y)};
 }
 
 Vector2 MathUtils::Remap(Vector2 iMin, Vector2 iMax, Vector2 oMin, Vector2 oMax, Vector2 value) {
-  return Lerp(oMin, oMax, InverseLerp(iMin, iMax, value));
+  return Lerp(oMin, oMax, InverseLerpUnclamped(iMin, iMax, value));
 }
 
 Vector2 MathUtils::Remap(const RectInt& rect, Vector2 oMin, Vector2 oMax, Vector2 point) {
@@ -606,7 +604,7 @@ Vector2 MathUtils::Remap(const RectInt& rect, Vector2 oMin, Vector2 oMax, Vector
   return Remap(Vector2(float(mn.x), float(mn.y)), Vector2(float(mx.x), float(mx.y)), oMin, oMax, point);
 }
 
-float MathUtils::Remap(float iMin, float iMax, float oMin, float oMax, float value) {
+float MathUtils::RemapUnclamped(float iMin, float iMax, float oMin, float oMax, float value) {
   float t = (value - iMin) / (iMax - iMin);
   return t * oMax + (1 - t) * oMin;
 }

@@ -283,21 +283,19 @@ class MathUtils {
   // Rounded half to even; the low 8 bits of the result.
   static uint8_t Lerp32(int32_t a, int32_t b, float t);
   // Mathf::LerpAngle in radians: the short way round, t clamped.
-  static float LerpAngle(float a, float b, float t);
-  // Not clamped.
-  static float InverseLerp(float a, float b, float value);
+  static float LerpAngleRadians(float a, float b, float t);
   // Per component, t clamped to [0, 1] per component.
   static engine::Vector2 Lerp(engine::Vector2 a, engine::Vector2 b, engine::Vector2 t);
-  // Per component, not clamped.
-  static engine::Vector2 InverseLerp(engine::Vector2 a, engine::Vector2 b, engine::Vector2 v);
+  // Mathf::InverseLerpUnclamped per component.
+  static engine::Vector2 InverseLerpUnclamped(engine::Vector2 a, engine::Vector2 b, engine::Vector2 v);
   // Per component, clamped to the output range.
   static engine::Vector2 Remap(engine::Vector2 iMin, engine::Vector2 iMax, engine::Vector2 oMin, engine::Vector2 oMax,
                                engine::Vector2 value);
   // The vector Remap from the rectangle's normalised corners.
   static engine::Vector2 Remap(const engine::RectInt& rect, engine::Vector2 oMin, engine::Vector2 oMax,
                                engine::Vector2 point);
-  // Not clamped.
-  static float Remap(float iMin, float iMax, float oMin, float oMax, float value);
+  // Not clamped: a value outside the input range maps outside the output range.
+  static float RemapUnclamped(float iMin, float iMax, float oMin, float oMax, float value);
   // The per-frame factor of an exponential approach that closes 99 % of the gap in `speed`
   // seconds whatever the frame rate (4.605171 = ln 100).
   static float SmoothLerpPercentage(float speed, float deltaTime);

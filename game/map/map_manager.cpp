@@ -33,11 +33,9 @@ namespace {
 constexpr float kHalfDiagonal = 0.70710677f;
 constexpr float kTurnTolerance = 0.001f;
 
-float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-
 // The mirror image of d across the fold whose line runs along the unit direction t.
 Vector2 Mirror(Vector2 d, Vector2 t) {
-  const float k = 2 * Dot(d, t);
+  const float k = 2 * Vector2::Dot(d, t);
   return {-(d.x - k * t.x), -(d.y - k * t.y)};
 }
 
@@ -262,8 +260,8 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
   const Vector2Int min = sheet->boundsRect().min();
   const float a = std::cos(r - engine::Mathf::kPi / 2), sn = std::sin(r - engine::Mathf::kPi / 2);
   const bool quarterTurned = std::fabs(sn) <= kTurnTolerance;
-  const bool upBlocked =
-      Dot({(a - sn) * kHalfDiagonal, (a + sn) * kHalfDiagonal}, {kHalfDiagonal, kHalfDiagonal}) > kTurnTolerance;
+  const bool upBlocked = Vector2::Dot({(a - sn) * kHalfDiagonal, (a + sn) * kHalfDiagonal},
+                                      {kHalfDiagonal, kHalfDiagonal}) > kTurnTolerance;
 
   ListPool<Vector2Int>::List backs = ListPool<Vector2Int>::Get();
 
@@ -342,13 +340,14 @@ void MapManager::RebuildSection(LevelSectionReference* section, float r) {
     const Vector2 t = folds[size_t(f)].foldPerpenDir();
 
     if (node->axis() == MapNodeAxis::Horizontal || node->axis() == MapNodeAxis::Vertical) {
-      if (std::fabs(Dot({a, sn}, Mirror({0, 1}, t))) <= kTurnTolerance) node->SetAxis(SwapTwoWay(node->axis()));
+      if (std::fabs(Vector2::Dot({a, sn}, Mirror({0, 1}, t))) <= kTurnTolerance)
+        node->SetAxis(SwapTwoWay(node->axis()));
     } else if (IsOneWay(node->axis())) {
       bool forward;
       const Vector2 e = Mirror(OneWayDirection(node->axis(), forward), t);
       const Vector2 g = Mirror({(a + sn) * kHalfDiagonal, (sn - a) * kHalfDiagonal}, t);
       const Vector2 lane = forward ? Vector2(1, 1) : Vector2(1, -1);
-      node->SetAxis(MapUtils::GetNodeAxisFromDirections(e.y, e.x, std::fabs(Dot(g, lane)) > kTurnTolerance));
+      node->SetAxis(MapUtils::GetNodeAxisFromDirections(e.y, e.x, std::fabs(Vector2::Dot(g, lane)) > kTurnTolerance));
     }
 
     if (!edges) continue;

@@ -1,7 +1,5 @@
 #include "game/map/map_transactions.h"
 
-#include <cmath>
-
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/math/mathf.h"
@@ -9,17 +7,10 @@
 #include "game/map/map_transform.h"
 
 using engine::Log;
+using engine::Mathf;
 using engine::Vector2;
 
 namespace {
-
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-Vector2 Normalised(Vector2 v) {
-  const float l = Length(v);
-  return l > 0.00001f ? Vector2(v.x / l, v.y / l) : Vector2();
-}
 
 // Kinds whose issue waits for issueDuration.
 bool IssuesOnTime(MoveType type) {
@@ -40,8 +31,8 @@ void Slide(MapTransform& m, const MoveInfo& info, float t) {
 }
 
 void SpeedAndFacing(MapActor& actor, const MoveInfo& info, float t, float fromSpeed) {
-  actor.SetVisualVelocity(Lerp(fromSpeed, info.targetSpeed, t));
-  actor.SetVisualFacingDirection(Normalised(Vector2(info.targetPosition) - info.visualStartPosition));
+  actor.SetVisualVelocity(Mathf::LerpUnclamped(fromSpeed, info.targetSpeed, t));
+  actor.SetVisualFacingDirection((Vector2(info.targetPosition) - info.visualStartPosition).Normalized());
 }
 
 }  // namespace
@@ -182,7 +173,7 @@ void MapTransactions::UpdateOne(ActorTransaction& t, MapActor& actor) {
   MoveInfo& info = t.moveInfo;
   MapTransform* m = actor.mapTransform();
   const float e = t.m_Elapsed, i = info.issueDuration, d = info.duration;
-  const float tt = d > 0 ? Clamp01(e / d) : 1.0f;
+  const float tt = d > 0 ? Mathf::Clamp01(e / d) : 1.0f;
   auto ends = [&] {
     t.SetCompleted();
     actor.SetVisualVelocity(0);
@@ -243,20 +234,20 @@ void MapTransactions::UpdateOne(ActorTransaction& t, MapActor& actor) {
       if (info.moveType == MoveType::Lineal) {
         float f = d > 0 ? e / d : 1.0f;
         if (info.specialEvalTime) f = info.animCurve.Evaluate(f);
-        const float lt = Clamp01(f);
+        const float lt = Mathf::Clamp01(f);
         Slide(*m, info, lt);
-        SpeedAndFacing(actor, info, lt, info.specialEvalTime ? 0.0f : Length(info.initialVelocity));
+        SpeedAndFacing(actor, info, lt, info.specialEvalTime ? 0.0f : info.initialVelocity.Magnitude());
       } else if (!t.cancelled()) {
         Slide(*m, info, tt);
-        SpeedAndFacing(actor, info, tt, Length(info.initialVelocity));
+        SpeedAndFacing(actor, info, tt, info.initialVelocity.Magnitude());
       } else {
         // Cancelled in this pass: eases back by the way it came until the solve replaces it.
         const float span = d + t.m_CancelledStamp;
-        const float ct = span > 0 ? Clamp01(e / span) : 1.0f;
+        const float ct = span > 0 ? Mathf::Clamp01(e / span) : 1.0f;
         const Vector2 back = Vector2(info.startPosition) - t.m_CancelledPosition;
         m->SetVisualNodePosition(info.visualStartPosition + back * ct);
-        actor.SetVisualVelocity(Lerp(Length(info.initialVelocity), info.targetSpeed, ct));
-        actor.SetVisualFacingDirection(Normalised(back));
+        actor.SetVisualVelocity(Mathf::LerpUnclamped(info.initialVelocity.Magnitude(), info.targetSpeed, ct));
+        actor.SetVisualFacingDirection(back.Normalized());
       }
       return;
     }
@@ -268,7 +259,7 @@ void MapTransactions::UpdateOne(ActorTransaction& t, MapActor& actor) {
         ends();
       } else if (m) {
         Slide(*m, info, tt);
-        SpeedAndFacing(actor, info, tt, Length(info.initialVelocity));
+        SpeedAndFacing(actor, info, tt, info.initialVelocity.Magnitude());
       }
       return;
     case MoveType::StationaryTeleport:
@@ -296,7 +287,7 @@ void MapTransactions::UpdatePaired(ActorTransaction& t, MapActor& actor, MoveTyp
   MoveInfo& info = t.moveInfo;
   MapTransform* m = actor.mapTransform();
   const float e = t.m_Elapsed, d = info.duration;
-  const float tt = d > 0 ? Clamp01(e / d) : 1.0f;
+  const float tt = d > 0 ? Mathf::Clamp01(e / d) : 1.0f;
   ActorTransaction* p = nullptr;
   if (!t.issued() && !t.cancelled() && FindPartnerMove(t, p)) {
     MapActor* partnerActor = info.multipleActor.Get();
@@ -328,7 +319,7 @@ void MapTransactions::UpdatePaired(ActorTransaction& t, MapActor& actor, MoveTyp
   }
   if (!m) return;
   Slide(*m, info, tt);
-  if (type == MoveType::Pushing) SpeedAndFacing(actor, info, tt, Length(info.initialVelocity));
+  if (type == MoveType::Pushing) SpeedAndFacing(actor, info, tt, info.initialVelocity.Magnitude());
 }
 
 void MapTransactions::SolveTransactions() {

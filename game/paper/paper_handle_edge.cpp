@@ -22,10 +22,6 @@ using engine::Vector2Int;
 
 PF_REGISTER_TYPE(PaperHandleEdge, "Project.PaperHandleEdge", PaperHandle)
 
-namespace {
-constexpr float kQuarterTurn = 0.7853982f;
-}  // namespace
-
 PaperPoint* PaperHandleEdge::nextPoint() const { return m_PaperPoint ? m_PaperPoint->next() : nullptr; }
 
 Vector2 PaperHandleEdge::endpointVector() const {
@@ -52,7 +48,9 @@ bool PaperHandleEdge::ContainsPaperIndex(int index) const {
   return (a && a->index() == index) || (n && n->index() == index);
 }
 
-float PaperHandleEdge::foldAngle() const { return m_PaperPoint ? m_PaperPoint->internalAngle() + kQuarterTurn : 0; }
+float PaperHandleEdge::foldAngle() const {
+  return m_PaperPoint ? m_PaperPoint->internalAngle() + engine::Mathf::kPi / 4 : 0;
+}
 float PaperHandleEdge::wedgeWidth() const {
   PaperManager* paper = GlobalManagers::paperManager();
   return paper ? paper->handleEdgeMinMaxAngle() : 15 * engine::Mathf::kDeg2Rad;

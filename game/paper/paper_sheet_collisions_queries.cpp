@@ -19,8 +19,6 @@ namespace {
 
 // The touch tests' tolerance: the smallest positive float, so only exact contact counts.
 constexpr float kTouchTolerance = engine::Mathf::kEpsilon;
-constexpr float kPi = engine::Mathf::kPi;
-constexpr float kTwoPi = 2 * engine::Mathf::kPi;
 
 Vector2 Mirror(const PaperCollisionFold& fold, Vector2 p) {
   return MathUtils::PointLineReflection(fold.halfPosition, fold.foldPerpEnd, p);
@@ -213,12 +211,12 @@ Vector2Int PaperSheetCollisions::ReflectVisualFoldNodePosition(Vector2Int cell, 
 
 float PaperSheetCollisions::RotateByGameplayFold(float radians, int foldIndex) const {
   const PaperCollisionFold* fold = FoldAt(*gameplayCollisionFolds, foldIndex, "RotateByGameplayFold");
-  return fold ? std::fmod(2 * fold->foldAngle() + kPi - radians, kTwoPi) : radians;
+  return fold ? std::fmod(2 * fold->foldAngle() + engine::Mathf::kPi - radians, 2 * engine::Mathf::kPi) : radians;
 }
 
 float PaperSheetCollisions::RotateByVisualFold(float radians, int foldIndex) const {
   const PaperCollisionFold* fold = FoldAt(*visualCollisionFolds, foldIndex, "RotateByVisualFold");
-  return fold ? std::fmod(2 * fold->foldAngle() + kPi - radians, kTwoPi) : radians;
+  return fold ? std::fmod(2 * fold->foldAngle() + engine::Mathf::kPi - radians, 2 * engine::Mathf::kPi) : radians;
 }
 
 // ---- Touch tests --------------------------------------------------------------------------------

@@ -59,16 +59,6 @@ BeamRect LightBeams::LightRect(const GameActor& actor, const LightBoundsOffset& 
           float(r.yMax()) + o.top * 0.01f};
 }
 
-MapNodeDirection LightBeams::Flip(MapNodeDirection d) {
-  switch (d) {
-    case MapNodeDirection::Up: return MapNodeDirection::Down;
-    case MapNodeDirection::Down: return MapNodeDirection::Up;
-    case MapNodeDirection::Left: return MapNodeDirection::Right;
-    case MapNodeDirection::Right: return MapNodeDirection::Left;
-    default: return MapNodeDirection::None;
-  }
-}
-
 MapNodeDirection LightBeams::MirrorTurn(MapNodeDirection d, bool slopeSign) {
   const Vector2Int v = MapUtils::NodeDirToVectorInt(d);
   return MapUtils::VectorIntToNodeDir(slopeSign ? Vector2Int(v.y, v.x) : Vector2Int(-v.y, -v.x));

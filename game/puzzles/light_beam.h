@@ -45,8 +45,6 @@ struct BeamRect {
 namespace LightBeams {
 // An actor's collision rectangle as floats with the offsets applied.
 BeamRect LightRect(const GameActor& actor, const LightBoundsOffset& offset);
-// The opposite direction; None stays None.
-MapNodeDirection Flip(MapNodeDirection direction);
 // A mirror's quarter turn: (x, y) becomes (y, x) with the slope sign set, (-y, -x) without.
 MapNodeDirection MirrorTurn(MapNodeDirection direction, bool slopeSign);
 // The unit vector of v with each component rounded; the zero vector for a zero v.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/serialize/reflect.h"
 #include "game/actors/actor_manager.h"
 #include "game/actors/actor_utils.h"
@@ -87,8 +87,8 @@ void LightBeamReflector::UpdateFold() {
       size_t(m_FoldIndex) < c->gameplayCollisionFolds->size()) {
     const float a = (*c->gameplayCollisionFolds)[size_t(m_FoldIndex)].foldAngle();
     m_FoldAngle = a;
-    const float positive = a > 0 ? a : 2 * std::numbers::pi_v<float> - a;
-    const float r = std::nearbyint(positive * 2 / (std::numbers::pi_v<float> / 2));
+    const float positive = a > 0 ? a : 2 * engine::Mathf::kPi - a;
+    const float r = std::nearbyint(positive * 2 / (engine::Mathf::kPi / 2));
     m_SlopeSignMod = std::fmod(r, 2.0f) == 0;
     return;
   }
@@ -100,7 +100,7 @@ void LightBeamReflector::UpdateFold() {
 MapNodeDirectionFlag LightBeamReflector::GetBeamBlockingSides() const {
   if (m_FoldIndex == -1) return m_BlockedIncomingDirectionFlag;
   const MapNodeDirectionFlag mirrored = MapUtils::FlipMapNodeDirections(m_BlockedIncomingDirectionFlag, true, false);
-  return MapUtils::RotateMapNodeDirections(mirrored, 2 * m_FoldAngle + std::numbers::pi_v<float>);
+  return MapUtils::RotateMapNodeDirections(mirrored, 2 * m_FoldAngle + engine::Mathf::kPi);
 }
 
 MapNodeDirection LightBeamReflector::ReflectIncomingDir(MapNodeDirection direction) const {
@@ -218,7 +218,7 @@ void LightBeamPortal::DeclareFields(engine::Fields<LightBeamPortal>& f) {
 }
 
 bool LightBeamPortal::DirectionFlippedMatches(MapNodeDirection nodeDirection, MapNodeDirection matchDirection) {
-  return LightBeams::Flip(nodeDirection) == matchDirection;
+  return MapUtils::InvertNodeDir(nodeDirection) == matchDirection;
 }
 
 void LightBeamPortal::OnEarlyMapChanged() {

@@ -17,6 +17,7 @@
 
 #include "engine/base/subscriptions.h"
 #include "engine/event/scene_event.h"
+#include "engine/math/mathf.h"
 #include "game/actors/game_actor.h"
 #include "game/actors/pushable_actor.h"
 #include "game/map/map_types.h"
@@ -33,8 +34,8 @@ class PowerSourceActor : public GameActor {
   PF_OBJECT(PowerSourceActor, GameActor)
 
  public:
-  // Cells per second that power runs along an edge.
-  static constexpr float kPowerSpeed = 6.2831855f * 6.2831855f;
+  // Cells per second that power runs along an edge: (2 pi) squared.
+  static constexpr float kPowerSpeed = (2 * engine::Mathf::kPi) * (2 * engine::Mathf::kPi);
   // An edge closer than this to a point starts or continues a path there.
   static constexpr float kConnectDistance = 0.1f;
 

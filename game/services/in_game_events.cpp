@@ -38,7 +38,7 @@ class JsonObject {
   }
   JsonObject& Text(const char* name, const std::string& value, const char* defaultValue = nullptr) {
     if (defaultValue && value == defaultValue) return *this;
-    return Member(name, "\"" + InGameJson::EscapeJsonString(value) + "\"");
+    return Member(name, engine::Format("\"{0}\"", InGameJson::EscapeJsonString(value)));
   }
   std::string Close() { return m_Text + "}"; }
 

@@ -1,11 +1,11 @@
 #include "game/story/tutorial_guides.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/animation/sprite_animator.h"
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/runtime/sprite_renderer.h"
 #include "engine/scene/game_object.h"
@@ -46,8 +46,6 @@ PF_REGISTER_TYPE(TutorialHighlightMarker, "Project.TutorialHighlightMarker", eng
 PF_REGISTER_TYPE(MarkingHighlighter, "Project.MarkingHighlighter", engine::Component)
 
 namespace {
-
-float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 
 PaperSheetUI* SheetUIOf(LevelSection* section) {
   PaperSheetController* sheet = section ? PaperSheetController::Of(section->levelSectionReference()) : nullptr;
@@ -230,10 +228,14 @@ void TutorialHand::SetNodePosition(engine::Vector2 p, LevelSection* section, boo
       const engine::Vector2Int offset = sheet->paperOffset();
       q = p + engine::Vector2(float(offset.x), float(offset.y));
     }
+    // A weight that is not a finite number counts as none.
+    if (!std::isfinite(e)) e = 0;
+    if (!std::isfinite(c)) c = 0;
     if (ui && ei >= 0)
-      if (const PaperHandle* edge = ui->GetHandleEdgeByIndex(ei)) q = q + ((p + LocalXY(edge)) - q) * Clamp01(e);
+      if (const PaperHandle* edge = ui->GetHandleEdgeByIndex(ei)) q = engine::Vector2::Lerp(q, p + LocalXY(edge), e);
     if (ui && ci >= 0)
-      if (const PaperHandle* corner = ui->GetHandleCornerByIndex(ci)) q = q + ((p + LocalXY(corner)) - q) * Clamp01(c);
+      if (const PaperHandle* corner = ui->GetHandleCornerByIndex(ci))
+        q = engine::Vector2::Lerp(q, p + LocalXY(corner), c);
   }
   if (MapTransform* map = m_MapTransform.Get()) map->SetVisualNodePosition(q);
 }
@@ -251,7 +253,7 @@ void TutorialHand::Update() {
   engine::GameObject* ring = m_PulseRing.Get();
   if (!ring || !m_Pulsating || !m_Visible || m_PulsePeriod <= 0) return;
   m_PulseTime = std::fmod(m_PulseTime + engine::Time::deltaTime(), m_PulsePeriod);
-  const float s = 0.8f + 0.3f * std::sin(m_PulseTime / m_PulsePeriod * 6.2831853f);
+  const float s = 0.8f + 0.3f * std::sin(m_PulseTime / m_PulsePeriod * (2 * engine::Mathf::kPi));
   ring->transform().localScale = {s, s, 1};
 }
 
@@ -277,7 +279,9 @@ void TutorialHandBehaviour::ProcessFrame(engine::Playable& playable, const engin
   engine::Vector2 p = nodePosition;
   if (move && playable.duration() > 0) {
     // Eased along the drag, slow at both ends as a finger moves.
-    const float t = Clamp01(float(playable.time() / playable.duration()));
+    // A progress that is not a finite number counts as the start.
+    const float progress = float(playable.time() / playable.duration());
+    const float t = engine::Mathf::Clamp01(std::isfinite(progress) ? progress : 0.0f);
     p = p + (moveTo - p) * (t * t * (3 - 2 * t));
   }
   hand->SetNodePosition(p, dynamic_cast<LevelSection*>(playerData), isRelative, isEdgeRelative, edgeIndex,
@@ -430,7 +434,7 @@ void TutorialLineRenderer::Update() {
     return;
   }
   m_PulseTime = std::fmod(m_PulseTime + engine::Time::deltaTime(), m_PulsePeriod);
-  line->widthMultiplier = m_Width * (1.15f + 0.35f * std::sin(m_PulseTime / m_PulsePeriod * 6.2831853f));
+  line->widthMultiplier = m_Width * (1.15f + 0.35f * std::sin(m_PulseTime / m_PulsePeriod * (2 * engine::Mathf::kPi)));
 }
 
 void TutorialLineRendererBehaviour::DeclareFields(engine::Fields<TutorialLineRendererBehaviour>& f) {

@@ -237,13 +237,12 @@ std::string DebugOverlays::CamerasText() {
 std::string DebugOverlays::HighlightText() {
   const InputManager* input = GlobalManagers::inputManager();
   if (!input) return "?";
-  std::string text;
-  if (const UIHighlighter* h = input->currentHighlighter())
-    text = engine::Format("{0}", h->priority()) + "?" + SceneObjectUtils::GetHierarchyPath(&h->transform(), false);
-  else
-    text = "?";
-  const PaperHandle* handle = input->selectedPaperHandle();
-  text += "\n" + (handle ? SceneObjectUtils::GetHierarchyPath(&handle->transform(), false) : std::string());
+  const UIHighlighter* h = input->currentHighlighter();
+  std::string text =
+      h ? engine::Format("{0}?{1}", h->priority(), SceneObjectUtils::GetHierarchyPath(&h->transform(), false)) : "?";
+  text += '\n';
+  if (const PaperHandle* handle = input->selectedPaperHandle())
+    text += SceneObjectUtils::GetHierarchyPath(&handle->transform(), false);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/time.h"
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
 #include "engine/ui/graphic.h"
@@ -54,7 +55,7 @@ TextVertexJitter::Pose TextVertexJitter::PoseAt(uint64_t step, int character) {
 void TextVertexJitter::ApplyToQuad(const engine::Vector2 rest[4], const Pose& pose, float curveScale,
                                    float angleMultiplier, engine::Vector2 out[4]) {
   const engine::Vector2 c{(rest[0].x + rest[2].x) / 2, (rest[0].y + rest[2].y) / 2};
-  const float radians = pose.angle * angleMultiplier * 3.14159265358979f / 180;
+  const float radians = pose.angle * angleMultiplier * engine::Mathf::kPi / 180;
   const float cs = std::cos(radians), sn = std::sin(radians);
   for (int i = 0; i < 4; ++i) {
     const float x = rest[i].x - c.x, y = rest[i].y - c.y;

@@ -236,7 +236,7 @@ JavaRef MakeSdk() {
     Answer(args.at(0), "onResult", [] {
       std::vector<JavaValue> list;
       std::lock_guard lock(s_Mutex);
-      for (const auto& [name, unlocked] : s_Record.unlocked) list.push_back(AchievementObject(name, !unlocked));
+      for (const auto& [name, unlocked] : s_Record.unlocked) list.emplace_back(AchievementObject(name, !unlocked));
       auto r = NewJavaRecord("com.ostrel.bridge.api.achievements.AchievementsResult");
       r->Set("status", int32_t(0)).Set("achievements", NewJavaList(std::move(list)));
       return JavaArgs{JavaRef(r)};
@@ -307,7 +307,7 @@ JavaRef MakeSdk() {
         const bool known = id == s_Profile.playerId;
         i->Set("status", int32_t(known ? 0 : 1)).Set("playerId", id);
         i->Set("handle", known ? JavaValue(LocalProfile::Handle()) : JavaValue());
-        list.push_back(JavaRef(i));
+        list.emplace_back(JavaRef(i));
       }
       auto r = NewJavaRecord("com.ostrel.bridge.api.player.GetPlayerIdentitiesResult");
       r->Set("status", int32_t(0))

@@ -1,6 +1,7 @@
 // Scalar helpers: clamping, interpolation, tolerant comparison, wrapping and rounding.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -19,6 +20,47 @@ TEST(Mathf, ClampAndInterpolate) {
   EXPECT_EQ(Mathf::InverseLerp(10, 20, 15), 0.5f);
   EXPECT_EQ(Mathf::InverseLerp(10, 20, 30), 1.0f);
   EXPECT_EQ(Mathf::InverseLerp(4, 4, 9), 0.0f);  // empty range
+}
+
+TEST(Mathf, ClampedAndUnclampedInterpolation) {
+  struct Case {
+    float a, b, x, clamped, unclamped;
+  };
+  // x is the value for InverseLerp, the parameter t for Lerp.
+  const std::vector<Case> inverse = {
+      {0, 10, 15, 1, 1.5f},        {0, 10, -5, 0, -0.5f},
+      {0, 10, 2.5f, 0.25f, 0.25f}, {10, 0, 15, 0, -0.5f},  // a falling range
+      {20, 10, 5, 1, 1.5f},
+  };
+  for (const auto& c : inverse) {
+    EXPECT_FLOAT_EQ(Mathf::InverseLerp(c.a, c.b, c.x), c.clamped) << c.a << " " << c.b << " " << c.x;
+    EXPECT_FLOAT_EQ(Mathf::InverseLerpUnclamped(c.a, c.b, c.x), c.unclamped) << c.a << " " << c.b << " " << c.x;
+  }
+  const std::vector<Case> lerp = {
+      {0, 10, 1.5f, 10, 15}, {0, 10, -0.5f, 0, -5}, {2, 4, 0.5f, 3, 3}, {4, 2, 2, 2, 0}, {-1, 1, 0.75f, 0.5f, 0.5f},
+  };
+  for (const auto& c : lerp) {
+    EXPECT_FLOAT_EQ(Mathf::Lerp(c.a, c.b, c.x), c.clamped) << c.a << " " << c.b << " " << c.x;
+    EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(c.a, c.b, c.x), c.unclamped) << c.a << " " << c.b << " " << c.x;
+  }
+  // An empty range: the clamped form answers 0, the unclamped one divides by zero.
+  EXPECT_EQ(Mathf::InverseLerp(4, 4, 9), 0.0f);
+  EXPECT_EQ(Mathf::InverseLerpUnclamped(4, 4, 9), std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(Mathf::InverseLerpUnclamped(4, 4, 4)));
+}
+
+TEST(Mathf, LerpAngleTakesTheShortWayInDegrees) {
+  struct Case {
+    float a, b, t, expected;
+  };
+  const std::vector<Case> cases = {
+      {350, 10, 0.5f, 360},  // across the wrap: through 360, not back through 180
+      {10, 350, 0.5f, 0},   {0, 270, 0.5f, -45},
+      {0, 90, 0.5f, 45},    {350, 10, 2, 370},  // t clamped to 1: the target plus the turn
+      {350, 10, -1, 350},   {720, 10, 0.5f, 725},
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(Mathf::LerpAngle(c.a, c.b, c.t), c.expected) << c.a << " " << c.b << " " << c.t;
 }
 
 TEST(Mathf, Approximately) {

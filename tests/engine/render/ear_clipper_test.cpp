@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/math/mathf.h"
 #include "engine/render/ear_clipper.h"
 #include "tests/engine/render/triangle_math.h"
 
@@ -17,7 +18,7 @@ std::vector<Vector2> Star(int points, float outer, float inner) {
   std::vector<Vector2> v;
   for (int i = 0; i < points * 2; ++i) {
     float r = i % 2 == 0 ? outer : inner;
-    float a = float(i) * std::numbers::pi_v<float> / float(points) + 0.3f;
+    float a = float(i) * engine::Mathf::kPi / float(points) + 0.3f;
     v.push_back({r * std::cos(a), r * std::sin(a)});
   }
   return v;
@@ -38,7 +39,7 @@ struct PolygonCase {
 std::vector<Vector2> Circle(int points, float radius) {
   std::vector<Vector2> v;
   for (int i = 0; i < points; ++i) {
-    float a = 2 * std::numbers::pi_v<float> * float(i) / float(points);
+    float a = 2 * engine::Mathf::kPi * float(i) / float(points);
     v.push_back({radius * std::cos(a), radius * std::sin(a)});
   }
   return v;

@@ -13,6 +13,7 @@
 #include "engine/animation/sprite_animator_controller.h"
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/log.h"
+#include "engine/math/mathf.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
@@ -352,7 +353,7 @@ TEST_F(SwitchesTest, ALadderMakesClimbableNodesForTheCharacterOnlyAlongItsAxis) 
     float rotation;
     MapNodeAxis axis;
   };
-  for (const Case& c : {Case{0, MapNodeAxis::Vertical}, Case{float(M_PI / 2), MapNodeAxis::Horizontal}}) {
+  for (const Case& c : {Case{0, MapNodeAxis::Vertical}, Case{engine::Mathf::kPi / 2, MapNodeAxis::Horizontal}}) {
     SCOPED_TRACE(c.rotation);
     auto* ladder = Make<LadderActor>("Ladder", {2, 2}, false, WorldSide::Paper, c.rotation);
     Frame();

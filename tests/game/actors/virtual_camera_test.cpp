@@ -105,7 +105,7 @@ TEST_F(VirtualCameraTest, ItsRectangleRotationAndSizeDifferenceWeighIn) {
   // Rotation: the virtual camera's turn, at half weight half of it.
   v->rotationPercentage = 0.5f;
   camera().UpdateCamera();
-  EXPECT_NEAR(MathUtils::LerpAngle(upright, v->targetRotation(), 0.5f), camera().rotation(), 1e-4f);
+  EXPECT_NEAR(MathUtils::LerpAngleRadians(upright, v->targetRotation(), 0.5f), camera().rotation(), 1e-4f);
   EXPECT_GT(std::abs(camera().rotation() - upright), 0.1f);
   v->rotationPercentage = 0;
   // The size difference adds to the size at full weight (after the orientation blend settles).

@@ -231,16 +231,16 @@ TEST(MathUtilsRounding, RoundDecimalsCutsTowardZero) {
 TEST(MathUtilsInterpolation, ScalarsDoNotClamp) {
   EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(0, 10, 1.5f), 15);
   EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(0, 10, -0.5f), -5);
-  EXPECT_FLOAT_EQ(MathUtils::InverseLerp(10, 20, 25), 1.5f);
-  EXPECT_FLOAT_EQ(MathUtils::Remap(0, 10, 100, 200, 15), 250);
-  EXPECT_FLOAT_EQ(MathUtils::Remap(0, 10, 100, 200, 2.5f), 125);
+  EXPECT_FLOAT_EQ(Mathf::InverseLerpUnclamped(10, 20, 25), 1.5f);
+  EXPECT_FLOAT_EQ(MathUtils::RemapUnclamped(0, 10, 100, 200, 15), 250);
+  EXPECT_FLOAT_EQ(MathUtils::RemapUnclamped(0, 10, 100, 200, 2.5f), 125);
 }
 
 TEST(MathUtilsInterpolation, VectorsClamp) {
   Vector2 a(1, 2), b(5, 10);
   EXPECT_EQ(MathUtils::Lerp(a, b, Vector2(1.5f, -1)), Vector2(b.x, a.y));
   EXPECT_EQ(MathUtils::Lerp(a, b, Vector2(0.5f, 0.25f)), Vector2(3, 4));
-  EXPECT_EQ(MathUtils::InverseLerp(a, b, Vector2(9, 0)), Vector2(2, -0.25f));  // not clamped
+  EXPECT_EQ(MathUtils::InverseLerpUnclamped(a, b, Vector2(9, 0)), Vector2(2, -0.25f));
   EXPECT_EQ(MathUtils::Remap(Vector2(0, 0), Vector2(10, 10), Vector2(100, 100), Vector2(200, 300), Vector2(15, 5)),
             Vector2(200, 200));
   // The rectangle's normalised corners: (0, 0) .. (10, 20).
@@ -263,11 +263,22 @@ TEST(MathUtilsInterpolation, Lerp32RoundsHalfToEvenIntoAByte) {
   for (const auto& c : cases) EXPECT_EQ(MathUtils::Lerp32(c.a, c.b, c.t), c.expected) << c.b << " " << c.t;
 }
 
-TEST(MathUtilsInterpolation, LerpAngleTakesTheShortWay) {
-  EXPECT_NEAR(MathUtils::LerpAngle(0, 3 * Mathf::kPi / 2, 0.5f), -Mathf::kPi / 4, 1e-5f);
-  EXPECT_NEAR(MathUtils::LerpAngle(0, 3 * Mathf::kPi / 2, 2), -Mathf::kPi / 2, 1e-5f);  // t clamped to 1
-  EXPECT_NEAR(MathUtils::LerpAngle(0, Mathf::kPi / 2, 0.5f), Mathf::kPi / 4, 1e-5f);
-  EXPECT_NEAR(MathUtils::LerpAngle(Mathf::kPi / 2, 0, -1), Mathf::kPi / 2, 1e-5f);
+TEST(MathUtilsInterpolation, LerpAngleRadiansTakesTheShortWay) {
+  struct Case {
+    float a, b, t, expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 3 * Mathf::kPi / 2, 0.5f, -Mathf::kPi / 4},
+      {0, 3 * Mathf::kPi / 2, 2, -Mathf::kPi / 2},  // t clamped to 1
+      {0, Mathf::kPi / 2, 0.5f, Mathf::kPi / 4},
+      {Mathf::kPi / 2, 0, -1, Mathf::kPi / 2},
+      // Across the wrap, in plain numbers: -135 and 135 degrees meet at -180, not at 0.
+      {-2.3561945f, 2.3561945f, 0.5f, -3.1415927f},
+      {6.1086524f, 0.17453292f, 0.5f, 6.2831853f},  // 350 and 10 degrees meet at 360
+      {0, 4, 0.5f, -1.1415927f},  // radians, not degrees: 4 is past half a turn, so the short way is back
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(MathUtils::LerpAngleRadians(c.a, c.b, c.t), c.expected, 1e-5f) << c.a << " " << c.b << " " << c.t;
 }
 
 TEST(MathUtilsInterpolation, SmoothLerpPercentage) {

@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "game/actors/player_actor.h"
 #include "game/core/save_records.h"
+#include "game/map/map_utils.h"
 #include "game/puzzles/light_beam.h"
 #include "game/puzzles/light_beam_actors.h"
 #include "game/puzzles/light_beam_pushables.h"
@@ -514,9 +515,9 @@ TEST(LightBeamHelpers, TurnsFlipsAndNormalising) {
   for (const Turn& t : turns) {
     EXPECT_EQ(LightBeams::MirrorTurn(t.in, true), t.slopeTrue);
     EXPECT_EQ(LightBeams::MirrorTurn(t.in, false), t.slopeFalse);
-    EXPECT_EQ(LightBeams::Flip(t.in), t.flipped);
+    EXPECT_EQ(MapUtils::InvertNodeDir(t.in), t.flipped);
   }
-  EXPECT_EQ(LightBeams::Flip(D::None), D::None);
+  EXPECT_EQ(MapUtils::InvertNodeDir(D::None), D::None);
   // A zero-length direction normalises to the zero vector, not to a NaN.
   const Vector2 zero = LightBeams::NormalizedOrZero({0, 0});
   EXPECT_EQ(zero.x, 0);

@@ -12,6 +12,7 @@
 #include "engine/animation/sprite_animator.h"
 #include "engine/base/time.h"
 #include "engine/input/scripted_input.h"
+#include "engine/math/mathf.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/line_renderer.h"
 #include "engine/scene/game_object.h"
@@ -455,10 +456,10 @@ TEST_F(TutorialTest, TheStepKindsRunInOrderEachCompletingOnItsOwnSignal) {
 
   // Turned where it is drawn: 14 degrees is within the 15 of tolerance, 16 is not.
   start(2);
-  box->SetVisualRotation(14 * 3.14159265f / 180);
+  box->SetVisualRotation(14 * engine::Mathf::kPi / 180);
   Frame();
   EXPECT_FALSE(turn->completed());
-  box->SetVisualRotation(16 * 3.14159265f / 180);
+  box->SetVisualRotation(16 * engine::Mathf::kPi / 180);
   Frame();
   EXPECT_TRUE(turn->completed());
 
