@@ -253,13 +253,19 @@ void PaperHandle::OnBeginDrag(engine::PointerEventData& eventData) {
   if (accepted && isMovable()) {
     engine::Camera* camera = eventData.pressEventCamera.Get();
     if (!camera) camera = PaperLinks::PlayerCamera();
-    const Vector2 world = camera ? engine::CameraScreenToWorld(*camera, eventData.position) : eventData.position;
-    Grab(world);
+    // The handle is taken where the pointer went down, and follows it from there at once: the way
+    // the pointer went before the drag began (the drag threshold, or the whole of a quick first
+    // move) moves the fold too, so the fold ends where the pointer is let go at any speed.
+    const Vector2 press =
+        camera ? engine::CameraScreenToWorld(*camera, eventData.pressPosition) : eventData.pressPosition;
+    Grab(press);
     if (!isMovable()) {
       eventData.Reset();
       engine::Log::Info("Drag cancelled\n{0}:{1}\n{2}:{3}\n{4}:{5}", "isMovable", isMovable(), "IsHighlighted", true,
                         "selectedPaperHandle", PaperLinks::SelectedPaperHandle() == this);
       CancelDrag(&eventData);
+    } else {
+      UpdateGrabPointer(EventToSheet(eventData), false);
     }
   } else if (accepted) {
     // Refused: it shows highlighted, does not move until the drag ends, and says so.

@@ -3,15 +3,21 @@
 // level's start, the level's exit moves the flow on with no warning or error. And the same solution
 // with the level saved through the save manager about half way (once nothing moves), the level
 // loaded again from that save as a continued game loads it, and the rest played, still completes.
+// And the cathedral, whose folds must be six cells long, solved with its drags made slowly.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/log.h"
+#include "engine/input/scripted_input.h"
+#include "engine/math/vector2.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_save.h"
 #include "game/save/save_manager.h"
@@ -21,6 +27,35 @@
 namespace {
 
 using world_levels::SolutionPath;
+
+// The solution with every move made while the left button is down spread over moves of at most
+// `pixels` each, one a frame (in whole pixels, as a mouse reports them), and what comes after later
+// by as much: the same pointer path, dragged slowly.
+engine::ScriptedInput SlowedDrags(const engine::ScriptedInput& solution, float pixels) {
+  engine::ScriptedInput slowed;
+  uint64_t later = 0;
+  bool down = false;
+  engine::Vector2 at;
+  for (engine::InputEvent e : solution.Events()) {
+    e.frame += later;
+    if (e.type == engine::InputEventType::MouseMove && down) {
+      const engine::Vector2 to = e.position;
+      const int moves = std::max(1, int(std::ceil(engine::Vector2::Distance(at, to) / pixels)));
+      for (int i = 1; i <= moves; ++i) {
+        const engine::Vector2 p = at + (to - at) * (float(i) / float(moves));
+        e.position = i == moves ? to : engine::Vector2(std::round(p.x), std::round(p.y));
+        slowed.Add(e);
+        ++e.frame;
+      }
+      later += uint64_t(moves - 1);
+    } else {
+      slowed.Add(e);
+    }
+    if (e.type == engine::InputEventType::MouseMove) at = e.position;
+    if (e.type == engine::InputEventType::MouseButton && e.mouseButton == engine::MouseButton::Left) down = e.down;
+  }
+  return slowed;
+}
 
 class WorldLevelReplay : public ::testing::TestWithParam<std::string> {};
 
@@ -97,6 +132,35 @@ TEST_P(WorldLevelReplay, ItsSolutionStillCompletesAfterASaveAndARestoreHalfWay) 
   EXPECT_TRUE(log.Contains(exited, engine::LogLevel::Info))
       << "the restored level never reached its exit\n"
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
+      << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
+  EXPECT_TRUE(game.error().empty()) << game.error();
+}
+
+// The cathedral's two corner folds must be six cells long. Its solution with each drag made two
+// pixels a frame (some 235 frames a fold, the drag threshold crossed in a few of them) folds both
+// corners the same six cells and reaches the exit.
+TEST(WorldLevelSlowReplay, TheCathedralSolvedWithItsDragsTwoPixelsAFrameStillCompletes) {
+  engine::ScriptedInput solution;
+  std::string error;
+  ASSERT_TRUE(world_levels::ReadSolution("Cathedral", solution, error)) << error;
+  const engine::ScriptedInput slowed = SlowedDrags(solution, 2);
+  ASSERT_GT(slowed.LastFrame(), solution.LastFrame() + 400) << "the drags were not slowed";
+  bench::ShippedGame game(false);
+  ASSERT_TRUE(game.unavailable().empty()) << game.unavailable();
+  ASSERT_TRUE(game.ReachLevel("Cathedral")) << game.error();
+
+  engine::LogCapture log;
+  world_levels::SolutionPlayer player(game, slowed);
+  player.Play(0, player.lastFrame() + 1);
+  const std::string exited = "LevelOption_Cathedral@StartMenu,";
+  for (int i = 0; i < world_levels::kFinishLimit && !log.Contains(exited); ++i) player.Step();
+  EXPECT_EQ(MessagesWith(log.Messages(engine::LogLevel::Info), {" folded at "}),
+            (std::vector<std::string>{"Paper 'Cathedral_Section1' folded at point 1 by (6, -6)",
+                                      "Paper 'Cathedral_Section2' folded at point 3 by (-6, 6)"}));
+  EXPECT_TRUE(log.Contains(exited, engine::LogLevel::Info))
+      << "the slowly solved level never reached its exit\n"
+      << ::testing::PrintToString(MessagesWith(log.Messages(engine::LogLevel::Info), {"Paper '", "Player ", "'"}));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u)
       << ::testing::PrintToString(log.Messages(engine::LogLevel::Warning));
   EXPECT_TRUE(game.error().empty()) << game.error();
