@@ -258,13 +258,14 @@ void GameManager::RestoreSettings(const SaveRecords::GameSettings& s, bool valid
     SetVsync(s.vsync);
   else
     ChangeVsyncEnabled(s.vsync);
-  // A window size given from outside (the command line) wins over the saved window, its mode too.
-  const bool sizeGiven = engine::Screen::windowSizeGiven();
-  if (!sizeGiven) m_FullScreenMode = s.fullScreenMode;
+  // The saved window is its size and mode together; a window size given from outside (the command
+  // line) wins over both, and a record without a size (one a --size run wrote) has no mode either.
   if (const std::optional<engine::Resolution> r = WindowResolutionFromSettings(
           {s.resolutionWidth, s.resolutionHeight, s.resolutionRefreshRate}, engine::FullScreenMode(s.fullScreenMode),
-          sizeGiven, engine::Screen::usableDisplaySize()))
+          engine::Screen::windowSizeGiven(), engine::Screen::usableDisplaySize())) {
+    m_FullScreenMode = s.fullScreenMode;
     ApplyResolution(*r);
+  }
   SetShowFPS(s.showFPS);
   SetQuality(s.quality);
   ChangeSpeechLanguage(s.speechLocCode);

@@ -466,6 +466,12 @@ TEST_F(GameManagerTest, ASavedWindowFitsTheDisplayAndAGivenSizeIsNotSavedOverIt)
   display.resolution = {1280, 720, 60};
   display.usable = {1280, 690};
   GameManager& game = Begin();
+  SaveManager::GameSettings none;  // what a first run given --size leaves: no window, mode 0
+  none.valid = true;
+  game.RestoreSettings(none, true);
+  EXPECT_EQ(game.fullScreenMode(), 3) << "no saved window: the window keeps its own mode";
+  EXPECT_EQ(display.setResolutionCalls, 0);
+
   SaveManager::GameSettings saved;
   saved.valid = true;
   saved.fullScreenMode = 3;
