@@ -32,7 +32,7 @@ std::string Usage() {
          "  --level NAME         start the named level directly\n"
          "  --platform NAME      run as another platform (android)\n"
          "  --input FILE         play the scripted input in FILE\n"
-         "  --size WxH           window size\n"
+         "  --size WxH           window size for this run, over the saved one (which it leaves)\n"
          "  --sdk-panel          show the SDK test panel (development overlay)\n"
          "  --help               this text\n";
 }
@@ -89,6 +89,7 @@ ParseStatus ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
         return error = "--size takes WIDTHxHEIGHT, not '" + v + "'", ParseStatus::Error;
       out.width = int(w);
       out.height = int(h);
+      out.sizeGiven = true;
     } else {
       error = "unknown option '" + a + "'";
       return ParseStatus::Error;

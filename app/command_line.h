@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/math/vector2.h"
 
 namespace app {
 
@@ -22,6 +23,12 @@ struct AppOptions {
   std::string inputScript;
   int width = 1280;
   int height = 720;
+  // --size was given: the window keeps that size, over the one the settings hold, and it is not
+  // saved as the player's (a size chosen in the settings during the run is).
+  bool sizeGiven = false;
+  // Headless runs: the display the platform reports, its usable area the same (tests; none: the
+  // headless platform's own).
+  std::optional<engine::Vector2Int> headlessDisplay;
   bool sdkPanel = false;  // the SDK test panel as a development overlay
 };
 

@@ -138,10 +138,19 @@ int RunGame(const AppOptions& options) {
   if (!options.inputScript.empty() && !script.LoadFile(options.inputScript, error)) return Fail(error);
 
   std::unique_ptr<Platform> platform;
-  if (options.headless)
-    platform = CreateHeadlessPlatform();
-  else
+  if (options.headless) {
+    std::unique_ptr<HeadlessPlatform> headless = CreateHeadlessPlatform();
+    if (options.headlessDisplay) {
+      DisplayInfo display = headless->Display();
+      display.resolution.width = display.usable.x = options.headlessDisplay->x;
+      display.resolution.height = display.usable.y = options.headlessDisplay->y;
+      display.modes = {display.resolution};
+      headless->SetDisplay(display);
+    }
+    platform = std::move(headless);
+  } else {
     platform = CreateSdlPlatform();
+  }
   WindowSettings window;
   window.title = "Paper";
   window.width = options.width;
@@ -150,6 +159,7 @@ int RunGame(const AppOptions& options) {
 
   PlatformDisplay display(*platform);
   Screen::SetDisplay(&display);
+  Screen::SetWindowSizeGiven(options.sizeGiven);
   // Sound: SDL2_mixer with a window, the null backend headless (or where no audio device opens).
   std::unique_ptr<EventAudio> audio = EventAudio::Create(dataDir, options.headless);
   AudioMiddleware::SetInstance(audio.get());
@@ -200,6 +210,7 @@ int RunGame(const AppOptions& options) {
   AudioMiddleware::Reset();
   audio.reset();
   Screen::SetDisplay(nullptr);
+  Screen::SetWindowSizeGiven(false);
   platform->Close();
   if (exitCode == 0) Log::Info("Shut down cleanly");
   return exitCode;

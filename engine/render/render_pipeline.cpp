@@ -232,11 +232,25 @@ void RenderPipeline::Render(RenderDevice& device, Vector2Int frameSize, std::spa
     drawing.criteria = SortingCriteria::CommonTransparent;
     filtering.renderQueueRange = RenderQueueRange::Transparent();
     context.DrawRenderers(results, drawing, filtering);
-    RunPasses(context, data, static_cast<int>(RenderPassEvent::BeforeRenderingTransparents), 1 << 30);
+    RunPasses(context, data, static_cast<int>(RenderPassEvent::BeforeRenderingTransparents),
+              static_cast<int>(RenderPassEvent::AfterRendering));
     context.RestoreCamera();
     onEndCameraRendering.Raise(context, data);
   }
   onEndFrameRendering.Raise(device);
+  // The overlays, over the frame as it will show: the camera as given (not the one redirected into
+  // a scene buffer), drawing into the frame at its own size.
+  size_t last = m_Order.size();
+  for (size_t n = 0; n < m_Order.size(); ++n)
+    if (!cameras[m_Order[n]].target) last = n;
+  if (last < m_Order.size()) {
+    const RenderCamera& camera = cameras[m_Order[last]];
+    context.m_Camera = &camera;
+    device.SetRenderTarget(nullptr);
+    device.SetCamera(camera.view);
+    RunPasses(context, CameraData{&camera, m_Results[last].get(), last},
+              static_cast<int>(RenderPassEvent::AfterRendering), 1 << 30);
+  }
   device.EndFrame();
   m_LastCounts.assign(m_Order.size(), 0);
   for (size_t n = 0; n < m_Order.size(); ++n) {

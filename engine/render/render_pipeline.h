@@ -47,6 +47,11 @@ enum class RenderPassEvent : int {
   BeforeRenderingTransparents = 450,
   AfterRenderingTransparents = 500,
   AfterRendering = 1000,
+  // Once a frame, over the finished frame: after the last camera and after onEndFrameRendering (a
+  // lowered render scale or a grade has drawn the scene buffer onto the frame by then), into the
+  // frame itself at its full size, through the view of the last camera that draws into the frame
+  // (not run when none does). What must show at any render scale, the canvases, draws here.
+  Overlay = 2000,
 };
 
 class RenderContext;

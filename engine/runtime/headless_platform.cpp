@@ -9,6 +9,7 @@ HeadlessPlatform::HeadlessPlatform() {
   m_Display.resolution = {1920, 1080, 60};
   m_Display.dpi = 96;
   m_Display.modes = {{1920, 1080, 60}, {1280, 720, 60}};
+  m_Display.usable = {1920, 1080};
 }
 
 HeadlessPlatform::~HeadlessPlatform() { Close(); }

@@ -58,7 +58,7 @@ void ImGuiOverlay::FeedKeyboard(const InputState& input) {
 }
 
 ImGuiOverlay::ImGuiOverlay(std::function<void()> build)
-    : RenderPass("Development Overlay", RenderPassEvent::AfterRendering), m_Build(std::move(build)) {
+    : RenderPass("Development Overlay", RenderPassEvent::Overlay), m_Build(std::move(build)) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   m_Context = ImGui::CreateContext();
   ImGui::SetCurrentContext(m_Context);

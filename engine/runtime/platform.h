@@ -26,6 +26,8 @@ struct DisplayInfo {
   Resolution resolution;  // the display's current mode; refreshRate 0 means unknown
   float dpi = 0;  // 0 means unknown
   std::vector<Resolution> modes;  // full-screen modes the display offers, largest first
+  // What a window may cover of the display (less its panels and docks); 0 x 0 means unknown.
+  Vector2Int usable;
 };
 
 class Platform {

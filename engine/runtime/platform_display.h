@@ -22,6 +22,7 @@ class PlatformDisplay final : public DisplaySettings {
   bool cursorVisible() const override { return m_Platform.CursorVisible(); }
   void ApplyVSync(int count) override { m_Platform.SetVSync(count); }
   std::vector<Resolution> displayModes() const override { return m_Platform.Display().modes; }
+  Vector2Int usableSize() const override { return m_Platform.Display().usable; }
 
  private:
   Platform& m_Platform;

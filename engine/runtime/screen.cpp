@@ -23,6 +23,7 @@ void Screen::Reset() {
   s_TargetFrameRate = -1;
   s_RenderFrameInterval = 1;
   s_DpiScale = 1;
+  s_WindowSizeGiven = false;
   DefaultDisplay() = FakeDisplay();
   s_Display = nullptr;
 }

@@ -31,6 +31,8 @@ class DisplaySettings {
   virtual void ApplyVSync(int count) = 0;
   // The display's modes (full screen), as the platform lists them: repeats and odd sizes included.
   virtual std::vector<Resolution> displayModes() const { return {}; }
+  // What a window may cover of the display, in pixels (0 x 0: unknown).
+  virtual Vector2Int usableSize() const { return {}; }
 };
 
 // A display that does what it is told and reports it; the headless backend and tests use it.
@@ -44,6 +46,7 @@ class FakeDisplay : public DisplaySettings {
   int appliedVSync = 0;
   int setResolutionCalls = 0;
   std::vector<Resolution> modes;
+  Vector2Int usable;
 
   Vector2Int renderSize() const override { return size; }
   Resolution currentResolution() const override { return resolution; }
@@ -64,6 +67,7 @@ class FakeDisplay : public DisplaySettings {
   bool cursorVisible() const override { return cursor; }
   void ApplyVSync(int count) override { appliedVSync = count; }
   std::vector<Resolution> displayModes() const override { return modes; }
+  Vector2Int usableSize() const override { return usable; }
 };
 
 // The values of the frame pacing and the current display, as the game sees them. The time scale
@@ -85,6 +89,12 @@ class Screen {
   }
   // The display's modes as the platform lists them (allocates: read when a menu opens, not per frame).
   static std::vector<Resolution> resolutions() { return display().displayModes(); }
+  // What a window may cover of the display (0 x 0: unknown; asks the platform: not per frame).
+  static Vector2Int usableDisplaySize() { return display().usableSize(); }
+  // Whether this run's window size was given from outside the game (the command line): the game
+  // then neither applies a saved size over it nor saves it as the player's.
+  static bool windowSizeGiven() { return s_WindowSizeGiven; }
+  static void SetWindowSizeGiven(bool given) { s_WindowSizeGiven = given; }
   static bool cursorVisible() { return display().cursorVisible(); }
   static void SetCursorVisible(bool visible) { display().SetCursorVisible(visible); }
 
@@ -108,6 +118,7 @@ class Screen {
   static inline int s_TargetFrameRate = -1;
   static inline int s_RenderFrameInterval = 1;
   static inline float s_DpiScale = 1;
+  static inline bool s_WindowSizeGiven = false;
 };
 
 }  // namespace engine

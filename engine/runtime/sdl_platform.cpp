@@ -342,6 +342,12 @@ DisplayInfo SdlPlatform::Display() const {
   if (index < 0) return info;
   info.resolution = CurrentDisplayMode();
   info.dpi = DisplayDpi();
+  // The desktop less its panels; where the window manager does not say, the whole display.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(index, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    info.usable = {usable.w, usable.h};
+  else
+    info.usable = {info.resolution.width, info.resolution.height};
   SDL_DisplayMode mode;
   for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n; ++i) {
     if (SDL_GetDisplayMode(index, i, &mode) == 0) info.modes.push_back({mode.w, mode.h, mode.refresh_rate});

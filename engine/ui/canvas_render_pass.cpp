@@ -50,7 +50,7 @@ void DrawNode(Transform& t, RenderDevice& device, float alpha, const Rect* clip)
 
 }  // namespace
 
-CanvasRenderPass::CanvasRenderPass() : RenderPass("Canvases", RenderPassEvent::AfterRendering) {}
+CanvasRenderPass::CanvasRenderPass() : RenderPass("Canvases", RenderPassEvent::Overlay) {}
 
 CanvasRenderPass& CanvasRenderPass::Get() {
   static CanvasRenderPass s_Pass;

@@ -1,9 +1,10 @@
 #pragma once
-// CanvasRenderPass: draws the canvases over the frame, after the last camera that draws into it
-// (so the screens lie over the paper), each scaled to the window. It sits in the scene renderer's
-// pipeline while any canvas is enabled. Elements draw in hierarchy order, parents under their
-// children; an inactive object, a disabled graphic or a group of alpha 0 draws nothing, and a
-// RectMask keeps what lies wholly outside it from drawing.
+// CanvasRenderPass: draws the canvases over the finished frame (the pipeline's overlay point: after
+// the last camera that draws into the frame, so the screens lie over the paper, and after a scene
+// buffer drawn at a lowered render scale has been stretched onto it), each scaled to the window at
+// its full size. It sits in the scene renderer's pipeline while any canvas is enabled. Elements draw in hierarchy
+// order, parents under their children; an inactive object, a disabled graphic or a group of alpha 0 draws nothing, and
+// a RectMask keeps what lies wholly outside it from drawing.
 //
 // GraphicRaycaster: the UI event system's raycaster over the canvases: the graphics under a
 // pointer that are raycast targets, topmost first, where no canvas group above them lets rays

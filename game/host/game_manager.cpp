@@ -1,5 +1,6 @@
 #include "game/host/game_manager.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/audio/audio_middleware.h"
@@ -51,6 +52,7 @@ void GameManager::OnBeginPlay() {
   m_ScreenSize = {engine::Screen::width(), engine::Screen::height()};
   m_RefreshRate = engine::Screen::currentResolution().refreshRate;
   m_FullScreenMode = int(engine::Screen::fullScreenMode());
+  m_WindowChosen = false;
 
   // The quality index is the bit number of the platform's flag (Low 1 -> 0, Medium 2 -> 1, High 4 -> 2).
   const int32_t flag = int32_t(defaultQuality.GetValue());
@@ -113,7 +115,25 @@ engine::Resolution GameManager::resolution() const {
 }
 
 void GameManager::SetResolution(engine::Resolution r) {
+  m_WindowChosen = true;
+  ApplyResolution(r);
+}
+
+void GameManager::ApplyResolution(engine::Resolution r) {
   engine::Screen::SetResolution(r.width, r.height, engine::FullScreenMode(m_FullScreenMode), r.refreshRate);
+}
+
+std::optional<engine::Resolution> WindowResolutionFromSettings(engine::Resolution saved, engine::FullScreenMode mode,
+                                                               bool sizeGiven, engine::Vector2Int usable) {
+  if (sizeGiven || saved.width <= 0 || saved.height <= 0 || saved.refreshRate <= 0) return std::nullopt;
+  if (mode != engine::FullScreenMode::Windowed) return saved;
+  auto fit = [](int size, int least, int most) {
+    if (most <= 0) return std::max(size, least);
+    return std::clamp(size, std::min(least, most), most);
+  };
+  saved.width = fit(saved.width, kMinWindowSize.x, usable.x);
+  saved.height = fit(saved.height, kMinWindowSize.y, usable.y);
+  return saved;
 }
 
 void GameManager::SetVsync(bool) {
@@ -139,7 +159,8 @@ int GameManager::fullScreenMode() const { return PlatformManager::IsMobileTarget
 
 void GameManager::ChangeFullScreenMode(int mode) {
   m_FullScreenMode = mode;
-  SetResolution(resolution());
+  m_WindowChosen = true;
+  ApplyResolution(resolution());
 }
 
 // --- settings ---------------------------------------------------------------------------------------
@@ -210,11 +231,15 @@ void GameManager::CaptureSettings(SaveRecords::GameSettings& s) const {
   s.cameraRotationEnabled = m_CameraRotationEnabled;
   s.quality = m_Quality;
   s.vsync = vsync();
-  s.fullScreenMode = fullScreenMode();
-  const engine::Resolution r = resolution();
-  s.resolutionWidth = r.width;
-  s.resolutionHeight = r.height;
-  s.resolutionRefreshRate = r.refreshRate;
+  // A window whose size was given for this run alone leaves the saved one as it was, unless the
+  // player chose another in the settings.
+  if (!engine::Screen::windowSizeGiven() || m_WindowChosen) {
+    s.fullScreenMode = fullScreenMode();
+    const engine::Resolution r = resolution();
+    s.resolutionWidth = r.width;
+    s.resolutionHeight = r.height;
+    s.resolutionRefreshRate = r.refreshRate;
+  }
   s.textAnimation = m_TextAnimation;
   s.reducedFlashing = m_ReducedFlashing;
   s.cameraShake = m_CameraShake;
@@ -232,9 +257,14 @@ void GameManager::RestoreSettings(const SaveRecords::GameSettings& s, bool valid
     SetVsync(s.vsync);
   else
     ChangeVsyncEnabled(s.vsync);
-  m_FullScreenMode = s.fullScreenMode;
-  if (s.resolutionWidth > 0 && s.resolutionHeight > 0 && s.resolutionRefreshRate > 0)
-    SetResolution({s.resolutionWidth, s.resolutionHeight, s.resolutionRefreshRate});
+  // The saved window is its size and mode together; a window size given from outside (the command
+  // line) wins over both, and a record without a size (one a --size run wrote) has no mode either.
+  if (const std::optional<engine::Resolution> r = WindowResolutionFromSettings(
+          {s.resolutionWidth, s.resolutionHeight, s.resolutionRefreshRate}, engine::FullScreenMode(s.fullScreenMode),
+          engine::Screen::windowSizeGiven(), engine::Screen::usableDisplaySize())) {
+    m_FullScreenMode = s.fullScreenMode;
+    ApplyResolution(*r);
+  }
   SetShowFPS(s.showFPS);
   SetQuality(s.quality);
   ChangeSpeechLanguage(s.speechLocCode);

@@ -6,6 +6,7 @@
 // What it tells the subsystems above it (the menus, the player, the online service) are its
 // events; what it asks of the level manager is `GameLevel`.
 
+#include <optional>
 #include <string>
 
 #include "engine/base/event.h"
@@ -104,7 +105,8 @@ class GameManager : public GlobalManagers::Manager {
 
   // Screen width and height with the display's refresh rate (60 when it reports less than 2).
   engine::Resolution resolution() const;
-  // Applies the size and refresh rate to the display with the stored full-screen mode.
+  // Applies the size and refresh rate to the display with the stored full-screen mode: the
+  // player's choice, saved with the settings even in a run whose window size was given.
   void SetResolution(engine::Resolution resolution);
   bool vsync() const { return engine::Screen::vSyncCount() > 0; }
   // Re-derives the vsync count from the target frame rate; the value given is not used.
@@ -146,6 +148,7 @@ class GameManager : public GlobalManagers::Manager {
   }
   void ChangeTextScale(int& field, int scale);
   void CheckScreenSize();
+  void ApplyResolution(engine::Resolution resolution);
 
   bool m_DebugMode = false;
   int m_Quality = 0;
@@ -158,6 +161,9 @@ class GameManager : public GlobalManagers::Manager {
   engine::Vector2Int m_ScreenSize;
   int m_RefreshRate = 0;
   int m_FullScreenMode = 0;
+  // The player changed the window's size or mode in this play (in a run whose size was given from
+  // outside, only such a choice is saved).
+  bool m_WindowChosen = false;
   // -1 until the player chose (the count follows the frame rate), else the chosen count.
   int m_VsyncChoice = -1;
   int m_FrameRateCap = 0;
@@ -177,3 +183,16 @@ class GameManager : public GlobalManagers::Manager {
 
   engine::Subscriptions m_Subscriptions{this};
 };
+
+// The smallest window a saved size opens (a window dragged smaller than the menus need is not
+// kept); a display's usable area smaller still is used whole.
+inline constexpr engine::Vector2Int kMinWindowSize{640, 360};
+
+// What a start does with the window the settings hold: none (the window stays as it opened) when
+// the window's size was given from outside (the command line wins) or the saved size is no size
+// (a width, height or refresh rate of 0 or less); else the saved size, which in a window is kept
+// within the display's usable area `usable` (a larger window would put the menus off the screen)
+// and raised to kMinWindowSize. An unknown usable area (0 x 0) keeps nothing from growing. A full-
+// screen mode takes the display mode nearest the saved size, so its size is not clamped.
+std::optional<engine::Resolution> WindowResolutionFromSettings(engine::Resolution saved, engine::FullScreenMode mode,
+                                                               bool sizeGiven, engine::Vector2Int usable);

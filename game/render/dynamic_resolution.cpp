@@ -144,7 +144,9 @@ engine::GameObject* DynamicResolution::Create(engine::FrameTimingSource* timings
 
 void DynamicResolution::Draw(engine::RenderDevice& device) {
   GameManager* game = GlobalManagers::gameManager();
-  const engine::Vector2Int viewport = device.ViewportSize();
+  // The frame's pixels, not the scene buffer's: at a lowered scale the buffer is stretched over the
+  // frame, and the label keeps its size on the screen.
+  const engine::Vector2Int viewport = device.FrameSize();
   if (!game || !game->debugMode() || viewport.x <= 0 || viewport.y <= 0) return;
   // The label is laid out in pixels at the top left of the view.
   const engine::Camera2D& view = device.Camera();

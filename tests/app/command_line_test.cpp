@@ -17,14 +17,22 @@ TEST(CommandLineTest, FlagsSetTheirOptionsAndBadOnesAreRefusedWithAReason) {
   EXPECT_TRUE(panel.sdkPanel);
   EXPECT_TRUE(panel.headless);
 
+  // A size on the command line is known as given, so the saved window does not replace it.
+  EXPECT_FALSE(defaults.sizeGiven);
+  AppOptions sized;
+  ASSERT_EQ(ParseCommandLine({"--size", "1000x500"}, sized, error), ParseStatus::Run);
+  EXPECT_EQ(sized.width, 1000);
+  EXPECT_EQ(sized.height, 500);
+  EXPECT_TRUE(sized.sizeGiven);
+
   struct Case {
     std::vector<std::string> args;
     ParseStatus status;
   };
   const Case cases[] = {
-      {{"--help"}, ParseStatus::Help},
-      {{"--sdk-panel", "--frames", "x"}, ParseStatus::Error},
-      {{"--sdk-panel=1"}, ParseStatus::Error},
+      {{"--help"}, ParseStatus::Help},           {{"--sdk-panel", "--frames", "x"}, ParseStatus::Error},
+      {{"--sdk-panel=1"}, ParseStatus::Error},   {{"--size", "1000"}, ParseStatus::Error},
+      {{"--size", "0x500"}, ParseStatus::Error},
   };
   for (const Case& c : cases) {
     AppOptions out;

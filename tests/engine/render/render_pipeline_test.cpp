@@ -205,6 +205,65 @@ TEST(RenderPassTest, PassesRunAtTheirPointsAndNotForPreviewCameras) {
   EXPECT_EQ(pipeline.Passes().size(), 2u);
 }
 
+// Records what each run saw: the camera, the target and its size.
+class WherePass : public RenderPass {
+ public:
+  WherePass(std::string name, RenderPassEvent when, std::vector<std::string>& log)
+      : RenderPass(std::move(name), when), m_Log(log) {}
+  void Execute(RenderContext& context, const CameraData& camera) override {
+    RenderDevice& device = context.Device();
+    const Vector2Int size = device.ViewportSize();
+    m_Log.push_back(Name() + " " + std::string(camera.camera->name) + " into " +
+                    (device.RenderTarget() ? device.RenderTarget()->Name() : std::string("the frame")) + " " +
+                    std::to_string(size.x) + "x" + std::to_string(size.y) + " at y " +
+                    std::to_string(int(device.Camera().position.y)));
+  }
+
+ private:
+  std::vector<std::string>& m_Log;
+};
+
+// What draws at the overlay point (the canvases) draws once a frame into the frame itself, at its
+// full size and through the last frame camera's own view, after the scene buffer of a lowered
+// render scale was drawn onto the frame; while the passes after rendering run per camera, into the
+// buffer the camera was redirected to.
+TEST(RenderPassTest, TheOverlayDrawsOnceIntoTheFrameAtFullSizeAfterTheSceneBufferIsDrawn) {
+  for (const bool scaled : {false, true}) {
+    SCOPED_TRACE(scaled ? "into a half-size scene buffer" : "straight into the frame");
+    NullRenderDevice device;
+    RenderPipeline pipeline;
+    std::vector<std::string> log;
+    WherePass overlay("overlay", RenderPassEvent::Overlay, log);
+    WherePass after("after", RenderPassEvent::AfterRendering, log);
+    pipeline.AddPass(overlay);
+    pipeline.AddPass(after);
+    RenderTexture buffer(device, {test::kFrame.x / 2, test::kFrame.y / 2}, "SceneBuffer");
+    RenderTexture side(device, {64, 64}, "Side");
+    pipeline.onBeginFrameRendering.Add(
+        [&](RenderDevice&, Vector2Int) { pipeline.SetFrameBuffer(scaled ? &buffer : nullptr); });
+    pipeline.onEndFrameRendering.Add([&](RenderDevice& d) {
+      if (!pipeline.frameBuffer()) return;
+      pipeline.SetFrameBuffer(nullptr);
+      d.Blit(buffer, nullptr);
+      log.emplace_back("scene buffer drawn onto the frame");
+    });
+    RenderCamera back = test::WideCamera(), front = back, mirror = back;
+    back.name = "Back", back.depth = 0, back.view.position.y = 1;
+    front.name = "Front", front.depth = 2, front.view.position.y = 2;
+    mirror.name = "Mirror", mirror.depth = 5, mirror.target = &side;  // the last, but not into the frame
+    const RenderCamera cameras[] = {front, mirror, back};
+    test::FakeList list = {{"paper", {0, 0}}};
+    pipeline.Render(device, test::kFrame, cameras, Pointers(list));
+    const std::string frameTarget = scaled ? "SceneBuffer 100x50" : "the frame 200x100";
+    std::vector<std::string> want = {"after Back into " + frameTarget + " at y 1",
+                                     "after Front into " + frameTarget + " at y 2",
+                                     "after Mirror into Side 64x64 at y 0"};
+    if (scaled) want.emplace_back("scene buffer drawn onto the frame");
+    want.emplace_back("overlay Front into the frame 200x100 at y 2");
+    EXPECT_EQ(log, want);
+  }
+}
+
 // A pass that culls on its own with a narrow view and draws one section through a command buffer.
 class SectionPass : public RenderPass {
  public:

@@ -2,6 +2,8 @@
 // record, what begin play takes from the platform and display, and the screen check.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/audio/audio_middleware.h"
 #include "engine/base/time.h"
 #include "engine/dialogue/dialogue_runner.h"
@@ -387,3 +389,113 @@ TEST_F(GameManagerTest, FullScreenModeChangeReappliesTheResolution) {
 }
 
 }  // namespace
+
+// The window a start opens from the saved settings: the command line's size wins, a saved size
+// that is not one is left alone, and a saved window is kept on the display's usable area.
+TEST(WindowResolutionFromSettings, TheSavedWindowIsKeptOnTheDisplayAndAGivenSizeWins) {
+  using engine::FullScreenMode;
+  using engine::Resolution;
+  using engine::Vector2Int;
+  struct Case {
+    const char* what;
+    Resolution saved;
+    FullScreenMode mode;
+    bool sizeGiven;
+    Vector2Int usable;
+    std::optional<Resolution> want;
+  };
+  const Vector2Int laptop{1280, 720}, desk{1920, 1050};  // a desktop less its panel
+  const Case cases[] = {
+      {"fits", {1024, 600, 60}, FullScreenMode::Windowed, false, laptop, Resolution{1024, 600, 60}},
+      {"the display's whole usable area",
+       {1280, 720, 60},
+       FullScreenMode::Windowed,
+       false,
+       laptop,
+       Resolution{1280, 720, 60}},
+      {"too big both ways", {3840, 2160, 60}, FullScreenMode::Windowed, false, laptop, Resolution{1280, 720, 60}},
+      {"too tall only", {1600, 1080, 144}, FullScreenMode::Windowed, false, desk, Resolution{1600, 1050, 144}},
+      {"too wide only", {5000, 700, 60}, FullScreenMode::Windowed, false, laptop, Resolution{1280, 700, 60}},
+      {"too small", {200, 100, 60}, FullScreenMode::Windowed, false, laptop, Resolution{640, 360, 60}},
+      {"too small on a display smaller still",
+       {200, 100, 60},
+       FullScreenMode::Windowed,
+       false,
+       {600, 300},
+       Resolution{600, 300, 60}},
+      {"an unknown usable area clamps only from below",
+       {3840, 100, 60},
+       FullScreenMode::Windowed,
+       false,
+       {0, 0},
+       Resolution{3840, 360, 60}},
+      {"full screen takes the nearest display mode",
+       {3840, 2160, 60},
+       FullScreenMode::ExclusiveFullScreen,
+       false,
+       laptop,
+       Resolution{3840, 2160, 60}},
+      {"no width", {0, 720, 60}, FullScreenMode::Windowed, false, laptop, std::nullopt},
+      {"a negative height", {1280, -720, 60}, FullScreenMode::Windowed, false, laptop, std::nullopt},
+      {"no refresh rate", {1280, 720, 0}, FullScreenMode::Windowed, false, laptop, std::nullopt},
+      {"--size given, the saved one fits", {1024, 600, 60}, FullScreenMode::Windowed, true, laptop, std::nullopt},
+      {"--size given, the saved one too big", {3840, 2160, 60}, FullScreenMode::Windowed, true, laptop, std::nullopt},
+      {"--size given, the saved one full screen",
+       {1280, 720, 60},
+       FullScreenMode::ExclusiveFullScreen,
+       true,
+       laptop,
+       std::nullopt},
+      {"--size given, nothing saved", {0, 0, 0}, FullScreenMode::Windowed, true, laptop, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Resolution> got = WindowResolutionFromSettings(c.saved, c.mode, c.sizeGiven, c.usable);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->width, c.want->width);
+    EXPECT_EQ(got->height, c.want->height);
+    EXPECT_EQ(got->refreshRate, c.want->refreshRate);
+  }
+}
+
+// Restored on a small display the saved window shrinks onto it; in a run whose size was given the
+// saved window is neither applied nor overwritten, until the player picks a size in the settings.
+TEST_F(GameManagerTest, ASavedWindowFitsTheDisplayAndAGivenSizeIsNotSavedOverIt) {
+  display.size = {1280, 720};
+  display.resolution = {1280, 720, 60};
+  display.usable = {1280, 690};
+  GameManager& game = Begin();
+  SaveManager::GameSettings none;  // what a first run given --size leaves: no window, mode 0
+  none.valid = true;
+  game.RestoreSettings(none, true);
+  EXPECT_EQ(game.fullScreenMode(), 3) << "no saved window: the window keeps its own mode";
+  EXPECT_EQ(display.setResolutionCalls, 0);
+
+  SaveManager::GameSettings saved;
+  saved.valid = true;
+  saved.fullScreenMode = 3;
+  saved.resolutionWidth = 3840;
+  saved.resolutionHeight = 2160;
+  saved.resolutionRefreshRate = 60;
+  game.RestoreSettings(saved, true);
+  EXPECT_EQ(display.size, engine::Vector2Int(1280, 690));
+
+  Screen::SetWindowSizeGiven(true);
+  display.size = {1000, 500};  // the window the command line asked for
+  display.setResolutionCalls = 0;
+  game.RestoreSettings(saved, true);
+  EXPECT_EQ(display.setResolutionCalls, 0) << "the given size stays";
+  EXPECT_EQ(display.size, engine::Vector2Int(1000, 500));
+  SaveManager::GameSettings written = saved;
+  game.CaptureSettings(written);
+  EXPECT_EQ(written.resolutionWidth, 3840) << "the saved window is left as it was";
+  EXPECT_EQ(written.resolutionHeight, 2160);
+  EXPECT_EQ(written.fullScreenMode, 3);
+
+  game.SetResolution({1024, 600, 60});  // the player's choice in the settings
+  game.CaptureSettings(written);
+  EXPECT_EQ(written.resolutionWidth, 1024);
+  EXPECT_EQ(written.resolutionHeight, 600);
+  Screen::SetWindowSizeGiven(false);
+}

@@ -4,6 +4,7 @@
 
 #include "engine/render/color_grading.h"
 #include "engine/render/null_render_device.h"
+#include "engine/render/render_texture.h"
 #include "engine/runtime/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -123,15 +124,26 @@ TEST_F(DynamicResolutionLabelTest, ShowsOnlyInDebugMode) {
     ASSERT_EQ(GlobalManagers::gameManager()->debugMode(), debug);
     engine::GameObject* object = DynamicResolution::Create(&timings);
     Frame(2);
+    // Drawn into the frame, and into a half-size scene buffer stretched over it: the label keeps
+    // its size on the screen (20 of the frame's 720 pixels over a view 10 units high).
     engine::NullRenderDevice device;
+    engine::RenderTexture half(device, {640, 360}, "SceneBuffer");
     device.SetRecordCommands(true);
-    device.BeginFrame({1280, 720}, engine::Color::black());
-    device.SetCamera({{0, 0}, 5});
-    object->GetComponent<DynamicResolution>()->Draw(device);
-    device.EndFrame();
-    size_t texts = 0;
-    for (const auto& record : device.Commands()) texts += record.kind == engine::NullRenderDevice::CommandKind::Text;
-    EXPECT_EQ(texts, debug ? 1u : 0u) << "debug " << debug;
+    device.SetRecordTexts(true);
+    for (engine::RenderTexture* target : {static_cast<engine::RenderTexture*>(nullptr), &half}) {
+      device.BeginFrame({1280, 720}, engine::Color::black());
+      device.SetRenderTarget(target);
+      device.SetCamera({{0, 0}, 5});
+      object->GetComponent<DynamicResolution>()->Draw(device);
+      device.EndFrame();
+      size_t texts = 0;
+      for (const auto& record : device.Commands()) texts += record.kind == engine::NullRenderDevice::CommandKind::Text;
+      EXPECT_EQ(texts, debug ? 1u : 0u) << "debug " << debug;
+      if (debug) {
+        ASSERT_EQ(device.Texts().size(), 1u);
+        EXPECT_NEAR(device.Texts()[0].height, 20 * 10.0f / 720, 1e-5f) << (target ? "scaled" : "full");
+      }
+    }
     driver->Shutdown();
     driver.reset();
     engine::World::Get().Shutdown();
