@@ -810,22 +810,30 @@ void SaveManager::OnActiveSectionChange() {
   m_ActiveSections.clear();
   if (entered) {
     TrySaveLevelStateOnVisitingNewLevelSection();
-  } else {
-    CheckCheckpointProgression();
+  } else if (!CheckCheckpointProgression()) {
     TryAutoSaveLevelState();
   }
 }
 
-void SaveManager::CheckCheckpointProgression() {
+bool SaveManager::CheckCheckpointProgression() {
   LevelManager* levels = GlobalManagers::levelManager();
   LevelInstance* level = levels->levelInstance();
-  if (levels->isInCutsceneLevel() || !level) return;
+  if (levels->isInCutsceneLevel() || !level) return false;
   std::string checkpoint;
-  if (!level->IsLevelSectionCheckpoint(levels->GetActiveSection(), checkpoint)) return;
-  const std::string& current = level->GetCurrentCheckpoint();
-  if (checkpoint == current) return;
+  if (!level->IsLevelSectionCheckpoint(levels->GetActiveSection(), checkpoint)) return false;
+  const std::string current = level->GetCurrentCheckpoint();
+  if (checkpoint == current) return false;
+  // The sections of a group are visited together, as the group shows them together: the section
+  // of the next checkpoint is no new section when the player walks into it, yet its checkpoint is
+  // reached then, and saved with its snapshot.
+  if (level->GetCheckpointIndex(checkpoint) > level->GetCheckpointIndex(current)) {
+    level->ChangeCheckpoint(checkpoint, true);
+    Autosave();
+    return true;
+  }
   if (LevelAnalytics* analytics = LevelAnalytics::Bound())
     analytics->PushBacktrackingEvent(LevelAnalytics::CurrentLevel(), current, checkpoint, LevelAnalytics::PlayTime());
+  return false;
 }
 
 void SaveManager::TrySaveLevelStateOnVisitingNewLevelSection() {

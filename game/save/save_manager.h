@@ -17,10 +17,12 @@
 // dirty slot within `kQuitFlushSeconds` in all, and the start of play removes the temporary files
 // of writes a killed process left (./scripts/kill-test kills the writers at many points).
 //
-// It saves on entering a section for the first time (outside cutscenes), after `m_AutosaveInterval`
-// on a section change when `m_AutoSaveOnlyNewLevelSection` is off, and when a checkpoint actor
-// asks. Of the account helper it needs `SaveAccount`, of the menus `SaveConflictWindow` (while
-// nothing is bound, the device's copy wins a conflict); the chosen copy becomes the live slot.
+// It saves on entering a section for the first time and on walking into the section of a later
+// checkpoint (a section grouped with the one played is visited with it, yet its checkpoint is reached
+// only when the player walks in), outside cutscenes; after `m_AutosaveInterval` on a section change
+// when `m_AutoSaveOnlyNewLevelSection` is off; and when a checkpoint actor asks. Of the account helper it needs
+// `SaveAccount`, of the menus `SaveConflictWindow` (while nothing is bound, the device's copy wins a conflict); the
+// chosen copy becomes the live slot.
 
 #include <array>
 #include <cstdint>
@@ -164,9 +166,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // nothing else uses the disk, the settings changed meanwhile and a slot whose save failed.
   virtual void Update();
 
-  // Autosave: entering a section not visited before saves (making its checkpoint current with a
-  // snapshot); with m_AutoSaveOnlyNewLevelSection off, a section change after the timer ran out
-  // saves too. Nothing in a cutscene level.
+  // Autosave: entering a section not visited before, or the section of a later checkpoint, saves
+  // (making its checkpoint current with a snapshot); with m_AutoSaveOnlyNewLevelSection off, a
+  // section change after the timer ran out saves too. Nothing in a cutscene level.
   void OnActiveSectionChange();
   // Once no save runs and the map has settled, saves the selected slot and resets the timer.
   engine::Task<> Autosave();
@@ -204,8 +206,10 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   engine::Task<> NoteSlotState(int index, SlotRead read);
   void RestoreSaveSlotData(SaveSlot& slot, const std::string& checkpoint, bool changeGameFlow);
   void TrySaveLevelStateOnVisitingNewLevelSection();
-  // A return to a section of an earlier checkpoint is reported; the current checkpoint stays.
-  void CheckCheckpointProgression();
+  // The section of a later checkpoint than the current one reaches it (with its snapshot) and
+  // saves: true then. A return to a section of an earlier checkpoint is reported; the current
+  // checkpoint stays.
+  bool CheckCheckpointProgression();
   void TryAutoSaveLevelState();
 
   float m_AutosaveInterval = 60;
