@@ -154,6 +154,12 @@ bool SaveManager::HasUnsavedChanges(int index) const {
   return index >= 0 && index < int(m_SlotDirty.size()) && m_SlotDirty[size_t(index)];
 }
 
+bool SaveManager::SlotsWantReading() const {
+  const bool unknown = std::find(m_SlotStates.begin(), m_SlotStates.end(), SlotState::Unknown) != m_SlotStates.end();
+  const bool unsaved = std::find(m_SlotDirty.begin(), m_SlotDirty.end(), true) != m_SlotDirty.end();
+  return unknown && !unsaved && !isUsingDisk();
+}
+
 void SaveManager::ChangeSlot(int index) {
   if (isUsingDisk() || (index == m_SaveSlotIndex && index != -1)) return;
   m_SaveSlotIndex = std::clamp(index, 0, int(m_SaveSlots.size()) - 1);
@@ -765,6 +771,17 @@ engine::Task<> SaveManager::LoadLastSaveInSlotAndRunGameflow(int index) {
   if (status != int32_t(CS::CloudSaveStatus::Ok) && status != int32_t(CS::CloudSaveStatus::ErrorUnknownSlotId)) {
     flow->StartGameFlow(flow->GetDefaultGameFlowPath());
     co_return;
+  }
+  if (index >= 0 && index < int(m_SaveSlots.size()) && m_SaveSlots[size_t(index)].valid) {
+    // A game saved in a flow this build no longer has: nothing of it is restored, and the slot is
+    // not selected, so no later save writes over it.
+    const std::string& saved = m_SaveSlots[size_t(index)].gameData.gameFlowPath;
+    if (!saved.empty() && !flow->GetGameFlow(saved)) {
+      engine::Log::Error("Save slot '{0}' can't be continued: its game flow '{1}' is not one of the game's flows",
+                         GetSaveSlotFilePath(index), saved);
+      if (!levels->isInMenuScene() && !levels->currentLevel()) flow->StartGameFlow(flow->GetDefaultGameFlowPath());
+      co_return;
+    }
   }
   co_await LoadLastSaveInSlot(index);
   if (life.expired()) co_return;

@@ -100,6 +100,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   SlotState GetSlotState(int index) const;
   // True while the selected slot's last save failed and is waiting to be tried again.
   bool HasUnsavedChanges(int index) const;
+  // A slot is still unknown (never read, or unread since a storage error), none holds changes not
+  // yet saved, and no slot is loaded or saved now: the slots may be read (RetrieveAllSaveSlots).
+  bool SlotsWantReading() const;
   // Raised when a slot or the settings could not be written, with the line that was logged.
   engine::Event<const std::string&> onSaveFailed;
   static constexpr float kRetryDelay = 5;
@@ -156,7 +159,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // LoadLastSaveInSlotAndRunGameflow on the newest slot (slot 0 when none is valid).
   void LoadLastSaveSlot() override;
   // After a storage error, the default game flow; otherwise selects the slot and starts its flow
-  // (restored from it), or the new-save flow for an empty slot.
+  // (restored from it), or the new-save flow for an empty slot. A slot whose flow the game no
+  // longer has is refused with an error, neither selected nor restored (where no scene is up, the
+  // default flow starts).
   engine::Task<> LoadLastSaveInSlotAndRunGameflow(int index);
   // Selects the slot once no other save or restore runs; nothing while one runs now.
   engine::Task<> LoadLastSaveInSlot(int index);

@@ -63,10 +63,24 @@ MenuButton* TitleMenuUIScreen::firstButton() const {
   return m_NewGameButton.Get();
 }
 
+namespace {
+
+// The slots read, Continue comes when one holds a game (and is chosen first then).
+engine::Task<> ReadSlotsForContinue(engine::Ref<TitleMenuUIScreen> title) {
+  SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>();
+  if (!save) co_return;
+  co_await save->RetrieveAllSaveSlots();
+  if (TitleMenuUIScreen* t = title.Get(); t && t->isOpen() && GlobalManagers::isPlaying()) t->OnChangeInputDevice();
+}
+
+}  // namespace
+
 void TitleMenuUIScreen::OnOpenScreen() {
-  // The slots are read as the game starts: Continue comes when one holds a game.
   if (MenuButton* go = m_ContinueButton.Get()) go->gameObject()->SetActive(HasGameToContinue());
   BaseUIScreen::OnOpenScreen();
+  // The first title of a run reads the slots, which nothing has read yet.
+  if (const SaveManager* save = GlobalManagers::saveManager(); save && save->SlotsWantReading())
+    ReadSlotsForContinue(this);
 }
 
 void TitleMenuUIScreen::OnChangeInputDevice() {
