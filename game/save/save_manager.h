@@ -18,11 +18,11 @@
 // of writes a killed process left (./scripts/kill-test kills the writers at many points).
 //
 // It saves on entering a section for the first time and on walking into the section of a later
-// checkpoint (a section grouped with the one played is visited with it, yet its checkpoint is reached
-// only when the player walks in), outside cutscenes; after `m_AutosaveInterval` on a section change
-// when `m_AutoSaveOnlyNewLevelSection` is off; and when a checkpoint actor asks. Of the account helper it needs
-// `SaveAccount`, of the menus `SaveConflictWindow` (while nothing is bound, the device's copy wins a conflict); the
-// chosen copy becomes the live slot.
+// checkpoint (a section grouped with the one played is visited with it, yet its checkpoint is
+// reached only when the player walks in), outside cutscenes; after `m_AutosaveInterval` on a
+// section change when `m_AutoSaveOnlyNewLevelSection` is off; and when a checkpoint actor asks.
+// Of the account helper it needs `SaveAccount`, of the menus `SaveConflictWindow` (while nothing
+// is bound, the device's copy wins a conflict); the chosen copy becomes the live slot.
 
 #include <array>
 #include <cstdint>

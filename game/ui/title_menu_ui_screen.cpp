@@ -65,12 +65,15 @@ MenuButton* TitleMenuUIScreen::firstButton() const {
 
 namespace {
 
-// The slots read, Continue comes when one holds a game (and is chosen first then).
+// The slots read, Continue comes when one holds a game, and is the first answer then.
 engine::Task<> ReadSlotsForContinue(engine::Ref<TitleMenuUIScreen> title) {
   SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>();
   if (!save) co_return;
   co_await save->RetrieveAllSaveSlots();
-  if (TitleMenuUIScreen* t = title.Get(); t && t->isOpen() && GlobalManagers::isPlaying()) t->OnChangeInputDevice();
+  TitleMenuUIScreen* t = title.Get();
+  MenuButton* go = t && GlobalManagers::isPlaying() ? t->m_ContinueButton.Get() : nullptr;
+  if (go && t->isOpen() && go->gameObject()->activeSelf() != TitleMenuUIScreen::HasGameToContinue())
+    t->OnChangeInputDevice();
 }
 
 }  // namespace

@@ -120,23 +120,24 @@ class ContinueTest : public ::testing::Test {
     walker.SettleMoves();
     return SavesWritten(game);
   }
-  // Escape's menu, Quit to Title, accepted; the start menu comes up.
-  static bool QuitToTitle(ShippedGame& game) {
+  // Escape's menu, one of its ways out, accepted.
+  static bool LeaveByThePauseMenu(ShippedGame& game, void (PauseMenuUIScreen::*way)()) {
     MenuManager* menu = GlobalManagers::menuManager();
     if (!menu->OpenPauseMenu()) return false;
     game.Frame();
-    menu->pauseMenuScreen()->OpenStartScreen();
+    (menu->pauseMenuScreen()->*way)();
     menu->dialogueWindow()->OnAccept();
-    return StepUntil(game, bench::StartMenuIsUp);
+    return true;
   }
-  // Escape's menu, Quit Game, accepted; the run ends as the executable ends it.
+  // Quit to Title; the start menu comes up.
+  static bool QuitToTitle(ShippedGame& game) {
+    return LeaveByThePauseMenu(game, &PauseMenuUIScreen::OpenStartScreen) && StepUntil(game, bench::StartMenuIsUp);
+  }
+  // Quit Game; the run ends as the executable ends it.
   static bool QuitTheGame(ShippedGame& game) {
-    MenuManager* menu = GlobalManagers::menuManager();
-    if (!menu->OpenPauseMenu()) return false;
-    game.Frame();
-    menu->pauseMenuScreen()->QuitGame();
-    menu->dialogueWindow()->OnAccept();
-    if (!StepUntil(game, engine::Application::quitRequested)) return false;
+    if (!LeaveByThePauseMenu(game, &PauseMenuUIScreen::QuitGame) ||
+        !StepUntil(game, engine::Application::quitRequested))
+      return false;
     game.driver().Shutdown();
     return true;
   }
