@@ -108,9 +108,7 @@ void LevelInstance::Update() {
 
 // --- checkpoints ------------------------------------------------------------------------------------
 
-bool LevelInstance::DeclaresCheckpoint(const std::string& name) const {
-  return std::any_of(m_Checkpoints.begin(), m_Checkpoints.end(), [&](const auto& c) { return c.name == name; });
-}
+bool LevelInstance::DeclaresCheckpoint(const std::string& name) const { return GetCheckpointIndex(name) >= 0; }
 
 std::vector<std::string> LevelInstance::CheckpointNames() const {
   std::vector<std::string> names;
@@ -167,6 +165,12 @@ bool LevelInstance::IsLevelSectionCheckpoint(const LevelSectionReference* sectio
     }
   name.clear();
   return false;
+}
+
+int LevelInstance::GetCheckpointIndex(const std::string& name) const {
+  for (size_t i = 0; i < m_Checkpoints.size(); ++i)
+    if (m_Checkpoints[i].name == name) return int(i);
+  return -1;
 }
 
 void LevelInstance::SetComplete() {

@@ -47,6 +47,9 @@ class LevelInstance : public engine::Component {
   const std::string& GetCurrentCheckpoint();
   // The first declared checkpoint that contains the section.
   bool IsLevelSectionCheckpoint(const LevelSectionReference* section, std::string& name) const;
+  // The checkpoint's place in the declared order, the order the level is played in; -1 for a name
+  // the level does not declare.
+  int GetCheckpointIndex(const std::string& name) const;
   // Once per instance: marks the level completed and pushes the level-complete analytics.
   void SetComplete();
 

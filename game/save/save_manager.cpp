@@ -154,6 +154,12 @@ bool SaveManager::HasUnsavedChanges(int index) const {
   return index >= 0 && index < int(m_SlotDirty.size()) && m_SlotDirty[size_t(index)];
 }
 
+bool SaveManager::SlotsWantReading() const {
+  const bool unknown = std::find(m_SlotStates.begin(), m_SlotStates.end(), SlotState::Unknown) != m_SlotStates.end();
+  const bool unsaved = std::find(m_SlotDirty.begin(), m_SlotDirty.end(), true) != m_SlotDirty.end();
+  return unknown && !unsaved && !isUsingDisk();
+}
+
 void SaveManager::ChangeSlot(int index) {
   if (isUsingDisk() || (index == m_SaveSlotIndex && index != -1)) return;
   m_SaveSlotIndex = std::clamp(index, 0, int(m_SaveSlots.size()) - 1);
@@ -766,6 +772,17 @@ engine::Task<> SaveManager::LoadLastSaveInSlotAndRunGameflow(int index) {
     flow->StartGameFlow(flow->GetDefaultGameFlowPath());
     co_return;
   }
+  if (index >= 0 && index < int(m_SaveSlots.size()) && m_SaveSlots[size_t(index)].valid) {
+    // A game saved in a flow this build no longer has: nothing of it is restored, and the slot is
+    // not selected, so no later save writes over it.
+    const std::string& saved = m_SaveSlots[size_t(index)].gameData.gameFlowPath;
+    if (!saved.empty() && !flow->GetGameFlow(saved)) {
+      engine::Log::Error("Save slot '{0}' can't be continued: its game flow '{1}' is not one of the game's flows",
+                         GetSaveSlotFilePath(index), saved);
+      if (!levels->isInMenuScene() && !levels->currentLevel()) flow->StartGameFlow(flow->GetDefaultGameFlowPath());
+      co_return;
+    }
+  }
   co_await LoadLastSaveInSlot(index);
   if (life.expired()) co_return;
   std::string path = flow->GetNewSaveGameFlowPath();
@@ -810,22 +827,30 @@ void SaveManager::OnActiveSectionChange() {
   m_ActiveSections.clear();
   if (entered) {
     TrySaveLevelStateOnVisitingNewLevelSection();
-  } else {
-    CheckCheckpointProgression();
+  } else if (!CheckCheckpointProgression()) {
     TryAutoSaveLevelState();
   }
 }
 
-void SaveManager::CheckCheckpointProgression() {
+bool SaveManager::CheckCheckpointProgression() {
   LevelManager* levels = GlobalManagers::levelManager();
   LevelInstance* level = levels->levelInstance();
-  if (levels->isInCutsceneLevel() || !level) return;
+  if (levels->isInCutsceneLevel() || !level) return false;
   std::string checkpoint;
-  if (!level->IsLevelSectionCheckpoint(levels->GetActiveSection(), checkpoint)) return;
-  const std::string& current = level->GetCurrentCheckpoint();
-  if (checkpoint == current) return;
+  if (!level->IsLevelSectionCheckpoint(levels->GetActiveSection(), checkpoint)) return false;
+  const std::string current = level->GetCurrentCheckpoint();
+  if (checkpoint == current) return false;
+  // The sections of a group are visited together, as the group shows them together: the section
+  // of the next checkpoint is no new section when the player walks into it, yet its checkpoint is
+  // reached then, and saved with its snapshot.
+  if (level->GetCheckpointIndex(checkpoint) > level->GetCheckpointIndex(current)) {
+    level->ChangeCheckpoint(checkpoint, true);
+    Autosave();
+    return true;
+  }
   if (LevelAnalytics* analytics = LevelAnalytics::Bound())
     analytics->PushBacktrackingEvent(LevelAnalytics::CurrentLevel(), current, checkpoint, LevelAnalytics::PlayTime());
+  return false;
 }
 
 void SaveManager::TrySaveLevelStateOnVisitingNewLevelSection() {

@@ -17,10 +17,12 @@
 // dirty slot within `kQuitFlushSeconds` in all, and the start of play removes the temporary files
 // of writes a killed process left (./scripts/kill-test kills the writers at many points).
 //
-// It saves on entering a section for the first time (outside cutscenes), after `m_AutosaveInterval`
-// on a section change when `m_AutoSaveOnlyNewLevelSection` is off, and when a checkpoint actor
-// asks. Of the account helper it needs `SaveAccount`, of the menus `SaveConflictWindow` (while
-// nothing is bound, the device's copy wins a conflict); the chosen copy becomes the live slot.
+// It saves on entering a section for the first time and on walking into the section of a later
+// checkpoint (a section grouped with the one played is visited with it, yet its checkpoint is
+// reached only when the player walks in), outside cutscenes; after `m_AutosaveInterval` on a
+// section change when `m_AutoSaveOnlyNewLevelSection` is off; and when a checkpoint actor asks.
+// Of the account helper it needs `SaveAccount`, of the menus `SaveConflictWindow` (while nothing
+// is bound, the device's copy wins a conflict); the chosen copy becomes the live slot.
 
 #include <array>
 #include <cstdint>
@@ -98,6 +100,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   SlotState GetSlotState(int index) const;
   // True while the selected slot's last save failed and is waiting to be tried again.
   bool HasUnsavedChanges(int index) const;
+  // A slot is still unknown (never read, or unread since a storage error), none holds changes not
+  // yet saved, and no slot is loaded or saved now: the slots may be read (RetrieveAllSaveSlots).
+  bool SlotsWantReading() const;
   // Raised when a slot or the settings could not be written, with the line that was logged.
   engine::Event<const std::string&> onSaveFailed;
   static constexpr float kRetryDelay = 5;
@@ -154,7 +159,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // LoadLastSaveInSlotAndRunGameflow on the newest slot (slot 0 when none is valid).
   void LoadLastSaveSlot() override;
   // After a storage error, the default game flow; otherwise selects the slot and starts its flow
-  // (restored from it), or the new-save flow for an empty slot.
+  // (restored from it), or the new-save flow for an empty slot. A slot whose flow the game no
+  // longer has is refused with an error, neither selected nor restored (where no scene is up, the
+  // default flow starts).
   engine::Task<> LoadLastSaveInSlotAndRunGameflow(int index);
   // Selects the slot once no other save or restore runs; nothing while one runs now.
   engine::Task<> LoadLastSaveInSlot(int index);
@@ -164,9 +171,9 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   // nothing else uses the disk, the settings changed meanwhile and a slot whose save failed.
   virtual void Update();
 
-  // Autosave: entering a section not visited before saves (making its checkpoint current with a
-  // snapshot); with m_AutoSaveOnlyNewLevelSection off, a section change after the timer ran out
-  // saves too. Nothing in a cutscene level.
+  // Autosave: entering a section not visited before, or the section of a later checkpoint, saves
+  // (making its checkpoint current with a snapshot); with m_AutoSaveOnlyNewLevelSection off, a
+  // section change after the timer ran out saves too. Nothing in a cutscene level.
   void OnActiveSectionChange();
   // Once no save runs and the map has settled, saves the selected slot and resets the timer.
   engine::Task<> Autosave();
@@ -204,8 +211,10 @@ class SaveManager : public GlobalManagers::Manager, public LevelSave {
   engine::Task<> NoteSlotState(int index, SlotRead read);
   void RestoreSaveSlotData(SaveSlot& slot, const std::string& checkpoint, bool changeGameFlow);
   void TrySaveLevelStateOnVisitingNewLevelSection();
-  // A return to a section of an earlier checkpoint is reported; the current checkpoint stays.
-  void CheckCheckpointProgression();
+  // The section of a later checkpoint than the current one reaches it (with its snapshot) and
+  // saves: true then. A return to a section of an earlier checkpoint is reported; the current
+  // checkpoint stays.
+  bool CheckCheckpointProgression();
   void TryAutoSaveLevelState();
 
   float m_AutosaveInterval = 60;

@@ -283,13 +283,7 @@ void LoadGameUIScreen::ReadSlotsIfUnknown() {
   // Slots are read once (and again after a storage error): a slot with changes still unsaved is
   // never read over.
   const SaveManager* save = GlobalManagers::saveManager();
-  if (!save || m_Reading) return;
-  bool unknown = false, unsaved = false;
-  for (int i = 0; i < 3; ++i) {
-    unknown = unknown || save->GetSlotState(i) == SaveManager::SlotState::Unknown;
-    unsaved = unsaved || save->HasUnsavedChanges(i);
-  }
-  if (unknown && !unsaved && !save->isUsingDisk()) ReadSlots(this);
+  if (save && !m_Reading && save->SlotsWantReading()) ReadSlots(this);
 }
 
 void LoadGameUIScreen::OnChangeInputDevice() {

@@ -63,10 +63,27 @@ MenuButton* TitleMenuUIScreen::firstButton() const {
   return m_NewGameButton.Get();
 }
 
+namespace {
+
+// The slots read, Continue comes when one holds a game, and is the first answer then.
+engine::Task<> ReadSlotsForContinue(engine::Ref<TitleMenuUIScreen> title) {
+  SaveManager* save = GlobalManagers::WhilePlaying<SaveManager>();
+  if (!save) co_return;
+  co_await save->RetrieveAllSaveSlots();
+  TitleMenuUIScreen* t = title.Get();
+  MenuButton* go = t && GlobalManagers::isPlaying() ? t->m_ContinueButton.Get() : nullptr;
+  if (go && t->isOpen() && go->gameObject()->activeSelf() != TitleMenuUIScreen::HasGameToContinue())
+    t->OnChangeInputDevice();
+}
+
+}  // namespace
+
 void TitleMenuUIScreen::OnOpenScreen() {
-  // The slots are read as the game starts: Continue comes when one holds a game.
   if (MenuButton* go = m_ContinueButton.Get()) go->gameObject()->SetActive(HasGameToContinue());
   BaseUIScreen::OnOpenScreen();
+  // The first title of a run reads the slots, which nothing has read yet.
+  if (const SaveManager* save = GlobalManagers::saveManager(); save && save->SlotsWantReading())
+    ReadSlotsForContinue(this);
 }
 
 void TitleMenuUIScreen::OnChangeInputDevice() {

@@ -1,11 +1,12 @@
 #pragma once
 // TitleMenuUIScreen: the title of the game, its name cut from paper over Continue, New Game,
 // Settings, Credits and Quit. Mouse, touch, keys and pad answer it (a screen switches the menu
-// controls on). Continue shows only while a save slot holds a game; the first answer is Continue
-// then, New Game otherwise. Continue and New Game go to the save slots, Settings opens the settings
-// over the title (their back returns here), Credits the credits, Quit asks first in the confirmation
-// window. The title neither pauses (no level is up) nor takes escape or back for itself: the
-// start menu's escape quits (PressEscToQuit).
+// controls on). Continue shows only while a save slot holds a game (the first title of a run reads
+// the slots); the first answer is Continue then, New Game otherwise. Continue goes on in the slot
+// saved last, New Game to the save slots, Settings opens the settings over the title (their back
+// returns here), Credits the credits, Quit asks first in the confirmation window. The title neither
+// pauses (no level is up) nor takes escape or back for itself: the start menu's escape quits
+// (PressEscToQuit).
 
 #include <string>
 

@@ -300,13 +300,22 @@ TEST_F(SaveManagerCloudTest, AFullFolderIsAClearErrorLosesNothingAndIsWrittenOnc
 // game's flow for a slot without one or when no slot holds a game, the default flow after a
 // storage error.
 TEST_F(SaveManagerCloudTest, TheLastSaveRunsItsFlowANewGameOrAfterAStorageErrorTheDefaultFlow) {
-  const GameFlowController* flow = GlobalManagers::levelManager()->gameFlowController();
+  GameFlowController* flow = GlobalManagers::levelManager()->gameFlowController();
   ASSERT_NE(flow, nullptr);
+  // A flow of the game's that a slot names: the start menu.
+  GameFlow saved;
+  saved.SetName("Flows/Saved");
+  GameFlow::FlowState menu;
+  menu.m_Valid = true;
+  menu.m_Path = "StartMenu";
+  menu.m_SceneReference = GlobalManagers::levelManager()->startMenuScene().scenePath();
+  saved.SetStates({menu});
+  flow->RegisterGameFlow(&saved);
   struct Case {
     const char* what;
     std::optional<std::string> savedFlow;  // slot 2's flow, when it holds a game
     bool storageError;
-    std::string started;
+    std::string started;  // empty: none
     int selected;
   };
   for (const Case& c : {
@@ -314,6 +323,7 @@ TEST_F(SaveManagerCloudTest, TheLastSaveRunsItsFlowANewGameOrAfterAStorageErrorT
            Case{"a saved game without a flow", "", false, flow->GetNewSaveGameFlowPath(), 2},
            Case{"no saved game", std::nullopt, false, flow->GetNewSaveGameFlowPath(), 0},
            Case{"a storage error", "Flows/Saved", true, flow->GetDefaultGameFlowPath(), -1},
+           Case{"a saved flow the game no longer has", "Flows/Gone", false, "", -1},
        }) {
     SCOPED_TRACE(c.what);
     for (int i = 0; i < 3; ++i) Run(save->DeleteSaveSlotData(i));
@@ -324,8 +334,15 @@ TEST_F(SaveManagerCloudTest, TheLastSaveRunsItsFlowANewGameOrAfterAStorageErrorT
     log.Clear();
     save->LoadLastSaveSlot();
     Frame(2);
-    EXPECT_TRUE(log.Contains("Game flow '" + c.started + "' asked to start", engine::LogLevel::Info))
-        << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+    if (c.started.empty()) {
+      EXPECT_FALSE(log.Contains("asked to start", engine::LogLevel::Info));
+      EXPECT_EQ(log.Messages(engine::LogLevel::Warning),
+                std::vector<std::string>{
+                    "Save slot 'save2' can't be continued: its game flow 'Flows/Gone' is not one of the game's flows"});
+    } else {
+      EXPECT_TRUE(log.Contains("Game flow '" + c.started + "' asked to start", engine::LogLevel::Info))
+          << ::testing::PrintToString(log.Messages(engine::LogLevel::Info));
+    }
     EXPECT_EQ(save->slotIndex(), c.selected);
   }
 }

@@ -150,6 +150,8 @@ TEST_F(MenusTest, ContinueShowsOnlyWithASavedGameAndIsThenTheFirstAnswerIntoThat
   SaveManager::SaveSlot& slot = TestAccess::saveSlots(*save)[2];
   slot.valid = true;
   slot.lastSave = 7;
+  TestAccess::slotStates(*save) = {SaveManager::SlotState::Empty, SaveManager::SlotState::Empty,
+                                   SaveManager::SlotState::Loaded};
   ASSERT_EQ(save->GetLastSaveSlotIndex(), 2);
   TitleMenuUIScreen* title = BuildTitle();
   EXPECT_TRUE(title->m_ContinueButton->gameObject()->activeSelf());
