@@ -189,7 +189,9 @@ int RunGame(const AppOptions& options) {
     if (!World::Get().LoadScene(kStartScene)) {
       exitCode = 1;  // the scene reader has said what is wrong with the file
     } else {
-      // The render-buffer scale follows the GPU's frame times (the device's timer queries).
+      // The render-buffer scale follows the GPU's frame times (the device's timer queries), from
+      // full scale: nothing an earlier run in this process switched off or lowered carries over.
+      DynamicResolution::ResetStatics();
       DynamicResolution::Create(platform->Renderer().FrameTimings());
       // A run at a fixed frame time is a replay: its pictures must not depend on how fast this
       // machine draws, so it keeps the full resolution.

@@ -99,8 +99,11 @@ SceneBufferUse SceneBufferCommands(const NullRenderDevice& device) {
   return use;
 }
 
-// The render scale and the dynamic resolution's state go back to full size however the test ends.
+// The render scale and the dynamic resolution's state start at full size, whatever an earlier test
+// in this process left (a fixed-time run switches the scaling off), and go back to it however the
+// test ends.
 struct FullScaleAfter {
+  FullScaleAfter() { DynamicResolution::ResetStatics(); }
   ~FullScaleAfter() { DynamicResolution::ResetStatics(); }
 };
 
