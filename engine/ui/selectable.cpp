@@ -52,15 +52,17 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
   Selectables().push_back(this);
-  if (EventSystem* system = EventSystem::current(); system && system->currentSelectedGameObject() == gameObject())
-    m_HasSelection = true;
+  // The selection may have moved on while it was off: one that left with it must not come back
+  // showing it.
+  const EventSystem* system = EventSystem::current();
+  m_HasSelection = system && system->currentSelectedGameObject() == gameObject();
   EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnDisable() {
   auto& all = Selectables();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  m_PointerInside = m_PointerDown = false;
+  m_PointerInside = m_PointerDown = m_HasSelection = false;
   DoStateTransition(SelectionState::Normal, true);
 }
 

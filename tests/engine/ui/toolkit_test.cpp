@@ -152,6 +152,33 @@ TEST_F(ToolkitTest, ExplicitNeighboursWinOverTheDirectionAndAMoveEventSelectsThe
   EXPECT_EQ(nav->Find(MoveDirection::Right), right);
 }
 
+// A window's buttons go off with the window and on again with the next: the one that held the
+// selection then must not come back showing it beside the one selected now.
+TEST_F(ToolkitTest, AControlSwitchedOffWhileSelectedComesBackShowingTheSelectionOnlyIfItStillHasIt) {
+  Button* accept = ButtonAt("Accept", {400, 500});
+  Button* cancel = ButtonAt("Cancel", {800, 500});
+  auto* system = GameObject::Create("Events")->AddComponent<EventSystem>();
+  struct Case {
+    const char* name;
+    Button* selectedWhileOff;  // null: the selection stays where it was
+    bool acceptSelected, cancelSelected;
+  } cases[] = {{"moved on while off", cancel, false, true}, {"kept while off", nullptr, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    system->SetSelectedGameObject(accept->gameObject());
+    ASSERT_TRUE(accept->hasSelection());
+    accept->gameObject()->SetActive(false);
+    cancel->gameObject()->SetActive(false);
+    if (c.selectedWhileOff) system->SetSelectedGameObject(c.selectedWhileOff->gameObject());
+    accept->gameObject()->SetActive(true);
+    cancel->gameObject()->SetActive(true);
+    EXPECT_EQ(accept->hasSelection(), c.acceptSelected);
+    EXPECT_EQ(cancel->hasSelection(), c.cancelSelected);
+    EXPECT_EQ(accept->currentSelectionState() == Selectable::SelectionState::Selected, c.acceptSelected);
+    EXPECT_EQ(cancel->currentSelectionState() == Selectable::SelectionState::Selected, c.cancelSelected);
+  }
+}
+
 TEST_F(ToolkitTest, CanvasGroupsMultiplyAlphaAndTakeAwayInteractionAndRays) {
   RectTransform* panel = Rect(canvasObject->transform(), "Panel", {960, 540}, {600, 400});
   auto* outer = panel->gameObject()->AddComponent<CanvasGroup>();
