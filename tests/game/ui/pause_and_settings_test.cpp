@@ -509,3 +509,36 @@ TEST_F(MenuKeysTest, OnlyOneButtonOfAScreenShowsTheSelectionMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuKeysTest, AVolumeSliderTakesClicksOnItsTrackWhoseEndsAreSilenceAndFullVolume) {
+  EnterLevel("Alpha");
+  Press(engine::Key::Escape);
+  pause->m_SettingsButton->onClick.Raise();
+  menu->settingsScreen()->m_AudioElement->onClick.Raise();
+  Frame(3);
+  AudioSettingsUIScreen* audio = menu->audioSettingsScreen();
+  ASSERT_TRUE(audio->isOpen());
+  MenuSlider* master = audio->m_MasterSlider.Get();
+  const engine::Rect track = master->trackRect()->GetWorldRect();
+  const engine::Rect row = master->rectTransform()->GetWorldRect();
+  const float y = track.y + track.height * 0.5f;
+  struct Case {
+    const char* name;
+    float x;  // canvas units
+    float value;  // normalised, after the click
+  } cases[] = {{"the track's right end", track.xMax(), 1},
+               {"the track's left end", track.x, 0},
+               {"the track's middle", track.x + track.width * 0.5f, 0.5f},
+               {"the start of the label", row.x + 10, 0.5f},
+               {"between the label and the track", track.x - 40, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script.Click(Next(), menu->canvas()->CanvasToScreen({c.x, y}));
+    Frame(4);
+    EXPECT_NEAR(master->normalizedValue(), c.value, 0.01f);
+  }
+}
+
+}  // namespace
