@@ -52,15 +52,17 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
   Selectables().push_back(this);
-  if (EventSystem* system = EventSystem::current(); system && system->currentSelectedGameObject() == gameObject())
-    m_HasSelection = true;
+  // The selection may have moved on while it was off: one that left with it must not come back
+  // showing it.
+  const EventSystem* system = EventSystem::current();
+  m_HasSelection = system && system->currentSelectedGameObject() == gameObject();
   EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnDisable() {
   auto& all = Selectables();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  m_PointerInside = m_PointerDown = false;
+  m_PointerInside = m_PointerDown = m_HasSelection = false;
   DoStateTransition(SelectionState::Normal, true);
 }
 
@@ -309,24 +311,47 @@ void Slider::OnMove(AxisEventData& eventData) {
   eventData.Use();
 }
 
+RectTransform* Slider::trackRect() const {
+  for (const Ref<RectTransform>* part : {&fillRect, &handleRect})
+    if (const RectTransform* rect = part->Get())
+      if (Transform* parent = rect->transform().parent())
+        if (auto* track = parent->gameObject()->GetComponent<RectTransform>()) return track;
+  return rectTransform();
+}
+
+bool Slider::IsOnTrack(Vector2 screenPosition) const {
+  const RectTransform* track = trackRect();
+  const Canvas* canvas = track ? track->canvas() : nullptr;
+  if (!canvas) return false;
+  const Vector2 p = canvas->ScreenToCanvas(screenPosition);
+  Rect r = track->GetWorldRect();
+  if (const RectTransform* handle = handleRect.Get()) {
+    const Rect h = handle->GetWorldRect();
+    if (h.Contains(p)) return true;
+    const float grow = std::max(0.0f, (h.height - r.height) * 0.5f);
+    r = Rect(r.x - h.width * 0.5f, r.y - grow, r.width + h.width, r.height + 2 * grow);
+  }
+  return r.Contains(p);
+}
+
 void Slider::SetFromPointer(const PointerEventData& eventData) {
-  RectTransform* own = rectTransform();
-  if (!own) return;
-  const Canvas* canvas = own->canvas();
+  const RectTransform* track = trackRect();
+  const Canvas* canvas = track ? track->canvas() : nullptr;
   if (!canvas) return;
   const Vector2 p = canvas->ScreenToCanvas(eventData.position);
-  const Rect r = own->GetWorldRect();
+  const Rect r = track->GetWorldRect();
   if (r.width <= 0) return;
   SetNormalizedValue((p.x - r.x) / r.width);
 }
 
 void Slider::OnPointerDown(PointerEventData& eventData) {
   Selectable::OnPointerDown(eventData);
-  if (IsInteractable()) SetFromPointer(eventData);
+  m_TrackPressed = eventData.button == PointerEventData::InputButton::Left && IsOnTrack(eventData.position);
+  if (IsInteractable() && m_TrackPressed) SetFromPointer(eventData);
 }
 
 void Slider::OnDrag(PointerEventData& eventData) {
-  if (IsInteractable()) SetFromPointer(eventData);
+  if (IsInteractable() && m_TrackPressed) SetFromPointer(eventData);
 }
 
 }  // namespace engine

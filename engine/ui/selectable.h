@@ -155,6 +155,14 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   bool wholeNumbers = false;
   // The filled part (sized from the left to the value) and the handle (placed at the value).
   Ref<RectTransform> fillRect, handleRect;
+  // The track the value runs along: the rectangle the fill (else the handle) moves in, else the
+  // slider's own. Its left end is the minimum, its right end the maximum. Only a press on the
+  // track or the handle sets the value and starts a drag; a press elsewhere on the slider (its
+  // label) only selects it.
+  RectTransform* trackRect() const;
+  // Whether a screen position lies on the track (widened by half the handle at each end, and as
+  // tall as the handle where that is taller) or on the handle.
+  bool IsOnTrack(Vector2 screenPosition) const;
   Event<float> onValueChanged;
 
   float value() const { return m_Value; }
@@ -178,6 +186,8 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void UpdateVisuals();
   void SetFromPointer(const PointerEventData& eventData);
   float m_Value = 0;
+  // The press that began the drag was on the track.
+  bool m_TrackPressed = false;
 };
 
 }  // namespace engine

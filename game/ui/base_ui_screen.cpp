@@ -8,6 +8,7 @@
 #include "engine/serialize/reflect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "game/core/routine_starter.h"
 #include "game/host/game_manager.h"
 #include "game/host/main_thread_dispatcher.h"
@@ -27,6 +28,32 @@ void BaseUIScreen::DeclareFields(engine::Fields<BaseUIScreen>& f) {
 engine::CanvasGroup* BaseUIScreen::canvasGroup() const { return m_CanvasGroup.Get(); }
 
 bool BaseUIScreen::isOpen() const { return gameObject() && isActiveAndEnabled(); }
+
+namespace {
+const engine::Selectable* Usable(const engine::GameObject* object) {
+  if (!object || !object->activeInHierarchy()) return nullptr;
+  const auto* control = object->GetComponent<engine::Selectable>();
+  return control && control->isActiveAndEnabled() && control->IsInteractable() &&
+                 control->navigation.mode != engine::Navigation::Mode::None
+             ? control
+             : nullptr;
+}
+}  // namespace
+
+engine::GameObject* BaseUIScreen::KeySelection() const {
+  if (engine::GameObject* last = m_LastSelected.Get(); Usable(last)) return last;
+  // The first in the order the screen's objects stand (Selectable::all() is the order they
+  // were enabled, which a screen reopening changes).
+  std::vector<engine::Selectable*> controls;
+  gameObject()->GetComponentsInChildren<engine::Selectable>(controls);
+  for (engine::Selectable* control : controls)
+    if (Usable(control->gameObject())) return control->gameObject();
+  return nullptr;
+}
+
+void BaseUIScreen::RememberSelection(engine::GameObject* selected) {
+  if (selected && selected->transform().IsChildOf(&transform())) m_LastSelected = selected;
+}
 
 void BaseUIScreen::OpenScreen() {
   GameManager* game = GlobalManagers::gameManager();
@@ -77,6 +104,7 @@ void BaseUIScreen::Start() {
 }
 
 void BaseUIScreen::OnEnable() {
+  m_LastSelected = nullptr;
   if (InputManager* input = GlobalManagers::inputManager()) {
     m_InputSubscriptions.Add(input->onChangeInputDevice, [this] { OnChangeInputDevice(); });
     // A window over the screen takes escape and back for itself.

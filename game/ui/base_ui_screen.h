@@ -38,6 +38,13 @@ class BaseUIScreen : public engine::Component {
   void CloseScreen();
   engine::CanvasGroup* canvasGroup() const;
 
+  // The control the keys start from when nothing is selected (the pointer left the one it had):
+  // the last of this screen's controls that was selected since it opened, while it can still be
+  // used, else its first usable control; null when it has none.
+  engine::GameObject* KeySelection() const;
+  // The menu manager tells the screen what is selected while it is the one in front.
+  void RememberSelection(engine::GameObject* selected);
+
   virtual void Back();
   virtual void Escape();
   virtual void UpdateTextSize();
@@ -61,6 +68,7 @@ class BaseUIScreen : public engine::Component {
 
  private:
   engine::Ref<engine::CanvasGroup> m_CanvasGroup;
+  engine::Ref<engine::GameObject> m_LastSelected;
   engine::RoutineHandle m_FadeInCoroutine;
   // The input manager's device, escape and back, heard while enabled.
   engine::Subscriptions m_InputSubscriptions{this};

@@ -209,14 +209,12 @@ void SaveSlotConflictUI::Setup() {
   auto set = [](const engine::Ref<engine::UIText>& text, const std::string& value) {
     if (engine::UIText* t = text.Get()) t->SetText(value);
   };
-  const std::string level = SaveSlotText::LevelTerm(game.lastPlayedLevel);
-  std::string levelName = level.empty() ? std::string("-") : level;
-  engine::LocalizationService::TryGetTranslation(level, levelName);
-  set(m_SaveLevelName, levelName);
+  set(m_SaveLevelName, SaveSlotText::LevelName(game.lastPlayedLevel));
   set(m_SaveLevelSection, SaveSlotText::LastCheckpoint(m_SaveSlot));
   set(m_SaveTime, SaveSlotText::ConflictPlayTime(game.timeSpent));
   set(m_SaveDate, SaveSlotText::ConflictDate(m_SaveSlot.lastSave));
-  set(m_SaveCollectables, SaveSlotText::Collectables(game.collectableCount));
+  if (const MenuManager* menu = GlobalManagers::menuManager())
+    set(m_SaveCollectables, SaveSlotText::Collectables(m_SaveSlot, menu->origamiTable()));
 }
 
 void SaveSlotConflictUI::UpdateLocalization() {

@@ -26,6 +26,7 @@ void GlobalUIElementsController::DeclareFields(engine::Fields<GlobalUIElementsCo
       .Add("m_VersionText", &GlobalUIElementsController::m_VersionText)
       .Add("m_SubtitlesDisplay", &GlobalUIElementsController::m_SubtitlesDisplay)
       .Add("m_SaveFailedSign", &GlobalUIElementsController::m_SaveFailedSign)
+      .Add("m_SaveFailedLabel", &GlobalUIElementsController::m_SaveFailedLabel)
       .Method("SwitchPause", &GlobalUIElementsController::SwitchPause)
       .Method("SkipCinematic", &GlobalUIElementsController::SkipCinematic);
 }
@@ -82,6 +83,13 @@ void GlobalUIElementsController::SkipCinematic() {
 void GlobalUIElementsController::OnSaveFailed(const std::string& line) {
   m_LastSaveFailure = line;
   m_SaveFailedTimer = kSaveFailedSeconds;
+  // The save manager marks a slot unreadable before it reports it.
+  unsigned unreadable = 0;
+  if (const SaveManager* save = GlobalManagers::saveManager())
+    for (int i = 0; i < 3; ++i)  // the three slots
+      if (save->GetSlotState(i) == SaveManager::SlotState::Unreadable) unreadable |= 1u << i;
+  m_LastFailureUnreadable = (unreadable & ~m_UnreadableSlots) != 0;
+  m_UnreadableSlots = unreadable;
 }
 
 bool GlobalUIElementsController::PauseButtonAvailable() const {
@@ -146,6 +154,14 @@ void GlobalUIElementsController::Update() {
   if (m_SaveFailedTimer > 0) m_SaveFailedTimer -= dt;
   const bool waiting = save && save->slotIndex() >= 0 && save->HasUnsavedChanges(save->slotIndex());
   m_SaveFailedShown = m_SaveFailedTimer > 0 || waiting;
+  if (const char* term = m_LastFailureUnreadable && !waiting ? "Save Unreadable" : "Save Failed";
+      term != m_SaveFailedTerm) {
+    m_SaveFailedTerm = term;
+    if (MenuLabel* label = m_SaveFailedLabel.Get()) {
+      label->m_LocalizationTerm = PlatformSpecificValue<std::string>(m_SaveFailedTerm);
+      label->UpdateLocalization();
+    }
+  }
   if (engine::CanvasGroup* sign = m_SaveFailedSign.Get()) {
     engine::GameObject* o = sign->gameObject();
     if (m_SaveFailedShown && !o->activeSelf()) o->SetActive(true);

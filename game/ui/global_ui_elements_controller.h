@@ -11,7 +11,9 @@
 // - The subtitle line is the one the audio manager speaks to (SubtitleLine): it shows a caption only
 //   while the player's subtitles switch is on, and hides while paused.
 // - The save-failure sign shows from a failed save (the save manager's onSaveFailed) for
-//   kSaveFailedSeconds, and for as long as the current slot's changes wait to be tried again.
+//   kSaveFailedSeconds, and for as long as the current slot's changes wait to be tried again. A
+//   failure that is a slot found unreadable says that instead ("Save Unreadable"): nothing is
+//   being tried again then.
 
 #include <string>
 
@@ -28,6 +30,7 @@ class Image;
 class UIText;
 }  // namespace engine
 class MenuButton;
+class MenuLabel;
 class SubtitlesDisplay;
 
 class GlobalUIElementsController : public engine::Component, public SubtitleLine {
@@ -45,6 +48,7 @@ class GlobalUIElementsController : public engine::Component, public SubtitleLine
   engine::Ref<engine::UIText> m_VersionText;
   engine::Ref<SubtitlesDisplay> m_SubtitlesDisplay;
   engine::Ref<engine::CanvasGroup> m_SaveFailedSign;
+  engine::Ref<MenuLabel> m_SaveFailedLabel;
   // Set by the two windows while they are open: the pause button fades.
   bool fadePauseButton = false;
 
@@ -63,6 +67,8 @@ class GlobalUIElementsController : public engine::Component, public SubtitleLine
   bool loading() const { return m_Loading; }
   bool saveFailedShown() const { return m_SaveFailedShown; }
   const std::string& lastSaveFailure() const { return m_LastSaveFailure; }
+  // The term the sign shows now.
+  const std::string& saveFailedTerm() const { return m_SaveFailedTerm; }
 
   static void DeclareFields(engine::Fields<GlobalUIElementsController>& f);
 
@@ -79,5 +85,9 @@ class GlobalUIElementsController : public engine::Component, public SubtitleLine
   bool m_PauseAvailable = false, m_Loading = false, m_SaveFailedShown = false, m_SubtitlesOn = true;
   float m_SaveFailedTimer = 0;
   std::string m_LastSaveFailure;
+  // The last failure was a slot newly found unreadable (the slots so found are remembered, by bit).
+  bool m_LastFailureUnreadable = false;
+  unsigned m_UnreadableSlots = 0;
+  std::string m_SaveFailedTerm = "Save Failed";
   engine::Subscriptions m_Subscriptions{this};  // while enabled
 };

@@ -134,6 +134,33 @@ void MenuManager::SelectMenuObject(engine::GameObject* object) {
   }
 }
 
+BaseUIScreen* MenuManager::FrontScreen() const {
+  if (DialogueSlotConflictUIScreen* window = m_DialogueSaveConflictWindow.Get(); window && window->isOpen())
+    return window;
+  for (auto it = m_OpenScreens.rbegin(); it != m_OpenScreens.rend(); ++it)
+    if (BaseUIScreen* screen = it->Get(); screen && screen->isOpen()) return screen;
+  return nullptr;
+}
+
+void MenuManager::KeepASelectionForTheKeys() {
+  const InputManager* input = GlobalManagers::inputManager();
+  engine::EventSystem* system = eventSystem();
+  if (!input || !system) return;
+  const engine::Vector2 axis = input->uiAxis();
+  const bool held = axis.SqrMagnitude() >= GameplayInputModule::kMoveDeadZone * GameplayInputModule::kMoveDeadZone;
+  const bool pressed = (held && !m_NavigationHeld) || input->interactPressed();
+  m_NavigationHeld = held;
+  BaseUIScreen* screen = FrontScreen();
+  if (!screen) return;
+  engine::GameObject* selected = system->currentSelectedGameObject();
+  if (selected && selected->activeInHierarchy()) {
+    screen->RememberSelection(selected);
+    return;
+  }
+  if (pressed)
+    if (engine::GameObject* start = screen->KeySelection()) SelectMenuObject(start);
+}
+
 bool MenuManager::IsSelectingCanvasItem() const {
   engine::EventSystem* system = eventSystem();
   engine::GameObject* selected = system ? system->currentSelectedGameObject() : nullptr;
@@ -387,6 +414,7 @@ void MenuManager::OnBeginPlay() {
   m_TextSizeSubscription.Add(GlobalManagers::gameManager(), &GameManager::onTextSizeChange,
                              [this] { NotifyTextSizeChanged(); });
   m_PlaySubscriptions.Add(GlobalManagers::inputManager(), &InputManager::onEscape, [this] { OpenPauseMenu(); });
+  m_PlaySubscriptions.Add(GlobalManagers::onLateUpdate, [this] { KeepASelectionForTheKeys(); });
   if (LevelManager* levels = GlobalManagers::levelManager()) {
     m_PlaySubscriptions.Add(levels->onBeforeUnloadLevel, [this] { CloseLevelScreens(); });
     m_PlaySubscriptions.Add(levels->onBeforeLoadGameplayLevel, [this] { OnGameplayLevelLoading(); });

@@ -111,6 +111,8 @@ class MenuManager : public GlobalManagers::Manager,
   bool IsSelectingCanvasItem() const override;
   // MenuSelection: the input's release over a paused menu.
   void ClearMenuSelection() override { SelectMenuObject(nullptr); }
+  // The open screen in front (the conflict window while it is up); null when none is open.
+  BaseUIScreen* FrontScreen() const;
 
   // --- Screens ---
   // Opens `next` from the open screen `from` (closed first, and reopened by `Back`); with no
@@ -238,6 +240,10 @@ class MenuManager : public GlobalManagers::Manager,
 
  private:
   void CreateEventSystem();
+  // After the frame's input reached the UI: the front screen remembers its selection, and a
+  // navigation or interact press while nothing is selected selects the screen's key selection
+  // (the press only selects: a held key goes on from there after the repeat delay).
+  void KeepASelectionForTheKeys();
   void CreateWindows();
   void OnGameplayLevelLoading();
   void OnGameplayLevelUnloading();
@@ -299,7 +305,10 @@ class MenuManager : public GlobalManagers::Manager,
   std::vector<engine::Ref<BaseUIScreen>> m_ScreenHistory;
   std::vector<engine::Ref<BaseUIScreen>> m_OpenScreens;
   engine::Ref<MapOfTheReverseController> m_MapOfTheReverse;
-  // Escape and the level loads and unloads the screens follow, heard while playing.
+  // The navigation keys were past the dead zone last frame.
+  bool m_NavigationHeld = false;
+  // Escape, the frame's late step and the level loads and unloads the screens follow, heard while
+  // playing.
   engine::Subscriptions m_PlaySubscriptions{this};
   // The level loads and unloads that make and take the reverse view.
   engine::Subscriptions m_ReverseSubscriptions{this};

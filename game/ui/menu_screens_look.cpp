@@ -249,6 +249,7 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   // Up only while it shows (its text is read then).
   sign->gameObject()->SetActive(false);
   hud->m_SaveFailedSign = signGroup;
+  hud->m_SaveFailedLabel = signLabel;
 
   // The subtitle line, under the story's line at the top.
   engine::RectTransform* line = MenuLook::CreateRect(root, "Subtitles", {0.5f, 1}, {0, -84}, {1400, 56});

@@ -143,6 +143,14 @@ void MenuWidgetLink::UpdateNavigation(engine::DirectedNavigation* navigation, Se
   if (navigation) navigation->Apply(widget);
 }
 
+Selectable::SelectionState MenuWidgetLink::Shown(const Selectable& widget, Selectable::SelectionState state) const {
+  if (state != Selectable::SelectionState::Highlighted) return state;
+  if (!m_HoverShown) return Selectable::SelectionState::Normal;
+  const engine::EventSystem* system = engine::EventSystem::current();
+  const engine::GameObject* selected = system ? system->currentSelectedGameObject() : nullptr;
+  return selected && selected != widget.gameObject() ? Selectable::SelectionState::Normal : state;
+}
+
 void MenuWidgetLink::PostSelectSound() {
   if (const MenuManager* menu = GlobalManagers::menuManager()) PostSound(menu->sfxUISelect());
 }
@@ -213,11 +221,13 @@ void MenuButton::UpdateLocalization() {
 void MenuButton::UpdateNavigation() { MenuWidgetLink::UpdateNavigation(m_DirectedNavigation, *this); }
 
 void MenuButton::DoStateTransition(SelectionState state, bool instant) {
+  state = m_Link.Shown(*this, state);
   MenuWidgetLink::Tint(state, colors, m_ExtraTargetGraphics, targetGraphic.Get(), textMesh.Get(), &textColor);
   (void)instant;
 }
 
 void MenuButton::OnPointerEnter(engine::PointerEventData& eventData) {
+  m_Link.PointerEntered();
   engine::Button::OnPointerEnter(eventData);
   if (IsInteractable() && !MenuWidgetLink::CursorHeld() && MenuWidgetLink::HoverSelects(eventData))
     MenuWidgetLink::SelectThroughMenu(gameObject());
@@ -232,6 +242,11 @@ void MenuButton::OnPointerExit(engine::PointerEventData& eventData) {
 void MenuButton::OnSelect(engine::BaseEventData& eventData) {
   engine::Button::OnSelect(eventData);
   MenuWidgetLink::PostSelectSound();
+}
+
+void MenuButton::OnDeselect(engine::BaseEventData& eventData) {
+  m_Link.Deselected();
+  engine::Button::OnDeselect(eventData);
 }
 
 void MenuButton::OnPointerClick(engine::PointerEventData& eventData) {
@@ -277,6 +292,7 @@ void MenuDropdown::OnDisable() {
 }
 
 void MenuDropdown::DoStateTransition(SelectionState state, bool) {
+  state = m_Link.Shown(*this, state);
   engine::Dropdown::DoStateTransition(state, true);
   MenuWidgetLink::Tint(state, colors, m_ExtraTargetGraphics, targetGraphic.Get(), nullptr, nullptr);
 }

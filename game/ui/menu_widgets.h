@@ -64,9 +64,18 @@ class MenuWidgetLink {
   static engine::DirectedNavigation* FindNavigation(engine::Component& widget);
   static void UpdateNavigation(engine::DirectedNavigation* navigation, engine::Selectable& widget);
 
+  // One control shows the mark at a time: the selected one, or the one under the pointer while
+  // nothing else is selected. A hover mark goes when the widget loses the selection (the keys took
+  // it elsewhere) and comes back only when the pointer enters it again.
+  engine::Selectable::SelectionState Shown(const engine::Selectable& widget,
+                                           engine::Selectable::SelectionState state) const;
+  void PointerEntered() { m_HoverShown = true; }
+  void Deselected() { m_HoverShown = false; }
+
  private:
   engine::Subscriptions m_Subscriptions;
   bool m_Subscribed = false;
+  bool m_HoverShown = true;
 };
 
 class MenuButton : public engine::Button {
@@ -92,6 +101,7 @@ class MenuButton : public engine::Button {
   void OnPointerEnter(engine::PointerEventData& eventData) override;
   void OnPointerExit(engine::PointerEventData& eventData) override;
   void OnSelect(engine::BaseEventData& eventData) override;
+  void OnDeselect(engine::BaseEventData& eventData) override;
   void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnSubmit(engine::BaseEventData& eventData) override;
 
@@ -135,6 +145,7 @@ class MenuTextControl : public Base {
   virtual void UpdateTextScale() { TextUtils::ScaleText(TextScaleOptions(TextLevel::Text), textMesh.Get()); }
 
   void OnPointerEnter(engine::PointerEventData& eventData) override {
+    m_Link.PointerEntered();
     Base::OnPointerEnter(eventData);
     if (this->IsInteractable() && !MenuWidgetLink::CursorHeld() && MenuWidgetLink::HoverSelects(eventData))
       MenuWidgetLink::SelectThroughMenu(this->gameObject());
@@ -146,6 +157,10 @@ class MenuTextControl : public Base {
   void OnSelect(engine::BaseEventData& eventData) override {
     Base::OnSelect(eventData);
     MenuWidgetLink::PostSelectSound();
+  }
+  void OnDeselect(engine::BaseEventData& eventData) override {
+    m_Link.Deselected();
+    Base::OnDeselect(eventData);
   }
 
  protected:
@@ -165,6 +180,7 @@ class MenuTextControl : public Base {
   }
   void OnDestroy() override { m_Link.Unsubscribe(); }
   void DoStateTransition(SelectionState state, bool) override {
+    state = m_Link.Shown(*this, state);
     MenuWidgetLink::Tint(state, this->colors, m_ExtraTargetGraphics, nullptr, textMesh.Get(), &textColor);
     Base::DoStateTransition(state, true);
   }

@@ -5,8 +5,10 @@
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
+#include "engine/input/input_mapper.h"
 #include "engine/scene/game_object.h"
 #include "engine/serialize/reflect.h"
+#include "game/input/input_manager.h"
 #include "game/levels/level_analytics.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_reference.h"
@@ -66,7 +68,18 @@ void PauseMenuUIScreen::OnOpenScreen() {
     return;
   }
   m_OpenedFrame = engine::Time::frameCount();
+  m_EscapeDown = false;
   BaseUIScreen::OnOpenScreen();
+}
+
+void PauseMenuUIScreen::Update() {
+  const InputManager* input = GlobalManagers::inputManager();
+  const engine::InputPlayer* player = input && input->isSetUp() ? input->inputPlayer() : nullptr;
+  if (!player || engine::Time::frameCount() == m_OpenedFrame || Covered()) return;
+  const int escape = input->inputMapper()->GetActionId("Escape");
+  if (escape < 0) return;
+  if (player->GetButtonDown(escape)) m_EscapeDown = true;
+  if (m_EscapeDown && player->GetButtonUp(escape)) Resume();
 }
 
 void PauseMenuUIScreen::OnChangeInputDevice() {

@@ -38,6 +38,9 @@ class PauseMenuUIScreen : public BaseUIScreen {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  // Escape closes the menu whatever the device: the keyboard's Escape is also the back while the
+  // game is paused, but a back pressed and released within one frame raises nothing.
+  void Update() override;
 
  private:
   // Closes the menu, then asks; the cancel opens the menu again.
@@ -54,4 +57,7 @@ class PauseMenuUIScreen : public BaseUIScreen {
   engine::Subscriptions m_ButtonClicks{this};
   // The escape that opened the menu is not also the one that closes it.
   uint64_t m_OpenedFrame = UINT64_MAX;
+  // Escape went down while the menu was open (a pad's Start opens it on the press: its release
+  // does not close it again).
+  bool m_EscapeDown = false;
 };

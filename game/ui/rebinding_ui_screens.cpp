@@ -1,5 +1,7 @@
 #include "game/ui/rebinding_ui_screens.h"
 
+#include <algorithm>
+
 #include "engine/base/time.h"
 #include "engine/input/input_state.h"
 #include "engine/localization/localization_service.h"
@@ -147,7 +149,68 @@ void RebindingUIScreen::BeginListening(int row) {
   // The press that chose the row is not the new binding.
   m_ListenFrame = engine::Time::frameCount();
   if (engine::UIText* prompt = m_PromptText.Get()) prompt->SetText(Translated("Rebinding/Press"));
+  if (engine::UIText* text = m_ConflictText.Get()) text->SetText("");
   RefreshRows();
+}
+
+std::string RebindingUIScreen::RowName(const std::string& action, BindingPole pole) {
+  const std::string term = "Action/" + action + (pole == BindingPole::Negative ? "/Negative" : "");
+  std::string name;
+  return engine::LocalizationService::TryGetTranslation(term, name) ? name : action;
+}
+
+namespace {
+
+// Whether the side of the element answers to the input.
+bool SideIs(const engine::InputElementBinding& e, BindingPole pole, const BindingInput& input) {
+  switch (input.controller) {
+    case engine::ControllerType::Keyboard: return (pole == BindingPole::Positive ? e.key : e.negativeKey) == input.key;
+    case engine::ControllerType::Mouse: return pole == BindingPole::Positive && e.mouseButton == input.mouseButton;
+    case engine::ControllerType::Joystick:
+      return pole == BindingPole::Positive ? e.hasButton && e.button == input.button
+                                           : e.hasNegativeButton && e.negativeButton == input.button;
+  }
+  return false;
+}
+
+// The sides of the action that answer to the input in the controller's maps.
+std::vector<BindingPole> SidesAnswering(const engine::InputPlayer& player, int actionId, const BindingInput& input) {
+  std::vector<BindingPole> sides;
+  for (const engine::ControllerMap& map : player.maps()) {
+    if (map.controller != input.controller) continue;
+    for (const engine::InputElementBinding& e : map.elements)
+      for (BindingPole pole : {BindingPole::Positive, BindingPole::Negative})
+        if (e.actionId == actionId && SideIs(e, pole, input) &&
+            std::find(sides.begin(), sides.end(), pole) == sides.end())
+          sides.push_back(pole);
+  }
+  return sides;
+}
+
+}  // namespace
+
+std::vector<std::string> RebindingUIScreen::Holders(const Row& row, const BindingInput& input) const {
+  std::vector<std::string> holders;
+  InputManager* manager = GlobalManagers::inputManager();
+  engine::InputMapper* mapper = manager ? manager->inputMapper() : nullptr;
+  const engine::InputPlayer* player = mapper ? mapper->GetPlayer(0) : nullptr;
+  if (!player) return holders;
+  auto add = [&](const std::string& name) {
+    if (std::find(holders.begin(), holders.end(), name) == holders.end()) holders.push_back(name);
+  };
+  // The other side of the same action (the walk left of the walk right), on any of its elements.
+  const BindingPole other = row.pole == BindingPole::Positive ? BindingPole::Negative : BindingPole::Positive;
+  for (BindingPole pole : SidesAnswering(*player, mapper->GetActionId(row.action), input))
+    if (pole == other) add(RowName(row.action, other));
+  // Other actions of the same controls: tried on the maps, which then say who else answers to the
+  // input (those the shipped maps bind together excepted), and taken back.
+  const InputBindings before = manager->bindings();
+  if (!manager->Rebind(row.action, row.pole, input)) return holders;
+  for (const std::string& action : manager->bindings().Conflicts(*mapper, input.controller, row.action, row.pole))
+    for (BindingPole pole : SidesAnswering(*player, mapper->GetActionId(action), input)) add(RowName(action, pole));
+  manager->bindings() = before;
+  manager->bindings().Apply(*mapper);
+  return holders;
 }
 
 bool RebindingUIScreen::Bind(const BindingInput& input) {
@@ -156,17 +219,18 @@ bool RebindingUIScreen::Bind(const BindingInput& input) {
   m_ListeningRow = -1;
   if (engine::UIText* prompt = m_PromptText.Get()) prompt->SetText("");
   InputManager* manager = GlobalManagers::inputManager();
-  const bool bound = manager && manager->Rebind(row.action, row.pole, input);
-  RefreshRows();
-  if (bound && manager && manager->inputMapper()) {
-    const std::vector<std::string> conflicts =
-        manager->bindings().Conflicts(*manager->inputMapper(), input.controller, row.action, row.pole);
-    if (engine::UIText* text = m_ConflictText.Get()) {
-      std::string line;
-      for (const std::string& other : conflicts) line += (line.empty() ? "" : ", ") + Translated("Action/" + other);
-      text->SetText(line.empty() ? "" : engine::Format("{0}: {1}", Translated("Rebinding/Conflict"), line));
-    }
+  // An input another action (or the other side of this one) answers to is refused, and the player
+  // told which: bound twice, one of the two would never be reachable.
+  const std::vector<std::string> holders = Holders(row, input);
+  bool bound = false;
+  if (holders.empty()) bound = manager && manager->Rebind(row.action, row.pole, input);
+  if (engine::UIText* text = m_ConflictText.Get()) {
+    std::string names;
+    for (const std::string& name : holders) names += (names.empty() ? "" : ", ") + name;
+    text->SetText(
+        holders.empty() ? "" : engine::Format(Translated("Rebinding/Taken"), InputBindings::Describe(input), names));
   }
+  RefreshRows();
   return bound;
 }
 
@@ -186,9 +250,7 @@ void RebindingUIScreen::RefreshRows() {
                      : std::string();
       if (bound.empty()) bound = "-";
     }
-    std::string name = Translated("Action/" + row.action);
-    if (row.pole == BindingPole::Negative) name += " -";
-    label->SetText(name + ":  " + bound);
+    label->SetText(engine::Format(Translated("Rebinding/Row"), RowName(row.action, row.pole), bound));
   }
 }
 

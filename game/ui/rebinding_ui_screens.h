@@ -2,8 +2,9 @@
 // The rebinding screens: one for the gameplay controls and one for the menu controls. Each row is
 // one side of one action (an axis has a positive and a negative side) with what it is bound to on
 // the device in use; choosing a row waits for the next key, mouse button or pad button of that
-// device and binds it there (Escape on the keyboard, or Back on a pad, gives up the wait). A
-// binding another action of the same controls also uses is shown as a conflict under the rows.
+// device and binds it there (Escape on the keyboard, or Back on a pad, gives up the wait). An
+// input another action of the same controls already answers to is refused, and the line under the
+// rows names the action that holds it.
 // Reset asks first and then puts back the shipped bindings; closing writes the settings file, which
 // holds the bindings. The device in use is shown over the rows (ControllerDeviceImageSelector).
 
@@ -79,8 +80,13 @@ class RebindingUIScreen : public SettingsScreenBase {
   // Waits for the row's new input.
   void BeginListening(int row);
   int listeningRow() const { return m_ListeningRow; }
-  // Binds the row being listened for (what the next pressed input does); false when it could not.
+  // Binds the row being listened for (what the next pressed input does); false when it could not,
+  // or when the input is taken: another action of the same controls, or the other side of this
+  // one, already answers to it. A taken input is refused, and the line under the rows says which
+  // actions hold it.
   bool Bind(const BindingInput& input);
+  // The names the rows show: "Walk right", and the other side "Walk left".
+  static std::string RowName(const std::string& action, BindingPole pole);
   void RefreshRows();
 
   void ResetToDefaults() override;
@@ -97,6 +103,9 @@ class RebindingUIScreen : public SettingsScreenBase {
   void Update() override;
 
  private:
+  // The names of what already answers to `input`, were it bound to `row`.
+  std::vector<std::string> Holders(const Row& row, const BindingInput& input) const;
+
   engine::Subscriptions m_RowClicks{this};
   int m_ListeningRow = -1;
   uint64_t m_ListenFrame = 0;

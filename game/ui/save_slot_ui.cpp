@@ -1,5 +1,6 @@
 #include "game/ui/save_slot_ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/async/wait.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "game/input/input_manager.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_reference.h"
 #include "game/save/save_manager.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
@@ -86,7 +88,28 @@ std::string SaveSlotText::LastCheckpoint(const SaveRecords::SaveSlot& slot) {
   return record.lastCheckpoint;
 }
 
-std::string SaveSlotText::Collectables(int count) { return engine::Format("{0}/200", count); }
+std::string SaveSlotText::LevelName(const std::string& lastPlayedLevel) {
+  std::string name;
+  const std::string term = LevelTerm(lastPlayedLevel);
+  if (!term.empty() && engine::LocalizationService::TryGetTranslation(term, name)) return name;
+  const LevelManager* levels = GlobalManagers::levelManager();
+  const LevelReference* level = levels && !term.empty() ? levels->GetLevelReferenceByName(term) : nullptr;
+  if (level && level->level() != LevelEnum::Other &&
+      engine::LocalizationService::TryGetTranslation(ToString(level->level()), name))
+    return name;
+  return engine::LocalizationService::GetTranslation("Unknown Level");
+}
+
+std::string SaveSlotText::Collectables(const SaveRecords::SaveSlot& slot, const OrigamiTable& table) {
+  int found = 0;
+  std::vector<std::string> counted;
+  for (const std::string& guid : slot.levelsData.collectables)
+    if (table.isOrigami(guid) && std::find(counted.begin(), counted.end(), guid) == counted.end()) {
+      counted.push_back(guid);
+      ++found;
+    }
+  return engine::Format("{0}/{1}", found, table.GetTotalOrigamiCount());
+}
 
 // --- Slot panel ---
 
@@ -167,7 +190,7 @@ void SaveSlotUI::Setup() {
     Localize(m_EmptyText.Get(), term);
     return;
   }
-  Localize(m_SaveLevelName.Get(), SaveSlotText::LevelTerm(slot.gameData.lastPlayedLevel));
+  Show(m_SaveLevelName.Get(), SaveSlotText::LevelName(slot.gameData.lastPlayedLevel));
   // Without a record of the level the checkpoint line keeps what it showed.
   if (const std::string checkpoint = SaveSlotText::LastCheckpoint(slot); !checkpoint.empty())
     Localize(m_SaveLevelSection.Get(), checkpoint);
@@ -175,7 +198,8 @@ void SaveSlotUI::Setup() {
     TextUtils::ScaleText(TextScaleOptions(TextLevel::Subtext), m_SaveLevelSection.Get());
   Localize(m_SaveTime.Get(), SaveSlotText::PlayTime(slot.gameData.timeSpent));
   Localize(m_SaveDate.Get(), SaveSlotText::SaveDate(slot.lastSave, engine::LocalizationService::currentLanguageCode()));
-  Localize(m_SaveCollectables.Get(), SaveSlotText::Collectables(slot.gameData.collectableCount));
+  if (const MenuManager* menu = GlobalManagers::menuManager())
+    Show(m_SaveCollectables.Get(), SaveSlotText::Collectables(slot, menu->origamiTable()));
 }
 
 void SaveSlotUI::SelectLoadButton() {

@@ -23,6 +23,7 @@ class UIText;
 }  // namespace engine
 class MenuButton;
 class LoadGameUIScreen;
+class OrigamiTable;
 
 class SaveSlotText {
  public:
@@ -42,9 +43,13 @@ class SaveSlotText {
   static std::string ConflictDate(int64_t ticks);
   // The term of the slot's last level: its name without "LevelReference".
   static std::string LevelTerm(const std::string& lastPlayedLevel);
+  // The player's name of the slot's last level: the translation of its own term, else of its
+  // world's (the level manager knows which), else "Unknown Level"'s; never the level's asset name.
+  static std::string LevelName(const std::string& lastPlayedLevel);
   // The slot's last checkpoint in its last level, empty when the slot has no record of it.
   static std::string LastCheckpoint(const SaveRecords::SaveSlot& slot);
-  static std::string Collectables(int count);
+  // The origami of the catalogue the slot has found, of all the catalogue holds: "3/10".
+  static std::string Collectables(const SaveRecords::SaveSlot& slot, const OrigamiTable& table);
 };
 
 class SaveSlotUI : public engine::Component {

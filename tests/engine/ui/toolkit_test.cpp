@@ -152,6 +152,33 @@ TEST_F(ToolkitTest, ExplicitNeighboursWinOverTheDirectionAndAMoveEventSelectsThe
   EXPECT_EQ(nav->Find(MoveDirection::Right), right);
 }
 
+// A window's buttons go off with the window and on again with the next: the one that held the
+// selection then must not come back showing it beside the one selected now.
+TEST_F(ToolkitTest, AControlSwitchedOffWhileSelectedComesBackShowingTheSelectionOnlyIfItStillHasIt) {
+  Button* accept = ButtonAt("Accept", {400, 500});
+  Button* cancel = ButtonAt("Cancel", {800, 500});
+  auto* system = GameObject::Create("Events")->AddComponent<EventSystem>();
+  struct Case {
+    const char* name;
+    Button* selectedWhileOff;  // null: the selection stays where it was
+    bool acceptSelected, cancelSelected;
+  } cases[] = {{"moved on while off", cancel, false, true}, {"kept while off", nullptr, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    system->SetSelectedGameObject(accept->gameObject());
+    ASSERT_TRUE(accept->hasSelection());
+    accept->gameObject()->SetActive(false);
+    cancel->gameObject()->SetActive(false);
+    if (c.selectedWhileOff) system->SetSelectedGameObject(c.selectedWhileOff->gameObject());
+    accept->gameObject()->SetActive(true);
+    cancel->gameObject()->SetActive(true);
+    EXPECT_EQ(accept->hasSelection(), c.acceptSelected);
+    EXPECT_EQ(cancel->hasSelection(), c.cancelSelected);
+    EXPECT_EQ(accept->currentSelectionState() == Selectable::SelectionState::Selected, c.acceptSelected);
+    EXPECT_EQ(cancel->currentSelectionState() == Selectable::SelectionState::Selected, c.cancelSelected);
+  }
+}
+
 TEST_F(ToolkitTest, CanvasGroupsMultiplyAlphaAndTakeAwayInteractionAndRays) {
   RectTransform* panel = Rect(canvasObject->transform(), "Panel", {960, 540}, {600, 400});
   auto* outer = panel->gameObject()->AddComponent<CanvasGroup>();
@@ -313,6 +340,65 @@ TEST_F(ToolkitTest, ControlsKeepTheirValuesInRangeWhateverTheirBounds) {
   static_cast<Button*>(dropdown->rows()[0].Get())->Press();
   EXPECT_EQ(dropdown->value(), 0);
   EXPECT_FALSE(dropdown->isExpanded());
+}
+
+// A labelled slider: a row with the label on its left and the track (fill and handle in it) on its
+// right. The value runs along the track alone, and only the track and the handle take a press.
+TEST_F(ToolkitTest, ASliderTakesPressesOnItsTrackAloneWhoseEndsAreItsBounds) {
+  RectTransform* row = Rect(canvasObject->transform(), "Row", {960, 540}, {760, 64});
+  row->gameObject()->AddComponent<Image>();
+  RectTransform* track = Rect(row->transform(), "Track", {0, 0}, {360, 14});
+  track->anchorMin = track->anchorMax = {1, 0.5f};
+  track->anchoredPosition = {-200, 0};  // over 380..740 of the row
+  RectTransform* fill = Rect(track->transform(), "Fill", {0, 0}, {0, 0});
+  RectTransform* handle = Rect(track->transform(), "Handle", {0, 0}, {30, 16});
+  Slider* slider = row->gameObject()->AddComponent<Slider>();
+  slider->minValue = 0;
+  slider->maxValue = 100;
+  slider->fillRect = fill;
+  slider->handleRect = handle;
+  slider->SetValue(30);
+  GameObject::Create("Events")->AddComponent<EventSystem>();
+  const engine::Rect rowRect = row->GetWorldRect();
+  const float y = rowRect.y + rowRect.height * 0.5f;
+  // A point `x` units from the row's left edge, `dy` above its middle, on the screen.
+  auto at = [&](float x, float dy = 0) { return canvas->CanvasToScreen({rowRect.x + x, y + dy}); };
+  struct Case {
+    const char* name;
+    float x, dy;
+    float value;  // after the press
+  } cases[] = {
+      {"the track's left end", 380, 0, 0},
+      {"the track's right end", 740, 0, 100},
+      {"the track's middle", 560, 0, 50},
+      {"the label", 100, 0, 50},
+      {"the row left of the track", 300, 0, 50},
+      {"above the track, off the handle", 400, 20, 50},
+      {"just past the left end, on the handle's half", 372, 0, 0},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointerEventData press;
+    press.position = at(c.x, c.dy);
+    slider->OnPointerDown(press);
+    slider->OnPointerUp(press);
+    EXPECT_NEAR(slider->value(), c.value, 0.01f);
+  }
+  // A drag begun on the label moves nothing; one begun on the track follows the pointer past its end.
+  PointerEventData drag;
+  drag.position = at(100);
+  slider->OnPointerDown(drag);
+  drag.position = at(740);
+  slider->OnDrag(drag);
+  EXPECT_NEAR(slider->value(), 0, 0.01f);
+  slider->OnPointerUp(drag);
+  drag.position = at(470);
+  slider->OnPointerDown(drag);
+  EXPECT_NEAR(slider->value(), 25, 0.01f);
+  drag.position = at(900);
+  slider->OnDrag(drag);
+  EXPECT_NEAR(slider->value(), 100, 0.01f);
 }
 
 TEST_F(ToolkitTest, CanvasesDrawAfterTheLastCameraInHierarchyOrderAndSkipHiddenParts) {

@@ -1,8 +1,9 @@
 // The credits and the rebinding screens on the game's managers in a small game: the end-of-game
 // credits fade in from nothing, roll, fade out, load the start menu and leave end-of-game mode;
 // from a menu they open half faded and stop while held; they name every library with its licence.
-// A binding changed on the screen is written with the settings and read back at start, a binding
-// shared with another action is shown as a conflict, and the reset puts the shipped ones back.
+// A binding changed on the screen is written with the settings and read back at start, an input
+// another action holds is refused with a line naming it, the rows name both sides of an axis in
+// each language, and the reset puts the shipped ones back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "engine/base/time.h"
+#include "engine/localization/localization_service.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/ui/graphic.h"
@@ -146,16 +148,17 @@ TEST_F(CreditsAndRebindingTest, ABindingIsWrittenWithTheSettingsAndReadBackAtSta
     BindingPole pole;
     BindingInput input;
     const char* shown;
-  } cases[] = {{"Interact", BindingPole::Positive, KeyInput(Key::K), "K"},
-               {"Move Horizontal", BindingPole::Negative, KeyInput(Key::J), "J"},
-               {"Reverse",
-                BindingPole::Positive,
-                {ControllerType::Mouse, Key::Unknown, engine::MouseButton::Right},
-                "Mouse Right"},
-               {"FoldHint",
-                BindingPole::Positive,
-                {ControllerType::Joystick, Key::Unknown, engine::MouseButton::Left, engine::GamepadButton::North},
-                "Pad North"}};
+  } cases[] = {
+      {"Interact", BindingPole::Positive, KeyInput(Key::K), "K"},
+      {"Move Horizontal", BindingPole::Negative, KeyInput(Key::J), "J"},
+      {"Reverse",
+       BindingPole::Positive,
+       {ControllerType::Mouse, Key::Unknown, engine::MouseButton::Right},
+       "Mouse Right"},
+      {"FoldHint",
+       BindingPole::Positive,
+       {ControllerType::Joystick, Key::Unknown, engine::MouseButton::Left, engine::GamepadButton::LeftShoulder},
+       "Pad LeftShoulder"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     int row = -1;
@@ -167,7 +170,7 @@ TEST_F(CreditsAndRebindingTest, ABindingIsWrittenWithTheSettingsAndReadBackAtSta
     ASSERT_TRUE(screen->Bind(c.input));
     EXPECT_EQ(Bound(c.action, c.pole, c.input.controller), c.shown);
   }
-  EXPECT_EQ(Text(screen->m_Rows[0].button->textMesh.Get()), "Walk right:  D") << "the row shows the key in use";
+  EXPECT_EQ(Text(screen->m_Rows[0].button->textMesh.Get()), "Walk right: D") << "the row shows the key in use";
   const int interact = input->inputMapper()->GetActionId("Interact");
   screen->CloseScreen();
   FinishSaves();
@@ -187,22 +190,62 @@ TEST_F(CreditsAndRebindingTest, ABindingIsWrittenWithTheSettingsAndReadBackAtSta
   driver->input().SetKey(Key::K, false);
 }
 
-TEST_F(CreditsAndRebindingTest, ASharedBindingIsAConflictAndTheResetBringsBackTheShippedOnes) {
+// An input another action already answers to is refused with a line naming the side that holds
+// it; the shipped maps' own sharing (the pad's South both interacts and grabs) is no conflict.
+TEST_F(CreditsAndRebindingTest, ATakenInputIsRefusedNamingItsHolderAndTheResetBringsBackTheShippedOnes) {
   RebindingGameUIScreen* screen = menu->rebindingGameScreen();
   screen->OpenScreen();
   Frame();
   const InputBindings& bindings = input->bindings();
   engine::InputMapper& mapper = *input->inputMapper();
-  // The shipped maps share the pad's South between interact and grab: no conflict.
   EXPECT_TRUE(bindings.Conflicts(mapper, ControllerType::Joystick, "Interact", BindingPole::Positive).empty());
-  ASSERT_TRUE(input->Rebind("Reverse", BindingPole::Positive, KeyInput(Key::Space)));
-  EXPECT_EQ(bindings.Conflicts(mapper, ControllerType::Keyboard, "Reverse", BindingPole::Positive),
-            std::vector<std::string>{"Interact"});
-  // Shown on the screen when bound there.
-  for (size_t i = 0; i < screen->m_Rows.size(); ++i)
-    if (screen->m_Rows[i].action == "FoldHint") screen->BeginListening(int(i));
-  ASSERT_TRUE(screen->Bind(KeyInput(Key::Space)));
-  EXPECT_EQ(Text(screen->m_ConflictText.Get()), "Also bound to: Interact, Turn the paper over");
+  auto rowOf = [&](const char* action, BindingPole pole) {
+    for (size_t i = 0; i < screen->m_Rows.size(); ++i)
+      if (screen->m_Rows[i].action == action && screen->m_Rows[i].pole == pole) return int(i);
+    return -1;
+  };
+  const BindingInput padNorth{ControllerType::Joystick, Key::Unknown, engine::MouseButton::Left,
+                              engine::GamepadButton::North};
+  const BindingInput mouseLeft{ControllerType::Mouse, Key::Unknown, engine::MouseButton::Left};
+  struct Case {
+    const char* action;
+    BindingPole pole;
+    BindingInput input;
+    const char* line;  // under the rows; "" when bound
+    const char* bound;  // the row's binding afterwards
+  } cases[] = {
+      {"FoldHint", BindingPole::Positive, KeyInput(Key::Space),
+       "Space is already used by Interact: nothing was changed", "H"},
+      {"Move Horizontal", BindingPole::Positive, KeyInput(Key::A),
+       "A is already used by Walk left: nothing was changed", "D"},
+      {"Move Horizontal", BindingPole::Positive, KeyInput(Key::LeftArrow),
+       "LeftArrow is already used by Walk left: nothing was changed", "D"},
+      {"Move Vertical", BindingPole::Negative, KeyInput(Key::D), "D is already used by Walk right: nothing was changed",
+       "S"},
+      {"Reverse", BindingPole::Positive, mouseLeft, "Mouse Left is already used by Interact: nothing was changed", ""},
+      {"Interact", BindingPole::Positive, padNorth,
+       "Pad North is already used by Turn the paper over: nothing was changed", "Pad South"},
+      {"Grab", BindingPole::Positive, {ControllerType::Joystick}, "", "Pad South"},  // shipped shared
+      {"Move Horizontal", BindingPole::Positive, KeyInput(Key::RightArrow), "", "RightArrow"},  // its own other key
+      {"FoldHint", BindingPole::Positive, KeyInput(Key::G), "", "G"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.line);
+    const int row = rowOf(c.action, c.pole);
+    ASSERT_GE(row, 0);
+    screen->BeginListening(row);
+    EXPECT_EQ(screen->Bind(c.input), std::string(c.line).empty());
+    EXPECT_EQ(Text(screen->m_ConflictText.Get()), c.line);
+    EXPECT_EQ(Bound(c.action, c.pole, c.input.controller), c.bound);
+  }
+  EXPECT_EQ(Bound("Interact"), "Space") << "a refusal leaves the holder as it was";
+  EXPECT_EQ(Bound("Move Horizontal", BindingPole::Negative), "A");
+  // The next wait clears the line.
+  screen->BeginListening(rowOf("FoldHint", BindingPole::Positive));
+  ASSERT_FALSE(screen->Bind(KeyInput(Key::Space)));
+  screen->BeginListening(rowOf("Reverse", BindingPole::Positive));
+  EXPECT_EQ(Text(screen->m_ConflictText.Get()), "");
+  screen->Bind(KeyInput(Key::T));
   // Reset asks first; the cancel keeps the bindings, the accept brings back the shipped ones.
   DialogueUIScreen* window = menu->dialogueWindow();
   for (bool accept : {false, true}) {
@@ -215,11 +258,37 @@ TEST_F(CreditsAndRebindingTest, ASharedBindingIsAConflictAndTheResetBringsBackTh
       window->CancelDialogue();
     Frame();
     EXPECT_TRUE(screen->isOpen()) << "both return to the screen";
-    EXPECT_EQ(Bound("Reverse"), accept ? "R" : "Space");
-    EXPECT_EQ(Bound("FoldHint"), accept ? "H" : "Space");
+    EXPECT_EQ(Bound("Reverse"), accept ? "R" : "T");
+    EXPECT_EQ(Bound("FoldHint"), accept ? "H" : "G");
   }
   EXPECT_TRUE(bindings.overrides().empty());
   EXPECT_EQ(Text(screen->m_ConflictText.Get()), "");
+}
+
+// The rows name both sides of an axis in the language in use, as the tables have them.
+TEST_F(CreditsAndRebindingTest, TheRowsShowReadableActionNamesInEachLanguage) {
+  RebindingGameUIScreen* screen = menu->rebindingGameScreen();
+  struct Case {
+    const char* language;
+    const char* rows[4];  // walk right, walk left, walk up, walk down
+    const char* grab;
+  } cases[] = {{"en", {"Walk right: D", "Walk left: A", "Walk up: W", "Walk down: S"}, "Grab: -"},
+               {"fr",
+                {"Marcher à droite : D", "Marcher à gauche : A", "Marcher vers le haut : W", "Marcher vers le bas : S"},
+                "Saisir : -"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    engine::LocalizationService::SetCurrentLanguageCode(c.language);
+    screen->OpenScreen();
+    Frame();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(screen->m_Rows[size_t(i)].button->textMesh.Get()), c.rows[i]);
+    for (const auto& row : screen->m_Rows)
+      if (row.action == "Grab") {
+        EXPECT_EQ(Text(row.button->textMesh.Get()), c.grab);
+      }
+    screen->CloseScreen();
+    Frame();
+  }
 }
 
 TEST(InputBindingsText, BadEntriesAreSkippedWithAWarningNamingTheFileAndTheRestRead) {

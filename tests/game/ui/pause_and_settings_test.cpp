@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/time.h"
+#include "engine/input/scripted_input.h"
 #include "engine/localization/localization_service.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/game_object.h"
@@ -41,6 +43,7 @@ class PauseAndSettingsTest : public MenuTestBed {
  protected:
   void SetUp() override {
     MenuTestBed::SetUp();  // the shipped texts in both languages
+    BeforeStart();
     Start();
     ASSERT_TRUE(Settle());
     menu = GlobalManagers::menuManager();
@@ -50,6 +53,7 @@ class PauseAndSettingsTest : public MenuTestBed {
     pause = menu->pauseMenuScreen();
     ASSERT_NE(pause, nullptr);
   }
+  virtual void BeforeStart() {}
   void EnterLevel(const char* name) {
     ASSERT_TRUE(levels().ChangeLevel(Level(name)));
     ASSERT_TRUE(Settle());
@@ -343,6 +347,197 @@ TEST_F(PauseAndSettingsTest, OverTheStartMenuSettingsEscapeAndBackReturnToIt) {
     EXPECT_FALSE(audio->isOpen());
     EXPECT_TRUE(card->isOpen());
     EXPECT_FALSE(menu->IsSettingsScreenOpen());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The menus driven as a player does, with scripted keys and the mouse.
+class MenuKeysTest : public PauseAndSettingsTest {
+ protected:
+  // The shipped menus' own event system, with the game's input module on it.
+  void BeforeStart() override { folder().Append("Managers/MenuManager.asset", "m_CreateEventSystem: true\n"); }
+  void SetUp() override {
+    PauseAndSettingsTest::SetUp();
+    driver->SetScriptedInput(&script);
+    script.MousePresent(Next(), true).MouseMove(Next(), {2, 2});
+    Frame(2);
+  }
+  uint64_t Next() const { return engine::Time::frameCount() + 1; }
+  // Down at the next frame, up `hold` frames later (0: both within the one frame), then a few
+  // frames on.
+  void Press(engine::Key key, int hold = 1) {
+    script.KeyDown(Next(), key).KeyUp(Next() + uint64_t(hold), key);
+    Frame(hold + 3);
+  }
+  // The pointer over the centre of a control, in two steps (a move that comes to it).
+  void PointAt(const engine::Selectable* control) {
+    const engine::Vector2 p = menu->canvas()->CanvasToScreen(control->rectTransform()->worldPosition());
+    script.MouseMove(Next(), p + engine::Vector2{3, 3}).MouseMove(Next() + 1, p);
+    Frame(3);
+  }
+  void PointAway() {
+    script.MouseMove(Next(), {2, 2});
+    Frame(2);
+  }
+  engine::GameObject* Selected() const { return menu->eventSystem()->currentSelectedGameObject(); }
+  // What the button shows: its fill's tint against its colour block.
+  static const char* Shown(const MenuButton* button) {
+    const engine::Color c = button->targetGraphic.Get()->tint;
+    const engine::ColorBlock& b = button->colors;
+    if (c == b.selectedColor) return "selected";
+    if (c == b.highlightedColor) return "highlighted";
+    if (c == b.normalColor) return "normal";
+    return "other";
+  }
+
+  engine::ScriptedInput script;
+};
+
+TEST_F(MenuKeysTest, TheEscapeKeyOpensThePauseMenuAndClosesItAgainHoweverQuicklyItIsTapped) {
+  EnterLevel("Alpha");
+  struct Case {
+    const char* name;
+    engine::Key close;
+    int hold;
+  } cases[] = {{"escape held", engine::Key::Escape, 5},
+               {"escape tapped within a frame", engine::Key::Escape, 0},
+               {"escape pressed and released the next frame", engine::Key::Escape, 1},
+               {"back", engine::Key::Backspace, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Press(engine::Key::Escape, c.hold);
+    ASSERT_TRUE(pause->isOpen());
+    EXPECT_TRUE(game->paused());
+    Press(c.close, c.hold);
+    EXPECT_FALSE(pause->isOpen()) << "it resumes, as its back does";
+    EXPECT_FALSE(game->paused());
+  }
+  // A pad's Start opens it on the press: letting go of that press keeps it open.
+  using engine::GamepadButton;
+  script.ConnectGamepad(Next(), 1);
+  Frame(2);
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "start opens" : "start closes");
+    script.GamepadButtonDown(Next(), 1, GamepadButton::Start).GamepadButtonUp(Next() + 2, 1, GamepadButton::Start);
+    Frame(5);
+    EXPECT_EQ(pause->isOpen(), open);
+    EXPECT_EQ(game->paused(), open);
+  }
+}
+
+TEST_F(MenuKeysTest, AfterThePointerLeftAButtonAKeySelectsTheScreensLastSelectionOrItsFirstAndTheNextMoves) {
+  EnterLevel("Alpha");
+  struct Case {
+    const char* name;
+    engine::Key key;
+    bool hoveredStaysUsable;
+    engine::Ref<MenuButton> PauseMenuUIScreen::*selected;  // by the key
+    engine::Ref<MenuButton> PauseMenuUIScreen::*next;  // by the same key again
+  } cases[] = {
+      {"down: the button the pointer left", engine::Key::DownArrow, true, &PauseMenuUIScreen::m_SettingsButton,
+       &PauseMenuUIScreen::m_MainMenuButton},
+      {"up: the button the pointer left", engine::Key::UpArrow, true, &PauseMenuUIScreen::m_SettingsButton,
+       &PauseMenuUIScreen::m_RestartLevelButton},
+      {"that button no longer usable: the first", engine::Key::DownArrow, false, &PauseMenuUIScreen::m_ResumeButton,
+       &PauseMenuUIScreen::m_RestartLevelButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Press(engine::Key::Escape);
+    ASSERT_TRUE(pause->isOpen());
+    MenuButton* settings = pause->m_SettingsButton.Get();
+    PointAt(settings);
+    ASSERT_EQ(Selected(), settings->gameObject()) << "hovering selects";
+    PointAway();
+    ASSERT_EQ(Selected(), nullptr) << "leaving clears the selection";
+    if (!c.hoveredStaysUsable) settings->SetInteractable(false);
+    Press(c.key);
+    EXPECT_EQ(Selected(), (pause->*c.selected)->gameObject()) << "the press selects, it does not move yet";
+    Press(c.key);
+    EXPECT_EQ(Selected(), (pause->*c.next)->gameObject());
+    settings->SetInteractable(true);
+    Press(engine::Key::Escape);
+    ASSERT_FALSE(pause->isOpen());
+  }
+}
+
+TEST_F(MenuKeysTest, OnlyOneButtonOfAScreenShowsTheSelectionMark) {
+  EnterLevel("Alpha");
+  DialogueUIScreen* window = menu->dialogueWindow();
+  auto ask = [&] {
+    Press(engine::Key::Escape);
+    ASSERT_TRUE(pause->isOpen());
+    pause->m_MainMenuButton->onClick.Raise();
+    Frame(3);
+    ASSERT_TRUE(window->isOpen());
+  };
+  MenuButton* accept = window->m_AcceptButton.Get();
+  MenuButton* cancel = window->m_CancelButton.Get();
+  ask();
+  EXPECT_STREQ(Shown(cancel), "selected") << "cancel is the default";
+  EXPECT_STREQ(Shown(accept), "normal");
+  Press(engine::Key::LeftArrow);
+  ASSERT_EQ(Selected(), accept->gameObject());
+  EXPECT_STREQ(Shown(accept), "selected");
+  EXPECT_STREQ(Shown(cancel), "normal");
+  // Cancelled with accept selected, then asked again: cancel is the default again, alone.
+  Press(engine::Key::Escape);
+  ASSERT_FALSE(window->isOpen());
+  Press(engine::Key::Escape);
+  ASSERT_FALSE(pause->isOpen());
+  ask();
+  EXPECT_STREQ(Shown(cancel), "selected");
+  EXPECT_STREQ(Shown(accept), "normal") << "the window's last selection does not come back with it";
+  // The pointer on accept selects it; the keys then take the selection back to cancel, and the
+  // button under the pointer shows no mark beside it.
+  PointAt(accept);
+  ASSERT_EQ(Selected(), accept->gameObject());
+  EXPECT_STREQ(Shown(accept), "selected");
+  EXPECT_STREQ(Shown(cancel), "normal");
+  Press(engine::Key::RightArrow);
+  ASSERT_EQ(Selected(), cancel->gameObject());
+  EXPECT_STREQ(Shown(cancel), "selected");
+  EXPECT_STREQ(Shown(accept), "normal");
+  PointAway();
+  PointAt(accept);
+  EXPECT_STREQ(Shown(accept), "selected") << "coming back, the pointer takes the selection again";
+  EXPECT_STREQ(Shown(cancel), "normal");
+  Press(engine::Key::Escape);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuKeysTest, AVolumeSliderTakesClicksOnItsTrackWhoseEndsAreSilenceAndFullVolume) {
+  EnterLevel("Alpha");
+  Press(engine::Key::Escape);
+  pause->m_SettingsButton->onClick.Raise();
+  menu->settingsScreen()->m_AudioElement->onClick.Raise();
+  Frame(3);
+  AudioSettingsUIScreen* audio = menu->audioSettingsScreen();
+  ASSERT_TRUE(audio->isOpen());
+  MenuSlider* master = audio->m_MasterSlider.Get();
+  const engine::Rect track = master->trackRect()->GetWorldRect();
+  const engine::Rect row = master->rectTransform()->GetWorldRect();
+  const float y = track.y + track.height * 0.5f;
+  struct Case {
+    const char* name;
+    float x;  // canvas units
+    float value;  // normalised, after the click
+  } cases[] = {{"the track's right end", track.xMax(), 1},
+               {"the track's left end", track.x, 0},
+               {"the track's middle", track.x + track.width * 0.5f, 0.5f},
+               {"the start of the label", row.x + 10, 0.5f},
+               {"between the label and the track", track.x - 40, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script.Click(Next(), menu->canvas()->CanvasToScreen({c.x, y}));
+    Frame(4);
+    EXPECT_NEAR(master->normalizedValue(), c.value, 0.01f);
   }
 }
 

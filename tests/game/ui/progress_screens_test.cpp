@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,10 +22,12 @@
 #include "engine/ui/rect_transform.h"
 #include "game/host/game_manager.h"
 #include "game/levels/game_flow_controller.h"
+#include "game/levels/level_reference.h"
 #include "game/save/save_manager.h"
 #include "game/services/sdk/local_cloud_store.h"
 #include "game/services/sdk/ostrel_cloud_save.h"
 #include "game/ui/dialogue_ui_screen.h"
+#include "game/ui/global_ui_elements_controller.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/menu_widgets.h"
 #include "game/ui/origami_ui_screens.h"
@@ -83,7 +87,14 @@ TEST(SaveSlotText, PlayTimesDatesAndLevelTermsFormatAsTheSlotsShowThem) {
   record.lastCheckpoint = "Bridge";
   slot.levelsData.SetLevelReference("VillageLevelReference", record);
   EXPECT_EQ(SaveSlotText::LastCheckpoint(slot), "Bridge") << "looked up under the full name";
-  EXPECT_EQ(SaveSlotText::Collectables(7), "7/200");
+  // The origami of the catalogue the slot found, of all it holds; other collectables do not count.
+  OrigamiTable table;
+  for (const char* guid : {"Alpha/Crane", "00112233-4455-6677-8899-aabbccddeeff", "Cave/Bat"})
+    table.m_Table.push_back({guid, {}});
+  slot.levelsData.collectables = {"Alpha/Crane", "Alpha/Key", "Cave/Bat"};
+  EXPECT_EQ(SaveSlotText::Collectables(slot, table), "2/3");
+  slot.levelsData.collectables.clear();
+  EXPECT_EQ(SaveSlotText::Collectables(slot, table), "0/3");
 }
 
 TEST(LevelSelectionUIController, TheSwitcherStepsWithinVillageToCity) {
@@ -181,8 +192,8 @@ TEST_F(ProgressScreensTest, ANewGameInASlotSelectsItSavesItAndTheSlotThenOffersL
   // In the level, the slot being played offers neither load nor delete; the others stay empty.
   slots = OpenSlots();
   EXPECT_EQ(Panel(1)->display(), SaveSlotUI::Display::Filled);
-  EXPECT_EQ(Text(Panel(1)->m_SaveLevelName), "Alpha");
-  EXPECT_EQ(Text(Panel(1)->m_SaveCollectables), "0/200");
+  EXPECT_EQ(Text(Panel(1)->m_SaveLevelName), "Village") << "the level's world: the level has no name of its own";
+  EXPECT_EQ(Text(Panel(1)->m_SaveCollectables), "0/3");
   EXPECT_FALSE(Interactable(Panel(1)->m_LoadButton));
   EXPECT_FALSE(Interactable(Panel(1)->m_DeleteButton));
   EXPECT_TRUE(Interactable(Panel(1)->m_NewSaveButton));
@@ -263,6 +274,13 @@ TEST_F(ProgressScreensTest, ASlotThatCouldNotBeReadShowsSoAndIsNeverOfferedForDe
   EXPECT_FALSE(Interactable(Panel(1)->m_DeleteButton));
   EXPECT_FALSE(Interactable(Panel(1)->m_LoadButton));
   EXPECT_EQ(Panel(0)->display(), SaveSlotUI::Display::Empty);
+  // The HUD's sign says what happened: nothing failed to save, nothing is tried again.
+  Frame();
+  GlobalUIElementsController* hud = menu->hud();
+  ASSERT_TRUE(hud->saveFailedShown());
+  EXPECT_EQ(hud->m_SaveFailedLabel.Get()->textMesh.Get()->text(), "This save can't be read");
+  engine::LocalizationService::SetCurrentLanguageCode("fr");
+  EXPECT_EQ(hud->m_SaveFailedLabel.Get()->textMesh.Get()->text(), "Cette sauvegarde est illisible");
 }
 
 TEST_F(ProgressScreensTest, TheConflictWindowShowsEachCopysSummaryAndKeepsTheChosenOne) {
@@ -270,7 +288,7 @@ TEST_F(ProgressScreensTest, TheConflictWindowShowsEachCopysSummaryAndKeepsTheCho
   local.valid = true;
   local.gameData.lastPlayedLevel = "Demo";
   local.gameData.timeSpent = 5400.5f;
-  local.gameData.collectableCount = 3;
+  local.levelsData.collectables = {"Alpha/Crane", "Alpha/Key", "Cave/Bat"};
   local.lastSave = 639340599000000000;
   std::vector<int> chosen;
   static_cast<SaveConflictWindow*>(menu)->DisplayDialogueSlotWindow(local, cloud, "Keep Local", "Keep Cloud",
@@ -281,7 +299,7 @@ TEST_F(ProgressScreensTest, TheConflictWindowShowsEachCopysSummaryAndKeepsTheCho
   EXPECT_EQ(Text(a->m_SaveLevelName), "Demo");
   EXPECT_EQ(Text(a->m_SaveTime), "001:30:00");
   EXPECT_EQ(Text(a->m_SaveDate), "28 December 2026 13:05");
-  EXPECT_EQ(Text(a->m_SaveCollectables), "3/200");
+  EXPECT_EQ(Text(a->m_SaveCollectables), "2/3");
   EXPECT_TRUE(a->m_SlotInfo.Get()->activeSelf());
   EXPECT_FALSE(b->m_SlotInfo.Get()->activeSelf()) << "an empty copy hides its summary";
   EXPECT_EQ(Text(b->m_EmptyText), "Empty");
@@ -530,6 +548,42 @@ TEST_F(ProgressScreensTest, LevelSelectButtonsFollowTheCheckpointsTheSlotReached
   ASSERT_TRUE(Settle());
   EXPECT_EQ(levels().gameFlowController()->GetCurrentGameFlowPath(), "GameFlow_Village");
   EXPECT_EQ(levels().currentLevel(), Level("Alpha"));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped catalogue: the collection the slots count out of.
+class ShippedCollectionTest : public MenuTestBed {
+ protected:
+  void SetUp() override {
+    MenuTestBed::SetUp();
+    folder().AddShipped("Managers/MenuManager.asset");
+    Start();
+    ASSERT_TRUE(Settle());
+  }
+};
+
+TEST_F(ShippedCollectionTest, ASlotCountsItsOrigamiOutOfEveryOrigamiPlacedInTheShippedWorlds) {
+  // The origami the world levels place (the demo's and the mechanism levels' are not the game's).
+  std::vector<std::string> placed;
+  for (int w = int(LevelEnum::Village); w <= int(LevelEnum::Endgame); ++w) {
+    const std::filesystem::path folder = std::filesystem::path(PF_TEST_DATA_DIR) / "Scenes" / ToString(LevelEnum(w));
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+      std::ifstream in(file.path());
+      for (std::string line; std::getline(in, line);)
+        if (const size_t at = line.find("m_GUID: "); at != std::string::npos && line.ends_with("/Origami"))
+          placed.push_back(line.substr(at + 8));
+    }
+  }
+  EXPECT_EQ(placed.size(), 10u) << "one origami per world";
+  const OrigamiTable& table = GlobalManagers::menuManager()->origamiTable();
+  EXPECT_EQ(table.GetTotalOrigamiCount(), int(placed.size()));
+  for (const std::string& guid : placed) EXPECT_TRUE(table.isOrigami(guid)) << guid;
+  SaveRecords::SaveSlot slot;
+  slot.levelsData.collectables = {"Village/Origami", "Demo/Origami", "Cave/Origami", "Village/Key"};
+  EXPECT_EQ(SaveSlotText::Collectables(slot, table), "2/10");
 }
 
 }  // namespace
