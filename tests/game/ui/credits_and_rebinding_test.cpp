@@ -271,11 +271,11 @@ TEST_F(CreditsAndRebindingTest, TheRowsShowReadableActionNamesInEachLanguage) {
   struct Case {
     const char* language;
     const char* rows[4];  // walk right, walk left, walk up, walk down
-    const char* grab;
-  } cases[] = {{"en", {"Walk right: D", "Walk left: A", "Walk up: W", "Walk down: S"}, "Grab: -"},
+    const char* grab;  // Space, from the keyboard's fold-cursor map
+  } cases[] = {{"en", {"Walk right: D", "Walk left: A", "Walk up: W", "Walk down: S"}, "Grab: Space"},
                {"fr",
                 {"Marcher à droite : D", "Marcher à gauche : A", "Marcher vers le haut : W", "Marcher vers le bas : S"},
-                "Saisir : -"}};
+                "Saisir : Space"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     engine::LocalizationService::SetCurrentLanguageCode(c.language);
