@@ -177,20 +177,25 @@ void CreditsUIScreen::Layout() {
       engine::UIText* names = r.names.Get();
       if (!title || !names) continue;
       const float lineHeight = std::max(kRowLineHeight, names->fontSize * 1.5f);
-      const float height = float(std::max(LineCount(title->text()), LineCount(names->text()))) * lineHeight;
       auto* titleRect = title->gameObject()->GetComponent<engine::RectTransform>();
       auto* namesRect = names->gameObject()->GetComponent<engine::RectTransform>();
-      if (title->text().empty()) {
+      const bool untitled = title->text().empty();
+      // The widths first: the row is as tall as the lines either side wraps to at its width.
+      titleRect->sizeDelta = {untitled ? 0 : kListWidth / 2 - 25, lineHeight};
+      namesRect->sizeDelta = {untitled ? kListWidth : kListWidth / 2 - 25, lineHeight};
+      const int lines = std::max(untitled ? 1 : LineCount(title->wrappedText()), LineCount(names->wrappedText()));
+      // One row's line, and the text's own line spacing for each line it wraps to beyond it.
+      const float height =
+          lineHeight + float(lines - 1) * engine::UIText::Measure("Ag", names->fontSize, names->font).y;
+      titleRect->sizeDelta.y = untitled ? 0 : height;
+      namesRect->sizeDelta.y = height;
+      if (untitled) {
         // No title: the names take the whole width, centred.
-        titleRect->sizeDelta = {0, 0};
         titleRect->anchoredPosition = {-kListWidth / 2, y};
-        namesRect->sizeDelta = {kListWidth, height};
         namesRect->anchoredPosition = {0, y - height / 2};
         names->alignment = engine::TextAnchor::UpperCenter;
       } else {
-        titleRect->sizeDelta = {kListWidth / 2 - 25, height};
         titleRect->anchoredPosition = {-kListWidth / 4 - 12.5f, y - height / 2};
-        namesRect->sizeDelta = {kListWidth / 2 - 25, height};
         namesRect->anchoredPosition = {kListWidth / 4 + 12.5f, y - height / 2};
         names->alignment = engine::TextAnchor::UpperLeft;
       }

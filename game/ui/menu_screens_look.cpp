@@ -266,15 +266,16 @@ GlobalUIElementsController* MenuScreensLook::BuildHud(engine::Scene* scene) {
   display->SetBackground(backdrop);
   hud->m_SubtitlesDisplay = display;
 
-  // The loading indicator, and the version beside it.
-  engine::RectTransform* loading = MenuLook::CreateRect(root, "Loading", {1, 0}, {-50, 50}, {36, 36});
+  // The loading indicator, and the version beside it, in the upper left corner: the bottom of the
+  // view is the level's hint's, whose lines run to the view's width in a long language.
+  engine::RectTransform* loading = MenuLook::CreateRect(root, "Loading", {0, 1}, {50, -50}, {36, 36});
   engine::Image* dot = MenuLook::AddPanel(*loading->gameObject(), MenuLook::kPaperShade, 18, 3, MenuLook::kRingBlue);
   dot->color.a = 0;
   dot->raycastTarget = false;
   hud->m_LoadingImage = dot;
-  engine::RectTransform* versionRect = MenuLook::CreateRect(root, "Version", {1, 0}, {-230, 50}, {300, 36});
+  engine::RectTransform* versionRect = MenuLook::CreateRect(root, "Version", {0, 1}, {230, -50}, {300, 36});
   hud->m_VersionText =
-      MenuLook::AddText(*versionRect->gameObject(), 20, engine::TextAnchor::MiddleRight, MenuLook::kInk);
+      MenuLook::AddText(*versionRect->gameObject(), 20, engine::TextAnchor::MiddleLeft, MenuLook::kInk);
 
   // The skip button of a cutscene.
   MenuButton* skip = MenuLook::CreateButton(root, "Skip", "Skip", {220, 64});

@@ -16,6 +16,7 @@
 #include "engine/runtime/frame_driver.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/host/game_manager.h"
 #include "game/input/input_bindings.h"
 #include "game/input/input_manager.h"
@@ -134,6 +135,43 @@ TEST_F(CreditsAndRebindingTest, MenuCreditsOpenHalfFadedStopWhileHeldAndNameEver
   ASSERT_NE(thanks, nullptr);
   EXPECT_EQ(Text(credits->rowTitle(credits->builtRowCount() - 1)), "");
   EXPECT_EQ(thanks->alignment, engine::TextAnchor::UpperCenter);
+}
+
+// Each row is as tall as the lines its title and its names wrap to, and the rows follow one another
+// without overlapping, in both languages and at a larger menu text step.
+TEST_F(CreditsAndRebindingTest, TheCreditsRowsHoldTheirWrappedLinesAndNeverOverlap) {
+  struct Case {
+    const char* language;
+    int step;
+  } cases[] = {{"en", 0}, {"fr", 0}, {"en", 2}, {"fr", 2}};
+  GameManager* game = GlobalManagers::gameManager();
+  menu->OpenCreditsScreen(nullptr);
+  Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " step " + std::to_string(c.step));
+    engine::LocalizationService::SetCurrentLanguageCode(c.language);
+    game->ChangeMenuTextScale(c.step);
+    Frame();
+    float above = 1e9f;  // the previous row's lower edge
+    int wrapped = 0;
+    for (int i = 0; i < credits->builtRowCount(); ++i) {
+      SCOPED_TRACE(Text(credits->rowNames(i)));
+      float top = -1e9f, bottom = 1e9f;
+      for (const engine::UIText* text : {credits->rowTitle(i), credits->rowNames(i)}) {
+        auto* t = const_cast<engine::UIText*>(text);
+        if (t->text().empty()) continue;
+        const engine::Rect r = t->rectTransform()->GetWorldRect();
+        EXPECT_GE(r.height + 0.5f, t->preferredHeight()) << "its wrapped lines fit in its row";
+        wrapped += t->wrappedText().find('\n') != std::string::npos;
+        top = std::max(top, r.yMax());
+        bottom = std::min(bottom, r.y);
+      }
+      EXPECT_LE(top, above) << "under the row before it";
+      above = bottom;
+    }
+    EXPECT_GT(wrapped, 0) << "some rows wrap, or the case shows nothing";
+  }
+  game->ChangeMenuTextScale(0);
 }
 
 TEST_F(CreditsAndRebindingTest, ABindingIsWrittenWithTheSettingsAndReadBackAtStart) {
