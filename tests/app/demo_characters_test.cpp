@@ -27,16 +27,21 @@ size_t Lines(const std::vector<std::string>& messages, const std::string& text) 
                               [&](const std::string& m) { return m.find(text) != std::string::npos; }));
 }
 
-TEST(DemoCharacters, TheVillagerSpeaksWhenClickedAndTheCatIsPettedWhenWalkedOnto) {
-  engine::LogCapture log;
+// The demo played headless for `frames` fixed steps by the input script under the fixtures.
+int RunDemo(int frames, const char* script) {
   app::AppOptions options;
   options.dataDir = PF_TEST_DATA_DIR;
   options.headless = true;
-  options.frames = 1800;
+  options.frames = frames;
   options.fixedDt = 0.016f;
   options.level = "Demo";
-  options.inputScript = FixturePath("app/demo_characters.input");
-  EXPECT_EQ(app::RunGame(options), 0);
+  options.inputScript = FixturePath(script);
+  return app::RunGame(options);
+}
+
+TEST(DemoCharacters, TheVillagerSpeaksWhenClickedAndTheCatIsPettedWhenWalkedOnto) {
+  engine::LogCapture log;
+  EXPECT_EQ(RunDemo(1800, "app/demo_characters.input"), 0);
   const std::vector<std::string> info = log.Messages(engine::LogLevel::Info);
   EXPECT_TRUE(log.Contains("Virtual camera 'Opening Camera' connected", engine::LogLevel::Info));
   EXPECT_EQ(Lines(info, "Character 'Villager' starts its dialogue"), 1u) << ::testing::PrintToString(info);
@@ -66,14 +71,7 @@ TEST(DemoCharacters, EveryPromptIsBoundToTheActorItStandsOn) {
 // With a pad, the Interact button beside the villager speaks to it through its prompt.
 TEST(DemoCharacters, ThePadsInteractBesideTheVillagerStartsItsDialogue) {
   engine::LogCapture log;
-  app::AppOptions options;
-  options.dataDir = PF_TEST_DATA_DIR;
-  options.headless = true;
-  options.frames = 900;
-  options.fixedDt = 0.016f;
-  options.level = "Demo";
-  options.inputScript = FixturePath("app/demo_characters_pad.input");
-  EXPECT_EQ(app::RunGame(options), 0);
+  EXPECT_EQ(RunDemo(900, "app/demo_characters_pad.input"), 0);
   const std::vector<std::string> info = log.Messages(engine::LogLevel::Info);
   EXPECT_EQ(Lines(info, "Character 'Villager' starts its dialogue"), 1u) << ::testing::PrintToString(info);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(engine::LogLevel::Error));
